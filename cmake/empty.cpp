@@ -1,0 +1,1 @@
+// Keeps the catalogue library non-empty before any table exists.

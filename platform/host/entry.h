@@ -1,0 +1,14 @@
+// Start of the executable: the platform layer reads its own options (which host, and for the
+// headless host the frame limit, dump folder, sound file and input script), installs the
+// host and calls the game's WinMain. The game itself reads no command line or environment.
+#pragma once
+
+#include "platform/win_types.h"
+
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+
+namespace host {
+// Options: --headless, --sdl, --frames N, --dump DIR, --dump-every N, --wav FILE,
+// --input FILE, --no-audio, --joysticks N. Environment: PENDARO_HOST=headless|sdl.
+int RunProgram(int argc, char** argv);
+}  // namespace host
