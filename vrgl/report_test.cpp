@@ -5,21 +5,21 @@
 #include <cstdio>
 #include <string>
 
-#include "platform/host/headless_host.h"
+#include "tests/support/headless_fixture.h"
 #include "platform/windows.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-class ReportLog : public testing::Test {
+class ReportLog : public testsupport::HeadlessTest {
  protected:
   void SetUp() override {
-    host::Install(std::make_unique<host::HeadlessHost>());
+    HeadlessTest::SetUp();
     vrgl_report.Reset();
   }
   void TearDown() override {
     vrgl_report.Reset();
-    host::Shutdown();
+    HeadlessTest::TearDown();
   }
   std::string File() const { return dir.Read("report.txt"); }
   testsupport::TempDir dir;
