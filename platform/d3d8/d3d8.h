@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "platform/win_types.h"
@@ -465,13 +466,15 @@ class IDirect3DVertexBuffer8 {
 
   // Device side.
   const BYTE* Data() const { return data_.data(); }
+  BYTE* Data() { return data_.data(); }
+  DWORD FVF() const { return desc_.FVF; }
   UINT Size() const { return desc_.Size; }
 
  private:
   friend class IDirect3DDevice8;
-  IDirect3DVertexBuffer8(IDirect3DDevice8* device, const D3DVERTEXBUFFER_DESC& desc);
+  IDirect3DVertexBuffer8(std::shared_ptr<int> liveCounter, const D3DVERTEXBUFFER_DESC& desc);
   ~IDirect3DVertexBuffer8();
-  IDirect3DDevice8* device_;
+  std::shared_ptr<int> liveCounter_;  // the device's count of default-pool resources
   D3DVERTEXBUFFER_DESC desc_;
   std::vector<BYTE> data_;
   bool locked_ = false;
@@ -489,9 +492,9 @@ class IDirect3DIndexBuffer8 {
 
  private:
   friend class IDirect3DDevice8;
-  IDirect3DIndexBuffer8(IDirect3DDevice8* device, const D3DINDEXBUFFER_DESC& desc);
+  IDirect3DIndexBuffer8(std::shared_ptr<int> liveCounter, const D3DINDEXBUFFER_DESC& desc);
   ~IDirect3DIndexBuffer8();
-  IDirect3DDevice8* device_;
+  std::shared_ptr<int> liveCounter_;  // the device's count of default-pool resources
   D3DINDEXBUFFER_DESC desc_;
   std::vector<BYTE> data_;
   bool locked_ = false;
@@ -519,10 +522,10 @@ class IDirect3DTexture8 {
 
  private:
   friend class IDirect3DDevice8;
-  IDirect3DTexture8(IDirect3DDevice8* device, UINT width, UINT height, UINT levels, DWORD usage,
-                    D3DFORMAT format, D3DPOOL pool);
+  IDirect3DTexture8(std::shared_ptr<int> liveCounter, UINT width, UINT height, UINT levels,
+                    DWORD usage, D3DFORMAT format, D3DPOOL pool);
   ~IDirect3DTexture8();
-  IDirect3DDevice8* device_;
+  std::shared_ptr<int> liveCounter_;  // the device's count of default-pool resources
   UINT width_, height_, levels_;
   DWORD usage_;
   D3DFORMAT format_;
@@ -582,7 +585,10 @@ class IDirect3DDevice8 {
   int BackBufferWidth() const { return width_; }
   int BackBufferHeight() const { return height_; }
   // Default-pool resources alive; Reset needs none.
-  int LiveDefaultResources() const { return liveDefault_; }
+  int LiveDefaultResources() const { return *liveDefault_; }
+
+  // The state block and vertex pipeline (device_state.h).
+  struct Pipeline;
 
  private:
   friend class IDirect3D8;
@@ -594,13 +600,12 @@ class IDirect3DDevice8 {
   ~IDirect3DDevice8();
   void ResetStates();
   void AllocateTargets();
-  struct Pipeline;
   Pipeline* pipe_;
 
   enum class Coop : uint8_t { Ok, Lost, NotReset };
   Coop coop_ = Coop::Ok;
   int lostChecks_ = 0;
-  int liveDefault_ = 0;
+  std::shared_ptr<int> liveDefault_;
   bool inScene_ = false;
   D3DPRESENT_PARAMETERS params_;
   int width_ = 0, height_ = 0;
