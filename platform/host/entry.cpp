@@ -1,0 +1,93 @@
+#include "platform/host/entry.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "platform/host/headless_host.h"
+#include "platform/host/sdl_host.h"
+#include "platform/win_time.h"
+#include "platform/win_window.h"
+
+namespace host {
+namespace {
+
+void Usage() {
+  std::fprintf(stderr,
+               "usage: pendaro [--sdl | --headless [--frames N] [--dump DIR] [--dump-every N]\n"
+               "               [--wav FILE] [--input FILE] [--no-audio] [--joysticks N]]\n");
+}
+
+bool ParseCount(const char* text, uint32_t& out) {
+  char* end = nullptr;
+  unsigned long v = std::strtoul(text, &end, 10);
+  if (end == text || *end != '\0' || v > 0xFFFFFFFFul) return false;
+  out = static_cast<uint32_t>(v);
+  return true;
+}
+
+}  // namespace
+
+int RunProgram(int argc, char** argv) {
+  HeadlessConfig config;
+  std::string script;
+  bool headless = false;
+  bool sdl = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    bool hasValue = i + 1 < argc;
+    uint32_t n = 0;
+    if (a == "--headless") {
+      headless = true;
+    } else if (a == "--sdl") {
+      sdl = true;
+    } else if (a == "--no-audio") {
+      config.audio = false;
+    } else if (a == "--frames" && hasValue && ParseCount(argv[i + 1], n)) {
+      config.frameLimit = n;
+      ++i;
+    } else if (a == "--dump-every" && hasValue && ParseCount(argv[i + 1], n)) {
+      config.dumpEvery = n;
+      ++i;
+    } else if (a == "--joysticks" && hasValue && ParseCount(argv[i + 1], n)) {
+      config.joysticks = static_cast<int>(n > kMaxJoysticks ? kMaxJoysticks : n);
+      ++i;
+    } else if (a == "--dump" && hasValue) {
+      config.dumpFolder = argv[++i];
+    } else if (a == "--wav" && hasValue) {
+      config.wavPath = argv[++i];
+    } else if (a == "--input" && hasValue) {
+      script = argv[++i];
+    } else {
+      Usage();
+      return 2;
+    }
+  }
+  const char* wanted = std::getenv("PENDARO_HOST");
+  if (!sdl && wanted != nullptr && std::strcmp(wanted, "headless") == 0) headless = true;
+
+  if (headless) {
+    auto h = std::make_unique<HeadlessHost>(config);
+    std::string error;
+    if (!script.empty() && !h->LoadScriptFile(script, &error)) {
+      std::fprintf(stderr, "pendaro: %s\n", error.c_str());
+      return 2;
+    }
+    Install(std::move(h));
+  } else if (sdl) {
+    std::unique_ptr<Host> h = MakeSdlHost();
+    if (!h) {
+      std::fprintf(stderr, "pendaro: SDL could not open a display\n");
+      return 1;
+    }
+    Install(std::move(h));
+  }
+  int code = WinMain(reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr)), nullptr,
+                     const_cast<char*>(""), SW_SHOW);
+  StopAllTimers();
+  Shutdown();
+  return code;
+}
+
+}  // namespace host
