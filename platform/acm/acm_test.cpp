@@ -100,7 +100,7 @@ TEST(Acm, ConvertsPreparedHeadersOnly) {
   std::vector<int16_t> pcm(2 * 100);
   for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = static_cast<int16_t>(i * 37 - 3000);
   std::vector<uint8_t> ima = EncodeImaAdpcm(pcm.data(), 100, 2, 64);
-  ASSERT_EQ(64u * 3 + 8 + 16, ima.size());  // three blocks of 25 frames, then 25 more in 3 groups
+  ASSERT_EQ(64u + 56, ima.size());  // a block of 57 frames, then 43 more in 6 groups
 
   OpenStream s(2, 64);
   std::vector<uint8_t> out(4 * 128 + 8, 0xCD);
@@ -115,7 +115,7 @@ TEST(Acm, ConvertsPreparedHeadersOnly) {
   ASSERT_EQ(MMSYSERR_NOERROR, acmStreamConvert(s.has, &h, 0));
   EXPECT_TRUE(h.fdwStatus & ACMSTREAMHEADER_STATUSF_DONE);
   EXPECT_EQ(ima.size(), h.cbSrcLengthUsed);
-  EXPECT_EQ(4u * (3 * 25 + 25), h.cbDstLengthUsed);
+  EXPECT_EQ(4u * (57 + 49), h.cbDstLengthUsed);  // the short block yields 4 x 56 - 28 bytes
   for (size_t i = 4 * 128; i < out.size(); ++i) EXPECT_EQ(0xCD, out[i]);
   int16_t first;
   std::memcpy(&first, out.data(), 2);
@@ -124,7 +124,7 @@ TEST(Acm, ConvertsPreparedHeadersOnly) {
   // With block alignment asked for, the short last block is left.
   h.cbDstLengthUsed = 0;
   ASSERT_EQ(MMSYSERR_NOERROR, acmStreamConvert(s.has, &h, ACM_STREAMCONVERTF_BLOCKALIGN));
-  EXPECT_EQ(64u * 3, h.cbSrcLengthUsed);
+  EXPECT_EQ(64u, h.cbSrcLengthUsed);
   ASSERT_EQ(MMSYSERR_NOERROR, acmStreamUnprepareHeader(s.has, &h, 0));
   EXPECT_EQ(ACMERR_UNPREPARED, acmStreamUnprepareHeader(s.has, &h, 0));
   EXPECT_EQ(ACMERR_UNPREPARED, acmStreamConvert(s.has, &h, 0));

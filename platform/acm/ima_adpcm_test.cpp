@@ -32,7 +32,7 @@ TEST(ImaAdpcm, LayoutRules) {
   } cases[] = {
       {2048, 2, 2041, true}, {1024, 1, 2041, true}, {8, 1, 9, true}, {4, 1, 1, true},
       {16, 2, 9, true},      {8, 2, 1, true},       {7, 2, 0, false}, {3, 1, 0, false},
-      {10, 2, 2, false},     {256, 3, 0, false},    {256, 0, 0, false},
+      {10, 2, 3, false},     {256, 3, 0, false},    {256, 0, 0, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.blockAlign << " bytes, " << c.channels << " channels");
@@ -119,7 +119,9 @@ TEST(ImaAdpcm, EncoderRoundTrip) {
         err += d * d;
         sig += static_cast<double>(in[i]) * in[i];
       }
-      if (frames > 100) EXPECT_GT(10 * std::log10(sig / err), 25.0);  // dB
+      if (frames > 100) {
+        EXPECT_GT(10 * std::log10(sig / err), 25.0);  // dB
+      }
       EXPECT_EQ(in[0], SampleAt(pcm, 0));
     }
   }
