@@ -11,13 +11,13 @@
 
 #pragma pack(push, 1)
 struct WAVEFORMATEX {
-  WORD wFormatTag;       // 0x00
-  WORD nChannels;        // 0x02
-  DWORD nSamplesPerSec;  // 0x04
-  DWORD nAvgBytesPerSec; // 0x08
-  WORD nBlockAlign;      // 0x0C
-  WORD wBitsPerSample;   // 0x0E
-  WORD cbSize;           // 0x10: bytes of format-specific data after this record
+  WORD wFormatTag;        // 0x00
+  WORD nChannels;         // 0x02
+  DWORD nSamplesPerSec;   // 0x04
+  DWORD nAvgBytesPerSec;  // 0x08
+  WORD nBlockAlign;       // 0x0C
+  WORD wBitsPerSample;    // 0x0E
+  WORD cbSize;            // 0x10: bytes of format-specific data after this record
 };
 
 struct IMAADPCMWAVEFORMAT {

@@ -99,8 +99,7 @@ MMRESULT acmStreamOpen(LPHACMSTREAM phas, HACMDRIVER had, LPWAVEFORMATEX pwfxSrc
   FillPcmFor(pwfxSrc, &pcm);
   if (pwfxDst->wFormatTag != pcm.wFormatTag || pwfxDst->nChannels != pcm.nChannels ||
       pwfxDst->nSamplesPerSec != pcm.nSamplesPerSec ||
-      pwfxDst->wBitsPerSample != pcm.wBitsPerSample ||
-      pwfxDst->nBlockAlign != pcm.nBlockAlign) {
+      pwfxDst->wBitsPerSample != pcm.wBitsPerSample || pwfxDst->nBlockAlign != pcm.nBlockAlign) {
     return ACMERR_NOTPOSSIBLE;
   }
   if (fdwOpen & ACM_STREAMOPENF_QUERY) return MMSYSERR_NOERROR;
@@ -136,8 +135,8 @@ MMRESULT acmStreamSize(HACMSTREAM has, DWORD cbInput, LPDWORD pdwOutputBytes, DW
   if (fdwSize == ACM_STREAMSIZEF_SOURCE) {
     out = PcmBytesFor(*s, cbInput);
   } else if (fdwSize == ACM_STREAMSIZEF_DESTINATION) {
-    out = (static_cast<uint64_t>(cbInput) + s->blockPcmBytes - 1) / s->blockPcmBytes *
-          s->blockAlign;
+    out =
+        (static_cast<uint64_t>(cbInput) + s->blockPcmBytes - 1) / s->blockPcmBytes * s->blockAlign;
   } else {
     return MMSYSERR_INVALFLAG;
   }
@@ -186,8 +185,8 @@ MMRESULT acmStreamConvert(HACMSTREAM has, LPACMSTREAMHEADER pash, DWORD fdwConve
     if ((fdwConvert & ACM_STREAMCONVERTF_BLOCKALIGN) && piece < s->blockAlign) break;
     size_t framesLeft = (pash->cbDstLength - dstUsed) / frameBytes;
     if (framesLeft == 0) break;
-    size_t frames =
-        ImaDecodeBlock(pash->pbSrc + srcUsed, piece, s->channels, pash->pbDst + dstUsed, framesLeft);
+    size_t frames = ImaDecodeBlock(pash->pbSrc + srcUsed, piece, s->channels, pash->pbDst + dstUsed,
+                                   framesLeft);
     srcUsed += piece;
     dstUsed += static_cast<DWORD>(frames * frameBytes);
   }

@@ -66,7 +66,8 @@ TEST(Acm, OpenRefusesWhatItCannotConvert) {
   HACMSTREAM has = nullptr;
   WAVEFORMATEX wrongRate = pcm;
   wrongRate.nSamplesPerSec = 22050;
-  EXPECT_EQ(ACMERR_NOTPOSSIBLE, acmStreamOpen(&has, nullptr, &src.wfx, &wrongRate, nullptr, 0, 0, 0));
+  EXPECT_EQ(ACMERR_NOTPOSSIBLE,
+            acmStreamOpen(&has, nullptr, &src.wfx, &wrongRate, nullptr, 0, 0, 0));
   EXPECT_EQ(nullptr, has);
   WAVEFORMATEX pcmSrc = pcm;
   EXPECT_EQ(ACMERR_NOTPOSSIBLE, acmStreamOpen(&has, nullptr, &pcmSrc, &pcm, nullptr, 0, 0, 0));

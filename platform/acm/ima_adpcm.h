@@ -44,8 +44,8 @@ inline int16_t ImaDecodeNibble(ImaChannel& c, uint32_t code) {
 }
 
 // Decodes one block, or the shorter last block of a stream (srcBytes below the block size),
-// into interleaved 16-bit little-endian frames (dst need not be aligned). Reads at most srcBytes and writes at most dstFrames frames;
-// a trailing group that is not whole is not decoded. Returns the frames written (0 when the
-// source cannot hold the headers).
+// into interleaved 16-bit little-endian frames (dst need not be aligned). Reads at most srcBytes
+// and writes at most dstFrames frames; a trailing group that is not whole is not decoded. Returns
+// the frames written (0 when the source cannot hold the headers).
 size_t ImaDecodeBlock(const uint8_t* src, size_t srcBytes, uint32_t channels, uint8_t* dst,
                       size_t dstFrames);

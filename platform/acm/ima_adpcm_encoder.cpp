@@ -39,7 +39,9 @@ void PutU32(std::vector<uint8_t>& out, uint32_t v) {
   PutU16(out, v >> 16);
 }
 
-void PutId(std::vector<uint8_t>& out, const char* id) { out.insert(out.end(), id, id + 4); }
+void PutId(std::vector<uint8_t>& out, const char* id) {
+  out.insert(out.end(), id, id + 4);
+}
 
 void PutFmt(std::vector<uint8_t>& out, uint32_t tag, uint32_t channels, uint32_t rate,
             uint32_t avgBytes, uint32_t blockAlign, uint32_t bits, uint32_t samplesPerBlock) {

@@ -30,8 +30,8 @@ TEST(ImaAdpcm, LayoutRules) {
     uint32_t blockAlign, channels, samples;
     bool layout;
   } cases[] = {
-      {2048, 2, 2041, true}, {1024, 1, 2041, true}, {8, 1, 9, true}, {4, 1, 1, true},
-      {16, 2, 9, true},      {8, 2, 1, true},       {7, 2, 0, false}, {3, 1, 0, false},
+      {2048, 2, 2041, true}, {1024, 1, 2041, true}, {8, 1, 9, true},    {4, 1, 1, true},
+      {16, 2, 9, true},      {8, 2, 1, true},       {7, 2, 0, false},   {3, 1, 0, false},
       {10, 2, 3, false},     {256, 3, 0, false},    {256, 0, 0, false},
   };
   for (const Case& c : cases) {
