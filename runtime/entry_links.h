@@ -1,0 +1,75 @@
+// The calls that the program entry, the frame tick and the top-level dispatcher make into
+// other modules, gathered in one place. Each forwards to its module; where a module is not part
+// of the build yet, the call does the least that lets start-up and the frame loop run, and says
+// so at its definition.
+#pragma once
+
+#include <cstdint>
+
+struct GsOT_TAG;
+
+namespace links {
+
+// Frame timer of the application record.
+void TickFrameTimer();
+uint32_t FrameDeltaMs();
+
+// File services.
+bool IsFileBusyNow();
+
+// Session globals.
+void SetFrameIntervalByte(uint8_t value);
+uint8_t FrameIntervalByte();
+void RaiseSessionFrameCounter();  // timer thread
+
+// Game-system start-up of other modules.
+void ClearDeferredSprites();
+void SetSystemDataDefaults();
+void ClearPadVibration();
+void SetupDebugTextRow();
+void MarkPlayersInactive();
+void UpdatePlaySceneFlag();
+void MapPadsToGameButtons(const uint32_t rawHeld[2], uint32_t mapped[2]);
+
+// Display set-up and start-up.
+void TransferBootImages();
+void LoadScaledFont();
+void RequestAutoLoadOverlay();
+int RunOverlayFrame();
+void LoadSystemDataFromImage();
+void EnterMainGameMode();
+void StepMainGameMode();
+
+// Frame tick services.
+void ServiceVramUploads();
+bool DisplayModeChangeRequested();
+void ServiceMusicStream();
+void RenderFrame();
+void ClearLightPool();
+
+}  // namespace links
+
+namespace links {
+
+// Input and the console-library drawing chain over this frame's storage (buffer b).
+void PollInput();
+void SetPacketCursor(uint8_t* cursor);
+void SetCurrentOrderingTable(GsOT_TAG* table);
+void ClearOrderingTable(GsOT_TAG* table, int entries);
+void SetBackgroundClear(uint8_t isbg);
+void VSyncFrames(int mode);
+void PutDisplayEnvironment(int buffer);
+void DrawOrderingTable(int buffer);
+void DrawKeyHelp();
+
+}  // namespace links
+
+namespace links {
+
+// Screen environments, geometry and VRAM clears of the console library.
+void SetupScreenEnvironments(int width);
+void InitGeometry();
+void ClearImageBlack(int x, int y, int w, int h);
+void SetupOrderingTableHeaders();
+
+}  // namespace links
