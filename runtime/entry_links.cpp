@@ -1,7 +1,11 @@
 #include "runtime/entry_links.h"
 
 #include <atomic>
+#include <cstdio>
+#include <cstring>
 
+#include "platform/windows.h"
+#include "runtime/music_folder.h"
 #include "vrgl/app.h"
 
 namespace links {
@@ -63,5 +67,85 @@ void SetupScreenEnvironments(int) {}
 void InitGeometry() {}
 void ClearImageBlack(int, int, int, int) {}
 void SetupOrderingTableHeaders() {}
+
+
+// Until the archive readers are built: the archive must at least be there.
+bool OpenDataArchive() {
+  SetErrorMode(SEM_FAILCRITICALERRORS);
+  char path[MAX_PATH];
+  DWORD n = GetCurrentDirectoryA(sizeof path, path);
+  if (n == 0 || n + sizeof "\\data.bin" > sizeof path) path[0] = '\0';
+  std::snprintf(path + std::strlen(path), sizeof path - std::strlen(path), "\\data.bin");
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return true;
+  }
+  MessageBoxA(GetActiveWindow(), "The data is corrupt: unable to continue game",
+              "Data load error...", MB_TOPMOST | MB_ICONWARNING);
+  SetErrorMode(0);
+  return false;
+}
+
+// Until the song table is built: the song folders and a music archive to play from.
+bool InitSongFolders() {
+  if (GetFileAttributesA("data") == INVALID_FILE_ATTRIBUTES) _mkdir("data");
+  if (GetFileAttributesA("data\\music") == INVALID_FILE_ATTRIBUTES) _mkdir("data\\music");
+  char pattern[MAX_PATH];
+  int n = std::snprintf(pattern, sizeof pattern, "%s\\*.bin", GetMusicArchiveFolder());
+  bool found = false;
+  if (n > 0 && static_cast<size_t>(n) < sizeof pattern) {
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(pattern, &data);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) found = true;
+      } while (!found && FindNextFileA(find, &data));
+      FindClose(find);
+    }
+  }
+  if (!found) {
+    MessageBoxA(nullptr, "Please Insert Pendaro\n     CD and restart the game.", "ERROR!",
+                MB_ICONERROR);
+  }
+  return found;
+}
+
+// Platform objects and modules not built yet: start-up goes on as if they came up.
+bool InitAudio() { return true; }
+bool InitInput() { return true; }
+void ClearOverlayAreaHeads() {}
+bool OpenEditionArchive() { return true; }
+void OpenPackDataFiles() {}
+void ComputeSongChartLengths() {}
+bool InitGraphics() { return true; }
+void SetSceneClearColour(int, int, int) {}
+void LoadPcFont() {}
+void LoadCharacterDlls() {}
+void ClearMusicFade() {}
+void RunStartupLoadJob() {}
+void ResetVramUploadQueue() {}
+
+namespace {
+void (*rootCounterHandler)() = nullptr;
+void RootCounterTimer(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
+  if (rootCounterHandler != nullptr) rootCounterHandler();
+}
+}  // namespace
+
+// Until the console's events are built, the 16-ms timer calls the handler directly.
+long StartRootCounterEvent(void (*handler)()) {
+  rootCounterHandler = handler;
+  return static_cast<long>(timeSetEvent(16, 0, RootCounterTimer, 0, TIME_PERIODIC));
+}
+void FreeVramBlocks() {}
+void ReleaseInput() {}
+void ReleaseAudio() {}
+void ReleaseGraphics() {}
+void CloseArchives() { SetErrorMode(0); }
+
+// The packet builders, VRAM transfers and textures are not built yet: nothing to draw with.
+void AddIconSprite(int, int, int, int, int, int, int, int, int, int, int, int) {}
+void TransferIconImage(int, int, int) {}
+Texture* MakeHelpTexture(int, uint32_t) { return nullptr; }
 
 }  // namespace links

@@ -73,3 +73,42 @@ void ClearImageBlack(int x, int y, int w, int h);
 void SetupOrderingTableHeaders();
 
 }  // namespace links
+
+namespace links {
+
+// Start-up and shutdown of the platform objects, archives and song table.
+bool InitAudio();
+bool InitInput();
+bool OpenDataArchive();
+void ClearOverlayAreaHeads();
+bool InitSongFolders();
+bool OpenEditionArchive();
+void OpenPackDataFiles();
+void ComputeSongChartLengths();
+bool InitGraphics();
+void SetSceneClearColour(int r, int g, int b);
+void LoadPcFont();
+void LoadCharacterDlls();
+void ClearMusicFade();
+void RunStartupLoadJob();
+void ResetVramUploadQueue();
+long StartRootCounterEvent(void (*handler)());
+void FreeVramBlocks();
+void ReleaseInput();
+void ReleaseAudio();
+void ReleaseGraphics();
+void CloseArchives();
+
+}  // namespace links
+
+class Texture;
+
+namespace links {
+
+// The key and button pictures.
+void AddIconSprite(int x, int y, int w, int h, int pageX, int pageY, int u, int v, int tw, int th,
+                   int grey, int otEntry);
+void TransferIconImage(int image, int x, int y);
+Texture* MakeHelpTexture(int entry, uint32_t colourKey);
+
+}  // namespace links
