@@ -85,7 +85,6 @@ BOOL WriteFile(HANDLE file, LPCVOID buffer, DWORD toWrite, LPDWORD written,
                LPOVERLAPPED overlapped);
 DWORD SetFilePointer(HANDLE file, LONG distance, LONG* distanceHigh, DWORD method);
 DWORD GetFileSize(HANDLE file, LPDWORD sizeHigh);
-BOOL CloseHandle(HANDLE handle);
 DWORD SleepEx(DWORD ms, BOOL alertable);
 
 int _mkdir(const char* path);

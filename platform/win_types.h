@@ -88,5 +88,8 @@ union LARGE_INTEGER {
   LONGLONG QuadPart;
 };
 
+// Closes a file, mutex or thread handle.
+BOOL CloseHandle(HANDLE handle);
+
 DWORD GetLastError();
 void SetLastError(DWORD code);
