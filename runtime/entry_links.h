@@ -101,7 +101,7 @@ void CloseArchives();
 
 }  // namespace links
 
-class Texture;
+struct Texture;
 
 namespace links {
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-class Texture;
+struct Texture;
 
 struct IconEntry {
   int16_t pageX, pageY;      // texture page in VRAM
