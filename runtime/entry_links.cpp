@@ -18,8 +18,16 @@ std::atomic<uint32_t> sessionFrameCounter{0};
 void TickFrameTimer() { vrgl_app.TickFrameTimer(); }
 uint32_t FrameDeltaMs() { return vrgl_app.frameDelta.load(std::memory_order_relaxed); }
 
-// The file services are not built yet: no file of the game's own is ever open.
-bool IsFileBusyNow() { return false; }
+// Stands in for the file services' busy flag until they are built.
+uint8_t fileBusyFlag = 0;
+bool IsFileBusyNow() { return fileBusyFlag != 0; }
+void SetFileBusyFlag(int value) { fileBusyFlag = static_cast<uint8_t>(value); }
+
+// Stand in for the pad predicates' active tables until they are built.
+int32_t activeKeys[28];
+int32_t activeJoys[28];
+int32_t* ActiveKeyAssignment() { return activeKeys; }
+int32_t* ActiveJoyAssignment() { return activeJoys; }
 
 void SetFrameIntervalByte(uint8_t value) { frameIntervalByte = value; }
 uint8_t FrameIntervalByte() { return frameIntervalByte; }

@@ -112,3 +112,13 @@ void TransferIconImage(int image, int x, int y);
 Texture* MakeHelpTexture(int entry, uint32_t colourKey);
 
 }  // namespace links
+
+namespace links {
+
+// File-busy flag of the file services.
+void SetFileBusyFlag(int value);
+// The 28 words of the active keyboard and joypad assignment tables.
+int32_t* ActiveKeyAssignment();
+int32_t* ActiveJoyAssignment();
+
+}  // namespace links
