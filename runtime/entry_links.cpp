@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pc_psx/pad_predicates.h"
 #include "platform/windows.h"
 #include "runtime/music_folder.h"
 #include "vrgl/app.h"
@@ -23,11 +24,8 @@ uint8_t fileBusyFlag = 0;
 bool IsFileBusyNow() { return fileBusyFlag != 0; }
 void SetFileBusyFlag(int value) { fileBusyFlag = static_cast<uint8_t>(value); }
 
-// Stand in for the pad predicates' active tables until they are built.
-int32_t activeKeys[28];
-int32_t activeJoys[28];
-int32_t* ActiveKeyAssignment() { return activeKeys; }
-int32_t* ActiveJoyAssignment() { return activeJoys; }
+int32_t* ActiveKeyAssignment() { return KeyAssignment.input; }
+int32_t* ActiveJoyAssignment() { return JoyAssignment.input; }
 
 void SetFrameIntervalByte(uint8_t value) { frameIntervalByte = value; }
 uint8_t FrameIntervalByte() { return frameIntervalByte; }

@@ -11,13 +11,6 @@ ProfileSlots JoyProfileSlots = {ProfileKind::Joy, {}};
 int32_t KeyProfileNumber = -1;
 int32_t JoyProfileNumber = -1;
 
-// Index 2 x action + player.
-const int32_t kDefaultKeyAssignment[kAssignmentWords] = {
-    33,  38, 31,  36, 18,  23, 32,  37,  209, 77, 211, 75, 199, 72,
-    207, 76, 201, 73, 210, 71, 19,  24,  17,  22, 57,  156, 256, 82};
-const int32_t kDefaultJoyAssignment[kAssignmentWords] = {
-    16, 16, 17, 17, 19, 19, 18, 18, 1, 1, 3, 3, 4, 4,
-    0,  0,  2,  2,  5,  5,  7,  7,  6, 6, 8, 8, 9, 9};
 
 namespace {
 
@@ -121,7 +114,7 @@ void SelectProfile(ProfileSlots& slots, int32_t* numberVar, int32_t number) {
   *numberVar = number;
   int32_t* active = ActiveTable(slots.kind);
   const int32_t* defaults =
-      slots.kind == ProfileKind::Key ? kDefaultKeyAssignment : kDefaultJoyAssignment;
+      slots.kind == ProfileKind::Key ? kDefaultKeyAssignment.input : kDefaultJoyAssignment.input;
   // Profile 4 is passed on by the save record but has no slot: it keeps its number and the
   // built-in defaults, like any number without a profile.
   if (number >= 0 && number < kProfileCount && ReadProfileFile(slots, number)) {
@@ -182,10 +175,12 @@ void MakeKeyProfileFolder(char* pathOut) { MakeProfileFolder(ProfileKind::Key, p
 void MakeJoyProfileFolder(char* pathOut) { MakeProfileFolder(ProfileKind::Joy, pathOut); }
 
 void SetDefaultKeyAssignment() {
-  std::memcpy(links::ActiveKeyAssignment(), kDefaultKeyAssignment, sizeof kDefaultKeyAssignment);
+  std::memcpy(links::ActiveKeyAssignment(), kDefaultKeyAssignment.input,
+              sizeof kDefaultKeyAssignment.input);
 }
 void SetDefaultJoyAssignment() {
-  std::memcpy(links::ActiveJoyAssignment(), kDefaultJoyAssignment, sizeof kDefaultJoyAssignment);
+  std::memcpy(links::ActiveJoyAssignment(), kDefaultJoyAssignment.input,
+              sizeof kDefaultJoyAssignment.input);
 }
 
 void LoadKeyProfileSlots() { LoadSlots(KeyProfileSlots); }

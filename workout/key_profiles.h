@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "pc_psx/pad_predicates.h"
+
 constexpr int kProfileCount = 4;
 constexpr int kProfileFileSize = 112;
 constexpr int kAssignmentWords = 28;  // index 2 x action + player
@@ -24,9 +26,8 @@ extern ProfileSlots JoyProfileSlots;
 extern int32_t KeyProfileNumber;  // -1 built-in defaults, else the profile last made active
 extern int32_t JoyProfileNumber;
 
-// The built-in defaults in the table layout.
-extern const int32_t kDefaultKeyAssignment[kAssignmentWords];
-extern const int32_t kDefaultJoyAssignment[kAssignmentWords];
+// The built-in defaults in the table layout are the pad predicates' kDefaultKeyAssignment and
+// kDefaultJoyAssignment.
 
 void SelectKeyProfile(int32_t number);
 void SelectJoyProfile(int32_t number);

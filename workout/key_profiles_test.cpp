@@ -49,15 +49,15 @@ class KeyProfilesTest : public ::testing::Test {
 TEST_F(KeyProfilesTest, DefaultsAndProfileMinusOneTouchNoFile) {
   SelectKeyProfile(-1);
   EXPECT_EQ(GetKeyProfile(), -1);
-  EXPECT_EQ(std::memcmp(links::ActiveKeyAssignment(), kDefaultKeyAssignment,
-                        sizeof kDefaultKeyAssignment),
+  EXPECT_EQ(std::memcmp(links::ActiveKeyAssignment(), kDefaultKeyAssignment.input,
+                        sizeof kDefaultKeyAssignment.input),
             0);
   EXPECT_FALSE(fs::exists(dir_ + "/data"));
   // Player 1 up is E, player 2 start the keypad Enter, player 1 has no select key.
-  EXPECT_EQ(kDefaultKeyAssignment[2 * 2 + 0], 18);
-  EXPECT_EQ(kDefaultKeyAssignment[2 * 12 + 1], 156);
-  EXPECT_EQ(kDefaultKeyAssignment[2 * 13 + 0], 256);
-  EXPECT_EQ(kDefaultJoyAssignment[2 * 3 + 1], 18);
+  EXPECT_EQ(kDefaultKeyAssignment.input[2 * 2 + 0], 18);
+  EXPECT_EQ(kDefaultKeyAssignment.input[2 * 12 + 1], 156);
+  EXPECT_EQ(kDefaultKeyAssignment.input[2 * 13 + 0], 256);
+  EXPECT_EQ(kDefaultJoyAssignment.input[2 * 3 + 1], 18);
 }
 
 TEST_F(KeyProfilesTest, FileWordsMapToActionsInTheFileOrder) {
@@ -83,8 +83,8 @@ TEST_F(KeyProfilesTest, ShortFilesCountAsMissingLongOnesAreRead) {
   WriteProfile("data/joy_assignment/joyUser1.bin", 7, 111);
   SelectJoyProfile(1);
   EXPECT_EQ(GetJoyProfile(), 1);  // the number is kept whatever follows
-  EXPECT_EQ(std::memcmp(links::ActiveJoyAssignment(), kDefaultJoyAssignment,
-                        sizeof kDefaultJoyAssignment),
+  EXPECT_EQ(std::memcmp(links::ActiveJoyAssignment(), kDefaultJoyAssignment.input,
+                        sizeof kDefaultJoyAssignment.input),
             0);
   WriteProfile("data/joy_assignment/joyUser1.bin", 7, 200);
   SelectJoyProfile(1);
@@ -97,14 +97,14 @@ TEST_F(KeyProfilesTest, NumbersWithoutASlotSelectTheDefaults) {
     links::ActiveJoyAssignment()[0] = 99;
     SelectJoyProfile(number);
     EXPECT_EQ(GetJoyProfile(), number);
-    EXPECT_EQ(links::ActiveJoyAssignment()[0], kDefaultJoyAssignment[0]) << number;
+    EXPECT_EQ(links::ActiveJoyAssignment()[0], kDefaultJoyAssignment.input[0]) << number;
   }
 }
 
 TEST_F(KeyProfilesTest, MissingDataFolderIsCreatedThenDefaultsApply) {
   SelectJoyProfile(2);
   EXPECT_TRUE(fs::is_directory(dir_ + "/data/joy_assignment"));
-  EXPECT_EQ(links::ActiveJoyAssignment()[0], kDefaultJoyAssignment[0]);
+  EXPECT_EQ(links::ActiveJoyAssignment()[0], kDefaultJoyAssignment.input[0]);
   EXPECT_FALSE(links::IsFileBusyNow());
 }
 
