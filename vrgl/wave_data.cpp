@@ -5,12 +5,16 @@
 
 namespace {
 
-uint16_t U16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t U16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t U32(const uint8_t* p) {
   return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
          (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
 }
-bool IdIs(const uint8_t* p, const char* id) { return std::memcmp(p, id, 4) == 0; }
+bool IdIs(const uint8_t* p, const char* id) {
+  return std::memcmp(p, id, 4) == 0;
+}
 
 // The "fmt " body, field by field; a body shorter than 20 bytes leaves the rest 0.
 bool ReadFormat(const uint8_t* body, uint32_t size, IMAADPCMWAVEFORMAT& f) {
@@ -94,8 +98,7 @@ void WalkChunk(WaveData& w, uint8_t* destination) {
     uint32_t need = w.chunkSize - w.chunkWritePosition;
     if (need > avail) {
       if (destination != nullptr) {
-        std::memcpy(destination + w.chunkWritePosition, w.blockBuffer + w.blockReadPosition,
-                    avail);
+        std::memcpy(destination + w.chunkWritePosition, w.blockBuffer + w.blockReadPosition, avail);
       }
       w.chunkWritePosition += avail;
       w.blockReadPosition = 0;
