@@ -252,6 +252,17 @@ TEST_F(MusicTest, StreamEndingByItselfReturnsToIdle) {
   EXPECT_EQ(0, CdAudioIsRunning());
 }
 
+TEST_F(MusicTest, AudioReleasedUnderThePlayingStream) {
+  StartAudio();
+  PlaySong();
+  vrgl_audio.Release();
+  EXPECT_EQ(0, CdAudioIsPlaying());
+  EXPECT_EQ(1, CdAudioIsRunning());
+  CdAudioFadeOut(0);
+  CdAudioService();
+  EXPECT_EQ(MusicState::Idle, musicStreamState.state);
+}
+
 TEST_F(MusicTest, FailedLoadsGoBackToIdle) {
   StartAudio();
   CdAudioPlay(50, 0);  // an empty entry

@@ -229,6 +229,25 @@ TEST_F(SoundTest, VoiceJobBodyRunsToDone) {
   EXPECT_EQ(nullptr, soundLoader.readBuffer);
 }
 
+TEST_F(SoundTest, AudioReleasedUnderTheSlots) {
+  LoadBank(1);
+  fakearchive::SetDataBin(VoiceClipEntries[1], Effect(1));
+  int32_t step = 0;
+  while (RunVoiceClipLoad(step, 1) == 0) {
+  }
+  vrgl_audio.Release();
+  ASSERT_TRUE(vrgl_audio.Init());
+  // The old sounds went with the old sound list; a slot never reaches into freed memory.
+  SingleSound* old = EffectSlot(780);
+  EXPECT_TRUE(old == nullptr || old->buffer == nullptr);
+  PlaySoundEffect(780);
+  PlayVoiceClip();
+  step = 0;
+  while (RunVoiceClipLoad(step, 1) == 0) {
+  }
+  EXPECT_NE(nullptr, voiceState.voiceSound);
+}
+
 using SoundWithoutAudio = testsupport::HeadlessTest;
 
 TEST_F(SoundWithoutAudio, EverythingIsDoneAndSilent) {
