@@ -4,9 +4,11 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pc_psx/root_counters.h"
 #include "platform/windows.h"
 #include "runtime/music_folder.h"
 #include "vrgl/app.h"
+#include "vrgl/input.h"
 
 namespace links {
 namespace {
@@ -23,11 +25,6 @@ uint8_t fileBusyFlag = 0;
 bool IsFileBusyNow() { return fileBusyFlag != 0; }
 void SetFileBusyFlag(int value) { fileBusyFlag = static_cast<uint8_t>(value); }
 
-// Stand in for the pad predicates' active tables until they are built.
-int32_t activeKeys[28];
-int32_t activeJoys[28];
-int32_t* ActiveKeyAssignment() { return activeKeys; }
-int32_t* ActiveJoyAssignment() { return activeJoys; }
 
 void SetFrameIntervalByte(uint8_t value) { frameIntervalByte = value; }
 uint8_t FrameIntervalByte() { return frameIntervalByte; }
@@ -61,12 +58,12 @@ void ServiceMusicStream() {}
 void RenderFrame() {}
 void ClearLightPool() {}
 
-void PollInput() {}
+void PollInput() { vrgl_input.Poll(); }
 void SetPacketCursor(uint8_t*) {}
 void SetCurrentOrderingTable(GsOT_TAG*) {}
 void ClearOrderingTable(GsOT_TAG*, int) {}
 void SetBackgroundClear(uint8_t) {}
-void VSyncFrames(int) {}
+void VSyncFrames(int mode) { VSync(mode); }
 void PutDisplayEnvironment(int) {}
 void DrawOrderingTable(int) {}
 void DrawKeyHelp() {}
@@ -120,7 +117,7 @@ bool InitSongFolders() {
 
 // Platform objects and modules not built yet: start-up goes on as if they came up.
 bool InitAudio() { return true; }
-bool InitInput() { return true; }
+bool InitInput() { return vrgl_input.Init(0); }
 void ClearOverlayAreaHeads() {}
 bool OpenEditionArchive() { return true; }
 void OpenPackDataFiles() {}
@@ -133,20 +130,17 @@ void ClearMusicFade() {}
 void RunStartupLoadJob() {}
 void ResetVramUploadQueue() {}
 
-namespace {
-void (*rootCounterHandler)() = nullptr;
-void RootCounterTimer(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
-  if (rootCounterHandler != nullptr) rootCounterHandler();
-}
-}  // namespace
-
-// Until the console's events are built, the 16-ms timer calls the handler directly.
+// The vertical-blank counter's event: spec 2 (interrupt), mode 0x1000 (interrupt), counter
+// target 1 in interrupt mode, then started.
 long StartRootCounterEvent(void (*handler)()) {
-  rootCounterHandler = handler;
-  return static_cast<long>(timeSetEvent(16, 0, RootCounterTimer, 0, TIME_PERIODIC));
+  long id = OpenEvent(RCntCNT3, 2, 0x1000, handler);
+  EnableEvent(static_cast<unsigned long>(id));
+  SetRCnt(RCntCNT3, 1, 0x1000);
+  StartRCnt(RCntCNT3);
+  return id;
 }
 void FreeVramBlocks() {}
-void ReleaseInput() {}
+void ReleaseInput() { vrgl_input.Release(); }
 void ReleaseAudio() {}
 void ReleaseGraphics() {}
 void CloseArchives() { SetErrorMode(0); }

@@ -117,8 +117,5 @@ namespace links {
 
 // File-busy flag of the file services.
 void SetFileBusyFlag(int value);
-// The 28 words of the active keyboard and joypad assignment tables.
-int32_t* ActiveKeyAssignment();
-int32_t* ActiveJoyAssignment();
 
 }  // namespace links

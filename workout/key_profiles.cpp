@@ -4,20 +4,15 @@
 #include <cstring>
 
 #include "platform/windows.h"
+#include "pc_psx/pad_predicates.h"
 #include "runtime/entry_links.h"
 
 ProfileSlots KeyProfileSlots = {ProfileKind::Key, {}};
 ProfileSlots JoyProfileSlots = {ProfileKind::Joy, {}};
-int32_t KeyProfileNumber = -1;
-int32_t JoyProfileNumber = -1;
+int32_t& KeyProfileNumber = KeyAssignment.profile;
+int32_t& JoyProfileNumber = JoyAssignment.profile;
 
-// Index 2 x action + player.
-const int32_t kDefaultKeyAssignment[kAssignmentWords] = {
-    33,  38, 31,  36, 18,  23, 32,  37,  209, 77, 211, 75, 199, 72,
-    207, 76, 201, 73, 210, 71, 19,  24,  17,  22, 57,  156, 256, 82};
-const int32_t kDefaultJoyAssignment[kAssignmentWords] = {
-    16, 16, 17, 17, 19, 19, 18, 18, 1, 1, 3, 3, 4, 4,
-    0,  0,  2,  2,  5,  5,  7,  7,  6, 6, 8, 8, 9, 9};
+static_assert(sizeof(ButtonAssignment::input) == kProfileFileSize);
 
 namespace {
 
@@ -25,7 +20,7 @@ namespace {
 constexpr int kFileWordAction[14] = {0, 1, 2, 3, 4, 5, 6, 7, 12, 13, 11, 9, 10, 8};
 
 int32_t* ActiveTable(ProfileKind kind) {
-  return kind == ProfileKind::Key ? links::ActiveKeyAssignment() : links::ActiveJoyAssignment();
+  return kind == ProfileKind::Key ? KeyAssignment.input : JoyAssignment.input;
 }
 
 const char* FolderName(ProfileKind kind) {
@@ -120,15 +115,15 @@ bool WriteProfileFile(const ProfileSlots& slots, int number) {
 void SelectProfile(ProfileSlots& slots, int32_t* numberVar, int32_t number) {
   *numberVar = number;
   int32_t* active = ActiveTable(slots.kind);
-  const int32_t* defaults =
-      slots.kind == ProfileKind::Key ? kDefaultKeyAssignment : kDefaultJoyAssignment;
+  const int32_t* defaults = slots.kind == ProfileKind::Key ? kDefaultKeyAssignment.input
+                                                           : kDefaultJoyAssignment.input;
   // Profile 4 is passed on by the save record but has no slot: it keeps its number and the
   // built-in defaults, like any number without a profile.
   if (number >= 0 && number < kProfileCount && ReadProfileFile(slots, number)) {
     ProfileToAssignment(slots, number);
     return;
   }
-  std::memcpy(active, defaults, sizeof(int32_t) * kAssignmentWords);
+  std::memcpy(active, defaults, sizeof KeyAssignment.input);
 }
 
 void LoadSlots(ProfileSlots& slots) {
@@ -182,10 +177,10 @@ void MakeKeyProfileFolder(char* pathOut) { MakeProfileFolder(ProfileKind::Key, p
 void MakeJoyProfileFolder(char* pathOut) { MakeProfileFolder(ProfileKind::Joy, pathOut); }
 
 void SetDefaultKeyAssignment() {
-  std::memcpy(links::ActiveKeyAssignment(), kDefaultKeyAssignment, sizeof kDefaultKeyAssignment);
+  std::memcpy(KeyAssignment.input, kDefaultKeyAssignment.input, sizeof KeyAssignment.input);
 }
 void SetDefaultJoyAssignment() {
-  std::memcpy(links::ActiveJoyAssignment(), kDefaultJoyAssignment, sizeof kDefaultJoyAssignment);
+  std::memcpy(JoyAssignment.input, kDefaultJoyAssignment.input, sizeof JoyAssignment.input);
 }
 
 void LoadKeyProfileSlots() { LoadSlots(KeyProfileSlots); }

@@ -21,12 +21,9 @@ struct ProfileSlots {
 
 extern ProfileSlots KeyProfileSlots;
 extern ProfileSlots JoyProfileSlots;
-extern int32_t KeyProfileNumber;  // -1 built-in defaults, else the profile last made active
-extern int32_t JoyProfileNumber;
-
-// The built-in defaults in the table layout.
-extern const int32_t kDefaultKeyAssignment[kAssignmentWords];
-extern const int32_t kDefaultJoyAssignment[kAssignmentWords];
+// -1 for the built-in defaults, else the profile last made active; kept in the active tables.
+extern int32_t& KeyProfileNumber;
+extern int32_t& JoyProfileNumber;
 
 void SelectKeyProfile(int32_t number);
 void SelectJoyProfile(int32_t number);
