@@ -8,6 +8,7 @@
 #include "platform/windows.h"
 #include "runtime/music_folder.h"
 #include "vrgl/app.h"
+#include "vrgl/audio.h"
 #include "vrgl/input.h"
 
 namespace links {
@@ -116,7 +117,7 @@ bool InitSongFolders() {
 }
 
 // Platform objects and modules not built yet: start-up goes on as if they came up.
-bool InitAudio() { return true; }
+bool InitAudio() { return vrgl_audio.Init(); }
 bool InitInput() { return vrgl_input.Init(0); }
 void ClearOverlayAreaHeads() {}
 bool OpenEditionArchive() { return true; }
@@ -141,7 +142,7 @@ long StartRootCounterEvent(void (*handler)()) {
 }
 void FreeVramBlocks() {}
 void ReleaseInput() { vrgl_input.Release(); }
-void ReleaseAudio() {}
+void ReleaseAudio() { vrgl_audio.Release(); }
 void ReleaseGraphics() {}
 void CloseArchives() { SetErrorMode(0); }
 
