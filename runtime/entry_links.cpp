@@ -10,6 +10,7 @@
 #include "vrgl/app.h"
 #include "vrgl/audio.h"
 #include "vrgl/input.h"
+#include "workout/key_help.h"
 
 namespace links {
 namespace {
@@ -67,7 +68,8 @@ void SetBackgroundClear(uint8_t) {}
 void VSyncFrames(int mode) { VSync(mode); }
 void PutDisplayEnvironment(int) {}
 void DrawOrderingTable(int) {}
-void DrawKeyHelp() {}
+// The overlay's quads need the graphics object; until then it is only allowed again.
+void DrawKeyHelp() { EnableKeyHelpOverlay(); }
 
 void SetupScreenEnvironments(int) {}
 void InitGeometry() {}
