@@ -42,3 +42,6 @@ void ApplyBlendMode(const VRGL_Primitive* entry);
 void ApplyLightingAndFog(const VRGL_Primitive3D* entry);
 void ComputeWorldMatrix(const VRGL_Primitive3D* entry, D3DMATRIX* out);
 void ComputeScreenPosition(const VRGL_Primitive3D* entry, ScreenPosition* out);
+// The screen position of the origin under `world` with the scene's camera in force (through
+// pVB_org and pVB_srn); false after logging a failed lock.
+bool ProjectOrigin(const D3DMATRIX& world, ScreenPosition* out);
