@@ -165,7 +165,7 @@ bool ToHostPath(const char* winPath, char* out, size_t outSize) {
     }
     result = candidate;
   }
-  if (result.empty()) result = ".";
+  if (result.empty()) result.push_back('.');
   if (result.size() + 1 > outSize) return false;
   std::memcpy(out, result.c_str(), result.size() + 1);
   return true;

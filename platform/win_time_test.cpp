@@ -5,23 +5,11 @@
 #include <atomic>
 
 #include "platform/c_runtime.h"
-#include "platform/host/headless_host.h"
+#include "tests/support/headless_fixture.h"
 
 namespace {
 
-class HeadlessClock : public testing::Test {
- protected:
-  void SetUp() override {
-    auto h = std::make_unique<host::HeadlessHost>();
-    headless = h.get();
-    host::Install(std::move(h));
-  }
-  void TearDown() override {
-    StopAllTimers();
-    host::Shutdown();
-  }
-  host::HeadlessHost* headless = nullptr;
-};
+using HeadlessClock = testsupport::HeadlessTest;
 
 TEST_F(HeadlessClock, SpinningOnTheClockEndsAndSleepAdvancesExactly) {
   DWORD start = GetTickCount();

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "platform/host/headless_host.h"
+#include "tests/support/headless_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -18,18 +18,11 @@ LRESULT RecordingProc(HWND w, UINT message, WPARAM wp, LPARAM lp) {
   return DefWindowProcA(w, message, wp, lp);
 }
 
-class WinWindow : public testing::Test {
+class WinWindow : public testsupport::HeadlessTest {
  protected:
   void SetUp() override {
-    auto h = std::make_unique<host::HeadlessHost>();
-    headless = h.get();
-    host::Install(std::move(h));
-    win::ResetWindowState();
+    HeadlessTest::SetUp();
     seen.clear();
-  }
-  void TearDown() override {
-    win::ResetWindowState();
-    host::Shutdown();
   }
   HWND MakeWindow() {
     WNDCLASSA wc = {};
@@ -40,7 +33,6 @@ class WinWindow : public testing::Test {
                            CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr,
                            nullptr);
   }
-  host::HeadlessHost* headless = nullptr;
 };
 
 TEST_F(WinWindow, CloseRequestBecomesDestroyThenQuit) {

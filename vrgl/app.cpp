@@ -13,8 +13,14 @@ bool CheckAlreadyRunning(const char* className) {
   char name[256];
   std::snprintf(name, sizeof(name), "%s:VRG_Mutex", className != nullptr ? className : "");
   // The handle stays open for the life of the process: it is what holds the name.
-  instanceMutex = CreateMutexA(nullptr, TRUE, name);
-  if (GetLastError() == ERROR_ALREADY_EXISTS) {
+  HANDLE mutex = CreateMutexA(nullptr, TRUE, name);
+  bool exists = GetLastError() == ERROR_ALREADY_EXISTS;
+  if (instanceMutex == nullptr) {
+    instanceMutex = mutex;
+  } else if (mutex != nullptr) {
+    CloseHandle(mutex);
+  }
+  if (exists) {
     HWND other = FindWindowA(className, className);
     SetForegroundWindow(other);
     return true;

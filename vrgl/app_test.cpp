@@ -4,30 +4,25 @@
 
 #include <cstdlib>
 
-#include "platform/host/headless_host.h"
+#include "tests/support/headless_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-class AppWindow : public testing::Test {
+class AppWindow : public testsupport::HeadlessTest {
  protected:
   void SetUp() override {
-    auto h = std::make_unique<host::HeadlessHost>();
-    headless = h.get();
-    host::Install(std::move(h));
-    win::ResetWindowState();
+    HeadlessTest::SetUp();
     vrgl_app.Reset();
     setenv("PENDARO_LOCK_DIR", locks.path().c_str(), 1);
   }
   void TearDown() override {
     ReleaseInstanceMutex();
     unsetenv("PENDARO_LOCK_DIR");
-    win::ResetWindowState();
     vrgl_app.Reset();
-    host::Shutdown();
+    HeadlessTest::TearDown();
   }
   testsupport::TempDir locks{false};
-  host::HeadlessHost* headless = nullptr;
 };
 
 TEST_F(AppWindow, SecondCopyIsDetected) {

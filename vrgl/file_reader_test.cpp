@@ -5,20 +5,19 @@
 #include <cstring>
 #include <string>
 
-#include "platform/host/headless_host.h"
+#include "tests/support/headless_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-class FileReader : public testing::Test {
+class FileReader : public testsupport::HeadlessTest {
  protected:
   void SetUp() override {
-    host::Install(std::make_unique<host::HeadlessHost>());
+    HeadlessTest::SetUp();
     std::string bytes;
     for (int i = 0; i < 1000; ++i) bytes.push_back(static_cast<char>(i * 7));
     dir.Write("data.bin", bytes);
   }
-  void TearDown() override { host::Shutdown(); }
   testsupport::TempDir dir;
 };
 

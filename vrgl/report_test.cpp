@@ -2,24 +2,24 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cstdio>
 #include <string>
 
-#include "platform/host/headless_host.h"
+#include "tests/support/headless_fixture.h"
 #include "platform/windows.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
-class ReportLog : public testing::Test {
+class ReportLog : public testsupport::HeadlessTest {
  protected:
   void SetUp() override {
-    host::Install(std::make_unique<host::HeadlessHost>());
+    HeadlessTest::SetUp();
     vrgl_report.Reset();
   }
   void TearDown() override {
     vrgl_report.Reset();
-    host::Shutdown();
+    HeadlessTest::TearDown();
   }
   std::string File() const { return dir.Read("report.txt"); }
   testsupport::TempDir dir;
@@ -49,11 +49,23 @@ TEST_F(ReportLog, TimeStampedLineAndLastError) {
   SetLastError(0x88760868u);
   vrgl_report.ReportLastError("pd3dDevice->Clear()", 0);
   std::string text = File();
-  std::regex form(
-      "\tpd3dDevice->Clear\\(\\): [ 0-9]{4} [0-9]{1,2}/[ 0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}\n"
-      "\tLast error: -2005530520 88760868H D3DERR_DEVICELOST : The device is lost and cannot be "
-      "restored at the current time, so rendering is not possible.\n");
-  EXPECT_TRUE(std::regex_match(text, form)) << text;
+  // "\t<call>: yyyy m/dd hh:mm:ss\n" then the error line.
+  const std::string head = "\tpd3dDevice->Clear(): ";
+  ASSERT_EQ(text.rfind(head, 0), 0u) << text;
+  size_t stampEnd = text.find('\n');
+  ASSERT_NE(stampEnd, std::string::npos);
+  std::string stamp = text.substr(head.size(), stampEnd - head.size());
+  int year, month, day, hour, minute, second;
+  char tail;
+  ASSERT_EQ(std::sscanf(stamp.c_str(), "%4d %d/%2d %2d:%2d:%2d%c", &year, &month, &day, &hour,
+                        &minute, &second, &tail),
+            6)
+      << stamp;
+  EXPECT_EQ(stamp[stamp.size() - 3], ':');
+  EXPECT_EQ(stamp[stamp.size() - 6], ':');
+  EXPECT_EQ(text.substr(stampEnd + 1),
+            "\tLast error: -2005530520 88760868H D3DERR_DEVICELOST : The device is lost and "
+            "cannot be restored at the current time, so rendering is not possible.\n");
 
   SetLastError(12345);
   vrgl_report.ReportLastError(nullptr, 0);

@@ -15,8 +15,9 @@ namespace {
 
 void Usage() {
   std::fprintf(stderr,
-               "usage: pendaro [--sdl | --headless [--frames N] [--dump DIR] [--dump-every N]\n"
-               "               [--wav FILE] [--input FILE] [--no-audio] [--joysticks N]]\n");
+               "usage: pendaro [--sdl | --headless] [--frames N] [--dump DIR] [--dump-every N]\n"
+               "               [--wav FILE] [--input FILE] [--no-audio] [--joysticks N]\n"
+               "--frames also applies to --sdl; the other options to the headless host.\n");
 }
 
 bool ParseCount(const char* text, uint32_t& out) {
@@ -76,7 +77,7 @@ int RunProgram(int argc, char** argv) {
     }
     Install(std::move(h));
   } else if (sdl) {
-    std::unique_ptr<Host> h = MakeSdlHost();
+    std::unique_ptr<Host> h = MakeSdlHost(config.frameLimit);
     if (!h) {
       std::fprintf(stderr, "pendaro: SDL could not open a display\n");
       return 1;

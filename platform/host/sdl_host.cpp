@@ -128,7 +128,8 @@ int DikFromScancode(SDL_Scancode s) {
 
 class SdlHost : public Host {
  public:
-  SdlHost() : start_(std::chrono::steady_clock::now()) {}
+  explicit SdlHost(uint32_t frameLimit)
+      : start_(std::chrono::steady_clock::now()), frameLimit_(frameLimit) {}
   ~SdlHost() override {
     std::vector<uint32_t> ids;
     {
@@ -244,6 +245,11 @@ class SdlHost : public Host {
   }
 
   bool PollEvent(Event& out) override {
+    if (closePending_) {
+      closePending_ = false;
+      out = {EventType::CloseRequested, 0};
+      return true;
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
       switch (e.type) {
@@ -283,7 +289,9 @@ class SdlHost : public Host {
     return false;
   }
 
-  void OnIdle() override {}
+  void OnIdle() override {
+    if (frameLimit_ != 0 && ++frames_ == frameLimit_) closePending_ = true;
+  }
 
   void GetKeyboard(uint8_t state[256]) override {
     std::memset(state, 0, 256);
@@ -462,6 +470,9 @@ class SdlHost : public Host {
   }
 
   std::chrono::steady_clock::time_point start_;
+  uint32_t frameLimit_ = 0;
+  uint32_t frames_ = 0;
+  bool closePending_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -480,8 +491,8 @@ class SdlHost : public Host {
 
 }  // namespace
 
-std::unique_ptr<Host> MakeSdlHost() {
-  auto h = std::make_unique<SdlHost>();
+std::unique_ptr<Host> MakeSdlHost(uint32_t frameLimit) {
+  auto h = std::make_unique<SdlHost>(frameLimit);
   if (!h->Start()) return nullptr;
   return h;
 }
