@@ -4,11 +4,16 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pc_psx/geometry.h"
 #include "pc_psx/root_counters.h"
+#include "pc_psx/vram.h"
+#include "runtime/graphics_startup.h"
+#include "runtime/packet_builders.h"
 #include "platform/windows.h"
 #include "runtime/music_folder.h"
 #include "vrgl/app.h"
 #include "vrgl/audio.h"
+#include "vrgl/graphic.h"
 #include "vrgl/input.h"
 #include "workout/key_help.h"
 
@@ -57,24 +62,44 @@ void StepMainGameMode() {}
 void ServiceVramUploads() {}
 bool DisplayModeChangeRequested() { return false; }
 void ServiceMusicStream() {}
-void RenderFrame() {}
-void ClearLightPool() {}
+void RenderFrame() { vrgl_graphic.Render(); }
+void ClearLightPool() { AllClearLight(); }
 
 void PollInput() { vrgl_input.Poll(); }
-void SetPacketCursor(uint8_t*) {}
-void SetCurrentOrderingTable(GsOT_TAG*) {}
+void SetPacketCursor(uint8_t* cursor) { PacketCursor = cursor; }
+void SetCurrentOrderingTable(GsOT_TAG* table) { CurrentOrderingTable = table; }
 void ClearOrderingTable(GsOT_TAG*, int) {}
-void SetBackgroundClear(uint8_t) {}
 void VSyncFrames(int mode) { VSync(mode); }
 void PutDisplayEnvironment(int) {}
 void DrawOrderingTable(int) {}
-// The overlay's quads need the graphics object; until then it is only allowed again.
-void DrawKeyHelp() { EnableKeyHelpOverlay(); }
+void DrawKeyHelp() {
+  DrawKeyHelpOverlay();
+  EnableKeyHelpOverlay();
+}
 
-void SetupScreenEnvironments(int) {}
-void InitGeometry() {}
+// Until the console's environment calls are built: their documented defaults.
+void DefaultDrawEnv(DRAWENV* env, int x, int y, int w, int h) {
+  *env = DRAWENV{};
+  env->clip = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
+               static_cast<int16_t>(h)};
+  env->ofs[0] = static_cast<int16_t>(x);
+  env->ofs[1] = static_cast<int16_t>(y);
+  env->tpage = 10;
+  env->dtd = env->dfe = env->isbg = 1;
+}
+void DefaultDispEnv(DISPENV* env, int x, int y, int w, int h) {
+  *env = DISPENV{};
+  env->disp = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
+               static_cast<int16_t>(h)};
+  env->screen = {0, 0, 256, 240};
+}
+void InitGeometry() {
+  InitGeom();
+  SetGeomOffset(0, 0);
+  SetGeomScreen(4096);
+}
 void ClearImageBlack(int, int, int, int) {}
-void SetupOrderingTableHeaders() {}
+void SetupSpareOrderingTable() {}
 
 
 // Until the archive readers are built: the archive must at least be there.
@@ -125,8 +150,8 @@ void ClearOverlayAreaHeads() {}
 bool OpenEditionArchive() { return true; }
 void OpenPackDataFiles() {}
 void ComputeSongChartLengths() {}
-bool InitGraphics() { return true; }
-void SetSceneClearColour(int, int, int) {}
+bool InitGraphics() { return InitGameGraphics(); }
+void SetSceneClearColour(int r, int g, int b) { SetSceneZeroClear(r, g, b); }
 void LoadPcFont() {}
 void LoadCharacterDlls() {}
 void ClearMusicFade() {}
@@ -142,14 +167,17 @@ long StartRootCounterEvent(void (*handler)()) {
   StartRCnt(RCntCNT3);
   return id;
 }
-void FreeVramBlocks() {}
+void FreeVramBlocks() { ::FreeVramBlocks(); }
 void ReleaseInput() { vrgl_input.Release(); }
 void ReleaseAudio() { vrgl_audio.Release(); }
-void ReleaseGraphics() {}
+void ReleaseGraphics() { vrgl_graphic.Release(); }
 void CloseArchives() { SetErrorMode(0); }
 
-// The packet builders, VRAM transfers and textures are not built yet: nothing to draw with.
-void AddIconSprite(int, int, int, int, int, int, int, int, int, int, int, int) {}
+// The image-list transfers and the archive reads are not built yet.
+void AddIconSprite(int x, int y, int w, int h, int pageX, int pageY, int u, int v, int tw, int th,
+                   int grey, int otEntry) {
+  AddSpriteQuad(x, y, w, h, pageX, pageY, 0, 0, u, v, tw, th, grey, grey, grey, otEntry, 0);
+}
 void TransferIconImage(int, int, int) {}
 Texture* MakeHelpTexture(int, uint32_t) { return nullptr; }
 
