@@ -43,4 +43,22 @@ TEST_F(FrameTickTest, EachFrameLastsAtLeastThirtyMsAndFlipsTheBuffer) {
   EXPECT_NEAR(GetMainState()->frameClock, elapsed / 33, 1);
 }
 
+TEST_F(FrameTickTest, BackgroundClearIsDroppedWhileHeldOrAt480Lines) {
+  struct Case {
+    uint8_t hold;
+    int16_t height;
+    uint8_t isbg;
+  };
+  const Case cases[] = {{0, 240, 1}, {1, 240, 0}, {0, 480, 0}, {1, 480, 0}};
+  for (const Case& c : cases) {
+    // A main game mode that keeps the screen as set.
+    SetGameMode(2);
+    GetControlState()->displayHold = c.hold;
+    GetMainState()->screenHeight = c.height;
+    RunFrame();
+    EXPECT_EQ(DrawEnvironments[0].isbg, c.isbg) << int(c.hold) << " " << c.height;
+    EXPECT_EQ(DrawEnvironments[1].isbg, c.isbg);
+  }
+}
+
 }  // namespace
