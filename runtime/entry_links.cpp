@@ -5,8 +5,10 @@
 #include <cstring>
 
 #include "pc_psx/geometry.h"
+#include "pc_psx/ordering_table.h"
 #include "pc_psx/root_counters.h"
 #include "pc_psx/vram.h"
+#include "runtime/game_state.h"
 #include "runtime/graphics_startup.h"
 #include "runtime/packet_builders.h"
 #include "platform/windows.h"
@@ -68,38 +70,30 @@ void ClearLightPool() { AllClearLight(); }
 void PollInput() { vrgl_input.Poll(); }
 void SetPacketCursor(uint8_t* cursor) { PacketCursor = cursor; }
 void SetCurrentOrderingTable(GsOT_TAG* table) { CurrentOrderingTable = table; }
-void ClearOrderingTable(GsOT_TAG*, int) {}
+void ClearOrderingTable(GsOT_TAG* table, int entries) { ClearOTagR(table, entries); }
 void VSyncFrames(int mode) { VSync(mode); }
-void PutDisplayEnvironment(int) {}
-void DrawOrderingTable(int) {}
+void PutDisplayEnvironment(int buffer) { PutDispEnv(&DisplayEnvironments[buffer & 1]); }
+void DrawOrderingTable(int buffer) {
+  DrawOTagEnv(OrderingTables[buffer & 1].tag, &DrawEnvironments[buffer & 1]);
+}
 void DrawKeyHelp() {
   DrawKeyHelpOverlay();
   EnableKeyHelpOverlay();
 }
 
-// Until the console's environment calls are built: their documented defaults.
-void DefaultDrawEnv(DRAWENV* env, int x, int y, int w, int h) {
-  *env = DRAWENV{};
-  env->clip = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
-               static_cast<int16_t>(h)};
-  env->ofs[0] = static_cast<int16_t>(x);
-  env->ofs[1] = static_cast<int16_t>(y);
-  env->tpage = 10;
-  env->dtd = env->dfe = env->isbg = 1;
-}
-void DefaultDispEnv(DISPENV* env, int x, int y, int w, int h) {
-  *env = DISPENV{};
-  env->disp = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
-               static_cast<int16_t>(h)};
-  env->screen = {0, 0, 256, 240};
-}
+void DefaultDrawEnv(DRAWENV* env, int x, int y, int w, int h) { SetDefDrawEnv(env, x, y, w, h); }
+void DefaultDispEnv(DISPENV* env, int x, int y, int w, int h) { SetDefDispEnv(env, x, y, w, h); }
 void InitGeometry() {
   InitGeom();
   SetGeomOffset(0, 0);
   SetGeomScreen(4096);
 }
-void ClearImageBlack(int, int, int, int) {}
-void SetupSpareOrderingTable() {}
+void ClearImageBlack(int x, int y, int w, int h) {
+  RECT r = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
+            static_cast<int16_t>(h)};
+  ClearImage(&r, 0, 0, 0);
+}
+void SetupSpareOrderingTable() { InitAuxOrderingTable(); }
 
 
 // Until the archive readers are built: the archive must at least be there.

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "platform/host/headless_host.h"
+#include "pc_psx/ordering_table.h"
 #include "platform/windows.h"
 #include "runtime/frame_pacing.h"
 #include "runtime/game_state.h"
@@ -59,6 +60,22 @@ TEST_F(FrameTickTest, BackgroundClearIsDroppedWhileHeldOrAt480Lines) {
     EXPECT_EQ(DrawEnvironments[0].isbg, c.isbg) << int(c.hold) << " " << c.height;
     EXPECT_EQ(DrawEnvironments[1].isbg, c.isbg);
   }
+}
+
+TEST_F(FrameTickTest, HeldDisplayKeepsShowingTheHeldBuffer) {
+  SetGameMode(2);
+  RunFrame();  // buffer 0 built and shown
+  EXPECT_EQ(GpuEmulation.dispEnv.disp.y, DisplayEnvironments[0].disp.y);
+  RunFrame();  // buffer 1
+  EXPECT_EQ(GpuEmulation.dispEnv.disp.y, DisplayEnvironments[1].disp.y);
+  FreezeDisplay();  // holds buffer 1, the one of the frame just handed over
+  for (int i = 0; i < 3; ++i) {
+    RunFrame();
+    EXPECT_EQ(GpuEmulation.dispEnv.disp.y, DisplayEnvironments[1].disp.y) << i;
+  }
+  GetControlState()->displayHold = 0;
+  RunFrame();
+  EXPECT_EQ(GpuEmulation.dispEnv.disp.y, DisplayEnvironments[CurrentBufferIndex].disp.y);
 }
 
 }  // namespace

@@ -84,12 +84,12 @@ TEST_F(ProgramEntryTest, RunsToTheMainGameModeAndShutsDown) {
   EXPECT_TRUE(fs::is_directory(dir_ + "/data/music"));
   EXPECT_TRUE(h->ScreenSaverEnabled());
   EXPECT_FALSE(h->CursorShown());
-  // Frames were presented full screen at 640x480; with nothing drawn yet, scene 0's blue.
+  // Frames were presented full screen at 640x480, cleared to the drawing environments' black.
   EXPECT_GT(h->PresentCount(), 10u);
   EXPECT_TRUE(h->Fullscreen());
   ASSERT_EQ(h->LastFrameWidth(), 640);
   ASSERT_EQ(h->LastFrameHeight(), 480);
-  EXPECT_EQ(h->LastFrame()[320 * 640 + 100] & 0xFFFFFFu, 0x0000FFu);
+  EXPECT_EQ(h->LastFrame()[320 * 640 + 100] & 0xFFFFFFu, 0u);
   // The ranking option is on by default: the page is opened at exit.
   ASSERT_EQ(h->OpenedPaths().size(), 1u);
   EXPECT_NE(h->OpenedPaths()[0].find("internet_ranking/index.htm"), std::string::npos);
