@@ -37,7 +37,13 @@ void SetFileBusyFlag(int value) { fileBusyFlag = static_cast<uint8_t>(value); }
 
 void SetFrameIntervalByte(uint8_t value) { frameIntervalByte = value; }
 uint8_t FrameIntervalByte() { return frameIntervalByte; }
-void RaiseSessionFrameCounter() { sessionFrameCounter.fetch_add(1, std::memory_order_relaxed); }
+// Only the timer thread writes the counter; a plain read and write back, as the main thread
+// never writes it.
+void RaiseSessionFrameCounter() {
+  sessionFrameCounter.store(sessionFrameCounter.load(std::memory_order_relaxed) + 1,
+                            std::memory_order_relaxed);
+}
+uint32_t SessionFrameCounter() { return sessionFrameCounter.load(std::memory_order_relaxed); }
 
 // Modules not built yet; each of these leaves its state as a fresh run has it.
 void ClearDeferredSprites() {}

@@ -21,6 +21,7 @@ bool IsFileBusyNow();
 void SetFrameIntervalByte(uint8_t value);
 uint8_t FrameIntervalByte();
 void RaiseSessionFrameCounter();  // timer thread
+uint32_t SessionFrameCounter();
 
 // Game-system start-up of other modules.
 void ClearDeferredSprites();

@@ -6,7 +6,9 @@
 
 #include "platform/host/headless_host.h"
 #include "pc_psx/ordering_table.h"
+#include "pc_psx/root_counters.h"
 #include "platform/windows.h"
+#include "runtime/entry_links.h"
 #include "runtime/frame_pacing.h"
 #include "runtime/game_state.h"
 #include "vrgl/app.h"
@@ -76,6 +78,14 @@ TEST_F(FrameTickTest, HeldDisplayKeepsShowingTheHeldBuffer) {
   GetControlState()->displayHold = 0;
   RunFrame();
   EXPECT_EQ(GpuEmulation.dispEnv.disp.y, DisplayEnvironments[CurrentBufferIndex].disp.y);
+}
+
+TEST_F(FrameTickTest, RootCounterCallbackCountsSixteenMsTicks) {
+  ASSERT_EQ(links::StartRootCounterEvent(RootCounterCallback), static_cast<long>(RCntCNT3));
+  uint32_t before = links::SessionFrameCounter();
+  host::CurrentHeadless()->Advance(160 * 1000);
+  EXPECT_EQ(links::SessionFrameCounter() - before, 10u);
+  StopRootCounterEvent();
 }
 
 }  // namespace
