@@ -36,7 +36,7 @@ void ResetGameStateRecords() {
   mainStateRecord = MainState{};
   controlStateRecord = ControlState{};
   PadSnapshot = PadSnapshotRecord{};
-  std::memset(RawPadBuffers, 0xFF, sizeof RawPadBuffers);
+  std::memset(RawPadBuffers, 0, sizeof RawPadBuffers);
 }
 
 void GameSystemInit() {

@@ -132,6 +132,17 @@ TEST_F(ProgramEntryTest, MissingDataArchiveEndsBeforeAnyFolderIsMade) {
   EXPECT_TRUE(h->OpenedPaths().empty());
 }
 
+TEST_F(ProgramEntryTest, WindowThatCannotBeMadeEndsSilentlyWithTheScreenSaverBack) {
+  MakeGameFolder();
+  host::HeadlessHost* h = InstallHost(20);
+  // A previous-instance handle makes the window fail.
+  auto* previous = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(1));
+  EXPECT_EQ(WinMain(nullptr, previous, nullptr, SW_SHOW), 0);
+  EXPECT_TRUE(h->MessageBoxes().empty());
+  EXPECT_TRUE(h->ScreenSaverEnabled());
+  EXPECT_FALSE(fs::exists(dir_ + "/data"));
+}
+
 TEST_F(ProgramEntryTest, NoMusicArchiveAsksForTheCd) {
   Touch("data.bin");
   host::HeadlessHost* h = InstallHost(20);
