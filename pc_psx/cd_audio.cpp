@@ -146,7 +146,8 @@ void StepRead(bool archive) {
   MusicStreamState& m = M();
   StopStreamSound();
   FreeReadBuffer();
-  uint32_t size = archive ? EditionArchiveEntrySize(m.entry) : DataBinEntrySize(m.entry);
+  const ArchiveReader& reader = archive ? MusicArchiveReader : DataBinReader;
+  uint32_t size = reader.entrySize(m.entry);
   m.readBuffer = size > 0 ? new (std::nothrow) uint8_t[size] : nullptr;
   if (m.readBuffer == nullptr) {
     m.state = MusicState::Idle;
@@ -154,14 +155,14 @@ void StepRead(bool archive) {
   }
   m.readSize = size;
   if (archive) {
-    if (EditionArchiveRead(m.entry, m.readBuffer) == 0) {
+    if (reader.read(m.entry, m.readBuffer) == 0) {
       FreeReadBuffer();
       m.state = MusicState::Idle;
       return;
     }
     m.state = MusicState::CreateFromArchive;
   } else {
-    DataBinReadCopy(m.entry, m.readBuffer);
+    reader.read(m.entry, m.readBuffer);
     m.state = MusicState::CreateFromDataBin;
   }
 }
@@ -169,14 +170,13 @@ void StepRead(bool archive) {
 // States 2 and 4: make the stream from the image once the reader is idle.
 void StepCreate(bool archive) {
   MusicStreamState& m = M();
-  bool failed = archive ? IsEditionArchiveFailed() : IsDataBinReaderFailed();
-  if (failed) {
+  const ArchiveReader& reader = archive ? MusicArchiveReader : DataBinReader;
+  if (reader.isFailed()) {
     FreeReadBuffer();
     m.state = MusicState::Idle;
     return;
   }
-  bool idle = archive ? IsEditionArchiveIdle() : IsDataBinReaderIdle();
-  if (!idle) return;
+  if (!reader.isIdle()) return;
   m.stream = CreateStreamSound(m.readBuffer, m.readSize, kStreamSeconds, m.startOffset);
   if (m.stream == nullptr) {
     FreeReadBuffer();

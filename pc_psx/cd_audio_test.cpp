@@ -37,7 +37,7 @@ class MusicTest : public testsupport::HeadlessTest {
     ResetMusicStreamState();
     ResetSoundEffects();
     vrgl_app.Reset();
-    fakearchive::Reset();
+    fakearchive::Restore();
     HeadlessTest::TearDown();
   }
   void StartAudio() { ASSERT_TRUE(vrgl_audio.Init()); }

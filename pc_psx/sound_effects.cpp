@@ -60,12 +60,12 @@ void FreeLoaderBuffer() {
 // Reads a data.bin entry whole into a new loader buffer; false for an empty entry or no memory.
 bool ReadEntry(int entry) {
   FreeLoaderBuffer();
-  uint32_t size = entry >= 0 ? DataBinEntrySize(entry) : 0;
+  uint32_t size = entry >= 0 ? DataBinReader.entrySize(entry) : 0;
   soundLoader.entrySize = size;
   if (size == 0) return false;
   soundLoader.readBuffer = new (std::nothrow) uint8_t[size];
   if (soundLoader.readBuffer == nullptr) return false;
-  DataBinReadCopy(entry, soundLoader.readBuffer);
+  DataBinReader.read(entry, soundLoader.readBuffer);
   return true;
 }
 
@@ -166,9 +166,9 @@ int StepSoundBankLoad() {
     l.step = SoundLoadStep::Create;
   }
   if (l.step == SoundLoadStep::Create) {
-    if (IsDataBinReaderFailed()) {
+    if (DataBinReader.isFailed()) {
       // The id is skipped.
-    } else if (IsDataBinReaderIdle()) {
+    } else if (DataBinReader.isIdle()) {
       int id = SoundBankTable[l.bank].records[l.recordIndex].id;
       SingleSound** slot = SlotOf(id);
       SingleSound* s = MakeSound();
@@ -214,9 +214,9 @@ int VoiceService() {
       l.step = ReadEntry(l.currentEntry) ? SoundLoadStep::Create : SoundLoadStep::Done;
       return 0;
     case SoundLoadStep::Create:
-      if (IsDataBinReaderFailed()) {
+      if (DataBinReader.isFailed()) {
         l.step = SoundLoadStep::Done;
-      } else if (IsDataBinReaderIdle()) {
+      } else if (DataBinReader.isIdle()) {
         voiceState.voiceSound = MakeSound();
         l.step = SoundLoadStep::Done;
       }

@@ -35,7 +35,7 @@ class SoundTest : public testsupport::HeadlessTest {
     ResetMusicStreamState();
     ResetSoundEffects();
     vrgl_app.Reset();
-    fakearchive::Reset();
+    fakearchive::Restore();
     HeadlessTest::TearDown();
   }
   // Gives every effect of the bank an image and loads the bank; returns the calls it took.
