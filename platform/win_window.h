@@ -56,6 +56,7 @@ typedef unsigned short ATOM;
 #define SW_HIDE 0
 #define SW_SHOWNORMAL 1
 #define SW_SHOW 5
+#define SW_SHOWDEFAULT 10
 
 #define WM_NULL 0x0000u
 #define WM_CREATE 0x0001u

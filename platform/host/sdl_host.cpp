@@ -407,6 +407,9 @@ class SdlHost : public Host {
   }
 
   void ShowMessageBox(const char* title, const char* text, unsigned type) override {
+    // An unattended run (one with a frame limit) has nobody to click the box away; the text
+    // is on stderr already.
+    if (frameLimit_ != 0) return;
     Uint32 flags = (type & 0xF0) == 0x10   ? SDL_MESSAGEBOX_ERROR
                    : (type & 0xF0) == 0x30 ? SDL_MESSAGEBOX_WARNING
                                            : SDL_MESSAGEBOX_INFORMATION;

@@ -1,0 +1,149 @@
+#include "runtime/program_entry.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/host/entry.h"
+#include "platform/host/headless_host.h"
+#include "runtime/frame_tick.h"
+#include "runtime/game_state.h"
+#include "runtime/music_folder.h"
+#include "vrgl/app.h"
+#include "workout/ranking_options.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A game folder in a temporary directory, made the working directory for the test.
+class ProgramEntryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pendaro_entry_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    ASSERT_NE(getcwd(oldCwd_, sizeof oldCwd_), nullptr);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    setenv("PENDARO_LOCK_DIR", dir_.c_str(), 1);
+    ResetMusicArchiveFolder();
+    ResetGameStateRecords();
+    ResetFrameTick();
+    ResetRankingOptions();
+    vrgl_app.Reset();
+    win::ResetWindowState();
+  }
+  void TearDown() override {
+    host::Shutdown();
+    ReleaseInstanceMutex();
+    ASSERT_EQ(chdir(oldCwd_), 0);
+    fs::remove_all(dir_);
+  }
+  void MakeGameFolder() {
+    Touch("data.bin");
+    fs::create_directory(dir_ + "/music");
+    Touch("music/original_data.bin");
+  }
+  void Touch(const std::string& name) {
+    FILE* f = std::fopen((dir_ + "/" + name).c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("x", f);
+    std::fclose(f);
+  }
+  host::HeadlessHost* InstallHost(uint32_t frames) {
+    host::HeadlessConfig config;
+    config.frameLimit = frames;
+    auto h = std::make_unique<host::HeadlessHost>(config);
+    host::HeadlessHost* raw = h.get();
+    host::Install(std::move(h));
+    return raw;
+  }
+  std::string dir_;
+  char oldCwd_[4096];
+};
+
+TEST_F(ProgramEntryTest, RunsToTheMainGameModeAndShutsDown) {
+  MakeGameFolder();
+  host::HeadlessHost* h = InstallHost(20);
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+  EXPECT_EQ(GetMainState()->mode, 2);
+  EXPECT_EQ(GetControlState()->startupDone, 1);
+  EXPECT_TRUE(h->MessageBoxes().empty());
+  EXPECT_TRUE(fs::is_directory(dir_ + "/data/music"));
+  EXPECT_TRUE(h->ScreenSaverEnabled());
+  EXPECT_FALSE(h->CursorShown());
+  // The ranking option is on by default: the page is opened at exit.
+  ASSERT_EQ(h->OpenedPaths().size(), 1u);
+  EXPECT_NE(h->OpenedPaths()[0].find("internet_ranking/index.htm"), std::string::npos);
+}
+
+TEST_F(ProgramEntryTest, RankingPageOffOpensNothing) {
+  MakeGameFolder();
+  SetOpenRankingOnExit(0);
+  host::HeadlessHost* h = InstallHost(12);
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+  EXPECT_TRUE(h->OpenedPaths().empty());
+}
+
+TEST_F(ProgramEntryTest, MissingDataArchiveEndsBeforeAnyFolderIsMade) {
+  fs::create_directory(dir_ + "/music");
+  Touch("music/original_data.bin");
+  host::HeadlessHost* h = InstallHost(20);
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+  ASSERT_EQ(h->MessageBoxes().size(), 1u);
+  EXPECT_STREQ(h->MessageBoxes()[0].title, "Data load error...");
+  EXPECT_STREQ(h->MessageBoxes()[0].text, "The data is corrupt: unable to continue game");
+  EXPECT_EQ(h->MessageBoxes()[0].type, MB_TOPMOST | MB_ICONWARNING);
+  EXPECT_FALSE(fs::exists(dir_ + "/data"));
+  EXPECT_TRUE(h->CursorShown());
+  // The failed start switched the screen saver back on.
+  EXPECT_TRUE(h->ScreenSaverEnabled());
+  BOOL active = FALSE;
+  SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0);
+  EXPECT_TRUE(active);
+  EXPECT_TRUE(h->OpenedPaths().empty());
+}
+
+TEST_F(ProgramEntryTest, NoMusicArchiveAsksForTheCd) {
+  Touch("data.bin");
+  host::HeadlessHost* h = InstallHost(20);
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+  ASSERT_EQ(h->MessageBoxes().size(), 1u);
+  EXPECT_STREQ(h->MessageBoxes()[0].title, "ERROR!");
+  EXPECT_STREQ(h->MessageBoxes()[0].text, "Please Insert Pendaro\n     CD and restart the game.");
+  EXPECT_TRUE(h->ScreenSaverEnabled());
+}
+
+TEST_F(ProgramEntryTest, MusicFolderSettingIsFollowed) {
+  Touch("data.bin");
+  fs::create_directories(dir_ + "/cd/audio");
+  Touch("cd/audio/original_data.bin");
+  FILE* f = std::fopen((dir_ + "/music_folder.txt").c_str(), "wb");
+  std::fputs("cd\\audio\n", f);
+  std::fclose(f);
+  host::HeadlessHost* h = InstallHost(12);
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+  EXPECT_TRUE(h->MessageBoxes().empty());
+  EXPECT_EQ(GetMainState()->mode, 2);
+}
+
+TEST_F(ProgramEntryTest, SecondInstanceEndsAtOnce) {
+  MakeGameFolder();
+  ASSERT_FALSE(CheckAlreadyRunning(kProductName));  // this process holds the lock already
+  host::HeadlessHost* h = InstallHost(20);
+  h->SetScreenSaverEnabled(true);
+  // A second copy run from the same lock folder.
+  std::string cmd = "cd " + dir_ + " && PENDARO_LOCK_DIR=" + dir_ + " " + PENDARO_EXE +
+                    " --headless --frames 20 2> second.txt";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_FALSE(fs::exists(dir_ + "/data"));
+  EXPECT_EQ(fs::file_size(dir_ + "/second.txt"), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// The real executable started on the headless host in a temporary game folder: a copy of the
+// demo folder when the build has made one, else the least a start-up needs.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class StartupE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pendaro_e2e_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    game_ = dir_ + "/game";
+    fs::path demo = fs::path(PENDARO_BINARY_DIR) / "demo";
+    if (fs::exists(demo / "data.bin")) {
+      fs::copy(demo, game_, fs::copy_options::recursive);
+    } else {
+      fs::create_directories(game_ + "/music");
+      std::ofstream(game_ + "/data.bin") << "x";
+      std::ofstream(game_ + "/music/original_data.bin") << "x";
+    }
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  // Runs the game for `frames` frames; returns its exit code and keeps its stderr.
+  int Run(int frames) {
+    std::string cmd = "cd " + game_ + " && PENDARO_LOCK_DIR=" + dir_ + " " + PENDARO_EXE +
+                      " --headless --frames " + std::to_string(frames) + " 2> " + dir_ +
+                      "/stderr.txt";
+    int status = std::system(cmd.c_str());
+    std::ifstream in(dir_ + "/stderr.txt");
+    std::stringstream ss;
+    ss << in.rdbuf();
+    stderr_ = ss.str();
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  std::string dir_;
+  std::string game_;
+  std::string stderr_;
+};
+
+TEST_F(StartupE2eTest, BootsRunsFramesAndExits) {
+  EXPECT_EQ(Run(40), 0);
+  EXPECT_EQ(stderr_.find("[MessageBox]"), std::string::npos) << stderr_;
+  EXPECT_TRUE(fs::is_directory(game_ + "/data/music"));
+}
+
+TEST_F(StartupE2eTest, MissingDataArchiveShowsTheDataBox) {
+  fs::remove(game_ + "/data.bin");
+  fs::remove_all(game_ + "/data");
+  EXPECT_EQ(Run(40), 0);
+  EXPECT_NE(stderr_.find("[MessageBox] Data load error...: The data is corrupt: unable to "
+                         "continue game"),
+            std::string::npos)
+      << stderr_;
+  EXPECT_FALSE(fs::exists(game_ + "/data"));
+}
+
+TEST_F(StartupE2eTest, NoMusicArchiveAsksForTheCd) {
+  for (const auto& e : fs::directory_iterator(game_ + "/music")) {
+    if (e.path().extension() == ".bin") fs::remove(e.path());
+  }
+  EXPECT_EQ(Run(40), 0);
+  EXPECT_NE(stderr_.find("[MessageBox] ERROR!: Please Insert Pendaro\n     CD and restart the "
+                         "game."),
+            std::string::npos)
+      << stderr_;
+}
+
+}  // namespace
