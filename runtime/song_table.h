@@ -58,7 +58,10 @@ int32_t GetSongSortMode();
 // out must hold at least kSongFilePathSize characters.
 constexpr size_t kSongFilePathSize = 64;
 char* BuildSongFilePath(const char* shortName, char* out, int type);
-bool LoadPackSongAsset(const SongRecord* song, int type, void* buffer, intptr_t extra);
+// Reads a pack song's asset into buffer (bufferSize bytes). `extra` is the user chart's file
+// name (type 11, a const char*) or a data-file entry number (types 9, 17..24).
+bool LoadPackSongAsset(const SongRecord* song, int type, void* buffer, size_t bufferSize,
+                       intptr_t extra);
 int EstimateSongTempo(const SongRecord* song);
 
 // Checks a pack header against the pack's data file of `dataFileSize` bytes and the room left
