@@ -120,7 +120,7 @@ bool MapTexture(uint16_t tpage, uint16_t clut, const int cu[4], const int cv[4],
   for (int k = 0; k < 4; ++k) {
     uint32_t U = (static_cast<uint32_t>(cu[k]) + uBase) & 0xFFFFu;
     uint32_t V = static_cast<uint32_t>(cv[k] + vBase) & 0xFFFFu;
-    // A texel of 0 is taken as 1, keeping the first texel's row and column inside the page.
+    // Kept: a texel of 0 is taken as 1 (1/W, 1/H); the pictures were laid out for it.
     out.u[k] = (U == 0 && !(zeroLastU && k == 3)) ? 1.0f / width
                                                   : static_cast<float>(U) / width;
     out.v[k] = static_cast<float>(V == 0 ? 1 : V) / height;
