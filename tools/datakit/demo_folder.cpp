@@ -9,6 +9,7 @@
 #include "platform/acm/ima_adpcm_encoder.h"
 #include "tools/datakit/chart_gen.h"
 #include "tools/datakit/music_synth.h"
+#include "tools/datakit/system_images.h"
 
 namespace fs = std::filesystem;
 
@@ -82,6 +83,9 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
   for (size_t t = 0; t < tracks.size(); ++t) {
     SongPlan plan = MakeSongPlan(kTrackPlanBase + static_cast<int>(t));
     data.Set(static_cast<uint32_t>(tracks[t]), EncodeMusic(MakeMusicLoop(plan, kTrackSeconds)));
+  }
+  for (ImageEntry& image : MakeSystemImages()) {
+    data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));
   }
   for (const SoundEntry& s : SoundEntries()) {
     if (s.entry >= 0 && static_cast<uint32_t>(s.entry) < kDataArchiveEntries) {
