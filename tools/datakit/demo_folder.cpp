@@ -79,7 +79,7 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
       }
     }
   }
-  std::vector<int32_t> tracks = MusicTrackEntries();
+  std::vector<int32_t> tracks = DemoMusicTracks();
   for (size_t t = 0; t < tracks.size(); ++t) {
     SongPlan plan = MakeSongPlan(kTrackPlanBase + static_cast<int>(t));
     data.Set(static_cast<uint32_t>(tracks[t]), EncodeMusic(MakeMusicLoop(plan, kTrackSeconds)));
@@ -87,7 +87,7 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
   for (ImageEntry& image : MakeSystemImages()) {
     data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));
   }
-  for (const SoundEntry& s : SoundEntries()) {
+  for (const SoundEntry& s : DemoSounds()) {
     if (s.entry >= 0 && static_cast<uint32_t>(s.entry) < kDataArchiveEntries) {
       data.Set(static_cast<uint32_t>(s.entry), EffectWave(s));
     }
@@ -135,7 +135,7 @@ Bytes MakeSongRecordsFile(const DemoSong& song) {
 
 bool WriteDemoFolder(const std::string& root, const std::string& offsetSource, int threads,
                      std::string* error) {
-  std::vector<DemoSong> songs = BuiltinSongs();
+  std::vector<DemoSong> songs = DemoSongs();
   std::error_code ec;
   fs::create_directories(fs::path(root) / "music", ec);
   fs::create_directories(fs::path(offsetSource).parent_path(), ec);
