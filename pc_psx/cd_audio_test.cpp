@@ -275,7 +275,7 @@ TEST_F(MusicTest, FailedLoadsGoBackToIdle) {
 TEST_F(MusicTest, StalledStreamHandsTheClockToTheSimulation) {
   StartAudio();
   PlaySong(150);
-  EXPECT_EQ(0, CdAudioIsRunning() - 1);
+  EXPECT_EQ(1, CdAudioIsRunning());
   // Polls without the host mixing: the stream is taken as stalled.
   for (int i = 0; i < 10; ++i) CdAudioService();
   EXPECT_FALSE(vrgl_audio.IsStreamerReady());
