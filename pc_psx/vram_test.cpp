@@ -103,7 +103,7 @@ TEST_F(VramTest, TransfersStayInsideVram) {
   RECT negative = {-8, -1, 16, 2};
   LoadImage(&negative, pixels.data(), 0);
   EXPECT_NE(VramBlockTable[0], nullptr);
-  uint16_t out[16];
+  uint16_t out[32];
   StoreImage(&right, out);
   EXPECT_EQ(out[7], 0x7FFF);
   EXPECT_EQ(out[8], 0);
