@@ -7,6 +7,7 @@
 
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3dx/bmp_builder.h"
+#include "platform/d3dx/d3dx8.h"
 #include "tests/support/headless_fixture.h"
 #include "vrgl/graphic.h"
 #include "vrgl/report.h"

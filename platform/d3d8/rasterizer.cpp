@@ -8,8 +8,12 @@
 #include <cstring>
 #include <utility>
 
+#include <emmintrin.h>
+
 namespace d3d8 {
 namespace {
+
+#define PENDARO_HOT [[gnu::always_inline]] inline
 
 constexpr int kSubPixel = 16;        // positions snap to 1/16 pixel
 constexpr double kGuardBand = 8192;  // primitives reaching beyond are clipped in screen space
@@ -47,11 +51,11 @@ struct Rgba {
   uint32_t r, g, b, a;
 };
 
-inline Rgba Unpack(uint32_t c) { return {(c >> 16) & 255u, (c >> 8) & 255u, c & 255u, c >> 24}; }
-inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+PENDARO_HOT Rgba Unpack(uint32_t c) { return {(c >> 16) & 255u, (c >> 8) & 255u, c & 255u, c >> 24}; }
+PENDARO_HOT uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
   return (a << 24) | (r << 16) | (g << 8) | b;
 }
-inline uint32_t Sat(uint32_t v) { return v > 255u ? 255u : v; }
+PENDARO_HOT uint32_t Sat(uint32_t v) { return v > 255u ? 255u : v; }
 
 // One pixel's interpolated inputs.
 struct Fragment {
@@ -89,7 +93,7 @@ inline uint32_t SampleGeneric(const RasterState& s, int64_t tu, int64_t tv) {
 }
 
 // Wrap addressing on both axes (the fast path only).
-inline uint32_t SampleWrap(const RasterTexture& t, int64_t tu, int64_t tv) {
+PENDARO_HOT uint32_t SampleWrap(const RasterTexture& t, int64_t tu, int64_t tv) {
   int64_t x, y;
   if ((t.width & (t.width - 1)) == 0) {
     x = tu & (t.width - 1);
@@ -138,7 +142,7 @@ inline uint32_t StageOp(uint32_t op, uint32_t a1, uint32_t a2) {
 }
 
 // Texture stage 0 for any ops and addressing; an unbound texture reads opaque white.
-inline Rgba StageGeneric(const RasterState& s, const Fragment& f) {
+PENDARO_HOT Rgba StageGeneric(const RasterState& s, const Fragment& f) {
   Rgba diffuse{f.r, f.g, f.b, f.a};
   Rgba tex{255, 255, 255, 255};
   if (s.texture.texels) tex = Unpack(SampleGeneric(s, f.tu, f.tv));
@@ -157,15 +161,22 @@ inline Rgba StageGeneric(const RasterState& s, const Fragment& f) {
 }
 
 // Specular add, fog and the alpha test, shared by every path. False: the pixel is discarded.
-inline bool FinishColor(const RasterState& s, const Fragment& f, Rgba& c) {
+PENDARO_HOT bool FogAndAlphaTest(const RasterState& s, double z, Rgba& c);
+
+PENDARO_HOT bool FinishColor(const RasterState& s, const Fragment& f, Rgba& c) {
   if (s.specular) {
     c.r = Sat(c.r + f.sr);
     c.g = Sat(c.g + f.sg);
     c.b = Sat(c.b + f.sb);
   }
+  return FogAndAlphaTest(s, f.z, c);
+}
+
+// Table fog, then the alpha test. False: the pixel is discarded.
+PENDARO_HOT bool FogAndAlphaTest(const RasterState& s, double z, Rgba& c) {
   if (s.fog) {
     double range = static_cast<double>(s.fogEnd) - s.fogStart;
-    double k = range != 0.0 ? (s.fogEnd - f.z) / range : (f.z <= s.fogStart ? 1.0 : 0.0);
+    double k = range != 0.0 ? (s.fogEnd - z) / range : (z <= s.fogStart ? 1.0 : 0.0);
     k = k < 0.0 ? 0.0 : (k > 1.0 ? 1.0 : k);
     uint32_t kf = static_cast<uint32_t>(k * 255.0 + 0.5);
     Rgba fc = Unpack(s.fogColor);
@@ -191,7 +202,7 @@ inline bool FinishColor(const RasterState& s, const Fragment& f, Rgba& c) {
   return true;
 }
 
-inline bool DepthPass(uint32_t func, uint32_t z, uint32_t stored) {
+PENDARO_HOT bool DepthPass(uint32_t func, uint32_t z, uint32_t stored) {
   switch (func) {
     case kCmpNever: return false;
     case kCmpLess: return z < stored;
@@ -234,7 +245,7 @@ inline uint32_t BlendChannel(uint32_t op, uint32_t s, uint32_t d) {
   }
 }
 
-inline uint32_t BlendGeneric(const RasterState& s, const Rgba& src, uint32_t dstWord) {
+PENDARO_HOT uint32_t BlendGeneric(const RasterState& s, const Rgba& src, uint32_t dstWord) {
   if (!s.blend) return Pack(src.r, src.g, src.b, src.a);
   Rgba dst = Unpack(dstWord);
   uint32_t op = s.blendOp;
@@ -249,7 +260,7 @@ inline uint32_t BlendGeneric(const RasterState& s, const Rgba& src, uint32_t dst
 }
 
 template <int Blend>
-inline uint32_t BlendFast(const RasterState& s, const Rgba& c, uint32_t dstWord) {
+PENDARO_HOT uint32_t BlendFast(const RasterState& s, const Rgba& c, uint32_t dstWord) {
   if constexpr (Blend == kBlendOff) {
     return Pack(c.r, c.g, c.b, c.a);
   } else if constexpr (Blend == kBlendGeneric) {
@@ -272,7 +283,7 @@ inline uint32_t BlendFast(const RasterState& s, const Rgba& c, uint32_t dstWord)
 }
 
 template <int Tex>
-inline Rgba StageFast(const RasterState& s, const Fragment& f) {
+PENDARO_HOT Rgba StageFast(const RasterState& s, const Fragment& f) {
   if constexpr (Tex == kTexNone) {
     return {f.r, f.g, f.b, f.a};
   } else if constexpr (Tex == kTexModulate) {
@@ -284,7 +295,7 @@ inline Rgba StageFast(const RasterState& s, const Fragment& f) {
 }
 
 template <int Tex, int Blend, bool ZTest, bool ZWrite>
-inline void PixelFast(const RasterState& s, const Fragment& f, uint32_t* cp, uint32_t* dp) {
+PENDARO_HOT void PixelFast(const RasterState& s, const Fragment& f, uint32_t* cp, uint32_t* dp) {
   if constexpr (ZTest) {
     if (!DepthPass(s.zFunc, f.depth, *dp)) return;
   }
@@ -330,14 +341,14 @@ inline int64_t SafeFloor(double v) {
   return static_cast<int64_t>(std::floor(v));
 }
 
-inline uint32_t ClampChannel(int64_t fixed) {
+PENDARO_HOT uint32_t ClampChannel(int64_t fixed) {
   int64_t v = fixed >> 16;
   return static_cast<uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 inline uint32_t ClampChannelF(double v) {
   return v <= 0.0 ? 0u : (v >= 255.0 ? 255u : static_cast<uint32_t>(v));
 }
-inline uint32_t DepthFromFixed(int64_t z) {
+PENDARO_HOT uint32_t DepthFromFixed(int64_t z) {
   if (z < 0) return 0;
   if (z >= static_cast<int64_t>(kDepthScale)) return kDepthMax;
   return static_cast<uint32_t>(z >> 8);
@@ -451,7 +462,7 @@ bool SetupTriangle(const RasterState& s, const RasterVertex* v0, const RasterVer
   return true;
 }
 
-inline void AffineFragment(const RasterState& s, const int64_t* a, Fragment& f) {
+PENDARO_HOT void AffineFragment(const RasterState& s, const int64_t* a, Fragment& f) {
   f.r = ClampChannel(a[0]);
   f.g = ClampChannel(a[1]);
   f.b = ClampChannel(a[2]);
@@ -466,7 +477,7 @@ inline void AffineFragment(const RasterState& s, const int64_t* a, Fragment& f) 
 }
 
 // Perspective fragment from the rows' constant parts; false where rhw is not positive.
-inline bool PerspectiveFragment(const Triangle& t, const double* row, int x, Fragment& f) {
+PENDARO_HOT bool PerspectiveFragment(const Triangle& t, const double* row, int x, Fragment& f) {
   double q = row[kAttrs] + t.pa[kAttrs] * x;
   if (!(q > 0.0)) return false;
   double w = 1.0 / q;
@@ -505,6 +516,103 @@ inline bool RowSpan(const Triangle& t, int y, int& lo, int& hi) {
   return true;
 }
 
+// The affine span of the library's common states in SSE2: the four colour channels side by side
+// in 16-bit lanes, with exactly the integer formulas of the scalar pixel stage.
+PENDARO_HOT __m128i Mul255x4(__m128i a, __m128i b) {
+  __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+PENDARO_HOT int32_t ToInt32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// Lanes B, G, R, A of the fixed-point colour attributes (a[0..3] = r g b a, a[4..6] = specular).
+PENDARO_HOT __m128i ColorLanes(const int64_t* a, int first, bool withAlpha) {
+  return _mm_set_epi32(withAlpha ? ToInt32(a[first + 3]) : 0, ToInt32(a[first]),
+                       ToInt32(a[first + 1]), ToInt32(a[first + 2]));
+}
+
+// Fixed 16.16 lanes to bytes clamped to 0..255, in the low 32 bits.
+PENDARO_HOT __m128i LanesToBytes(__m128i v) {
+  __m128i w = _mm_packs_epi32(_mm_srai_epi32(v, 16), _mm_setzero_si128());
+  return _mm_packus_epi16(w, _mm_setzero_si128());
+}
+
+template <int Tex, int Blend, bool ZTest, bool ZWrite>
+void SpanSimd(const RasterState& s, const Triangle& t, const int64_t* a0, int lo, int hi,
+              uint32_t* cp, uint32_t* dp) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i diffuse = ColorLanes(a0, 0, true);
+  __m128i diffuseStep = ColorLanes(t.stepX, 0, true);
+  __m128i specular = ColorLanes(a0, 4, false);
+  __m128i specularStep = ColorLanes(t.stepX, 4, false);
+  int64_t tu = a0[7], tv = a0[8], z = a0[kAttrZ];
+  const int64_t tuStep = t.stepX[7], tvStep = t.stepX[8], zStep = t.stepX[kAttrZ];
+  const RasterTexture& tex = s.texture;
+  const bool pow2 = Tex == kTexModulate && (tex.width & (tex.width - 1)) == 0 &&
+                    (tex.height & (tex.height - 1)) == 0;
+  const bool slowTail = s.fog || s.alphaTest;
+  for (int x = lo; x <= hi; ++x, ++cp) {
+    uint32_t depth = 0;
+    if constexpr (ZTest || ZWrite) depth = DepthFromFixed(z);
+    bool pass = true;
+    if constexpr (ZTest) pass = DepthPass(s.zFunc, depth, *dp);
+    if (pass) {
+      __m128i c8 = LanesToBytes(diffuse);
+      if constexpr (Tex == kTexModulate) {
+        uint32_t texel;
+        int64_t iu = tu >> 16, iv = tv >> 16;
+        if (pow2) {
+          texel = tex.texels[(iv & (tex.height - 1)) * tex.width + (iu & (tex.width - 1))];
+        } else {
+          texel = SampleWrap(tex, iu, iv);
+        }
+        __m128i t16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(texel)), zero);
+        __m128i m = Mul255x4(t16, _mm_unpacklo_epi8(c8, zero));
+        c8 = _mm_packus_epi16(m, zero);
+      }
+      if (s.specular) c8 = _mm_adds_epu8(c8, LanesToBytes(specular));
+      bool keep = true;
+      if (slowTail) {
+        Rgba c = Unpack(static_cast<uint32_t>(_mm_cvtsi128_si32(c8)));
+        keep = FogAndAlphaTest(s, static_cast<double>(z) / kDepthScale, c);
+        c8 = _mm_cvtsi32_si128(static_cast<int>(Pack(c.r, c.g, c.b, c.a)));
+      }
+      if (keep) {
+        if constexpr (ZWrite) *dp = depth;
+        if constexpr (Blend != kBlendOff) {
+          __m128i d8 = _mm_cvtsi32_si128(static_cast<int>(*cp));
+          if constexpr (Blend == kBlendOneOne) {
+            c8 = _mm_adds_epu8(c8, d8);
+          } else {
+            __m128i c16 = _mm_unpacklo_epi8(c8, zero);
+            __m128i d16 = _mm_unpacklo_epi8(d8, zero);
+            __m128i alpha = _mm_shufflelo_epi16(c16, _MM_SHUFFLE(3, 3, 3, 3));
+            __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+            __m128i r;
+            if constexpr (Blend == kBlendSrcAlphaOne) {
+              r = _mm_add_epi16(Mul255x4(c16, alpha), d16);
+            } else if constexpr (Blend == kBlendSrcAlphaInv) {
+              r = _mm_add_epi16(Mul255x4(c16, alpha), Mul255x4(d16, inverse));
+            } else {  // kBlendInvSrcAlphaOne
+              r = _mm_add_epi16(Mul255x4(c16, inverse), d16);
+            }
+            c8 = _mm_packus_epi16(r, zero);
+          }
+        }
+        *cp = static_cast<uint32_t>(_mm_cvtsi128_si32(c8));
+      }
+    }
+    if constexpr (ZTest || ZWrite) ++dp;
+    diffuse = _mm_add_epi32(diffuse, diffuseStep);
+    specular = _mm_add_epi32(specular, specularStep);
+    tu += tuStep;
+    tv += tvStep;
+    z += zStep;
+  }
+}
+
 template <int Tex, int Blend, bool ZTest, bool ZWrite, bool Persp>
 void RasterizeFast(const RasterState& s, const Triangle& t) {
   Fragment f{};
@@ -517,6 +625,10 @@ void RasterizeFast(const RasterState& s, const Triangle& t) {
       int64_t a[kAttrs];
       for (int k = 0; k < kAttrs; ++k) {
         a[k] = t.base[k] + t.stepX[k] * (lo - t.x0) + t.stepY[k] * (y - t.y0);
+      }
+      if constexpr (Tex != kTexGeneric && Blend != kBlendGeneric) {
+        SpanSimd<Tex, Blend, ZTest, ZWrite>(s, t, a, lo, hi, cp, dp);
+        continue;
       }
       for (int x = lo; x <= hi; ++x) {
         AffineFragment(s, a, f);
@@ -557,10 +669,13 @@ constexpr auto MakeTable(std::integer_sequence<int, I...>) {
 }
 constexpr auto kRasterTable = MakeTable(std::make_integer_sequence<int, kTableSize>{});
 
+// At stage 0 the current colour is the diffuse colour.
+bool IsDiffuse(uint32_t arg) { return (arg & 0xF) == kTaDiffuse || (arg & 0xF) == kTaCurrent; }
+
 int SelectTexMode(const RasterState& s) {
   bool modulate = s.colorOp == kTopModulate && s.alphaOp == kTopModulate &&
-                  (s.colorArg1 & 0xF) == kTaTexture && (s.colorArg2 & 0xF) == kTaDiffuse &&
-                  (s.alphaArg1 & 0xF) == kTaTexture && (s.alphaArg2 & 0xF) == kTaDiffuse;
+                  (s.colorArg1 & 0xF) == kTaTexture && IsDiffuse(s.colorArg2) &&
+                  (s.alphaArg1 & 0xF) == kTaTexture && IsDiffuse(s.alphaArg2);
   if (!modulate) return kTexGeneric;
   if (!s.texture.texels) return kTexNone;
   if (s.addressU != kAddrWrap || s.addressV != kAddrWrap) return kTexGeneric;
