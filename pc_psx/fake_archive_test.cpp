@@ -1,9 +1,11 @@
-// Link-time stand-ins for the archive reads (pc_psx/archive_reads.h), driven by the tests.
+// An in-memory archive for the music and sound tests, served through the services' reader
+// table.
+#include "pc_psx/testdata/fake_archive.h"
+
 #include <cstring>
 #include <map>
 
 #include "pc_psx/archive_reads.h"
-#include "pc_psx/testdata/fake_archive.h"
 
 namespace {
 
@@ -40,6 +42,17 @@ namespace fakearchive {
 void Reset() {
   dataBin = Archive{};
   edition = Archive{};
+  DataBinReader = {[](int e) { return dataBin.Size(e); },
+                   [](int e, void* b) { return dataBin.Read(e, b); },
+                   [] { return dataBin.status == 1; }, [] { return dataBin.status == -1; }};
+  MusicArchiveReader = {[](int e) { return edition.Size(e); },
+                        [](int e, void* b) { return edition.Read(e, b); },
+                        [] { return edition.status == 1; }, [] { return edition.status == -1; }};
+}
+void Restore() {
+  dataBin = Archive{};
+  edition = Archive{};
+  ResetArchiveReaders();
 }
 void SetDataBin(int entry, std::vector<uint8_t> bytes) {
   dataBin.entries[entry] = std::move(bytes);
@@ -58,29 +71,3 @@ int DataBinReads() {
 }
 
 }  // namespace fakearchive
-
-uint32_t DataBinEntrySize(int entry) {
-  return dataBin.Size(entry);
-}
-int DataBinReadCopy(int entry, void* buffer) {
-  return dataBin.Read(entry, buffer);
-}
-bool IsDataBinReaderIdle() {
-  return dataBin.status == 1;
-}
-bool IsDataBinReaderFailed() {
-  return dataBin.status == -1;
-}
-
-uint32_t EditionArchiveEntrySize(int entry) {
-  return edition.Size(entry);
-}
-int EditionArchiveRead(int entry, void* buffer) {
-  return edition.Read(entry, buffer);
-}
-bool IsEditionArchiveIdle() {
-  return edition.status == 1;
-}
-bool IsEditionArchiveFailed() {
-  return edition.status == -1;
-}
