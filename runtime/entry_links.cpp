@@ -8,6 +8,7 @@
 #include "pc_psx/ordering_table.h"
 #include "pc_psx/root_counters.h"
 #include "pc_psx/vram.h"
+#include "runtime/file_services.h"
 #include "runtime/game_state.h"
 #include "runtime/graphics_startup.h"
 #include "runtime/packet_builders.h"
@@ -20,30 +21,15 @@
 #include "workout/key_help.h"
 
 namespace links {
-namespace {
-// Stand in for the session globals until the play core's records are built.
-uint8_t frameIntervalByte = 0;
-std::atomic<uint32_t> sessionFrameCounter{0};
-}  // namespace
 
 void TickFrameTimer() { vrgl_app.TickFrameTimer(); }
 uint32_t FrameDeltaMs() { return vrgl_app.frameDelta.load(std::memory_order_relaxed); }
 
-// Stands in for the file services' busy flag until they are built.
-uint8_t fileBusyFlag = 0;
-bool IsFileBusyNow() { return fileBusyFlag != 0; }
-void SetFileBusyFlag(int value) { fileBusyFlag = static_cast<uint8_t>(value); }
+bool IsFileBusyNow() { return IsFileBusy() != 0; }
+void SetFileBusyFlag(int value) { SetFileBusy(value); }
 
 
-void SetFrameIntervalByte(uint8_t value) { frameIntervalByte = value; }
-uint8_t FrameIntervalByte() { return frameIntervalByte; }
-// Only the timer thread writes the counter; a plain read and write back, as the main thread
-// never writes it.
-void RaiseSessionFrameCounter() {
-  sessionFrameCounter.store(sessionFrameCounter.load(std::memory_order_relaxed) + 1,
-                            std::memory_order_relaxed);
-}
-uint32_t SessionFrameCounter() { return sessionFrameCounter.load(std::memory_order_relaxed); }
+
 
 // Modules not built yet; each of these leaves its state as a fresh run has it.
 void ClearDeferredSprites() {}

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "runtime/entry_links.h"
 #include "runtime/frame_tick.h"
 #include "runtime/packet_builders.h"
 
@@ -59,7 +60,9 @@ TEST_F(GameStateTest, UnlistedModesRunTheDisplaySetUp) {
     SetUp();
     SetGameMode(mode);
     GetControlState()->displayHold = 1;
+    links::SetFrameIntervalByte(2);
     GameMainTick();
+    EXPECT_EQ(links::FrameIntervalByte(), 1) << mode;
     EXPECT_EQ(GetMainState()->mode, 4) << mode;
     EXPECT_EQ(GetControlState()->displayHold, 0) << mode;
   }
