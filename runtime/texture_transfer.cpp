@@ -13,7 +13,9 @@
 
 namespace {
 
-uint32_t DataBinSize(int entry) { return entry < 0 ? 0 : DataBinEntrySize(entry); }
+uint32_t DataBinSize(int entry) {
+  return entry < 0 ? 0 : DataBinEntrySize(entry);
+}
 bool DataBinReadWhole(int entry, void* buffer, uint32_t size) {
   // The reader fills exactly the entry's size, which is the buffer's.
   return size == DataBinEntrySize(entry) && DataBinRead(entry, buffer) == 1;
@@ -49,8 +51,8 @@ TexturePage* Place(const TexImageDesc* desc, int x, int y, const ImageSource& so
   TexturePageName(static_cast<uint32_t>(desc->entry), name);
   // A pack picture's CLUT word is made from its coordinates; no palette goes into VRAM.
   bool fromPack = source.pack;
-  uint16_t clut = fromPack ? static_cast<uint16_t>((desc->clutY << 6) | (desc->clutX >> 4))
-                           : desc->clut;
+  uint16_t clut =
+      fromPack ? static_cast<uint16_t>((desc->clutY << 6) | (desc->clutX >> 4)) : desc->clut;
   uint16_t px = static_cast<uint16_t>(x), py = static_cast<uint16_t>(y);
   TexturePage* elsewhere = nullptr;
   for (TexturePage* page = TexturePageList; page != nullptr; page = page->next) {
@@ -98,8 +100,12 @@ TexturePage* Place(const TexImageDesc* desc, int x, int y, const ImageSource& so
   return slot;
 }
 
-bool EndOf(const TexImageDesc& d) { return d.w == 0 && d.h == 0; }
-bool EndOf(const VramBlockDesc& d) { return d.w == 0 && d.h == 0; }
+bool EndOf(const TexImageDesc& d) {
+  return d.w == 0 && d.h == 0;
+}
+bool EndOf(const VramBlockDesc& d) {
+  return d.w == 0 && d.h == 0;
+}
 
 const TexTransList* CheckedList(TexTransList* const* holder) {
   if (holder == nullptr || *holder == nullptr) {
@@ -121,7 +127,9 @@ namespace {
 
 // The pack whose data file PlacePackTexturePage reads; one placement at a time.
 int packInUse = -1;
-uint32_t PackSize(int entry) { return PackDataEntrySize(packInUse, entry); }
+uint32_t PackSize(int entry) {
+  return PackDataEntrySize(packInUse, entry);
+}
 bool PackReadWhole(int entry, void* buffer, uint32_t size) {
   return ReadPackDataEntry(packInUse, entry, buffer, size) == 1;
 }
@@ -190,8 +198,7 @@ int TexTransSub2AllCluts(TexTransList* const* holder) {
     for (int k = 1; k < d->clutRows && first != nullptr; ++k) {
       if (page->count >= kTexturesPerPage) break;
       uint16_t clut = static_cast<uint16_t>(((pair->y + k) << 6) | (pair->x >> 4));
-      Texture* t = CreateTexture(first->name, first->image, first->imageSize,
-                                 kTexturePageColourKey,
+      Texture* t = CreateTexture(first->name, first->image, first->imageSize, kTexturePageColourKey,
                                  TexturePageTextureId(clut, page->x0, page->y0), 1, 3);
       if (t == nullptr) continue;
       page->textures[page->count] = t;

@@ -8,8 +8,8 @@
 struct TexturePage;
 
 struct TexImageDesc {
-  uint16_t clut;       // clut word of the image's colour table
-  uint16_t clutX;      // the same position as coordinates
+  uint16_t clut;   // clut word of the image's colour table
+  uint16_t clutX;  // the same position as coordinates
   uint16_t clutY;
   uint16_t clutWidth;  // entries per CLUT row
   uint16_t clutRows;
