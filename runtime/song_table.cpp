@@ -24,6 +24,10 @@ char editionName[kEditionNameSize] = "original";
 int currentPackSlot = -1;
 int packCount = 0;
 int32_t songSortMode = 0;
+int (*builtInChartEntry)(int row, int slot) = nullptr;
+
+constexpr size_t kChartLengthBufferSize = 100000;
+constexpr int kBasicChartSlot = 6;  // "basic" in a chart-entry row
 
 constexpr int kMaxSongFileNameSize = 16;
 // File names by type; null marks a type with no file.
@@ -432,6 +436,33 @@ bool LoadPackSongAsset(const SongRecord* song, int type, void* buffer, size_t bu
   return true;
 }
 
+void SetBuiltInChartEntryLookup(int (*lookup)(int row, int slot)) {
+  builtInChartEntry = lookup;
+}
+
+void ComputeSongChartLengths() {
+  static uint8_t chart[kChartLengthBufferSize];
+  for (int i = 0; i < kSongTableCapacity; ++i) {
+    SongRecord* song = SongTable.songs[i];
+    if (song == nullptr) continue;
+    std::memset(chart, 0, sizeof chart);
+    if (song->packSlot == -1) {
+      int entry = builtInChartEntry != nullptr ? builtInChartEntry(i, kBasicChartSlot) : -1;
+      if (entry >= 0 && DataBinEntrySize(entry) <= sizeof chart) DataBinRead(entry, chart);
+    } else {
+      const SongPackHeader* h = nullptr;
+      int j = PositionInPack(song, &h);
+      if (j >= 0) {
+        ReadPackDataEntry(h->slot, static_cast<int>(h->chartEntries[0][j]), chart, sizeof chart);
+      }
+    }
+    int32_t size = static_cast<int32_t>(chart[8] | chart[9] << 8 | chart[10] << 16 |
+                                        static_cast<uint32_t>(chart[11]) << 24);
+    int divisor = chart[14] != 0 ? 16 : 8;
+    song->chartLength = (size - 16) / divisor;
+  }
+}
+
 // Every song gets 120: a pack song by rule, and a built-in song because its timing chart's
 // length field is never below the read's result of 1, which is the only case that computes.
 int EstimateSongTempo(const SongRecord*) { return 120; }
@@ -444,5 +475,6 @@ void ResetSongTable() {
   currentPackSlot = -1;
   packCount = 0;
   songSortMode = 0;
+  builtInChartEntry = nullptr;
   MusicFolderPath[0] = '\0';
 }

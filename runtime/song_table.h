@@ -35,7 +35,12 @@ bool FindEditionName(char* out, size_t outSize);
 bool SelectEditionPack(const char* name);
 void FillSongTableFromPack();
 void BuildAllSongIndex();
+// Chart length in bars of every SongTable song, from its basic chart: a built-in song's from
+// data.bin, by the chart-entry row the lookup gives (row = its SongTable index, slot 6), a pack
+// song's from its pack's data file. A chart that cannot be read counts as zeroed (-2).
 void ComputeSongChartLengths();
+// Set by the step-chart module that holds the built-in songs' chart-entry table.
+void SetBuiltInChartEntryLookup(int (*lookup)(int row, int slot));
 
 const char* GetEditionName();
 
