@@ -637,6 +637,11 @@ void SpanSimd(const RasterState& s, const Triangle& t, const int64_t* a0, int lo
         __m128i w = _mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16));
         return _mm_packus_epi16(w, zero);  // pixel 0 in bytes 0..3, pixel 1 in 4..7
       };
+      // Constant colours (every 2D quad) are converted once per span instead of per pair.
+      const bool constDiffuse = constant(diffuseStep);
+      const bool constSpecular = constant(specularStep);
+      const __m128i diffuseConst16 = _mm_unpacklo_epi8(bytes2(diffuse, diffuse1), zero);
+      const __m128i specularConst8 = bytes2(specular, specular1);
       auto fetch = [&](int64_t u, int64_t v) -> uint32_t {
         int64_t iu = u >> 16, iv = v >> 16;
         if (pow2) return tex.texels[(iv & (tex.height - 1)) * tex.width + (iu & (tex.width - 1))];
@@ -652,31 +657,19 @@ void SpanSimd(const RasterState& s, const Triangle& t, const int64_t* a0, int lo
           if (whiteDiffuse) {
             c8 = texels;  // texel x 255 / 255 is the texel
           } else {
-            __m128i m = Mul255x4(_mm_unpacklo_epi8(texels, zero),
-                                 _mm_unpacklo_epi8(bytes2(diffuse, diffuse1), zero));
+            __m128i d16 = constDiffuse ? diffuseConst16
+                                       : _mm_unpacklo_epi8(bytes2(diffuse, diffuse1), zero);
+            __m128i m = Mul255x4(_mm_unpacklo_epi8(texels, zero), d16);
             c8 = _mm_packus_epi16(m, zero);
           }
         } else {
           c8 = bytes2(diffuse, diffuse1);
         }
-        if (addSpecular) c8 = _mm_adds_epu8(c8, bytes2(specular, specular1));
-        bool blendDone = false;
-        if constexpr (Blend == kBlendSrcAlphaInv) {
-          // Opaque and fully transparent pairs need no arithmetic: c x 1 + d x 0 and c x 0 + d.
-          uint32_t opaque = static_cast<uint32_t>(_mm_movemask_epi8(
-                                _mm_cmpeq_epi8(c8, _mm_set1_epi8(static_cast<char>(-1))))) & 0x88u;
-          uint32_t clear = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(c8, zero))) &
-                           0x88u;
-          if (opaque == 0x88u) {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(cp), c8);
-            blendDone = true;
-          } else if (clear == 0x88u) {
-            blendDone = true;
-          }
+        if (addSpecular) {
+          c8 = _mm_adds_epu8(c8, constSpecular ? specularConst8 : bytes2(specular, specular1));
         }
-        if (blendDone) {
-          // written or left as it was
-        } else if constexpr (Blend != kBlendOff) {
+        // Always blended: colour-keyed texels make opaque/clear shortcuts mispredict.
+        if constexpr (Blend != kBlendOff) {
           __m128i d8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cp));
           if constexpr (Blend == kBlendOneOne) {
             c8 = _mm_adds_epu8(c8, d8);
@@ -697,7 +690,7 @@ void SpanSimd(const RasterState& s, const Triangle& t, const int64_t* a0, int lo
             c8 = _mm_packus_epi16(r, zero);
           }
         }
-        if (!blendDone) _mm_storel_epi64(reinterpret_cast<__m128i*>(cp), c8);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(cp), c8);
         diffuse = _mm_add_epi32(diffuse, diffuseStep2);
         diffuse1 = _mm_add_epi32(diffuse1, diffuseStep2);
         specular = _mm_add_epi32(specular, specularStep2);
