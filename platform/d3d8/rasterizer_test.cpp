@@ -329,6 +329,21 @@ TEST(RasterizerTest, FastPathMatchesReferenceOnRandomPrimitives) {
             perspective ? uni(0.05f, 2.0f) : 1.0f);
       x.sr = uni(0, 255), x.sg = uni(0, 255), x.sb = uni(0, 255);
     }
+    // The common 2D cases: one colour and one specular for the whole triangle, and texture
+    // rows (v varies with y only).
+    if (pick(3) == 0) {
+      for (RasterVertex& x : v) {
+        x.r = v[0].r, x.g = v[0].g, x.b = v[0].b, x.a = v[0].a;
+        x.sr = v[0].sr, x.sg = v[0].sg, x.sb = v[0].sb;
+      }
+      if (pick(2) == 0) v[0].r = v[1].r = v[2].r = 255, v[0].g = v[1].g = v[2].g = 255;
+      if (pick(2) == 0) v[0].b = v[1].b = v[2].b = 255, v[0].a = v[1].a = v[2].a = 255;
+      if (pick(2) == 0) v[0].sr = v[1].sr = v[2].sr = 0, v[0].sg = v[1].sg = v[2].sg = 0;
+      if (pick(2) == 0) v[0].sb = v[1].sb = v[2].sb = 0;
+    }
+    if (pick(3) == 0) {
+      for (RasterVertex& x : v) x.v = x.y / 8;
+    }
     RasterState sb = sa;
     sb.color = b.color.data();
     sb.depth = b.depth.data();
