@@ -153,10 +153,24 @@ int VRGL_Primitive::AddToScene(int sceneIndex) {
   if (!g.pScene || sceneIndex < 0 || sceneIndex >= g.settings.sceneCount) return 0;
   Scene& s = g.pScene[sceneIndex];
   if (!s.renderList) return 0;
-  for (int32_t i = 0; i < s.renderCount; ++i) {
-    if (s.renderList[i] == this) return s.renderCount;
+  if (lastScene == sceneIndex && lastSlot >= 0 && lastSlot < s.renderCount &&
+      s.renderList[lastSlot] == this) {
+    return s.renderCount;
   }
-  if (s.renderCount < g.settings.totalDrawableCount) s.renderList[s.renderCount++] = this;
+  // The list holds the entry only where an add to this scene put it; the last add to this
+  // scene is the one recorded unless the entry was added to another scene since.
+  if (lastScene != sceneIndex) {
+    for (int32_t i = 0; i < s.renderCount; ++i) {
+      if (s.renderList[i] == this) {
+        lastScene = sceneIndex, lastSlot = i;
+        return s.renderCount;
+      }
+    }
+  }
+  if (s.renderCount < g.settings.totalDrawableCount) {
+    lastScene = sceneIndex, lastSlot = s.renderCount;
+    s.renderList[s.renderCount++] = this;
+  }
   return s.renderCount;
 }
 

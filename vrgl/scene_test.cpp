@@ -98,6 +98,24 @@ TEST_F(RenderTest, InvisibleOrFreedEntriesAreSkippedButThreeDimensionalOnesArePl
   EXPECT_NEAR(o->screenPositions[0].y, 240.0f, 1e-3);
 }
 
+TEST_F(RenderTest, AddingAgainKeepsOneListEntryWhateverHappenedBetween) {
+  ColQuad2D* a = AddQuad(0, 0, 10, 10, 0xFFFFFFFFu);
+  ColQuad2D* b = AddQuad(0, 0, 10, 10, 0xFFFFFFFFu);
+  EXPECT_EQ(a->AddToScene(0), 2);
+  EXPECT_EQ(a->AddToScene(0), 2);
+  EXPECT_EQ(b->AddToScene(0), 2);
+  // A list emptied behind the entries' backs, then refilled in another order.
+  scene0().renderCount = 0;
+  EXPECT_EQ(b->AddToScene(0), 1);
+  EXPECT_EQ(a->AddToScene(0), 2);
+  EXPECT_EQ(b->AddToScene(0), 2);
+  EXPECT_EQ(scene0().renderList[0], b);
+  EXPECT_EQ(scene0().renderList[1], a);
+  scene0().renderCount = 1;  // a's slot is past the end now
+  EXPECT_EQ(a->AddToScene(0), 2);
+  EXPECT_EQ(b->AddToScene(0), 2);
+}
+
 TEST_F(RenderTest, InactiveSceneKeepsItsList) {
   AddQuad(0, 0, 10, 10, 0xFFFFFFFFu);
   scene0().active = 0;
