@@ -328,11 +328,21 @@ inline int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
 }
 inline int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
 
+// std::llround for |x| < 2^62 without the library call: the truncation and the fraction left
+// over are both exact, so halves round away from zero as llround rounds them.
+PENDARO_HOT int64_t RoundHalfAway(double x) {
+  int64_t i = static_cast<int64_t>(x);
+  double frac = x - static_cast<double>(i);
+  if (frac >= 0.5) ++i;
+  if (frac <= -0.5) --i;
+  return i;
+}
+
 inline int64_t ToFixed(double v, double scale, double limit) {
   double x = v * scale;
   if (!(x > -limit)) x = -limit;  // also catches NaN
   if (x > limit) x = limit;
-  return static_cast<int64_t>(std::llround(x));
+  return RoundHalfAway(x);
 }
 
 inline int64_t SafeFloor(double v) {
@@ -383,8 +393,8 @@ bool SetupTriangle(const RasterState& s, const RasterVertex* v0, const RasterVer
   const RasterVertex* v[3] = {v0, v1, v2};
   int64_t X[3], Y[3];
   for (int i = 0; i < 3; ++i) {
-    X[i] = std::llround(static_cast<double>(v[i]->x) * kSubPixel);
-    Y[i] = std::llround(static_cast<double>(v[i]->y) * kSubPixel);
+    X[i] = RoundHalfAway(static_cast<double>(v[i]->x) * kSubPixel);
+    Y[i] = RoundHalfAway(static_cast<double>(v[i]->y) * kSubPixel);
   }
   int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
   if (area == 0) return false;
