@@ -64,6 +64,9 @@ struct VRGL_Primitive {
   uint8_t type;       // kType*
   uint8_t inUse;
   IDirect3DVertexBuffer8* pVertexBuffer;
+  // With a single scene: the list serial of the scene when the entry was last added, which
+  // answers "already in the list" without a scan.
+  uint32_t listedSerial = 0;
 
   // Appends the entry to the scene's render list unless it is there; the list's count.
   int AddToScene(int sceneIndex);

@@ -134,6 +134,7 @@ Scene::Scene() {
   aspect = 1.3333334f;
   zNear = 1.0f;
   zFar = 10000.0f;
+  listSerial = 1;
   // A scene whose lists cannot be made holds nothing: additions to it are refused.
   int32_t total = vrgl_graphic.settings.totalDrawableCount;
   int32_t lights = vrgl_graphic.settings.lightCount;
@@ -153,10 +154,18 @@ int VRGL_Primitive::AddToScene(int sceneIndex) {
   if (!g.pScene || sceneIndex < 0 || sceneIndex >= g.settings.sceneCount) return 0;
   Scene& s = g.pScene[sceneIndex];
   if (!s.renderList) return 0;
-  for (int32_t i = 0; i < s.renderCount; ++i) {
-    if (s.renderList[i] == this) return s.renderCount;
+  bool single = g.settings.sceneCount == 1;
+  if (single) {
+    if (listedSerial == s.listSerial) return s.renderCount;
+  } else {
+    for (int32_t i = 0; i < s.renderCount; ++i) {
+      if (s.renderList[i] == this) return s.renderCount;
+    }
   }
-  if (s.renderCount < g.settings.totalDrawableCount) s.renderList[s.renderCount++] = this;
+  if (s.renderCount < g.settings.totalDrawableCount) {
+    s.renderList[s.renderCount++] = this;
+    if (single) listedSerial = s.listSerial;
+  }
   return s.renderCount;
 }
 
@@ -261,6 +270,8 @@ void SortScene(Scene& scene, int sceneIndex, const D3DMATRIX& billboard) {
     }
   }
   scene.renderCount = 0;
+  ++scene.listSerial;
+  if (scene.listSerial == 0) scene.listSerial = 1;  // 0 marks entries never listed
 }
 
 }  // namespace

@@ -29,6 +29,7 @@ struct Scene {
   float aspect;
   float zNear;
   float zFar;
+  uint32_t listSerial;  // moves on each time the render list is emptied
 
   Scene();
   ~Scene();

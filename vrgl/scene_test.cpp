@@ -223,3 +223,22 @@ TEST_F(RenderTest, BillboardYawFacesTheCamera) {
 }
 
 }  // namespace
+
+namespace {
+
+using MultiSceneTest = graphictest::GraphicTest;
+
+TEST_F(MultiSceneTest, EntriesJoinEachSceneOnce) {
+  settings.sceneCount = 2;
+  InitOrFail();
+  ColQuad2D* q = graphictest::AddQuad(0, 0, 10, 10, 0xFFFFFFFFu);
+  EXPECT_EQ(q->AddToScene(1), 1);
+  EXPECT_EQ(q->AddToScene(0), 1);
+  EXPECT_EQ(q->AddToScene(1), 1);
+  ColQuad2D* r = graphictest::AddQuad(0, 0, 10, 10, 0xFFFFFFFFu);
+  EXPECT_EQ(r->AddToScene(1), 2);
+  EXPECT_EQ(vrgl_graphic.pScene[0].renderCount, 2);
+  EXPECT_EQ(q->AddToScene(5), 0);  // no such scene
+}
+
+}  // namespace
