@@ -175,11 +175,12 @@ void ApplyBlendMode(const VRGL_Primitive* entry) {
   if (mode == g.blendCache) return;
   g.blendCache = mode;
   IDirect3DDevice8* d = g.pd3dDevice;
-  static constexpr DWORD kSrc[5] = {0, D3DBLEND_ONE, D3DBLEND_SRCALPHA, D3DBLEND_SRCALPHA,
-                                    D3DBLEND_INVSRCALPHA};
-  static constexpr DWORD kDest[5] = {0, D3DBLEND_ONE, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA,
-                                     D3DBLEND_ONE};
-  if (mode == 0 || mode > 4) {
+  // Row 5 subtracts the source from the background (the console's subtractive rate).
+  static constexpr DWORD kSrc[6] = {0, D3DBLEND_ONE, D3DBLEND_SRCALPHA, D3DBLEND_SRCALPHA,
+                                    D3DBLEND_INVSRCALPHA, D3DBLEND_ONE};
+  static constexpr DWORD kDest[6] = {0, D3DBLEND_ONE, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA,
+                                     D3DBLEND_ONE, D3DBLEND_ONE};
+  if (mode == 0 || mode > 5) {
     // A mode outside the table draws unblended.
     d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
     return;
@@ -187,6 +188,7 @@ void ApplyBlendMode(const VRGL_Primitive* entry) {
   d->SetRenderState(D3DRS_ALPHABLENDENABLE, TRUE);
   d->SetRenderState(D3DRS_SRCBLEND, kSrc[mode]);
   d->SetRenderState(D3DRS_DESTBLEND, kDest[mode]);
+  d->SetRenderState(D3DRS_BLENDOP, mode == 5 ? D3DBLENDOP_REVSUBTRACT : D3DBLENDOP_ADD);
 }
 
 void ApplyLightingAndFog(const VRGL_Primitive3D* entry) {

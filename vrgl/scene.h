@@ -38,7 +38,7 @@ struct Scene {
 };
 
 // Blend-table rows: 0 off; 1 one, one; 2 source alpha, one; 3 source alpha, inverse source
-// alpha; 4 inverse source alpha, one.
+// alpha; 4 inverse source alpha, one; 5 one, one, background minus source.
 void ApplyBlendMode(const VRGL_Primitive* entry);
 void ApplyLightingAndFog(const VRGL_Primitive3D* entry);
 void ComputeWorldMatrix(const VRGL_Primitive3D* entry, D3DMATRIX* out);
