@@ -134,7 +134,6 @@ Scene::Scene() {
   aspect = 1.3333334f;
   zNear = 1.0f;
   zFar = 10000.0f;
-  listSerial = 1;
   // A scene whose lists cannot be made holds nothing: additions to it are refused.
   int32_t total = vrgl_graphic.settings.totalDrawableCount;
   int32_t lights = vrgl_graphic.settings.lightCount;
@@ -156,7 +155,9 @@ int VRGL_Primitive::AddToScene(int sceneIndex) {
   if (!s.renderList) return 0;
   bool single = g.settings.sceneCount == 1;
   if (single) {
-    if (listedSerial == s.listSerial) return s.renderCount;
+    if (listedIndex >= 0 && listedIndex < s.renderCount && s.renderList[listedIndex] == this) {
+      return s.renderCount;
+    }
   } else {
     for (int32_t i = 0; i < s.renderCount; ++i) {
       if (s.renderList[i] == this) return s.renderCount;
@@ -164,7 +165,7 @@ int VRGL_Primitive::AddToScene(int sceneIndex) {
   }
   if (s.renderCount < g.settings.totalDrawableCount) {
     s.renderList[s.renderCount++] = this;
-    if (single) listedSerial = s.listSerial;
+    if (single) listedIndex = s.renderCount - 1;
   }
   return s.renderCount;
 }
@@ -272,8 +273,6 @@ void SortScene(Scene& scene, int sceneIndex, const D3DMATRIX& billboard) {
     }
   }
   scene.renderCount = 0;
-  ++scene.listSerial;
-  if (scene.listSerial == 0) scene.listSerial = 1;  // 0 marks entries never listed
 }
 
 }  // namespace

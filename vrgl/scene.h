@@ -29,7 +29,6 @@ struct Scene {
   float aspect;
   float zNear;
   float zFar;
-  uint32_t listSerial;  // moves on each time the render list is emptied
 
   Scene();
   ~Scene();

@@ -72,6 +72,12 @@ TEST_F(RenderTest, EntryAddedTwiceIsDrawnOnce) {
   EXPECT_EQ(q->AddToScene(0), 1);
   vrgl_graphic.Render();
   EXPECT_EQ(Pixel(5, 5), 0x00404040u);
+  // A list emptied by hand takes the entry again.
+  EXPECT_EQ(q->AddToScene(0), 1);
+  scene0().renderCount = 0;
+  ColQuad2D* other = AddQuad(20, 0, 30, 10, 0xFFFFFFFFu);
+  EXPECT_EQ(q->AddToScene(0), 2);
+  EXPECT_EQ(scene0().renderList[0], other);
 }
 
 TEST_F(RenderTest, ListsEmptyAfterTheFrameAndEntriesMustBeAddedAgain) {
