@@ -27,8 +27,8 @@ struct Target {
   uint32_t At(int x, int y) const { return color[y * kW + x]; }
 };
 
-RasterVertex V(float x, float y, uint32_t argb = 0xFFFFFFFFu, float u = 0, float v = 0,
-               float z = 0, float rhw = 1) {
+RasterVertex V(float x, float y, uint32_t argb = 0xFFFFFFFFu, float u = 0, float v = 0, float z = 0,
+               float rhw = 1) {
   RasterVertex r{};
   r.x = x, r.y = y, r.z = z, r.rhw = rhw;
   r.a = static_cast<float>(argb >> 24), r.r = static_cast<float>((argb >> 16) & 255);
@@ -66,13 +66,12 @@ TEST(RasterizerTest, SharedEdgesDrawOnce) {
   s.blend = true, s.srcBlend = 2, s.destBlend = 2;  // one, one
   std::fill(t.color.begin(), t.color.end(), 0u);
   const float cx = 15.3f, cy = 14.7f;
-  const float ring[][2] = {{3.1f, 2.0f}, {16.0f, 1.5f}, {29.7f, 4.25f}, {30.5f, 16.0f},
-                           {28.0f, 29.9f}, {15.5f, 30.0f}, {2.0f, 27.5f}, {1.25f, 15.0f}};
+  const float ring[][2] = {{3.1f, 2.0f},   {16.0f, 1.5f},  {29.7f, 4.25f}, {30.5f, 16.0f},
+                           {28.0f, 29.9f}, {15.5f, 30.0f}, {2.0f, 27.5f},  {1.25f, 15.0f}};
   for (int i = 0; i < 8; ++i) {
     const float* a = ring[i];
     const float* b = ring[(i + 1) % 8];
-    DrawTriangle(s, V(cx, cy, 0x01010101u), V(a[0], a[1], 0x01010101u),
-                 V(b[0], b[1], 0x01010101u));
+    DrawTriangle(s, V(cx, cy, 0x01010101u), V(a[0], a[1], 0x01010101u), V(b[0], b[1], 0x01010101u));
   }
   int covered = 0;
   for (uint32_t c : t.color) {
@@ -302,8 +301,9 @@ TEST(RasterizerTest, FastPathMatchesReferenceOnRandomPrimitives) {
     }
     RasterState sa = a.State();
     int texMode = pick(3);
-    if (texMode > 0) sa.texture = texMode == 1 ? RasterTexture{tex.data(), 16, 8}
-                                               : RasterTexture{texOdd.data(), 5, 3};
+    if (texMode > 0)
+      sa.texture =
+          texMode == 1 ? RasterTexture{tex.data(), 16, 8} : RasterTexture{texOdd.data(), 5, 3};
     if (pick(4) == 0) {
       sa.colorOp = 2 + pick(6), sa.colorArg1 = pick(5), sa.colorArg2 = pick(5);
       sa.alphaOp = 1 + pick(7), sa.alphaArg1 = pick(5), sa.alphaArg2 = pick(5);
