@@ -705,6 +705,26 @@ void SpanSimd(const RasterState& s, const Triangle& t, const int64_t* a0, int lo
                 (Blend == kBlendOff || Blend == kBlendSrcAlphaInv)) {
     // Sprites: white, unlit texels copied or laid over by their alpha, the commonest 2D draw.
     if (whiteDiffuse && !addSpecular && !slowTail) {
+      if (pow2 && tvStep == 0) {
+        // Rows of upright sprites read one texel row.
+        const uint32_t* row = tex.texels + ((tv >> 16) & (tex.height - 1)) * tex.width;
+        const int64_t mask = tex.width - 1;
+        for (; x <= hi; ++x, ++cp) {
+          uint32_t texel = row[(tu >> 16) & mask];
+          tu += tuStep;
+          if constexpr (Blend == kBlendOff) {
+            *cp = texel;
+          } else {
+            uint32_t alpha = texel >> 24;
+            if (alpha == 255) {
+              *cp = texel;
+            } else if (alpha != 0) {
+              *cp = BlendFast<kBlendSrcAlphaInv>(s, Unpack(texel), *cp);
+            }
+          }
+        }
+        return;
+      }
       for (; x <= hi; ++x, ++cp) {
         uint32_t texel;
         int64_t iu = tu >> 16, iv = tv >> 16;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -290,10 +291,19 @@ TEST(RasterizerTest, FastPathMatchesReferenceOnRandomPrimitives) {
   auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   std::vector<uint32_t> tex(16 * 8), texOdd(5 * 3);
-  for (uint32_t& t : tex) t = rng();
-  for (uint32_t& t : texOdd) t = rng();
+  // Texel alphas: transparent, opaque and in between, as keyed and blended pictures have.
+  auto texel = [&] {
+    uint32_t t = rng();
+    switch (rng() % 3) {
+      case 0: return t & 0x00FFFFFFu;
+      case 1: return t | 0xFF000000u;
+      default: return t;
+    }
+  };
+  for (uint32_t& t : tex) t = texel();
+  for (uint32_t& t : texOdd) t = texel();
   const uint32_t blends[][2] = {{2, 2}, {5, 2}, {5, 6}, {6, 2}, {3, 4}, {7, 8}, {9, 10}, {11, 1}};
-  for (int iter = 0; iter < 400; ++iter) {
+  for (int iter = 0; iter < 1500; ++iter) {
     Target a, b;
     for (size_t i = 0; i < a.color.size(); ++i) {
       a.color[i] = b.color[i] = rng();
@@ -328,6 +338,19 @@ TEST(RasterizerTest, FastPathMatchesReferenceOnRandomPrimitives) {
       x = V(uni(-8, 40), uni(-8, 40), rng(), uni(-2, 3), uni(-2, 3), uni(0, 1),
             perspective ? uni(0.05f, 2.0f) : 1.0f);
       x.sr = uni(0, 255), x.sg = uni(0, 255), x.sb = uni(0, 255);
+    }
+    // The sprite spans: white unlit vertices, and texture rows that run along the screen rows.
+    if (pick(3) == 0) {
+      bool rowAligned = pick(2) == 0;
+      for (RasterVertex& x : v) {
+        x.r = x.g = x.b = x.a = 255.0f;
+        x.sr = x.sg = x.sb = 0.0f;
+        if (rowAligned) {
+          x.x = std::round(x.x * 16.0f) / 16.0f;  // on the sub-pixel grid, so v runs exactly
+          x.y = std::round(x.y * 16.0f) / 16.0f;  // along y
+          x.v = x.y / 16.0f;
+        }
+      }
     }
     RasterState sb = sa;
     sb.color = b.color.data();
