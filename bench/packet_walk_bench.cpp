@@ -31,8 +31,8 @@ void BM_PacketWalk(benchmark::State& state) {
   CurrentOrderingTable = ot;
   ClearOTagR(ot, 32);
   for (int i = 0; i < 600; ++i) {
-    AddSpriteQuad(i % 300 - 150, i % 200 - 100, 16, 16, 640, 0, 0, 480, 0, 0, 16, 16, 128, 128,
-                  128, (i % 30) | (i % 3 == 0 ? static_cast<int32_t>(0x80000000u) : 0),
+    AddSpriteQuad(i % 300 - 150, i % 200 - 100, 16, 16, 640, 0, 0, 480, 0, 0, 16, 16, 128, 128, 128,
+                  (i % 30) | (i % 3 == 0 ? static_cast<int32_t>(0x80000000u) : 0),
                   static_cast<int32_t>(0x80000010u));
   }
   for (int i = 0; i < 300; ++i) AddTile(i - 150, i % 100, 8, 8, 200, 100, 50, 128, i % 32);

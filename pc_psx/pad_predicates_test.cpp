@@ -214,11 +214,12 @@ TEST(PadScript, TheHeadlessInputScriptDrivesThePredicates) {
   host::HeadlessHost* headless = h.get();
   host::Install(std::move(h));
   std::string error;
-  ASSERT_TRUE(headless->LoadScript("1 tap F\n"
-                                   "3 joy 1 button 8 down\n"
-                                   "4 joy 1 axis 1 -30000\n"
-                                   "5 joy 1 button 8 up\n",
-                                   &error))
+  ASSERT_TRUE(
+      headless->LoadScript("1 tap F\n"
+                           "3 joy 1 button 8 down\n"
+                           "4 joy 1 axis 1 -30000\n"
+                           "5 joy 1 button 8 up\n",
+                           &error))
       << error;
   ASSERT_TRUE(vrgl_input.Init(1));
   struct Seen {
