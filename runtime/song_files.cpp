@@ -227,6 +227,18 @@ size_t ReadChartFile() {
   return ReadFileBounded(path, staging.loadDestination, staging.loadDestinationSize, &fileSize);
 }
 
+bool ReadUserChartWhole(const char* shortName, const char* fileName, void* buffer,
+                        size_t bufferSize) {
+  char path[MAX_PATH];
+  if (!IsShortName(shortName) || fileName == nullptr || !win::IsValidWindowsName(fileName) ||
+      !PathJoin(path, sizeof path, "data\\music\\", shortName, "\\", fileName)) {
+    return false;
+  }
+  long fileSize = 0;
+  size_t got = ReadFileBounded(path, buffer, bufferSize, &fileSize);
+  return got > 0 && fileSize >= 0 && static_cast<size_t>(fileSize) == got;
+}
+
 int RenameUserChart(const char* newName, const char* oldName, const char* shortName) {
   if (newName == nullptr || oldName == nullptr) return 0;
   char name[kChartNameSlotSize];

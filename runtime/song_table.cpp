@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "pc_psx/cd_audio.h"
 #include "platform/windows.h"
 #include "runtime/data_archive.h"
 #include "runtime/file_services.h"
@@ -413,8 +414,7 @@ bool LoadPackSongAsset(const SongRecord* song, int type, void* buffer, size_t bu
     // A user chart: the caller's file name in the song's folder, read whole.
     const char* fileName = reinterpret_cast<const char*>(extra);
     if (song == nullptr || fileName == nullptr || buffer == nullptr) return false;
-    SetChartLoadTarget(song->shortName, fileName, buffer, bufferSize);
-    return ReadChartFile() != 0;
+    return ReadUserChartWhole(song->shortName, fileName, buffer, bufferSize);
   }
   if (j < 0) return false;
   uint32_t entry = 0;
@@ -461,6 +461,36 @@ void ComputeSongChartLengths() {
     int divisor = chart[14] != 0 ? 16 : 8;
     song->chartLength = (size - 16) / divisor;
   }
+}
+
+bool LoadSongUserChart(int songId, void* buffer, size_t bufferSize, const char* fileName) {
+  return LoadPackSongAsset(FindSongById(songId), 11, buffer, bufferSize,
+                           reinterpret_cast<intptr_t>(fileName));
+}
+
+int PlayPackSongMainMusic(const SongRecord* song, uint32_t start) {
+  const SongPackHeader* h = nullptr;
+  int j = PositionInPack(song, &h);
+  if (j >= 0) CdAudioPlay(static_cast<int>(h->musicEntries[j]), start);
+  return 0;
+}
+
+int PlayPackSongPreview(const SongRecord* song, uint32_t start) {
+  const SongPackHeader* h = nullptr;
+  int j = PositionInPack(song, &h);
+  if (j >= 0) CdAudioPlay(static_cast<int>(h->previewEntries[j]), start);
+  return 0;
+}
+
+void SeekSongMusic(const SongRecord* song) {
+  if (song == nullptr) return;
+  if (song->packSlot == -1) {
+    SeekEditionArchive(song->musicEntry);
+    return;
+  }
+  const SongPackHeader* h = nullptr;
+  int j = PositionInPack(song, &h);
+  if (j >= 0) SeekEditionArchive(static_cast<int>(h->musicEntries[j]));
 }
 
 // Every song gets 120: a pack song by rule, and a built-in song because its timing chart's

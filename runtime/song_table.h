@@ -67,6 +67,13 @@ char* BuildSongFilePath(const char* shortName, char* out, int type);
 // name (type 11, a const char*) or a data-file entry number (types 9, 17..24).
 bool LoadPackSongAsset(const SongRecord* song, int type, void* buffer, size_t bufferSize,
                        intptr_t extra);
+// The user chart file `fileName` (with its ".ssq") of the song with that id, as asset type 11.
+bool LoadSongUserChart(int songId, void* buffer, size_t bufferSize, const char* fileName);
+// Plays the pack song's full music or preview entry of the edition archive from `start`.
+int PlayPackSongMainMusic(const SongRecord* song, uint32_t start);
+int PlayPackSongPreview(const SongRecord* song, uint32_t start);
+// Positions the edition archive at the song's music entry.
+void SeekSongMusic(const SongRecord* song);
 int EstimateSongTempo(const SongRecord* song);
 
 // Checks a pack header against the pack's data file of `dataFileSize` bytes and the room left
