@@ -24,11 +24,11 @@ struct IDirect3DDevice8::Pipeline {
   DWORD fvf = 0;
   IDirect3DIndexBuffer8* indices = nullptr;
   UINT baseVertex = 0;
-  IDirect3DTexture8* texture = nullptr;
 
   // Per-draw scratch, grown once and kept.
   struct Processed {
     double cx, cy, cz, cw;  // clip space (untransformed input)
+    bool pretransformed;
     d3d8::RasterVertex screen;
   };
   std::vector<Processed> processed;
