@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "pc_psx/cd_audio.h"
+#include "pc_psx/gpu_packets.h"
 #include "platform/windows.h"
 #include "runtime/data_archive.h"
 #include "runtime/file_services.h"
@@ -13,6 +14,7 @@
 #include "runtime/music_folder.h"
 #include "runtime/song_files.h"
 #include "runtime/song_queries.h"
+#include "runtime/texture_transfer.h"
 
 SongTableRecord SongTable;
 AllSongIndexRecord AllSongIndex;
@@ -428,8 +430,24 @@ bool LoadPackSongAsset(const SongRecord* song, int type, void* buffer, size_t bu
     if (extra < 0 || extra > 0x7FFFFFFF) return false;
     entry = static_cast<uint32_t>(extra);
   } else {
-    // The banner and background pictures go to VRAM through the texture-page cache.
-    return false;
+    // The banner and background pictures become texture pages read from the pack data file.
+    TexImageDesc desc{};
+    const RECT* place = reinterpret_cast<const RECT*>(extra);
+    if (type == 15) {
+      desc.entry = static_cast<int32_t>(h->backgroundEntries[j]);
+      desc.x = 320;
+      desc.y = 0;
+      desc.w = 320;
+      desc.h = 240;
+    } else {
+      if (place == nullptr) return false;
+      desc.entry = static_cast<int32_t>(type == 14 ? h->bannerEntries[j] : h->bigBannerEntries[j]);
+      desc.x = place->x;
+      desc.y = place->y;
+      desc.w = type == 14 ? place->w : 64;
+      desc.h = type == 14 ? place->h : 80;
+    }
+    return PlacePackTexturePage(&desc, desc.x, desc.y, h->slot) != nullptr;
   }
   // Kept: reads of pack data entries report success whatever the read did.
   ReadPackDataEntry(h->slot, static_cast<int>(entry), buffer, bufferSize);

@@ -64,7 +64,8 @@ int32_t GetSongSortMode();
 constexpr size_t kSongFilePathSize = 64;
 char* BuildSongFilePath(const char* shortName, char* out, int type);
 // Reads a pack song's asset into buffer (bufferSize bytes). `extra` is the user chart's file
-// name (type 11, a const char*) or a data-file entry number (types 9, 17..24).
+// name (type 11, a const char*), the console RECT of the picture's VRAM place (types 14 and
+// 16, a const RECT*) or a data-file entry number (types 9, 17..24).
 bool LoadPackSongAsset(const SongRecord* song, int type, void* buffer, size_t bufferSize,
                        intptr_t extra);
 // The user chart file `fileName` (with its ".ssq") of the song with that id, as asset type 11.

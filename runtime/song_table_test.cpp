@@ -218,6 +218,9 @@ TEST_F(SongTableTest, PackAssetsAndChartLengths) {
   EXPECT_TRUE(LoadPackSongAsset(SongTable.songs[1], 9, buffer, sizeof buffer, 3));
   EXPECT_EQ(buffer[0], 'a');
   EXPECT_FALSE(LoadPackSongAsset(SongTable.songs[1], 9, buffer, sizeof buffer, -1));
+  // Pictures: no VRAM place given, or an entry that holds no picture.
+  EXPECT_FALSE(LoadPackSongAsset(SongTable.songs[1], 14, nullptr, 0, 0));
+  EXPECT_FALSE(LoadPackSongAsset(SongTable.songs[1], 15, nullptr, 0, 0));
   EXPECT_EQ(IsFileBusy(), 0);
 }
 
