@@ -13,7 +13,6 @@ constexpr int kUserChartNameSlotSize = 13;  // file name with ".ssq" and a NUL
 constexpr int kUserChartNameTableSlots = 300;
 constexpr int kChartNameSlotSize = 9;       // name without ".ssq" and a NUL
 constexpr int kCourseNameSlotSize = 9;
-constexpr int kChartHeaderSize = 24;
 constexpr size_t kRenameWorkBufferSize = 10000;
 constexpr int kPackDataFileNameSize = 512;
 
