@@ -523,6 +523,5 @@ void ResetSongTable() {
   currentPackSlot = -1;
   packCount = 0;
   songSortMode = 0;
-  builtInChartEntry = nullptr;
   MusicFolderPath[0] = '\0';
 }
