@@ -14,6 +14,15 @@ target_include_directories(pendaro_datakit_lib PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(pendaro_datakit_lib PUBLIC pendaro_catalog Threads::Threads)
 # The kit synthesizes minutes of music at every build; keep it fast in debug builds too.
 target_compile_options(pendaro_datakit_lib PRIVATE -O2)
+# Voice clips are spoken when espeak-ng is there at build time, tones otherwise.
+find_program(DATAKIT_ESPEAK_NG espeak-ng)
+if(DATAKIT_ESPEAK_NG)
+  target_compile_definitions(pendaro_datakit_lib PRIVATE DATAKIT_ESPEAK="${DATAKIT_ESPEAK_NG}")
+endif()
+find_file(DATAKIT_FONT DejaVuSans-Bold.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH)
+if(DATAKIT_FONT)
+  target_compile_definitions(pendaro_datakit_lib PRIVATE DATAKIT_FONT_PATH="${DATAKIT_FONT}")
+endif()
 
 # The codec the music is encoded with, compiled on its own so the kit stays apart from the core.
 add_library(pendaro_datakit_codec STATIC
