@@ -94,5 +94,13 @@ extern VRGL_graphic vrgl_graphic;
 // Clears the graphics object to its static state (tests).
 void ResetGraphic();
 
+// The material Render and the default states set: diffuse (1, 1, 1, 0), ambient and specular
+// white, no emission, power 0.
+D3DMATERIAL8 DefaultMaterial();
+
+// Render's five draw lists, made with the pools at Init so a frame allocates nothing.
+bool AllocateRenderLists(int32_t capacity);
+void FreeRenderLists();
+
 int ScoreDisplayMode(const D3DDISPLAYMODE& mode);
 const char* GetFormatName(D3DFORMAT format);

@@ -60,7 +60,7 @@ constexpr DWORD kFvfTexVertex3D = kFvfVertex3D | D3DFVF_TEX1;
 
 struct VRGL_Primitive {
   uint8_t visible;
-  uint8_t blendMode;  // row of the blend table, 0..4
+  uint8_t blendMode;  // row of the blend table, 0..5
   uint8_t type;       // kType*
   uint8_t inUse;
   IDirect3DVertexBuffer8* pVertexBuffer;

@@ -37,8 +37,11 @@ struct Scene {
 };
 
 // Blend-table rows: 0 off; 1 one, one; 2 source alpha, one; 3 source alpha, inverse source
-// alpha; 4 inverse source alpha, one.
+// alpha; 4 inverse source alpha, one; 5 one, one, background minus source.
 void ApplyBlendMode(const VRGL_Primitive* entry);
 void ApplyLightingAndFog(const VRGL_Primitive3D* entry);
 void ComputeWorldMatrix(const VRGL_Primitive3D* entry, D3DMATRIX* out);
 void ComputeScreenPosition(const VRGL_Primitive3D* entry, ScreenPosition* out);
+// The screen position of the origin under `world` with the scene's camera in force (through
+// pVB_org and pVB_srn); false after logging a failed lock.
+bool ProjectOrigin(const D3DMATRIX& world, ScreenPosition* out);

@@ -455,6 +455,16 @@ enum D3DTEXTUREFILTERTYPE : uint32_t {
 };
 
 class IDirect3DDevice8;
+class IDirect3DTexture8;
+namespace d3d8 {
+void SimulateDeviceLoss(IDirect3DDevice8* device, int lostChecks);
+// Shared by a device and the resources it made: the count of default-pool resources (a reset
+// needs none) and the bound texture, which forgets a texture released while bound.
+struct ResourceState {
+  int liveDefault = 0;
+  IDirect3DTexture8* boundTexture = nullptr;
+};
+}  // namespace d3d8
 
 // A vertex buffer: plain memory the device reads when drawing.
 class IDirect3DVertexBuffer8 {
@@ -472,9 +482,9 @@ class IDirect3DVertexBuffer8 {
 
  private:
   friend class IDirect3DDevice8;
-  IDirect3DVertexBuffer8(std::shared_ptr<int> liveCounter, const D3DVERTEXBUFFER_DESC& desc);
+  IDirect3DVertexBuffer8(std::shared_ptr<d3d8::ResourceState> liveCounter, const D3DVERTEXBUFFER_DESC& desc);
   ~IDirect3DVertexBuffer8();
-  std::shared_ptr<int> liveCounter_;  // the device's count of default-pool resources
+  std::shared_ptr<d3d8::ResourceState> liveCounter_;
   D3DVERTEXBUFFER_DESC desc_;
   std::vector<BYTE> data_;
   bool locked_ = false;
@@ -492,9 +502,9 @@ class IDirect3DIndexBuffer8 {
 
  private:
   friend class IDirect3DDevice8;
-  IDirect3DIndexBuffer8(std::shared_ptr<int> liveCounter, const D3DINDEXBUFFER_DESC& desc);
+  IDirect3DIndexBuffer8(std::shared_ptr<d3d8::ResourceState> liveCounter, const D3DINDEXBUFFER_DESC& desc);
   ~IDirect3DIndexBuffer8();
-  std::shared_ptr<int> liveCounter_;  // the device's count of default-pool resources
+  std::shared_ptr<d3d8::ResourceState> liveCounter_;
   D3DINDEXBUFFER_DESC desc_;
   std::vector<BYTE> data_;
   bool locked_ = false;
@@ -522,10 +532,10 @@ class IDirect3DTexture8 {
 
  private:
   friend class IDirect3DDevice8;
-  IDirect3DTexture8(std::shared_ptr<int> liveCounter, UINT width, UINT height, UINT levels,
+  IDirect3DTexture8(std::shared_ptr<d3d8::ResourceState> liveCounter, UINT width, UINT height, UINT levels,
                     DWORD usage, D3DFORMAT format, D3DPOOL pool);
   ~IDirect3DTexture8();
-  std::shared_ptr<int> liveCounter_;  // the device's count of default-pool resources
+  std::shared_ptr<d3d8::ResourceState> liveCounter_;
   UINT width_, height_, levels_;
   DWORD usage_;
   D3DFORMAT format_;
@@ -534,10 +544,6 @@ class IDirect3DTexture8 {
   bool locked_ = false;
 };
 
-class IDirect3DDevice8;
-namespace d3d8 {
-void SimulateDeviceLoss(IDirect3DDevice8* device, int lostChecks);
-}
 
 // The device: render states, transforms, lights, streams and the software pipeline.
 class IDirect3DDevice8 {
@@ -585,7 +591,7 @@ class IDirect3DDevice8 {
   int BackBufferWidth() const { return width_; }
   int BackBufferHeight() const { return height_; }
   // Default-pool resources alive; Reset needs none.
-  int LiveDefaultResources() const { return *liveDefault_; }
+  int LiveDefaultResources() const { return liveDefault_->liveDefault; }
 
   // The state block and vertex pipeline (device_state.h).
   struct Pipeline;
@@ -605,7 +611,7 @@ class IDirect3DDevice8 {
   enum class Coop : uint8_t { Ok, Lost, NotReset };
   Coop coop_ = Coop::Ok;
   int lostChecks_ = 0;
-  std::shared_ptr<int> liveDefault_;
+  std::shared_ptr<d3d8::ResourceState> liveDefault_;
   bool inScene_ = false;
   D3DPRESENT_PARAMETERS params_;
   int width_ = 0, height_ = 0;

@@ -24,8 +24,8 @@ namespace {
 AdapterConfig gAdapter;
 bool gAdapterReady = false;
 
-void Track(const std::shared_ptr<int>& counter, D3DPOOL pool, int delta) {
-  if (counter && pool == D3DPOOL_DEFAULT) *counter += delta;
+void Track(const std::shared_ptr<ResourceState>& counter, D3DPOOL pool, int delta) {
+  if (counter && pool == D3DPOOL_DEFAULT) counter->liveDefault += delta;
 }
 
 bool IsColorFormat(D3DFORMAT f) {
@@ -136,7 +136,7 @@ HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE, HWND, DWORD,
 // --- device ---
 
 IDirect3DDevice8::IDirect3DDevice8(const D3DPRESENT_PARAMETERS& params)
-    : pipe_(new Pipeline()), liveDefault_(std::make_shared<int>(0)), params_(params) {
+    : pipe_(new Pipeline()), liveDefault_(std::make_shared<d3d8::ResourceState>()), params_(params) {
   AllocateTargets();
   ResetStates();
 }
@@ -210,7 +210,7 @@ void IDirect3DDevice8::ResetStates() {
   p.fvf = 0;
   p.indices = nullptr;
   p.baseVertex = 0;
-  p.texture = nullptr;
+  liveDefault_->boundTexture = nullptr;
 }
 
 HRESULT IDirect3DDevice8::TestCooperativeLevel() {
@@ -228,7 +228,7 @@ HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* params) {
   if (!params) return D3DERR_INVALIDCALL;
   if (coop_ == Coop::Lost) return D3DERR_DEVICELOST;
   // As on Direct3D, every default-pool resource must be gone before a reset.
-  if (*liveDefault_ != 0 || d3d8::Adapter().failReset) return D3DERR_INVALIDCALL;
+  if (liveDefault_->liveDefault != 0 || d3d8::Adapter().failReset) return D3DERR_INVALIDCALL;
   UINT w = params->BackBufferWidth, h = params->BackBufferHeight;
   if (w == 0 || h == 0 || w > 4096 || h > 4096) return D3DERR_INVALIDCALL;
   params_ = *params;
@@ -357,7 +357,7 @@ HRESULT IDirect3DDevice8::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATE
 
 HRESULT IDirect3DDevice8::SetTexture(DWORD stage, IDirect3DTexture8* texture) {
   if (stage >= Pipeline::kStages) return D3DERR_INVALIDCALL;
-  if (stage == 0) pipe_->texture = texture;  // only stage 0 is sampled
+  if (stage == 0) liveDefault_->boundTexture = texture;  // only stage 0 is sampled
   return D3D_OK;
 }
 
@@ -488,7 +488,7 @@ HRESULT IDirect3DDevice8::GetDeviceCaps(D3DCAPS8* caps) {
 
 // --- resources ---
 
-IDirect3DVertexBuffer8::IDirect3DVertexBuffer8(std::shared_ptr<int> liveCounter,
+IDirect3DVertexBuffer8::IDirect3DVertexBuffer8(std::shared_ptr<d3d8::ResourceState> liveCounter,
                                                const D3DVERTEXBUFFER_DESC& desc)
     : liveCounter_(std::move(liveCounter)), desc_(desc), data_(desc.Size, 0) {
   d3d8::Track(liveCounter_, desc_.Pool, 1);
@@ -520,7 +520,7 @@ ULONG IDirect3DVertexBuffer8::Release() {
   return 0;
 }
 
-IDirect3DIndexBuffer8::IDirect3DIndexBuffer8(std::shared_ptr<int> liveCounter,
+IDirect3DIndexBuffer8::IDirect3DIndexBuffer8(std::shared_ptr<d3d8::ResourceState> liveCounter,
                                              const D3DINDEXBUFFER_DESC& desc)
     : liveCounter_(std::move(liveCounter)), desc_(desc), data_(desc.Size, 0) {
   d3d8::Track(liveCounter_, desc_.Pool, 1);
@@ -552,7 +552,7 @@ ULONG IDirect3DIndexBuffer8::Release() {
   return 0;
 }
 
-IDirect3DTexture8::IDirect3DTexture8(std::shared_ptr<int> liveCounter, UINT width, UINT height,
+IDirect3DTexture8::IDirect3DTexture8(std::shared_ptr<d3d8::ResourceState> liveCounter, UINT width, UINT height,
                                      UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool)
     : liveCounter_(std::move(liveCounter)),
       width_(width),
@@ -564,7 +564,10 @@ IDirect3DTexture8::IDirect3DTexture8(std::shared_ptr<int> liveCounter, UINT widt
       texels_(static_cast<size_t>(width) * height, QuantizeToFormat(0, format)) {
   d3d8::Track(liveCounter_, pool_, 1);
 }
-IDirect3DTexture8::~IDirect3DTexture8() { d3d8::Track(liveCounter_, pool_, -1); }
+IDirect3DTexture8::~IDirect3DTexture8() {
+  d3d8::Track(liveCounter_, pool_, -1);
+  if (liveCounter_ && liveCounter_->boundTexture == this) liveCounter_->boundTexture = nullptr;
+}
 
 HRESULT IDirect3DTexture8::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
   if (!desc || level >= levels_) return D3DERR_INVALIDCALL;

@@ -24,7 +24,6 @@ struct IDirect3DDevice8::Pipeline {
   DWORD fvf = 0;
   IDirect3DIndexBuffer8* indices = nullptr;
   UINT baseVertex = 0;
-  IDirect3DTexture8* texture = nullptr;
 
   // Per-draw scratch, grown once and kept.
   struct Processed {

@@ -408,7 +408,7 @@ void EmitPoint(const d3d8::RasterState& rs, const Pipeline::Processed& a) {
 
 namespace d3d8 {
 
-RasterState BuildRasterState(const Pipeline& p, uint32_t* color, uint32_t* depth, int width,
+RasterState BuildRasterState(const Pipeline& p, const IDirect3DTexture8* texture, uint32_t* color, uint32_t* depth, int width,
                              int height) {
   RasterState s;
   s.color = color;
@@ -418,10 +418,10 @@ RasterState BuildRasterState(const Pipeline& p, uint32_t* color, uint32_t* depth
   s.clipY0 = static_cast<int>(p.viewport.Y);
   s.clipX1 = std::min<int>(static_cast<int>(p.viewport.X + p.viewport.Width), width);
   s.clipY1 = std::min<int>(static_cast<int>(p.viewport.Y + p.viewport.Height), height);
-  if (p.texture) {
-    s.texture.texels = p.texture->Texels();
-    s.texture.width = static_cast<int>(p.texture->Width());
-    s.texture.height = static_cast<int>(p.texture->Height());
+  if (texture) {
+    s.texture.texels = texture->Texels();
+    s.texture.width = static_cast<int>(texture->Width());
+    s.texture.height = static_cast<int>(texture->Height());
   }
   const DWORD* t = p.tss[0];
   s.addressU = t[D3DTSS_ADDRESSU];
@@ -474,7 +474,8 @@ int VerticesFor(D3DPRIMITIVETYPE type, UINT count) {
 // Shared by DrawPrimitive and DrawIndexedPrimitive: `indexAt(i)` gives the stream vertex of the
 // i-th vertex of the primitive sequence, or -1 when it is out of range.
 template <typename IndexFn>
-static HRESULT DrawSequence(IDirect3DDevice8::Pipeline& p, uint32_t* color, uint32_t* depth,
+static HRESULT DrawSequence(IDirect3DDevice8::Pipeline& p, const IDirect3DTexture8* texture,
+                            uint32_t* color, uint32_t* depth,
                             int width, int height, D3DPRIMITIVETYPE type, UINT count,
                             IndexFn indexAt) {
   if (count == 0 || count > 0xFFFFFu) return D3DERR_INVALIDCALL;
@@ -503,7 +504,7 @@ static HRESULT DrawSequence(IDirect3DDevice8::Pipeline& p, uint32_t* color, uint
     }
     return &p.processed[index];
   };
-  d3d8::RasterState rs = d3d8::BuildRasterState(p, color, depth, width, height);
+  d3d8::RasterState rs = d3d8::BuildRasterState(p, texture, color, depth, width, height);
   for (UINT i = 0; i < count; ++i) {
     switch (type) {
       case D3DPT_POINTLIST:
@@ -540,7 +541,7 @@ static HRESULT DrawSequence(IDirect3DDevice8::Pipeline& p, uint32_t* color, uint
 
 HRESULT IDirect3DDevice8::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
                                         UINT primitiveCount) {
-  return DrawSequence(*pipe_, color_.data(), depth_.empty() ? nullptr : depth_.data(), width_,
+  return DrawSequence(*pipe_, liveDefault_->boundTexture, color_.data(), depth_.empty() ? nullptr : depth_.data(), width_,
                       height_, type, primitiveCount,
                       [&](UINT i) { return static_cast<int64_t>(startVertex) + i; });
 }
@@ -555,7 +556,7 @@ HRESULT IDirect3DDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT
   size_t indexCount = ib->Size() / indexSize;
   const BYTE* data = ib->Data();
   UINT base = pipe_->baseVertex;
-  return DrawSequence(*pipe_, color_.data(), depth_.empty() ? nullptr : depth_.data(), width_,
+  return DrawSequence(*pipe_, liveDefault_->boundTexture, color_.data(), depth_.empty() ? nullptr : depth_.data(), width_,
                       height_, type, primitiveCount, [&](UINT i) -> int64_t {
                         size_t at = static_cast<size_t>(startIndex) + i;
                         if (at >= indexCount) return -1;
