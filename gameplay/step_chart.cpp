@@ -463,9 +463,9 @@ int32_t Span(uint32_t x, uint32_t dt, uint32_t dp) {
 
 void FillNoteTimesFromTempo() {
   for (auto& list : chartEntries) {
+    // The walk starts at the first entry, which is always a tempo point: a negative time
+    // adjustment can give it a time below 0, and its segment must still time the steps.
     int32_t p = 0;
-    while (p < kChartListSize && list[p].time < 0) ++p;
-    if (p >= kChartListSize) continue;
     int32_t running = 0;
     for (int steps = 0; steps < kChartListSize; ++steps) {
       const int32_t q = list[p].nextTempo;
