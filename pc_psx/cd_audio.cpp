@@ -23,24 +23,28 @@ bool WithAudio() {
   return vrgl_audio.IsReady() && vrgl_audio.IsStreamerReady();
 }
 
+// The stream pointer is good only while it is the audio object's streamer (the audio may have
+// been released since).
+StreamSound* Stream() {
+  return M().stream != nullptr && M().stream == vrgl_audio.streamer ? M().stream : nullptr;
+}
+
 bool StreamPlays() {
-  return M().stream != nullptr && M().stream->IsPlaying() != 0;
+  return Stream() != nullptr && Stream()->IsPlaying() != 0;
 }
 
 void SetStreamVolume(int32_t attenuation) {
-  if (M().stream != nullptr && M().stream->buffer != nullptr) {
-    M().stream->buffer->SetVolume(attenuation);
-  }
+  if (Stream() != nullptr && Stream()->buffer != nullptr) Stream()->buffer->SetVolume(attenuation);
 }
 
 void SetStreamFrequency(int32_t rate) {
-  if (M().stream != nullptr && M().stream->buffer != nullptr) {
-    M().stream->buffer->SetFrequency(static_cast<DWORD>(rate));
+  if (Stream() != nullptr && Stream()->buffer != nullptr) {
+    Stream()->buffer->SetFrequency(static_cast<DWORD>(rate));
   }
 }
 
 void StopStreamSound() {
-  if (M().stream != nullptr) M().stream->Stop();
+  if (Stream() != nullptr) Stream()->Stop();
 }
 
 // Fade off; the attenuation stays where it is.
@@ -79,8 +83,8 @@ int PlayRequest(Request kind, int id, int entry, uint32_t startSectors, int fram
   m.startOffset = offset;
   if (StreamPlays()) {
     if (kind != Request::FadeIn) CdAudioResetFade();
-    m.stream->Stop();
-    m.stream->Release();
+    Stream()->Stop();
+    Stream()->Release();
     m.stream = nullptr;
     m.simulatedPosition = 0;
   }
@@ -142,7 +146,8 @@ void StepRead(bool archive) {
   MusicStreamState& m = M();
   StopStreamSound();
   FreeReadBuffer();
-  uint32_t size = archive ? EditionArchiveEntrySize(m.entry) : DataBinEntrySize(m.entry);
+  const ArchiveReader& reader = archive ? MusicArchiveReader : DataBinReader;
+  uint32_t size = reader.entrySize(m.entry);
   m.readBuffer = size > 0 ? new (std::nothrow) uint8_t[size] : nullptr;
   if (m.readBuffer == nullptr) {
     m.state = MusicState::Idle;
@@ -150,14 +155,14 @@ void StepRead(bool archive) {
   }
   m.readSize = size;
   if (archive) {
-    if (EditionArchiveRead(m.entry, m.readBuffer) == 0) {
+    if (reader.read(m.entry, m.readBuffer) == 0) {
       FreeReadBuffer();
       m.state = MusicState::Idle;
       return;
     }
     m.state = MusicState::CreateFromArchive;
   } else {
-    DataBinReadCopy(m.entry, m.readBuffer);
+    reader.read(m.entry, m.readBuffer);
     m.state = MusicState::CreateFromDataBin;
   }
 }
@@ -165,14 +170,13 @@ void StepRead(bool archive) {
 // States 2 and 4: make the stream from the image once the reader is idle.
 void StepCreate(bool archive) {
   MusicStreamState& m = M();
-  bool failed = archive ? IsEditionArchiveFailed() : IsDataBinReaderFailed();
-  if (failed) {
+  const ArchiveReader& reader = archive ? MusicArchiveReader : DataBinReader;
+  if (reader.isFailed()) {
     FreeReadBuffer();
     m.state = MusicState::Idle;
     return;
   }
-  bool idle = archive ? IsEditionArchiveIdle() : IsDataBinReaderIdle();
-  if (!idle) return;
+  if (!reader.isIdle()) return;
   m.stream = CreateStreamSound(m.readBuffer, m.readSize, kStreamSeconds, m.startOffset);
   if (m.stream == nullptr) {
     FreeReadBuffer();
@@ -196,7 +200,7 @@ void StepPlaying() {
     m.state = MusicState::Idle;
     return;
   }
-  m.stream->Update(static_cast<DWORD>(-1));
+  Stream()->Update(static_cast<DWORD>(-1));
   if (m.fadeActive) FadeStep();
   if (m.rampActive) SpeedStep();
 }
@@ -223,11 +227,11 @@ int CdAudioPlayTrack(int track, uint32_t startSectors) {
     MusicStreamState& m = M();
     m.state = MusicState::Idle;
     m.startOffset = 0;
-    if (m.stream != nullptr) {
-      m.stream->Stop();
-      m.stream->Release();
-      m.stream = nullptr;
+    if (Stream() != nullptr) {
+      Stream()->Stop();
+      Stream()->Release();
     }
+    m.stream = nullptr;
     return 0;
   }
   int entry = MusicTrackEntries[track];
@@ -286,7 +290,7 @@ int CdAudioGetPosition() {
   MusicStreamState& m = M();
   if (WithAudio()) {
     if (!StreamPlays()) return 0;
-    uint64_t bytes = static_cast<uint64_t>(m.stream->GetPlayedBytes()) + m.startOffset;
+    uint64_t bytes = static_cast<uint64_t>(Stream()->GetPlayedBytes()) + m.startOffset;
     return static_cast<int>(bytes / kCdSectorBytes);
   }
   // The simulated clock moves once per frame, by that frame's duration, however often it is

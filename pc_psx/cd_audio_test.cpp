@@ -37,7 +37,7 @@ class MusicTest : public testsupport::HeadlessTest {
     ResetMusicStreamState();
     ResetSoundEffects();
     vrgl_app.Reset();
-    fakearchive::Reset();
+    fakearchive::Restore();
     HeadlessTest::TearDown();
   }
   void StartAudio() { ASSERT_TRUE(vrgl_audio.Init()); }
@@ -250,6 +250,17 @@ TEST_F(MusicTest, StreamEndingByItselfReturnsToIdle) {
   EXPECT_NEAR(45, frames, 3);
   EXPECT_EQ(0, CdAudioGetPosition());
   EXPECT_EQ(0, CdAudioIsRunning());
+}
+
+TEST_F(MusicTest, AudioReleasedUnderThePlayingStream) {
+  StartAudio();
+  PlaySong();
+  vrgl_audio.Release();
+  EXPECT_EQ(0, CdAudioIsPlaying());
+  EXPECT_EQ(1, CdAudioIsRunning());
+  CdAudioFadeOut(0);
+  CdAudioService();
+  EXPECT_EQ(MusicState::Idle, musicStreamState.state);
 }
 
 TEST_F(MusicTest, FailedLoadsGoBackToIdle) {

@@ -8,12 +8,20 @@ namespace {
 // Player 0 and player 1 side by side, action by action.
 constexpr ButtonAssignment MakeDefaultKeys() {
   ButtonAssignment a = {};
-  const int32_t keys[kPadActionCount][2] = {
-      {DIK_F, DIK_L},          {DIK_S, DIK_J},         {DIK_E, DIK_I},
-      {DIK_D, DIK_K},          {DIK_NEXT, DIK_NUMPAD6}, {DIK_DELETE, DIK_NUMPAD4},
-      {DIK_HOME, DIK_NUMPAD8}, {DIK_END, DIK_NUMPAD5}, {DIK_PRIOR, DIK_NUMPAD9},
-      {DIK_INSERT, DIK_NUMPAD7}, {DIK_R, DIK_O},       {DIK_W, DIK_U},
-      {DIK_SPACE, DIK_NUMPADENTER}, {kNoKey, DIK_NUMPAD0}};
+  const int32_t keys[kPadActionCount][2] = {{DIK_F, DIK_L},
+                                            {DIK_S, DIK_J},
+                                            {DIK_E, DIK_I},
+                                            {DIK_D, DIK_K},
+                                            {DIK_NEXT, DIK_NUMPAD6},
+                                            {DIK_DELETE, DIK_NUMPAD4},
+                                            {DIK_HOME, DIK_NUMPAD8},
+                                            {DIK_END, DIK_NUMPAD5},
+                                            {DIK_PRIOR, DIK_NUMPAD9},
+                                            {DIK_INSERT, DIK_NUMPAD7},
+                                            {DIK_R, DIK_O},
+                                            {DIK_W, DIK_U},
+                                            {DIK_SPACE, DIK_NUMPADENTER},
+                                            {kNoKey, DIK_NUMPAD0}};
   for (int action = 0; action < kPadActionCount; ++action) {
     a.input[2 * action] = keys[action][0];
     a.input[2 * action + 1] = keys[action][1];
@@ -24,8 +32,8 @@ constexpr ButtonAssignment MakeDefaultKeys() {
 
 constexpr ButtonAssignment MakeDefaultJoy() {
   ButtonAssignment a = {};
-  const int32_t inputs[kPadActionCount] = {kJoyStickRight, kJoyStickLeft, kJoyStickUp,
-                                           kJoyStickDown,  1, 3, 4, 0, 2, 5, 7, 6, 8, 9};
+  const int32_t inputs[kPadActionCount] = {
+      kJoyStickRight, kJoyStickLeft, kJoyStickUp, kJoyStickDown, 1, 3, 4, 0, 2, 5, 7, 6, 8, 9};
   for (int action = 0; action < kPadActionCount; ++action) {
     a.input[2 * action] = inputs[action];
     a.input[2 * action + 1] = inputs[action];
@@ -34,18 +42,29 @@ constexpr ButtonAssignment MakeDefaultJoy() {
   return a;
 }
 
-bool ValidPlayer(int player) { return player == 0 || player == 1; }
+bool ValidPlayer(int player) {
+  return player == 0 || player == 1;
+}
 
-bool KeyHeld(int32_t key) { return IsKeyDown(key & 0xFF) != 0 && (key & 0xFF) != 0; }
-bool KeyNew(int32_t key) { return IsKeyTriggered(key & 0xFF) != 0 && (key & 0xFF) != 0; }
+bool KeyHeld(int32_t key) {
+  return IsKeyDown(key & 0xFF) != 0 && (key & 0xFF) != 0;
+}
+bool KeyNew(int32_t key) {
+  return IsKeyTriggered(key & 0xFF) != 0 && (key & 0xFF) != 0;
+}
 
 bool StickHeld(const DIJOYSTATE2& s, int input) {
   switch (input) {
-    case kJoyStickRight: return s.lX > 0;
-    case kJoyStickLeft: return s.lX < 0;
-    case kJoyStickDown: return s.lY > 0;
-    case kJoyStickUp: return s.lY < 0;
-    default: return false;
+    case kJoyStickRight:
+      return s.lX > 0;
+    case kJoyStickLeft:
+      return s.lX < 0;
+    case kJoyStickDown:
+      return s.lY > 0;
+    case kJoyStickUp:
+      return s.lY < 0;
+    default:
+      return false;
   }
 }
 
@@ -124,22 +143,54 @@ void ResetButtonAssignments() {
   JoyAssignment = kDefaultJoyAssignment;
 }
 
-bool IsPadRightHeld(int player) { return Held(kRight, player); }
-bool IsPadRightTriggered(int player) { return Triggered(kRight, player); }
-bool IsPadLeftHeld(int player) { return Held(kLeft, player); }
-bool IsPadLeftTriggered(int player) { return Triggered(kLeft, player); }
-bool IsPadUpHeld(int player) { return Held(kUp, player); }
-bool IsPadUpTriggered(int player) { return Triggered(kUp, player); }
-bool IsPadDownHeld(int player) { return Held(kDown, player); }
-bool IsPadDownTriggered(int player) { return Triggered(kDown, player); }
-bool IsPadUpperRightHeld(int player) { return Held(kUpperRight, player); }
-bool IsPadUpperRightTriggered(int player) { return Triggered(kUpperRight, player); }
-bool IsPadUpperLeftHeld(int player) { return Held(kUpperLeft, player); }
-bool IsPadUpperLeftTriggered(int player) { return Triggered(kUpperLeft, player); }
-bool IsPadStartHeld(int player) { return Held(kStart, player); }
-bool IsPadStartTriggered(int player) { return Triggered(kStart, player); }
-bool IsPadSelectHeld(int player) { return Held(kSelect, player); }
-bool IsPadSelectTriggered(int player) { return Triggered(kSelect, player); }
+bool IsPadRightHeld(int player) {
+  return Held(kRight, player);
+}
+bool IsPadRightTriggered(int player) {
+  return Triggered(kRight, player);
+}
+bool IsPadLeftHeld(int player) {
+  return Held(kLeft, player);
+}
+bool IsPadLeftTriggered(int player) {
+  return Triggered(kLeft, player);
+}
+bool IsPadUpHeld(int player) {
+  return Held(kUp, player);
+}
+bool IsPadUpTriggered(int player) {
+  return Triggered(kUp, player);
+}
+bool IsPadDownHeld(int player) {
+  return Held(kDown, player);
+}
+bool IsPadDownTriggered(int player) {
+  return Triggered(kDown, player);
+}
+bool IsPadUpperRightHeld(int player) {
+  return Held(kUpperRight, player);
+}
+bool IsPadUpperRightTriggered(int player) {
+  return Triggered(kUpperRight, player);
+}
+bool IsPadUpperLeftHeld(int player) {
+  return Held(kUpperLeft, player);
+}
+bool IsPadUpperLeftTriggered(int player) {
+  return Triggered(kUpperLeft, player);
+}
+bool IsPadStartHeld(int player) {
+  return Held(kStart, player);
+}
+bool IsPadStartTriggered(int player) {
+  return Triggered(kStart, player);
+}
+bool IsPadSelectHeld(int player) {
+  return Held(kSelect, player);
+}
+bool IsPadSelectTriggered(int player) {
+  return Triggered(kSelect, player);
+}
 
 bool IsPadStartOrSelectHeld(int player) {
   if (!ValidPlayer(player)) return false;
@@ -152,18 +203,27 @@ bool IsPadStartOrSelectHeld(int player) {
          IsJoyInputDown(player, JoyAssignment.Get(kPadSelect, player));
 }
 
-bool IsF1KeyHeld() { return KeyHeld(DIK_F1); }
-bool IsF1KeyTriggered() { return KeyNew(DIK_F1); }
+bool IsF1KeyHeld() {
+  return KeyHeld(DIK_F1);
+}
+bool IsF1KeyTriggered() {
+  return KeyNew(DIK_F1);
+}
 
 bool IsJoyInputDown(int joystick, int input) {
   const VRGL_Joy* joy = GetJoy(joystick);
   if (joy == nullptr || input < 0 || input > kJoyStickUp) return false;
   switch (input) {
-    case kJoyStickRight: return IsJoyRight(joystick);
-    case kJoyStickLeft: return IsJoyLeft(joystick);
-    case kJoyStickDown: return IsJoyDown(joystick);
-    case kJoyStickUp: return IsJoyUp(joystick);
-    default: return (joy->current.rgbButtons[input] & 0x80) != 0;
+    case kJoyStickRight:
+      return IsJoyRight(joystick);
+    case kJoyStickLeft:
+      return IsJoyLeft(joystick);
+    case kJoyStickDown:
+      return IsJoyDown(joystick);
+    case kJoyStickUp:
+      return IsJoyUp(joystick);
+    default:
+      return (joy->current.rgbButtons[input] & 0x80) != 0;
   }
 }
 

@@ -7,10 +7,9 @@
 #include "vrgl/report.h"
 
 const uint32_t EventDescriptorTable[kEventSlotCount] = {
-    0xF0000001u, 0xF0000002u, 0xF0000003u, 0xF0000004u, 0xF0000005u, 0xF0000006u,
-    0xF0000007u, 0xF0000008u, 0xF0000009u, 0xF000000Au, 0xF000000Bu, 0xF0000010u,
-    0xF0000011u, 0xF0000012u, 0xF0000013u, 0xF4000001u, 0xF4000002u, 0xF2000000u,
-    0xF2000001u, 0xF2000002u, 0xF2000003u};
+    0xF0000001u, 0xF0000002u, 0xF0000003u, 0xF0000004u, 0xF0000005u, 0xF0000006u, 0xF0000007u,
+    0xF0000008u, 0xF0000009u, 0xF000000Au, 0xF000000Bu, 0xF0000010u, 0xF0000011u, 0xF0000012u,
+    0xF0000013u, 0xF4000001u, 0xF4000002u, 0xF2000000u, 0xF2000001u, 0xF2000002u, 0xF2000003u};
 
 RootCounterState RootCounters[4];
 EventSlot EventSlots[kEventSlotCount];
@@ -32,8 +31,12 @@ int SlotIndex(unsigned long descriptor) {
   return -1;
 }
 
-uint32_t FrameMs() { return vrgl_app.elapsed.load(); }
-uint32_t FrameCount() { return vrgl_app.frameCount.load(); }
+uint32_t FrameMs() {
+  return vrgl_app.elapsed.load();
+}
+uint32_t FrameCount() {
+  return vrgl_app.frameCount.load();
+}
 
 void SetBase(int counter) {
   RootCounterState& c = RootCounters[counter];

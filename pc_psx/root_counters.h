@@ -11,7 +11,7 @@ constexpr unsigned long RCntCNT0 = 0xF2000000ul;
 constexpr unsigned long RCntCNT1 = 0xF2000001ul;
 constexpr unsigned long RCntCNT2 = 0xF2000002ul;
 constexpr unsigned long RCntCNT3 = 0xF2000003ul;
-constexpr long RCntMdSC = 0x0001;   // mode bit 0: count the system clock
+constexpr long RCntMdSC = 0x0001;  // mode bit 0: count the system clock
 constexpr long RCntMdReset = 0x1000;
 
 // Event slot states.

@@ -68,8 +68,8 @@ TEST_F(RootCounterTest, ClockCountersAndTheFrameCounter) {
   Frame(10);
   ResetRCnt(0);
   EXPECT_EQ(GetRCnt(RCntCNT0), -1);
-  EXPECT_EQ(std::string(vrgl_report.Text()).rfind(
-                "PSX library : GetRCnt() : RCnt0 : drawn pixel cannt be counted.: ", 0),
+  EXPECT_EQ(std::string(vrgl_report.Text())
+                .rfind("PSX library : GetRCnt() : RCnt0 : drawn pixel cannt be counted.: ", 0),
             0u);
   SetRCnt(RCntCNT0, 0, RCntMdSC);
   SetRCnt(RCntCNT2, 5, RCntMdReset);
@@ -96,7 +96,9 @@ TEST_F(RootCounterTest, OnlyTheVerticalBlankEventOpens) {
 }
 
 std::atomic<int> handlerCalls{0};
-void CountTick() { handlerCalls.fetch_add(1); }
+void CountTick() {
+  handlerCalls.fetch_add(1);
+}
 
 TEST_F(RootCounterTest, EventFiresEvery16MsAndIsTestedOnce) {
   handlerCalls = 0;

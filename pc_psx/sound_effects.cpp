@@ -27,6 +27,16 @@ bool WithAudio() {
   return vrgl_audio.IsReady();
 }
 
+// Slots and the voice sound point into the audio object's sound list; after the audio has been
+// released (or made again) an old pointer is not followed.
+SingleSound* Live(SingleSound* s) {
+  const SingleSound* list = vrgl_audio.soundList;
+  if (s == nullptr || list == nullptr || s < list || s >= list + VRGL_audio::kSoundCount) {
+    return nullptr;
+  }
+  return s;
+}
+
 // Mute list A: 773, 774, 1040 and the voices 1280..1326 but 1281 and 1324.
 bool InListA(int n) {
   return n == 773 || n == 774 || n == 1040 || (n >= 1280 && n <= 1326 && n != 1281 && n != 1324);
@@ -50,12 +60,12 @@ void FreeLoaderBuffer() {
 // Reads a data.bin entry whole into a new loader buffer; false for an empty entry or no memory.
 bool ReadEntry(int entry) {
   FreeLoaderBuffer();
-  uint32_t size = entry >= 0 ? DataBinEntrySize(entry) : 0;
+  uint32_t size = entry >= 0 ? DataBinReader.entrySize(entry) : 0;
   soundLoader.entrySize = size;
   if (size == 0) return false;
   soundLoader.readBuffer = new (std::nothrow) uint8_t[size];
   if (soundLoader.readBuffer == nullptr) return false;
-  DataBinReadCopy(entry, soundLoader.readBuffer);
+  DataBinReader.read(entry, soundLoader.readBuffer);
   return true;
 }
 
@@ -70,7 +80,7 @@ SingleSound* MakeSound() {
 
 SingleSound* EffectSlot(int id) {
   SingleSound** slot = SlotOf(id);
-  return slot != nullptr ? *slot : nullptr;
+  return slot != nullptr ? Live(*slot) : nullptr;
 }
 
 void ResetSoundEffects() {
@@ -116,7 +126,8 @@ int RequestVoice(int clip) {
 }
 
 int PlayVoiceClip() {
-  if (voiceState.voiceSound != nullptr) voiceState.voiceSound->Play(static_cast<DWORD>(-1));
+  SingleSound* s = Live(voiceState.voiceSound);
+  if (s != nullptr) s->Play(static_cast<DWORD>(-1));
   return 0;
 }
 
@@ -155,9 +166,9 @@ int StepSoundBankLoad() {
     l.step = SoundLoadStep::Create;
   }
   if (l.step == SoundLoadStep::Create) {
-    if (IsDataBinReaderFailed()) {
+    if (DataBinReader.isFailed()) {
       // The id is skipped.
-    } else if (IsDataBinReaderIdle()) {
+    } else if (DataBinReader.isIdle()) {
       int id = SoundBankTable[l.bank].records[l.recordIndex].id;
       SingleSound** slot = SlotOf(id);
       SingleSound* s = MakeSound();
@@ -198,14 +209,14 @@ int VoiceService() {
   if (!WithAudio()) return 1;
   switch (l.step) {
     case SoundLoadStep::Read:
-      if (voiceState.voiceSound != nullptr) voiceState.voiceSound->Release();
+      if (Live(voiceState.voiceSound) != nullptr) voiceState.voiceSound->Release();
       voiceState.voiceSound = nullptr;
       l.step = ReadEntry(l.currentEntry) ? SoundLoadStep::Create : SoundLoadStep::Done;
       return 0;
     case SoundLoadStep::Create:
-      if (IsDataBinReaderFailed()) {
+      if (DataBinReader.isFailed()) {
         l.step = SoundLoadStep::Done;
-      } else if (IsDataBinReaderIdle()) {
+      } else if (DataBinReader.isIdle()) {
         voiceState.voiceSound = MakeSound();
         l.step = SoundLoadStep::Done;
       }

@@ -35,7 +35,7 @@ class SoundTest : public testsupport::HeadlessTest {
     ResetMusicStreamState();
     ResetSoundEffects();
     vrgl_app.Reset();
-    fakearchive::Reset();
+    fakearchive::Restore();
     HeadlessTest::TearDown();
   }
   // Gives every effect of the bank an image and loads the bank; returns the calls it took.
@@ -227,6 +227,25 @@ TEST_F(SoundTest, VoiceJobBodyRunsToDone) {
   while (RunVoiceClipLoad(step, 3) == 0 && calls < 10) ++calls;
   EXPECT_EQ(nullptr, voiceState.voiceSound);
   EXPECT_EQ(nullptr, soundLoader.readBuffer);
+}
+
+TEST_F(SoundTest, AudioReleasedUnderTheSlots) {
+  LoadBank(1);
+  fakearchive::SetDataBin(VoiceClipEntries[1], Effect(1));
+  int32_t step = 0;
+  while (RunVoiceClipLoad(step, 1) == 0) {
+  }
+  vrgl_audio.Release();
+  ASSERT_TRUE(vrgl_audio.Init());
+  // The old sounds went with the old sound list; a slot never reaches into freed memory.
+  SingleSound* old = EffectSlot(780);
+  EXPECT_TRUE(old == nullptr || old->buffer == nullptr);
+  PlaySoundEffect(780);
+  PlayVoiceClip();
+  step = 0;
+  while (RunVoiceClipLoad(step, 1) == 0) {
+  }
+  EXPECT_NE(nullptr, voiceState.voiceSound);
 }
 
 using SoundWithoutAudio = testsupport::HeadlessTest;

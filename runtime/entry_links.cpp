@@ -6,7 +6,11 @@
 
 #include "pc_psx/pad_predicates.h"
 #include "platform/windows.h"
+#include "runtime/data_archive.h"
+#include "runtime/file_services.h"
 #include "runtime/music_folder.h"
+#include "runtime/song_files.h"
+#include "runtime/song_table.h"
 #include "vrgl/app.h"
 
 namespace links {
@@ -19,10 +23,8 @@ std::atomic<uint32_t> sessionFrameCounter{0};
 void TickFrameTimer() { vrgl_app.TickFrameTimer(); }
 uint32_t FrameDeltaMs() { return vrgl_app.frameDelta.load(std::memory_order_relaxed); }
 
-// Stands in for the file services' busy flag until they are built.
-uint8_t fileBusyFlag = 0;
-bool IsFileBusyNow() { return fileBusyFlag != 0; }
-void SetFileBusyFlag(int value) { fileBusyFlag = static_cast<uint8_t>(value); }
+bool IsFileBusyNow() { return IsFileBusy() != 0; }
+void SetFileBusyFlag(int value) { SetFileBusy(value); }
 
 int32_t* ActiveKeyAssignment() { return KeyAssignment.input; }
 int32_t* ActiveJoyAssignment() { return JoyAssignment.input; }
@@ -75,54 +77,17 @@ void ClearImageBlack(int, int, int, int) {}
 void SetupOrderingTableHeaders() {}
 
 
-// Until the archive readers are built: the archive must at least be there.
-bool OpenDataArchive() {
-  SetErrorMode(SEM_FAILCRITICALERRORS);
-  char path[MAX_PATH];
-  DWORD n = GetCurrentDirectoryA(sizeof path, path);
-  if (n == 0 || n + sizeof "\\data.bin" > sizeof path) path[0] = '\0';
-  std::snprintf(path + std::strlen(path), sizeof path - std::strlen(path), "\\data.bin");
-  DWORD attributes = GetFileAttributesA(path);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    return true;
-  }
-  MessageBoxA(GetActiveWindow(), "The data is corrupt: unable to continue game",
-              "Data load error...", MB_TOPMOST | MB_ICONWARNING);
-  SetErrorMode(0);
-  return false;
-}
-
-// Until the song table is built: the song folders and a music archive to play from.
-bool InitSongFolders() {
-  if (GetFileAttributesA("data") == INVALID_FILE_ATTRIBUTES) _mkdir("data");
-  if (GetFileAttributesA("data\\music") == INVALID_FILE_ATTRIBUTES) _mkdir("data\\music");
-  char pattern[MAX_PATH];
-  int n = std::snprintf(pattern, sizeof pattern, "%s\\*.bin", GetMusicArchiveFolder());
-  bool found = false;
-  if (n > 0 && static_cast<size_t>(n) < sizeof pattern) {
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA(pattern, &data);
-    if (find != INVALID_HANDLE_VALUE) {
-      do {
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) found = true;
-      } while (!found && FindNextFileA(find, &data));
-      FindClose(find);
-    }
-  }
-  if (!found) {
-    MessageBoxA(nullptr, "Please Insert Pendaro\n     CD and restart the game.", "ERROR!",
-                MB_ICONERROR);
-  }
-  return found;
-}
+bool OpenDataArchive() { return ::OpenDataArchive() != 0; }
+bool InitSongFolders() { return ::InitSongFolders() != 0; }
+bool OpenEditionArchive() { return ::OpenEditionArchive() != 0; }
+void OpenPackDataFiles() { ::OpenPackDataFiles(); }
+void ComputeSongChartLengths() { ::ComputeSongChartLengths(); }
+void CloseArchives() { ::CloseArchives(); }
 
 // Platform objects and modules not built yet: start-up goes on as if they came up.
 bool InitAudio() { return true; }
 bool InitInput() { return true; }
 void ClearOverlayAreaHeads() {}
-bool OpenEditionArchive() { return true; }
-void OpenPackDataFiles() {}
-void ComputeSongChartLengths() {}
 bool InitGraphics() { return true; }
 void SetSceneClearColour(int, int, int) {}
 void LoadPcFont() {}
@@ -147,7 +112,6 @@ void FreeVramBlocks() {}
 void ReleaseInput() {}
 void ReleaseAudio() {}
 void ReleaseGraphics() {}
-void CloseArchives() { SetErrorMode(0); }
 
 // The packet builders, VRAM transfers and textures are not built yet: nothing to draw with.
 void AddIconSprite(int, int, int, int, int, int, int, int, int, int, int, int) {}

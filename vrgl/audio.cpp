@@ -33,6 +33,7 @@ bool CopyIntoBuffer(LPDIRECTSOUNDBUFFER b, DWORD offset, const uint8_t* src, DWO
 // ---- VRGL_audio ----
 
 bool VRGL_audio::Init() {
+  if (soundList != nullptr || streamer != nullptr || directSound != nullptr) Release();
   ready = 0;
   streamerReady = 0;
   soundList = new (std::nothrow) SingleSound[kSoundCount];

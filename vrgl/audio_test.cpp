@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "platform/acm/ima_adpcm.h"
@@ -180,6 +182,30 @@ TEST_F(AudioTest, StreamPlaysItsDataExactlyAndEnds) {
   for (size_t i = m.pcm.size(); i < out.size(); ++i) ASSERT_EQ(0, out[i]) << i;
   EXPECT_EQ(1, s->Update(0));
   EXPECT_TRUE(vrgl_audio.IsStreamerReady());
+}
+
+TEST_F(AudioTest, HeadlessRunWritesWhatItPlayedAsWave) {
+  Music m(1.0);
+  StreamSound* s = CreateStreamSound(m.image.data(), m.size(), 4, 0);
+  ASSERT_NE(nullptr, s);
+  size_t start = headless->Sound().size();
+  s->Update(static_cast<DWORD>(-1));
+  for (int i = 0; i < 40; ++i) Frame(s);
+  std::string path = testing::TempDir() + "pendaro_audio_test.wav";
+  ASSERT_TRUE(headless->WriteSoundWav(path));
+  FILE* f = std::fopen(path.c_str(), "rb");
+  ASSERT_NE(nullptr, f);
+  Bytes file(8 << 20);
+  file.resize(std::fread(file.data(), 1, file.size(), f));
+  std::fclose(f);
+  std::remove(path.c_str());
+  WaveData w;
+  ASSERT_TRUE(ParseWave(file.data(), static_cast<uint32_t>(file.size()), &w));
+  EXPECT_EQ(WAVE_FORMAT_PCM, w.sourceFormat.wfx.wFormatTag);
+  EXPECT_EQ(2, w.sourceFormat.wfx.nChannels);
+  EXPECT_EQ(44100u, w.sourceFormat.wfx.nSamplesPerSec);
+  ASSERT_EQ(headless->Sound().size() * 2, w.dataSize);
+  EXPECT_EQ(0, std::memcmp(w.data + 2 * start, m.pcm.data(), m.pcm.size()));
 }
 
 TEST_F(AudioTest, StreamStartedAtAnOffsetEndsAtTheEndOfItsData) {

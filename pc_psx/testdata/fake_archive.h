@@ -1,5 +1,5 @@
-// An in-memory stand-in for the two archives, for the music and sound tests: entries are set
-// by the test, reads copy them and can be made to fail.
+// An in-memory stand-in for the two archives, for the music and sound tests, installed in the
+// services' reader table: entries are set by the test, reads copy them and can be made to fail.
 #pragma once
 
 #include <cstdint>
@@ -7,7 +7,10 @@
 
 namespace fakearchive {
 
+// Serves the services' reads from the fake, empty, from now on.
 void Reset();
+// Back to the runtime's readers.
+void Restore();
 void SetDataBin(int entry, std::vector<uint8_t> bytes);
 void SetEdition(int entry, std::vector<uint8_t> bytes);
 // Reads of the archive report failure (status -1) from now on.

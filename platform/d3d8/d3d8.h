@@ -653,7 +653,8 @@ struct AdapterConfig {
   bool failClear = false;
   bool failCaps = false;
   bool rangeFog = true;                   // D3DPRASTERCAPS_FOGRANGE
-  int failVertexBuffersAfter = -1;        // CreateVertexBuffer fails after this many (-1 never)
+  int failVertexBufferAt = -1;            // the vertex buffer made with this number (from 0) fails
+  int vertexBuffersMade = 0;
   bool failReset = false;
 };
 AdapterConfig& Adapter();

@@ -427,9 +427,8 @@ HRESULT IDirect3DDevice8::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf
   if (!buffer) return D3DERR_INVALIDCALL;
   *buffer = nullptr;
   if (length == 0 || length > (64u << 20)) return D3DERR_INVALIDCALL;
-  int& failAfter = d3d8::Adapter().failVertexBuffersAfter;
-  if (failAfter == 0) return D3DERR_OUTOFVIDEOMEMORY;
-  if (failAfter > 0) --failAfter;
+  d3d8::AdapterConfig& adapter = d3d8::Adapter();
+  if (adapter.vertexBuffersMade++ == adapter.failVertexBufferAt) return D3DERR_OUTOFVIDEOMEMORY;
   D3DVERTEXBUFFER_DESC desc{D3DFMT_VERTEXDATA, D3DRTYPE_VERTEXBUFFER, usage, pool, length, fvf};
   *buffer = new IDirect3DVertexBuffer8(liveDefault_, desc);
   return D3D_OK;

@@ -28,6 +28,7 @@ struct IDirect3DDevice8::Pipeline {
   // Per-draw scratch, grown once and kept.
   struct Processed {
     double cx, cy, cz, cw;  // clip space (untransformed input)
+    bool pretransformed;
     d3d8::RasterVertex screen;
   };
   std::vector<Processed> processed;

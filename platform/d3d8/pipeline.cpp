@@ -287,12 +287,13 @@ void ProcessVertex(const VertexContext& c, const BYTE* v, Pipeline::Processed& o
   r.v = l.tex >= 0 ? ReadF(v + l.tex + 4) : 0.0f;
   if (l.transformed) {
     r.x = ReadF(v), r.y = ReadF(v + 4), r.z = ReadF(v + 8), r.rhw = ReadF(v + 12);
-    out.cx = out.cy = out.cz = 0.0;
-    out.cw = -1.0;  // marks a pre-transformed vertex
+    out.cx = out.cy = out.cz = out.cw = 0.0;
+    out.pretransformed = true;
     SetColors(r, diffuse, specular);
     if (diffuseOut) *diffuseOut = diffuse, *specularOut = specular;
     return;
   }
+  out.pretransformed = false;
   double x = ReadF(v), y = ReadF(v + 4), z = ReadF(v + 8);
   const D3DMATRIX& w = c.world;
   Vec3 wp{x * w._11 + y * w._21 + z * w._31 + w._41, x * w._12 + y * w._22 + z * w._32 + w._42,
@@ -350,7 +351,9 @@ double ClipDistance(const ClipVertex& v, int plane) {
   return plane == 0 ? v.c[2] : v.c[3] - kMinW;
 }
 
-bool InsideNear(const Pipeline::Processed& p) { return p.cw < 0.0 || (p.cz >= 0.0 && p.cw >= kMinW); }
+bool InsideNear(const Pipeline::Processed& p) {
+  return p.pretransformed || (p.cz >= 0.0 && p.cw >= kMinW);
+}
 
 void EmitTriangle(const d3d8::RasterState& rs, const VertexContext& ctx,
                   const Pipeline::Processed& a, const Pipeline::Processed& b,

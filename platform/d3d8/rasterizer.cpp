@@ -8,8 +8,12 @@
 #include <cstring>
 #include <utility>
 
+#include <emmintrin.h>
+
 namespace d3d8 {
 namespace {
+
+#define PENDARO_HOT [[gnu::always_inline]] inline
 
 constexpr int kSubPixel = 16;        // positions snap to 1/16 pixel
 constexpr double kGuardBand = 8192;  // primitives reaching beyond are clipped in screen space
@@ -47,11 +51,11 @@ struct Rgba {
   uint32_t r, g, b, a;
 };
 
-inline Rgba Unpack(uint32_t c) { return {(c >> 16) & 255u, (c >> 8) & 255u, c & 255u, c >> 24}; }
-inline uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
+PENDARO_HOT Rgba Unpack(uint32_t c) { return {(c >> 16) & 255u, (c >> 8) & 255u, c & 255u, c >> 24}; }
+PENDARO_HOT uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
   return (a << 24) | (r << 16) | (g << 8) | b;
 }
-inline uint32_t Sat(uint32_t v) { return v > 255u ? 255u : v; }
+PENDARO_HOT uint32_t Sat(uint32_t v) { return v > 255u ? 255u : v; }
 
 // One pixel's interpolated inputs.
 struct Fragment {
@@ -89,7 +93,7 @@ inline uint32_t SampleGeneric(const RasterState& s, int64_t tu, int64_t tv) {
 }
 
 // Wrap addressing on both axes (the fast path only).
-inline uint32_t SampleWrap(const RasterTexture& t, int64_t tu, int64_t tv) {
+PENDARO_HOT uint32_t SampleWrap(const RasterTexture& t, int64_t tu, int64_t tv) {
   int64_t x, y;
   if ((t.width & (t.width - 1)) == 0) {
     x = tu & (t.width - 1);
@@ -138,7 +142,7 @@ inline uint32_t StageOp(uint32_t op, uint32_t a1, uint32_t a2) {
 }
 
 // Texture stage 0 for any ops and addressing; an unbound texture reads opaque white.
-inline Rgba StageGeneric(const RasterState& s, const Fragment& f) {
+PENDARO_HOT Rgba StageGeneric(const RasterState& s, const Fragment& f) {
   Rgba diffuse{f.r, f.g, f.b, f.a};
   Rgba tex{255, 255, 255, 255};
   if (s.texture.texels) tex = Unpack(SampleGeneric(s, f.tu, f.tv));
@@ -157,15 +161,22 @@ inline Rgba StageGeneric(const RasterState& s, const Fragment& f) {
 }
 
 // Specular add, fog and the alpha test, shared by every path. False: the pixel is discarded.
-inline bool FinishColor(const RasterState& s, const Fragment& f, Rgba& c) {
+PENDARO_HOT bool FogAndAlphaTest(const RasterState& s, double z, Rgba& c);
+
+PENDARO_HOT bool FinishColor(const RasterState& s, const Fragment& f, Rgba& c) {
   if (s.specular) {
     c.r = Sat(c.r + f.sr);
     c.g = Sat(c.g + f.sg);
     c.b = Sat(c.b + f.sb);
   }
+  return FogAndAlphaTest(s, f.z, c);
+}
+
+// Table fog, then the alpha test. False: the pixel is discarded.
+PENDARO_HOT bool FogAndAlphaTest(const RasterState& s, double z, Rgba& c) {
   if (s.fog) {
     double range = static_cast<double>(s.fogEnd) - s.fogStart;
-    double k = range != 0.0 ? (s.fogEnd - f.z) / range : (f.z <= s.fogStart ? 1.0 : 0.0);
+    double k = range != 0.0 ? (s.fogEnd - z) / range : (z <= s.fogStart ? 1.0 : 0.0);
     k = k < 0.0 ? 0.0 : (k > 1.0 ? 1.0 : k);
     uint32_t kf = static_cast<uint32_t>(k * 255.0 + 0.5);
     Rgba fc = Unpack(s.fogColor);
@@ -191,7 +202,7 @@ inline bool FinishColor(const RasterState& s, const Fragment& f, Rgba& c) {
   return true;
 }
 
-inline bool DepthPass(uint32_t func, uint32_t z, uint32_t stored) {
+PENDARO_HOT bool DepthPass(uint32_t func, uint32_t z, uint32_t stored) {
   switch (func) {
     case kCmpNever: return false;
     case kCmpLess: return z < stored;
@@ -234,7 +245,7 @@ inline uint32_t BlendChannel(uint32_t op, uint32_t s, uint32_t d) {
   }
 }
 
-inline uint32_t BlendGeneric(const RasterState& s, const Rgba& src, uint32_t dstWord) {
+PENDARO_HOT uint32_t BlendGeneric(const RasterState& s, const Rgba& src, uint32_t dstWord) {
   if (!s.blend) return Pack(src.r, src.g, src.b, src.a);
   Rgba dst = Unpack(dstWord);
   uint32_t op = s.blendOp;
@@ -249,7 +260,7 @@ inline uint32_t BlendGeneric(const RasterState& s, const Rgba& src, uint32_t dst
 }
 
 template <int Blend>
-inline uint32_t BlendFast(const RasterState& s, const Rgba& c, uint32_t dstWord) {
+PENDARO_HOT uint32_t BlendFast(const RasterState& s, const Rgba& c, uint32_t dstWord) {
   if constexpr (Blend == kBlendOff) {
     return Pack(c.r, c.g, c.b, c.a);
   } else if constexpr (Blend == kBlendGeneric) {
@@ -272,7 +283,7 @@ inline uint32_t BlendFast(const RasterState& s, const Rgba& c, uint32_t dstWord)
 }
 
 template <int Tex>
-inline Rgba StageFast(const RasterState& s, const Fragment& f) {
+PENDARO_HOT Rgba StageFast(const RasterState& s, const Fragment& f) {
   if constexpr (Tex == kTexNone) {
     return {f.r, f.g, f.b, f.a};
   } else if constexpr (Tex == kTexModulate) {
@@ -284,7 +295,7 @@ inline Rgba StageFast(const RasterState& s, const Fragment& f) {
 }
 
 template <int Tex, int Blend, bool ZTest, bool ZWrite>
-inline void PixelFast(const RasterState& s, const Fragment& f, uint32_t* cp, uint32_t* dp) {
+PENDARO_HOT void PixelFast(const RasterState& s, const Fragment& f, uint32_t* cp, uint32_t* dp) {
   if constexpr (ZTest) {
     if (!DepthPass(s.zFunc, f.depth, *dp)) return;
   }
@@ -330,14 +341,14 @@ inline int64_t SafeFloor(double v) {
   return static_cast<int64_t>(std::floor(v));
 }
 
-inline uint32_t ClampChannel(int64_t fixed) {
+PENDARO_HOT uint32_t ClampChannel(int64_t fixed) {
   int64_t v = fixed >> 16;
   return static_cast<uint32_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
 }
 inline uint32_t ClampChannelF(double v) {
   return v <= 0.0 ? 0u : (v >= 255.0 ? 255u : static_cast<uint32_t>(v));
 }
-inline uint32_t DepthFromFixed(int64_t z) {
+PENDARO_HOT uint32_t DepthFromFixed(int64_t z) {
   if (z < 0) return 0;
   if (z >= static_cast<int64_t>(kDepthScale)) return kDepthMax;
   return static_cast<uint32_t>(z >> 8);
@@ -451,7 +462,7 @@ bool SetupTriangle(const RasterState& s, const RasterVertex* v0, const RasterVer
   return true;
 }
 
-inline void AffineFragment(const RasterState& s, const int64_t* a, Fragment& f) {
+PENDARO_HOT void AffineFragment(const RasterState& s, const int64_t* a, Fragment& f) {
   f.r = ClampChannel(a[0]);
   f.g = ClampChannel(a[1]);
   f.b = ClampChannel(a[2]);
@@ -466,7 +477,7 @@ inline void AffineFragment(const RasterState& s, const int64_t* a, Fragment& f) 
 }
 
 // Perspective fragment from the rows' constant parts; false where rhw is not positive.
-inline bool PerspectiveFragment(const Triangle& t, const double* row, int x, Fragment& f) {
+PENDARO_HOT bool PerspectiveFragment(const Triangle& t, const double* row, int x, Fragment& f) {
   double q = row[kAttrs] + t.pa[kAttrs] * x;
   if (!(q > 0.0)) return false;
   double w = 1.0 / q;
@@ -486,37 +497,294 @@ inline bool PerspectiveFragment(const Triangle& t, const double* row, int x, Fra
 }
 
 // The span of row y: [lo, hi] inside all three edges and the bounds.
-inline bool RowSpan(const Triangle& t, int y, int& lo, int& hi) {
-  int64_t l = t.x0, h = t.x1;
-  for (const Edge& e : t.edges) {
-    int64_t c = e.RowConstant(y);
-    int64_t b = e.XStep();
-    if (b > 0) {
-      l = std::max(l, CeilDiv(e.threshold - c, b));
-    } else if (b < 0) {
-      h = std::min(h, FloorDiv(c - e.threshold, -b));
-    } else if (c < e.threshold) {
-      return false;
+// Walks the three edges down the rows: each bound is a floor division kept as quotient and
+// remainder, so a row costs additions instead of divisions. Gives exactly the spans of the
+// per-pixel edge test.
+class RowWalker {
+ public:
+  RowWalker(const Triangle& t, int y) : x0_(t.x0), x1_(t.x1) {
+    for (int i = 0; i < 3; ++i) {
+      const Edge& e = t.edges[i];
+      Bound& b = bounds_[i];
+      int64_t c = e.RowConstant(y);
+      int64_t step = e.XStep();
+      // Rows advance the edge constant by 16 dx.
+      int64_t rowStep = e.dx * kSubPixel;
+      if (step > 0) {
+        b.kind = Bound::kLow;
+        b.divisor = step;
+        Start(b, e.threshold - c, -rowStep);
+      } else if (step < 0) {
+        b.kind = Bound::kHigh;
+        b.divisor = -step;
+        Start(b, c - e.threshold, rowStep);
+      } else {
+        b.kind = Bound::kFlat;
+        b.remainder = c - e.threshold;  // inside while >= 0
+        b.stepRemainder = rowStep;
+      }
     }
   }
-  if (l > h) return false;
-  lo = static_cast<int>(l);
-  hi = static_cast<int>(h);
-  return true;
+
+  // The span of the current row; then moves to the next row.
+  bool Next(int& lo, int& hi) {
+    int64_t l = x0_, h = x1_;
+    bool any = true;
+    for (Bound& b : bounds_) {
+      switch (b.kind) {
+        case Bound::kLow:
+          l = std::max(l, b.quotient + (b.remainder != 0 ? 1 : 0));
+          break;
+        case Bound::kHigh:
+          h = std::min(h, b.quotient);
+          break;
+        case Bound::kFlat:
+          if (b.remainder < 0) any = false;
+          break;
+      }
+      Advance(b);
+    }
+    if (!any || l > h) return false;
+    lo = static_cast<int>(l);
+    hi = static_cast<int>(h);
+    return true;
+  }
+
+ private:
+  struct Bound {
+    enum Kind : uint8_t { kLow, kHigh, kFlat } kind;
+    int64_t divisor = 1;
+    int64_t quotient = 0, remainder = 0;  // numerator = quotient * divisor + remainder
+    int64_t stepQuotient = 0, stepRemainder = 0;
+  };
+  static void Start(Bound& b, int64_t numerator, int64_t step) {
+    b.quotient = FloorDiv(numerator, b.divisor);
+    b.remainder = numerator - b.quotient * b.divisor;
+    b.stepQuotient = FloorDiv(step, b.divisor);
+    b.stepRemainder = step - b.stepQuotient * b.divisor;
+  }
+  static void Advance(Bound& b) {
+    if (b.kind == Bound::kFlat) {
+      b.remainder += b.stepRemainder;
+      return;
+    }
+    b.quotient += b.stepQuotient;
+    b.remainder += b.stepRemainder;
+    if (b.remainder >= b.divisor) {
+      b.remainder -= b.divisor;
+      ++b.quotient;
+    }
+  }
+  int64_t x0_, x1_;
+  Bound bounds_[3];
+};
+
+// The affine span of the library's common states in SSE2: the four colour channels side by side
+// in 16-bit lanes, with exactly the integer formulas of the scalar pixel stage.
+PENDARO_HOT __m128i Mul255x4(__m128i a, __m128i b) {
+  __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
+  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+}
+
+PENDARO_HOT int32_t ToInt32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// Lanes B, G, R, A of the fixed-point colour attributes (a[0..3] = r g b a, a[4..6] = specular).
+PENDARO_HOT __m128i ColorLanes(const int64_t* a, int first, bool withAlpha) {
+  return _mm_set_epi32(withAlpha ? ToInt32(a[first + 3]) : 0, ToInt32(a[first]),
+                       ToInt32(a[first + 1]), ToInt32(a[first + 2]));
+}
+
+// Fixed 16.16 lanes to bytes clamped to 0..255, in the low 32 bits.
+PENDARO_HOT __m128i LanesToBytes(__m128i v) {
+  __m128i w = _mm_packs_epi32(_mm_srai_epi32(v, 16), _mm_setzero_si128());
+  return _mm_packus_epi16(w, _mm_setzero_si128());
+}
+
+template <int Tex, int Blend, bool ZTest, bool ZWrite>
+void SpanSimd(const RasterState& s, const Triangle& t, const int64_t* a0, int lo, int hi,
+              uint32_t* cp, uint32_t* dp) {
+  const __m128i zero = _mm_setzero_si128();
+  __m128i diffuse = ColorLanes(a0, 0, true);
+  __m128i diffuseStep = ColorLanes(t.stepX, 0, true);
+  __m128i specular = ColorLanes(a0, 4, false);
+  __m128i specularStep = ColorLanes(t.stepX, 4, false);
+  int64_t tu = a0[7], tv = a0[8], z = a0[kAttrZ];
+  const int64_t tuStep = t.stepX[7], tvStep = t.stepX[8], zStep = t.stepX[kAttrZ];
+  const RasterTexture& tex = s.texture;
+  const bool pow2 = Tex == kTexModulate && (tex.width & (tex.width - 1)) == 0 &&
+                    (tex.height & (tex.height - 1)) == 0;
+  const bool slowTail = s.fog || s.alphaTest;
+  // Constant white diffuse and constant black specular, the usual 2D case, skip their work.
+  auto constant = [](__m128i step) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(step, _mm_setzero_si128())) == 0xFFFF;
+  };
+  const bool whiteDiffuse =
+      constant(diffuseStep) &&
+      static_cast<uint32_t>(_mm_cvtsi128_si32(LanesToBytes(diffuse))) == 0xFFFFFFFFu;
+  const bool addSpecular =
+      s.specular && !(constant(specularStep) && _mm_cvtsi128_si32(LanesToBytes(specular)) == 0);
+  int x = lo;
+  if constexpr (!ZTest && !ZWrite) {
+    // Two pixels at a time in the eight lanes when neither depth nor the slow tail is involved.
+    if (!slowTail) {
+      const __m128i diffuseStep2 = _mm_add_epi32(diffuseStep, diffuseStep);
+      const __m128i specularStep2 = _mm_add_epi32(specularStep, specularStep);
+      __m128i diffuse1 = _mm_add_epi32(diffuse, diffuseStep);
+      __m128i specular1 = _mm_add_epi32(specular, specularStep);
+      auto bytes2 = [&](__m128i v0, __m128i v1) {
+        __m128i w = _mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16));
+        return _mm_packus_epi16(w, zero);  // pixel 0 in bytes 0..3, pixel 1 in 4..7
+      };
+      auto fetch = [&](int64_t u, int64_t v) -> uint32_t {
+        int64_t iu = u >> 16, iv = v >> 16;
+        if (pow2) return tex.texels[(iv & (tex.height - 1)) * tex.width + (iu & (tex.width - 1))];
+        return SampleWrap(tex, iu, iv);
+      };
+      for (; x + 1 <= hi; x += 2, cp += 2) {
+        __m128i c8;
+        if constexpr (Tex == kTexModulate) {
+          uint32_t t0 = fetch(tu, tv);
+          uint32_t t1 = fetch(tu + tuStep, tv + tvStep);
+          __m128i texels = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t0)),
+                                              _mm_cvtsi32_si128(static_cast<int>(t1)));
+          if (whiteDiffuse) {
+            c8 = texels;  // texel x 255 / 255 is the texel
+          } else {
+            __m128i m = Mul255x4(_mm_unpacklo_epi8(texels, zero),
+                                 _mm_unpacklo_epi8(bytes2(diffuse, diffuse1), zero));
+            c8 = _mm_packus_epi16(m, zero);
+          }
+        } else {
+          c8 = bytes2(diffuse, diffuse1);
+        }
+        if (addSpecular) c8 = _mm_adds_epu8(c8, bytes2(specular, specular1));
+        bool blendDone = false;
+        if constexpr (Blend == kBlendSrcAlphaInv) {
+          // Opaque and fully transparent pairs need no arithmetic: c x 1 + d x 0 and c x 0 + d.
+          uint32_t opaque = static_cast<uint32_t>(_mm_movemask_epi8(
+                                _mm_cmpeq_epi8(c8, _mm_set1_epi8(static_cast<char>(-1))))) & 0x88u;
+          uint32_t clear = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(c8, zero))) &
+                           0x88u;
+          if (opaque == 0x88u) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(cp), c8);
+            blendDone = true;
+          } else if (clear == 0x88u) {
+            blendDone = true;
+          }
+        }
+        if (blendDone) {
+          // written or left as it was
+        } else if constexpr (Blend != kBlendOff) {
+          __m128i d8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cp));
+          if constexpr (Blend == kBlendOneOne) {
+            c8 = _mm_adds_epu8(c8, d8);
+          } else {
+            __m128i c16 = _mm_unpacklo_epi8(c8, zero);
+            __m128i d16 = _mm_unpacklo_epi8(d8, zero);
+            __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c16, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                _MM_SHUFFLE(3, 3, 3, 3));
+            __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+            __m128i r;
+            if constexpr (Blend == kBlendSrcAlphaOne) {
+              r = _mm_add_epi16(Mul255x4(c16, alpha), d16);
+            } else if constexpr (Blend == kBlendSrcAlphaInv) {
+              r = _mm_add_epi16(Mul255x4(c16, alpha), Mul255x4(d16, inverse));
+            } else {
+              r = _mm_add_epi16(Mul255x4(c16, inverse), d16);
+            }
+            c8 = _mm_packus_epi16(r, zero);
+          }
+        }
+        if (!blendDone) _mm_storel_epi64(reinterpret_cast<__m128i*>(cp), c8);
+        diffuse = _mm_add_epi32(diffuse, diffuseStep2);
+        diffuse1 = _mm_add_epi32(diffuse1, diffuseStep2);
+        specular = _mm_add_epi32(specular, specularStep2);
+        specular1 = _mm_add_epi32(specular1, specularStep2);
+        tu += 2 * tuStep;
+        tv += 2 * tvStep;
+        z += 2 * zStep;
+      }
+    }
+  }
+  for (; x <= hi; ++x, ++cp) {
+    uint32_t depth = 0;
+    if constexpr (ZTest || ZWrite) depth = DepthFromFixed(z);
+    bool pass = true;
+    if constexpr (ZTest) pass = DepthPass(s.zFunc, depth, *dp);
+    if (pass) {
+      __m128i c8 = LanesToBytes(diffuse);
+      if constexpr (Tex == kTexModulate) {
+        uint32_t texel;
+        int64_t iu = tu >> 16, iv = tv >> 16;
+        if (pow2) {
+          texel = tex.texels[(iv & (tex.height - 1)) * tex.width + (iu & (tex.width - 1))];
+        } else {
+          texel = SampleWrap(tex, iu, iv);
+        }
+        __m128i t16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(texel)), zero);
+        __m128i m = Mul255x4(t16, _mm_unpacklo_epi8(c8, zero));
+        c8 = _mm_packus_epi16(m, zero);
+      }
+      if (s.specular) c8 = _mm_adds_epu8(c8, LanesToBytes(specular));
+      bool keep = true;
+      if (slowTail) {
+        Rgba c = Unpack(static_cast<uint32_t>(_mm_cvtsi128_si32(c8)));
+        keep = FogAndAlphaTest(s, static_cast<double>(z) / kDepthScale, c);
+        c8 = _mm_cvtsi32_si128(static_cast<int>(Pack(c.r, c.g, c.b, c.a)));
+      }
+      if (keep) {
+        if constexpr (ZWrite) *dp = depth;
+        if constexpr (Blend != kBlendOff) {
+          __m128i d8 = _mm_cvtsi32_si128(static_cast<int>(*cp));
+          if constexpr (Blend == kBlendOneOne) {
+            c8 = _mm_adds_epu8(c8, d8);
+          } else {
+            __m128i c16 = _mm_unpacklo_epi8(c8, zero);
+            __m128i d16 = _mm_unpacklo_epi8(d8, zero);
+            __m128i alpha = _mm_shufflelo_epi16(c16, _MM_SHUFFLE(3, 3, 3, 3));
+            __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+            __m128i r;
+            if constexpr (Blend == kBlendSrcAlphaOne) {
+              r = _mm_add_epi16(Mul255x4(c16, alpha), d16);
+            } else if constexpr (Blend == kBlendSrcAlphaInv) {
+              r = _mm_add_epi16(Mul255x4(c16, alpha), Mul255x4(d16, inverse));
+            } else {  // kBlendInvSrcAlphaOne
+              r = _mm_add_epi16(Mul255x4(c16, inverse), d16);
+            }
+            c8 = _mm_packus_epi16(r, zero);
+          }
+        }
+        *cp = static_cast<uint32_t>(_mm_cvtsi128_si32(c8));
+      }
+    }
+    if constexpr (ZTest || ZWrite) ++dp;
+    diffuse = _mm_add_epi32(diffuse, diffuseStep);
+    specular = _mm_add_epi32(specular, specularStep);
+    tu += tuStep;
+    tv += tvStep;
+    z += zStep;
+  }
 }
 
 template <int Tex, int Blend, bool ZTest, bool ZWrite, bool Persp>
 void RasterizeFast(const RasterState& s, const Triangle& t) {
   Fragment f{};
+  RowWalker rows(t, t.y0);
   for (int y = t.y0; y <= t.y1; ++y) {
     int lo, hi;
-    if (!RowSpan(t, y, lo, hi)) continue;
+    if (!rows.Next(lo, hi)) continue;
     uint32_t* cp = s.color + static_cast<std::ptrdiff_t>(y) * s.pitch + lo;
     uint32_t* dp = s.depth ? s.depth + static_cast<std::ptrdiff_t>(y) * s.pitch + lo : nullptr;
     if constexpr (!Persp) {
       int64_t a[kAttrs];
       for (int k = 0; k < kAttrs; ++k) {
         a[k] = t.base[k] + t.stepX[k] * (lo - t.x0) + t.stepY[k] * (y - t.y0);
+      }
+      if constexpr (Tex != kTexGeneric && Blend != kBlendGeneric) {
+        SpanSimd<Tex, Blend, ZTest, ZWrite>(s, t, a, lo, hi, cp, dp);
+        continue;
       }
       for (int x = lo; x <= hi; ++x) {
         AffineFragment(s, a, f);
@@ -557,10 +825,13 @@ constexpr auto MakeTable(std::integer_sequence<int, I...>) {
 }
 constexpr auto kRasterTable = MakeTable(std::make_integer_sequence<int, kTableSize>{});
 
+// At stage 0 the current colour is the diffuse colour.
+bool IsDiffuse(uint32_t arg) { return (arg & 0xF) == kTaDiffuse || (arg & 0xF) == kTaCurrent; }
+
 int SelectTexMode(const RasterState& s) {
   bool modulate = s.colorOp == kTopModulate && s.alphaOp == kTopModulate &&
-                  (s.colorArg1 & 0xF) == kTaTexture && (s.colorArg2 & 0xF) == kTaDiffuse &&
-                  (s.alphaArg1 & 0xF) == kTaTexture && (s.alphaArg2 & 0xF) == kTaDiffuse;
+                  (s.colorArg1 & 0xF) == kTaTexture && IsDiffuse(s.colorArg2) &&
+                  (s.alphaArg1 & 0xF) == kTaTexture && IsDiffuse(s.alphaArg2);
   if (!modulate) return kTexGeneric;
   if (!s.texture.texels) return kTexNone;
   if (s.addressU != kAddrWrap || s.addressV != kAddrWrap) return kTexGeneric;

@@ -1,0 +1,171 @@
+// The software renderer on a play-screen-like frame (textured blended quads and coloured
+// primitives at 640x480) and on a textured model of a few thousand triangles under three
+// lights, through the graphics object on the headless host.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/d3dx/bmp_builder.h"
+#include "platform/host/headless_host.h"
+#include "vrgl/graphic.h"
+
+namespace {
+
+Texture* gPage = nullptr;
+
+void SetUpGraphics() {
+  static bool ready = false;
+  if (ready) return;
+  ready = true;
+  host::HeadlessConfig config;
+  config.audio = false;
+  host::Install(std::make_unique<host::HeadlessHost>(config));
+  GraphicSettings s;
+  s.showDialog = 0;
+  s.allowWindow = 0;
+  s.textureCount = 16;
+  s.texQuad2DCount = 600;
+  s.colQuad2DCount = 150;
+  s.colTri2DCount = 150;
+  s.object3DCount = 2;
+  vrgl_graphic.Init(s);
+  // A 256x256 paletted page, with the colour key in a quarter of its texels.
+  std::vector<uint32_t> idx(256 * 256);
+  for (size_t i = 0; i < idx.size(); ++i) idx[i] = static_cast<uint32_t>((i * 7 + i / 256) & 15);
+  std::vector<uint32_t> palette(16);
+  for (int i = 0; i < 16; ++i) palette[i] = i < 4 ? 0xF800F8u : 0x102030u * static_cast<uint32_t>(i);
+  std::string bmp = bmptest::MakeBmp(256, 256, 8, idx, palette);
+  gPage = CreateTexture("page", bmp.data(), static_cast<uint32_t>(bmp.size()), 0xFFF800F8u, 1);
+}
+
+void BuildPlayFrame() {
+  AllClearTexQuad2D();
+  AllClearColQuad2D();
+  AllClearColTri2D();
+  static const float kSizes[5] = {8, 16, 24, 32, 48};
+  for (int i = 0; i < 600; ++i) {
+    TexQuad2D* q = NewTexQuad2D();
+    q->Init();
+    float size = i == 0 ? 0 : kSizes[i % 5];
+    float x = i == 0 ? 0 : static_cast<float>((i * 37) % 600);
+    float y = i == 0 ? 0 : static_cast<float>((i * 53) % 440);
+    float w = i == 0 ? 640 : size, h = i == 0 ? 480 : size;
+    const float xs[4] = {x, x + w, x, x + w}, ys[4] = {y, y, y + h, y + h};
+    const float u0 = static_cast<float>(i % 8) / 8, v0 = static_cast<float>(i % 5) / 8;
+    const float us[4] = {u0, u0 + w / 256, u0, u0 + w / 256};
+    const float vs[4] = {v0, v0, v0 + h / 256, v0 + h / 256};
+    for (int k = 0; k < 4; ++k) {
+      q->v[k].x = xs[k], q->v[k].y = ys[k], q->v[k].u = us[k], q->v[k].v = vs[k];
+      q->v[k].diffuse = i % 3 == 0 ? 0x80FFFFFFu : 0xFFFFFFFFu;
+      q->v[k].specular = i % 4 == 0 ? 0xFF404040u : 0xFF000000u;
+    }
+    q->texture = gPage;
+    q->blendMode = static_cast<uint8_t>(i % 3 == 0 ? 3 : (i % 3 == 1 ? 1 : 3));
+    q->visible = 1;
+    q->AddToScene(0);
+  }
+  for (int i = 0; i < 150; ++i) {
+    ColQuad2D* q = NewColQuad2D();
+    q->Init();
+    float x = static_cast<float>((i * 41) % 620), y = static_cast<float>((i * 29) % 460);
+    const float xs[4] = {x, x + 20, x, x + 20}, ys[4] = {y, y, y + 12, y + 12};
+    for (int k = 0; k < 4; ++k) {
+      q->v[k].x = xs[k], q->v[k].y = ys[k];
+      q->v[k].diffuse = 0x80000000u | static_cast<uint32_t>(i * 0x010203);
+    }
+    q->blendMode = static_cast<uint8_t>(i % 5);
+    q->visible = 1;
+    q->AddToScene(0);
+    ColTri2D* t = NewColTri2D();
+    t->Init();
+    t->v[0].x = x, t->v[0].y = y;
+    t->v[1].x = x + 18, t->v[1].y = y + 4;
+    t->v[2].x = x + 6, t->v[2].y = y + 16;
+    for (int k = 0; k < 3; ++k) t->v[k].diffuse = 0xFF000000u | static_cast<uint32_t>(k * 0x7F3F1F);
+    t->visible = 1;
+    t->AddToScene(0);
+  }
+}
+
+void BM_PlayScreenFrame2D(benchmark::State& state) {
+  SetUpGraphics();
+  for (auto _ : state) {
+    BuildPlayFrame();
+    vrgl_graphic.Render();
+  }
+}
+BENCHMARK(BM_PlayScreenFrame2D)->Unit(benchmark::kMillisecond);
+
+struct Sphere {
+  std::vector<ModelVertex> v;
+  std::vector<uint16_t> idx;
+  int32_t bones[2];
+  int32_t parts[2];
+  int32_t variants[1] = {0};
+  ModelPart part{D3DMATERIAL8{}, 1, variants};
+  ModelRecord model{};
+  Sphere(int rings, int segments) {
+    for (int r = 0; r <= rings; ++r) {
+      float phi = 3.1415927f * static_cast<float>(r) / static_cast<float>(rings);
+      for (int s = 0; s <= segments; ++s) {
+        float th = 6.2831853f * static_cast<float>(s) / static_cast<float>(segments);
+        float nx = std::sin(phi) * std::cos(th), ny = std::cos(phi), nz = std::sin(phi) * std::sin(th);
+        v.push_back({nx * 3, ny * 3, nz * 3, nx, ny, nz, 0xFFFFFFFFu,
+                     static_cast<float>(s) / static_cast<float>(segments) * 4,
+                     static_cast<float>(r) / static_cast<float>(rings) * 2});
+      }
+    }
+    for (int r = 0; r < rings; ++r) {
+      for (int s = 0; s < segments; ++s) {
+        uint16_t a = static_cast<uint16_t>(r * (segments + 1) + s);
+        uint16_t b = static_cast<uint16_t>(a + segments + 1);
+        idx.insert(idx.end(), {a, b, static_cast<uint16_t>(a + 1), static_cast<uint16_t>(a + 1), b,
+                               static_cast<uint16_t>(b + 1)});
+      }
+    }
+    bones[0] = 0, bones[1] = static_cast<int32_t>(v.size());
+    parts[0] = 0, parts[1] = static_cast<int32_t>(idx.size());
+    model = {1, 1, static_cast<int32_t>(v.size()), static_cast<int32_t>(idx.size() / 3), 1,
+             &part, v.data(), bones, idx.data(), parts};
+  }
+};
+
+void BM_LitTexturedModel(benchmark::State& state) {
+  SetUpGraphics();
+  static Sphere sphere(40, 50);  // 4000 triangles
+  static Object3D* o = nullptr;
+  if (!o) {
+    o = NewObject3D();
+    o->Create(&sphere.model, nullptr);
+    o->textureTable[0] = gPage;
+  }
+  AllClearTexQuad2D();
+  AllClearColQuad2D();
+  AllClearColTri2D();
+  float angle = 0;
+  for (auto _ : state) {
+    AllClearLight();
+    for (int i = 0; i < 3; ++i) {
+      Light* l = NewLight();
+      l->Init();
+      l->visible = 1;
+      l->vector = {i == 0 ? 1.0f : -1.0f, i == 2 ? -1.0f : 0.0f, 1.0f};
+      l->SetDiffuse(0.6f, 0.6f, 0.55f);
+      l->SetSpecular(0.2f, 0.2f, 0.2f);
+      l->AddToScene(0);
+    }
+    o->rotation = {0.0f, angle, 0.0f};
+    angle += 0.01f;
+    o->lighting = 1;
+    o->visible = 1;
+    o->AddToScene(0);
+    vrgl_graphic.Render();
+  }
+  state.counters["triangles"] = static_cast<double>(sphere.model.triangleCount);
+}
+BENCHMARK(BM_LitTexturedModel)->Unit(benchmark::kMillisecond);
+
+}  // namespace

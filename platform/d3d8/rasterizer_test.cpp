@@ -1,0 +1,343 @@
+#include "platform/d3d8/rasterizer.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace d3d8 {
+namespace {
+
+constexpr int kW = 32, kH = 32;
+
+struct Target {
+  std::vector<uint32_t> color = std::vector<uint32_t>(kW * kH, 0xFF000000u);
+  std::vector<uint32_t> depth = std::vector<uint32_t>(kW * kH, kDepthMax);
+  RasterState State() {
+    RasterState s;
+    s.color = color.data();
+    s.depth = depth.data();
+    s.pitch = kW;
+    s.clipX0 = 0, s.clipY0 = 0, s.clipX1 = kW, s.clipY1 = kH;
+    s.colorOp = 4, s.colorArg1 = 2, s.colorArg2 = 0;  // modulate texture, diffuse
+    s.alphaOp = 4, s.alphaArg1 = 2, s.alphaArg2 = 0;
+    return s;
+  }
+  uint32_t At(int x, int y) const { return color[y * kW + x]; }
+};
+
+RasterVertex V(float x, float y, uint32_t argb = 0xFFFFFFFFu, float u = 0, float v = 0,
+               float z = 0, float rhw = 1) {
+  RasterVertex r{};
+  r.x = x, r.y = y, r.z = z, r.rhw = rhw;
+  r.a = static_cast<float>(argb >> 24), r.r = static_cast<float>((argb >> 16) & 255);
+  r.g = static_cast<float>((argb >> 8) & 255), r.b = static_cast<float>(argb & 255);
+  r.u = u, r.v = v;
+  return r;
+}
+
+int CountNot(const Target& t, uint32_t value) {
+  int n = 0;
+  for (uint32_t c : t.color) n += c != value;
+  return n;
+}
+
+TEST(RasterizerTest, QuadCoversExactlyThePixelsWhoseCentresItContains) {
+  Target t;
+  RasterState s = t.State();
+  // Pixel centres sit on integer coordinates: x 2..6 covers pixels 2..5 (the right and bottom
+  // edges are left out).
+  DrawTriangle(s, V(2, 3), V(6, 3), V(2, 7));
+  DrawTriangle(s, V(6, 3), V(6, 7), V(2, 7));
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      bool inside = x >= 2 && x < 6 && y >= 3 && y < 7;
+      EXPECT_EQ(t.At(x, y) == 0xFFFFFFFFu, inside) << x << "," << y;
+    }
+  }
+}
+
+TEST(RasterizerTest, SharedEdgesDrawOnce) {
+  // A fan of triangles around a point off the pixel grid, added together: every pixel inside
+  // the fan gets exactly one contribution.
+  Target t;
+  RasterState s = t.State();
+  s.blend = true, s.srcBlend = 2, s.destBlend = 2;  // one, one
+  std::fill(t.color.begin(), t.color.end(), 0u);
+  const float cx = 15.3f, cy = 14.7f;
+  const float ring[][2] = {{3.1f, 2.0f}, {16.0f, 1.5f}, {29.7f, 4.25f}, {30.5f, 16.0f},
+                           {28.0f, 29.9f}, {15.5f, 30.0f}, {2.0f, 27.5f}, {1.25f, 15.0f}};
+  for (int i = 0; i < 8; ++i) {
+    const float* a = ring[i];
+    const float* b = ring[(i + 1) % 8];
+    DrawTriangle(s, V(cx, cy, 0x01010101u), V(a[0], a[1], 0x01010101u),
+                 V(b[0], b[1], 0x01010101u));
+  }
+  int covered = 0;
+  for (uint32_t c : t.color) {
+    EXPECT_TRUE(c == 0u || c == 0x01010101u) << std::hex << c;
+    covered += c != 0;
+  }
+  EXPECT_GT(covered, 500);
+}
+
+TEST(RasterizerTest, CullingFollowsScreenWinding) {
+  struct Case {
+    uint32_t cull;
+    bool clockwiseDrawn, counterDrawn;
+  } cases[] = {{1, true, true}, {2, false, true}, {3, true, false}};
+  for (const Case& c : cases) {
+    Target t;
+    RasterState s = t.State();
+    s.cull = c.cull;
+    DrawTriangle(s, V(2, 2), V(12, 2), V(2, 12));  // clockwise on the screen
+    EXPECT_EQ(CountNot(t, 0xFF000000u) > 0, c.clockwiseDrawn) << c.cull;
+    Target u;
+    s = u.State();
+    s.cull = c.cull;
+    DrawTriangle(s, V(2, 2), V(2, 12), V(12, 2));
+    EXPECT_EQ(CountNot(u, 0xFF000000u) > 0, c.counterDrawn) << c.cull;
+  }
+}
+
+TEST(RasterizerTest, LibraryBlendModesMatchHandComputedPixels) {
+  // Destination 0x80 40 C0 20 (a r g b); source colour 0xC0 FF 80 10 with alpha 0xC0.
+  const uint32_t dst = 0x8040C020u;
+  struct Case {
+    uint32_t src, dest;
+  } cases[] = {
+      {2, 2},  // one, one: saturating sum
+      {5, 2},  // source alpha, one: d + s * a
+      {5, 6},  // source alpha, inverse source alpha: s * a + d * (1 - a)
+      {6, 2},  // inverse source alpha, one: d + s * (1 - a)
+  };
+  for (const Case& c : cases) {
+    Target t;
+    std::fill(t.color.begin(), t.color.end(), dst);
+    RasterState s = t.State();
+    s.blend = true, s.srcBlend = c.src, s.destBlend = c.dest;
+    DrawTriangle(s, V(0, 0, 0xC0FF8010u), V(8, 0, 0xC0FF8010u), V(0, 8, 0xC0FF8010u));
+    uint32_t sa = 0xC0, sr = 0xFF, sg = 0x80, sb = 0x10;
+    uint32_t da = 0x80, dr = 0x40, dg = 0xC0, db = 0x20;
+    uint32_t fs = c.src == 2 ? 255 : (c.src == 5 ? sa : 255 - sa);
+    uint32_t fd = c.dest == 2 ? 255 : 255 - sa;
+    auto mix = [&](uint32_t s8, uint32_t d8) {
+      return std::min<uint32_t>(255, Mul255(s8, fs) + Mul255(d8, fd));
+    };
+    uint32_t want = mix(sa, da) << 24 | mix(sr, dr) << 16 | mix(sg, dg) << 8 | mix(sb, db);
+    EXPECT_EQ(t.At(1, 1), want) << c.src << "," << c.dest;
+  }
+}
+
+TEST(RasterizerTest, GenericBlendFactorsAndOperations) {
+  Target t;
+  std::fill(t.color.begin(), t.color.end(), 0x80604020u);
+  RasterState s = t.State();
+  s.blend = true, s.srcBlend = 9, s.destBlend = 1, s.blendOp = 1;  // dest colour, zero
+  DrawTriangle(s, V(0, 0, 0xFF808080u), V(8, 0, 0xFF808080u), V(0, 8, 0xFF808080u));
+  EXPECT_EQ(t.At(1, 1), (Mul255(0xFF, 0x80) << 24) | (Mul255(0x80, 0x60) << 16) |
+                            (Mul255(0x80, 0x40) << 8) | Mul255(0x80, 0x20));
+  std::fill(t.color.begin(), t.color.end(), 0x80604020u);
+  s.srcBlend = 2, s.destBlend = 2, s.blendOp = 3;  // reverse subtract: d - s
+  DrawTriangle(s, V(0, 0, 0x10101010u), V(8, 0, 0x10101010u), V(0, 8, 0x10101010u));
+  EXPECT_EQ(t.At(1, 1), 0x70503010u);
+}
+
+TEST(RasterizerTest, PointSamplingWrapsTextureCoordinates) {
+  // 4x2 texture with distinct texels; the quad maps u 0..2 across 8 pixels, so each texel
+  // shows for one pixel and the texture repeats once.
+  std::vector<uint32_t> tex = {0xFF000001u, 0xFF000002u, 0xFF000003u, 0xFF000004u,
+                               0xFF000005u, 0xFF000006u, 0xFF000007u, 0xFF000008u};
+  Target t;
+  RasterState s = t.State();
+  s.texture = {tex.data(), 4, 2};
+  DrawTriangle(s, V(0, 0, 0xFFFFFFFFu, 0, 0), V(8, 0, 0xFFFFFFFFu, 2, 0),
+               V(0, 2, 0xFFFFFFFFu, 0, 1));
+  DrawTriangle(s, V(8, 0, 0xFFFFFFFFu, 2, 0), V(8, 2, 0xFFFFFFFFu, 2, 1),
+               V(0, 2, 0xFFFFFFFFu, 0, 1));
+  for (int x = 0; x < 8; ++x) {
+    EXPECT_EQ(t.At(x, 0), tex[x % 4]) << x;
+    EXPECT_EQ(t.At(x, 1), tex[4 + x % 4]) << x;
+  }
+  // Negative coordinates wrap too, for a size that is not a power of two.
+  std::vector<uint32_t> tex3 = {0xFF0000AAu, 0xFF0000BBu, 0xFF0000CCu};
+  Target n;
+  s = n.State();
+  s.texture = {tex3.data(), 3, 1};
+  DrawTriangle(s, V(0, 0, 0xFFFFFFFFu, -1, 0), V(6, 0, 0xFFFFFFFFu, 1, 0),
+               V(0, 4, 0xFFFFFFFFu, -1, 1));
+  const uint32_t want[] = {0xFF0000AAu, 0xFF0000BBu, 0xFF0000CCu, 0xFF0000AAu};
+  for (int x = 0; x < 4; ++x) EXPECT_EQ(n.At(x, 0), want[x]) << x;
+}
+
+TEST(RasterizerTest, TextureModulatesDiffuseAndSpecularIsAdded) {
+  std::vector<uint32_t> tex = {0x80C06030u};
+  Target t;
+  RasterState s = t.State();
+  s.texture = {tex.data(), 1, 1};
+  s.specular = true;
+  RasterVertex a = V(0, 0, 0xFF808080u), b = V(8, 0, 0xFF808080u), c = V(0, 8, 0xFF808080u);
+  for (RasterVertex* v : {&a, &b, &c}) v->sr = 0x40, v->sg = 0xFF, v->sb = 0;
+  DrawTriangle(s, a, b, c);
+  uint32_t r = std::min<uint32_t>(255, Mul255(0xC0, 0x80) + 0x40);
+  uint32_t g = std::min<uint32_t>(255, Mul255(0x60, 0x80) + 0xFF);
+  uint32_t bl = Mul255(0x30, 0x80);
+  EXPECT_EQ(t.At(1, 1), Mul255(0x80, 0xFF) << 24 | r << 16 | g << 8 | bl);
+}
+
+TEST(RasterizerTest, DepthTestKeepsTheNearerSurfaceWhateverTheOrder) {
+  for (int order = 0; order < 2; ++order) {
+    Target t;
+    RasterState s = t.State();
+    s.zEnable = true;
+    auto near = [&] {
+      DrawTriangle(s, V(0, 0, 0xFF0000FFu, 0, 0, 0.25f), V(16, 0, 0xFF0000FFu, 0, 0, 0.25f),
+                   V(0, 16, 0xFF0000FFu, 0, 0, 0.25f));
+    };
+    auto far = [&] {
+      DrawTriangle(s, V(0, 0, 0xFFFF0000u, 0, 0, 0.75f), V(16, 0, 0xFFFF0000u, 0, 0, 0.75f),
+                   V(0, 16, 0xFFFF0000u, 0, 0, 0.75f));
+    };
+    if (order == 0) {
+      near();
+      far();
+    } else {
+      far();
+      near();
+    }
+    EXPECT_EQ(t.At(2, 2), 0xFF0000FFu) << order;
+  }
+  // Without depth writes the later surface is not hidden by the first.
+  Target t;
+  RasterState s = t.State();
+  s.zEnable = true;
+  s.zWrite = false;
+  DrawTriangle(s, V(0, 0, 0xFF0000FFu, 0, 0, 0.25f), V(16, 0, 0xFF0000FFu, 0, 0, 0.25f),
+               V(0, 16, 0xFF0000FFu, 0, 0, 0.25f));
+  DrawTriangle(s, V(0, 0, 0xFFFF0000u, 0, 0, 0.75f), V(16, 0, 0xFFFF0000u, 0, 0, 0.75f),
+               V(0, 16, 0xFFFF0000u, 0, 0, 0.75f));
+  EXPECT_EQ(t.At(2, 2), 0xFFFF0000u);
+}
+
+TEST(RasterizerTest, LinearTableFogBlendsTowardsTheFogColour) {
+  struct Case {
+    float z;
+    uint32_t k;  // fog factor x 255: 255 is no fog
+  } cases[] = {{0.2f, 255}, {0.4f, 191}, {1.0f, 0}};
+  for (const Case& c : cases) {
+    Target t;
+    RasterState s = t.State();
+    s.fog = true;
+    s.fogColor = 0x000000FFu;
+    s.fogStart = 0.2f, s.fogEnd = 1.0f;
+    DrawTriangle(s, V(0, 0, 0xFFFF0000u, 0, 0, c.z), V(8, 0, 0xFFFF0000u, 0, 0, c.z),
+                 V(0, 8, 0xFFFF0000u, 0, 0, c.z));
+    uint32_t want = 0xFF000000u | Mul255(255, c.k) << 16 | Mul255(255, 255 - c.k);
+    EXPECT_EQ(t.At(1, 1), want) << c.z;
+  }
+}
+
+TEST(RasterizerTest, AlphaTestDiscardsBeforeDepthWrite) {
+  Target t;
+  RasterState s = t.State();
+  s.zEnable = true;
+  s.alphaTest = true, s.alphaFunc = 7, s.alphaRef = 0x80;  // greater or equal
+  DrawTriangle(s, V(0, 0, 0x40FF0000u, 0, 0, 0.1f), V(8, 0, 0x40FF0000u, 0, 0, 0.1f),
+               V(0, 8, 0x40FF0000u, 0, 0, 0.1f));
+  EXPECT_EQ(t.At(1, 1), 0xFF000000u);
+  EXPECT_EQ(t.depth[1 * kW + 1], kDepthMax);
+}
+
+TEST(RasterizerTest, ClipsToTheViewportAndDropsVerticesBehindTheEye) {
+  Target t;
+  RasterState s = t.State();
+  s.clipX0 = 4, s.clipY0 = 4, s.clipX1 = 20, s.clipY1 = 20;
+  // Far beyond the guard band on every side.
+  DrawTriangle(s, V(-1e7f, -1e7f), V(1e7f, -1e6f), V(-1e6f, 1e7f));
+  DrawTriangle(s, V(1e7f, -1e6f), V(1e7f, 1e7f), V(-1e6f, 1e7f));
+  for (int y = 0; y < kH; ++y) {
+    for (int x = 0; x < kW; ++x) {
+      bool inside = x >= 4 && x < 20 && y >= 4 && y < 20;
+      EXPECT_EQ(t.At(x, y) == 0xFFFFFFFFu, inside) << x << "," << y;
+    }
+  }
+  Target u;
+  s = u.State();
+  DrawTriangle(s, V(0, 0, 0xFFFFFFFFu, 0, 0, 0, 1), V(16, 0, 0xFFFFFFFFu, 0, 0, 0, -1),
+               V(0, 16, 0xFFFFFFFFu, 0, 0, 0, 1));
+  DrawTriangle(s, V(0, 0, 0xFFFFFFFFu, 0, 0, 0, 0), V(16, 0), V(0, 16));
+  RasterVertex bad = V(16, 0);
+  bad.x = std::numeric_limits<float>::quiet_NaN();
+  DrawTriangle(s, V(0, 0), bad, V(0, 16));
+  EXPECT_EQ(CountNot(u, 0xFF000000u), 0);
+}
+
+TEST(RasterizerTest, LinesAndPointsLandOnPixelCentres) {
+  Target t;
+  RasterState s = t.State();
+  DrawLine(s, V(2, 5), V(10, 5));
+  for (int x = 0; x < kW; ++x) EXPECT_EQ(t.At(x, 5) == 0xFFFFFFFFu, x >= 2 && x < 10) << x;
+  DrawPoint(s, V(20.4f, 7.6f));
+  EXPECT_EQ(t.At(20, 8), 0xFFFFFFFFu);
+  DrawLine(s, V(-1e9f, 1), V(1e9f, 1));  // bounded by the clip rectangle
+  EXPECT_EQ(t.At(0, 1), 0xFFFFFFFFu);
+  EXPECT_EQ(t.At(kW - 1, 1), 0xFFFFFFFFu);
+}
+
+// The specialised span loops against the plain per-pixel path, on random triangles and states.
+TEST(RasterizerTest, FastPathMatchesReferenceOnRandomPrimitives) {
+  std::mt19937 rng(12345);
+  auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+  std::vector<uint32_t> tex(16 * 8), texOdd(5 * 3);
+  for (uint32_t& t : tex) t = rng();
+  for (uint32_t& t : texOdd) t = rng();
+  const uint32_t blends[][2] = {{2, 2}, {5, 2}, {5, 6}, {6, 2}, {3, 4}, {7, 8}, {9, 10}, {11, 1}};
+  for (int iter = 0; iter < 400; ++iter) {
+    Target a, b;
+    for (size_t i = 0; i < a.color.size(); ++i) {
+      a.color[i] = b.color[i] = rng();
+      a.depth[i] = b.depth[i] = rng() & kDepthMax;
+    }
+    RasterState sa = a.State();
+    int texMode = pick(3);
+    if (texMode > 0) sa.texture = texMode == 1 ? RasterTexture{tex.data(), 16, 8}
+                                               : RasterTexture{texOdd.data(), 5, 3};
+    if (pick(4) == 0) {
+      sa.colorOp = 2 + pick(6), sa.colorArg1 = pick(5), sa.colorArg2 = pick(5);
+      sa.alphaOp = 1 + pick(7), sa.alphaArg1 = pick(5), sa.alphaArg2 = pick(5);
+    }
+    if (pick(5) == 0) sa.addressU = 1 + pick(4), sa.addressV = 1 + pick(4);
+    sa.blend = pick(4) != 0;
+    const uint32_t* bl = blends[pick(8)];
+    sa.srcBlend = bl[0], sa.destBlend = bl[1];
+    sa.blendOp = pick(3) == 0 ? 1 + pick(5) : 1;
+    sa.zEnable = pick(2) == 0;
+    sa.zWrite = pick(2) == 0;
+    sa.zFunc = 1 + pick(8);
+    sa.specular = pick(2) == 0;
+    sa.fog = pick(4) == 0;
+    sa.fogColor = rng(), sa.fogStart = uni(0, 0.5f), sa.fogEnd = uni(0.5f, 1.0f);
+    sa.alphaTest = pick(4) == 0, sa.alphaFunc = 1 + pick(8), sa.alphaRef = rng() & 255;
+    sa.cull = 1 + pick(3);
+    sa.clipX0 = pick(6), sa.clipY0 = pick(6), sa.clipX1 = kW - pick(6), sa.clipY1 = kH - pick(6);
+    bool perspective = pick(2) == 0;
+    RasterVertex v[3];
+    for (RasterVertex& x : v) {
+      x = V(uni(-8, 40), uni(-8, 40), rng(), uni(-2, 3), uni(-2, 3), uni(0, 1),
+            perspective ? uni(0.05f, 2.0f) : 1.0f);
+      x.sr = uni(0, 255), x.sg = uni(0, 255), x.sb = uni(0, 255);
+    }
+    RasterState sb = sa;
+    sb.color = b.color.data();
+    sb.depth = b.depth.data();
+    DrawTriangle(sa, v[0], v[1], v[2]);
+    DrawTriangleReference(sb, v[0], v[1], v[2]);
+    ASSERT_EQ(a.color, b.color) << "iteration " << iter;
+    ASSERT_EQ(a.depth, b.depth) << "iteration " << iter;
+  }
+}
+
+}  // namespace
+}  // namespace d3d8
