@@ -1,0 +1,32 @@
+// The pictures the start-up and the first screens read from data.bin: the display set-up's two
+// images, the system font and its palettes, the PC font and its palette, the scaled-font strips,
+// the 16x16 menu font, the key and button icon images and the two help pictures. Each is drawn
+// in the depth, size and colour-table layout of the place the game puts it.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "tools/datakit/byte_writer.h"
+
+struct ImageEntry {
+  int32_t entry;
+  Bytes content;
+};
+
+// Every system picture with its data.bin entry.
+std::vector<ImageEntry> MakeSystemImages();
+
+// Entry numbers, as the game's readers name them.
+constexpr int32_t kDisplaySetupImageEntry = 2;
+constexpr int32_t kMenuFontEntry = 3;
+constexpr int32_t kSystemFontEntry = 461;
+constexpr int32_t kSystemFontPaletteEntry = 944;
+constexpr int32_t kPcFontEntry = 540;
+constexpr int32_t kPcFontPaletteEntry = 1008;
+constexpr int32_t kScaledFontFirstEntry = 2586;
+constexpr int32_t kScaledFontStrips = 6;
+constexpr int32_t kKeyIconEntry = 2579;
+constexpr int32_t kButtonIconEntry = 2582;
+constexpr int32_t kKeyboardPictureEntry = 542;
+constexpr int32_t kButtonsPictureEntry = 543;
