@@ -419,3 +419,14 @@ TEST_F(PlayCore, InitChartPlayStateFindsMarkersAndEnd) {
   EXPECT_EQ(r.markerPosition5, 0);
   EXPECT_EQ(r.startMarkerPosition, 0);
 }
+
+TEST_F(PlayCore, StageVoiceEveryFourMeasuresFromTheEighth) {
+  // No steps: life stays 500, so the voice comes from the 251..500 list.
+  play_harness::LoadSlots(song, std::vector<uint8_t>(400, 0), work);
+  StartPlay();
+  for (int t = 1; t <= 1800; ++t) sim.Frame(1);
+  // Display position 45465 at tick 1776 enters measure group 11 (11 mod 4 = 3): the counter
+  // rises by Rand() mod 3 + 1 = 1, giving the list's second voice.
+  EXPECT_EQ(sim.sounds, std::vector<int>({1283}));
+  EXPECT_EQ(playCoreState.voiceCounter, 1);
+}
