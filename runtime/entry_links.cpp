@@ -4,21 +4,23 @@
 #include <cstdio>
 #include <cstring>
 
-#include "pc_psx/pad_predicates.h"
-#include "platform/windows.h"
-#include "runtime/data_archive.h"
+#include "pc_psx/geometry.h"
+#include "pc_psx/ordering_table.h"
+#include "pc_psx/root_counters.h"
+#include "pc_psx/vram.h"
 #include "runtime/file_services.h"
+#include "runtime/game_state.h"
+#include "runtime/graphics_startup.h"
+#include "runtime/packet_builders.h"
+#include "platform/windows.h"
 #include "runtime/music_folder.h"
-#include "runtime/song_files.h"
-#include "runtime/song_table.h"
 #include "vrgl/app.h"
+#include "vrgl/audio.h"
+#include "vrgl/graphic.h"
+#include "vrgl/input.h"
+#include "workout/key_help.h"
 
 namespace links {
-namespace {
-// Stand in for the session globals until the play core's records are built.
-uint8_t frameIntervalByte = 0;
-std::atomic<uint32_t> sessionFrameCounter{0};
-}  // namespace
 
 void TickFrameTimer() { vrgl_app.TickFrameTimer(); }
 uint32_t FrameDeltaMs() { return vrgl_app.frameDelta.load(std::memory_order_relaxed); }
@@ -26,12 +28,8 @@ uint32_t FrameDeltaMs() { return vrgl_app.frameDelta.load(std::memory_order_rela
 bool IsFileBusyNow() { return IsFileBusy() != 0; }
 void SetFileBusyFlag(int value) { SetFileBusy(value); }
 
-int32_t* ActiveKeyAssignment() { return KeyAssignment.input; }
-int32_t* ActiveJoyAssignment() { return JoyAssignment.input; }
 
-void SetFrameIntervalByte(uint8_t value) { frameIntervalByte = value; }
-uint8_t FrameIntervalByte() { return frameIntervalByte; }
-void RaiseSessionFrameCounter() { sessionFrameCounter.fetch_add(1, std::memory_order_relaxed); }
+
 
 // Modules not built yet; each of these leaves its state as a fresh run has it.
 void ClearDeferredSprites() {}
@@ -58,63 +56,114 @@ void StepMainGameMode() {}
 void ServiceVramUploads() {}
 bool DisplayModeChangeRequested() { return false; }
 void ServiceMusicStream() {}
-void RenderFrame() {}
-void ClearLightPool() {}
+void RenderFrame() { vrgl_graphic.Render(); }
+void ClearLightPool() { AllClearLight(); }
 
-void PollInput() {}
-void SetPacketCursor(uint8_t*) {}
-void SetCurrentOrderingTable(GsOT_TAG*) {}
-void ClearOrderingTable(GsOT_TAG*, int) {}
-void SetBackgroundClear(uint8_t) {}
-void VSyncFrames(int) {}
-void PutDisplayEnvironment(int) {}
-void DrawOrderingTable(int) {}
-void DrawKeyHelp() {}
+void PollInput() { vrgl_input.Poll(); }
+void SetPacketCursor(uint8_t* cursor) { PacketCursor = cursor; }
+void SetCurrentOrderingTable(GsOT_TAG* table) { CurrentOrderingTable = table; }
+void ClearOrderingTable(GsOT_TAG* table, int entries) { ClearOTagR(table, entries); }
+void VSyncFrames(int mode) { VSync(mode); }
+void PutDisplayEnvironment(int buffer) { PutDispEnv(&DisplayEnvironments[buffer & 1]); }
+void DrawOrderingTable(int buffer) {
+  DrawOTagEnv(OrderingTables[buffer & 1].tag, &DrawEnvironments[buffer & 1]);
+}
+void DrawKeyHelp() {
+  DrawKeyHelpOverlay();
+  EnableKeyHelpOverlay();
+}
 
-void SetupScreenEnvironments(int) {}
-void InitGeometry() {}
-void ClearImageBlack(int, int, int, int) {}
-void SetupOrderingTableHeaders() {}
+void DefaultDrawEnv(DRAWENV* env, int x, int y, int w, int h) { SetDefDrawEnv(env, x, y, w, h); }
+void DefaultDispEnv(DISPENV* env, int x, int y, int w, int h) { SetDefDispEnv(env, x, y, w, h); }
+void InitGeometry() {
+  InitGeom();
+  SetGeomOffset(0, 0);
+  SetGeomScreen(4096);
+}
+void ClearImageBlack(int x, int y, int w, int h) {
+  RECT r = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
+            static_cast<int16_t>(h)};
+  ClearImage(&r, 0, 0, 0);
+}
+void SetupSpareOrderingTable() { InitAuxOrderingTable(); }
 
 
-bool OpenDataArchive() { return ::OpenDataArchive() != 0; }
-bool InitSongFolders() { return ::InitSongFolders() != 0; }
-bool OpenEditionArchive() { return ::OpenEditionArchive() != 0; }
-void OpenPackDataFiles() { ::OpenPackDataFiles(); }
-void ComputeSongChartLengths() { ::ComputeSongChartLengths(); }
-void CloseArchives() { ::CloseArchives(); }
+// Until the archive readers are built: the archive must at least be there.
+bool OpenDataArchive() {
+  SetErrorMode(SEM_FAILCRITICALERRORS);
+  char path[MAX_PATH];
+  DWORD n = GetCurrentDirectoryA(sizeof path, path);
+  if (n == 0 || n + sizeof "\\data.bin" > sizeof path) path[0] = '\0';
+  std::snprintf(path + std::strlen(path), sizeof path - std::strlen(path), "\\data.bin");
+  DWORD attributes = GetFileAttributesA(path);
+  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+    return true;
+  }
+  MessageBoxA(GetActiveWindow(), "The data is corrupt: unable to continue game",
+              "Data load error...", MB_TOPMOST | MB_ICONWARNING);
+  SetErrorMode(0);
+  return false;
+}
+
+// Until the song table is built: the song folders and a music archive to play from.
+bool InitSongFolders() {
+  if (GetFileAttributesA("data") == INVALID_FILE_ATTRIBUTES) _mkdir("data");
+  if (GetFileAttributesA("data\\music") == INVALID_FILE_ATTRIBUTES) _mkdir("data\\music");
+  char pattern[MAX_PATH];
+  int n = std::snprintf(pattern, sizeof pattern, "%s\\*.bin", GetMusicArchiveFolder());
+  bool found = false;
+  if (n > 0 && static_cast<size_t>(n) < sizeof pattern) {
+    WIN32_FIND_DATAA data;
+    HANDLE find = FindFirstFileA(pattern, &data);
+    if (find != INVALID_HANDLE_VALUE) {
+      do {
+        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) found = true;
+      } while (!found && FindNextFileA(find, &data));
+      FindClose(find);
+    }
+  }
+  if (!found) {
+    MessageBoxA(nullptr, "Please Insert Pendaro\n     CD and restart the game.", "ERROR!",
+                MB_ICONERROR);
+  }
+  return found;
+}
 
 // Platform objects and modules not built yet: start-up goes on as if they came up.
-bool InitAudio() { return true; }
-bool InitInput() { return true; }
+bool InitAudio() { return vrgl_audio.Init(); }
+bool InitInput() { return vrgl_input.Init(0); }
 void ClearOverlayAreaHeads() {}
-bool InitGraphics() { return true; }
-void SetSceneClearColour(int, int, int) {}
+bool OpenEditionArchive() { return true; }
+void OpenPackDataFiles() {}
+void ComputeSongChartLengths() {}
+bool InitGraphics() { return InitGameGraphics(); }
+void SetSceneClearColour(int r, int g, int b) { SetSceneZeroClear(r, g, b); }
 void LoadPcFont() {}
 void LoadCharacterDlls() {}
 void ClearMusicFade() {}
 void RunStartupLoadJob() {}
 void ResetVramUploadQueue() {}
 
-namespace {
-void (*rootCounterHandler)() = nullptr;
-void RootCounterTimer(UINT, UINT, DWORD_PTR, DWORD_PTR, DWORD_PTR) {
-  if (rootCounterHandler != nullptr) rootCounterHandler();
-}
-}  // namespace
-
-// Until the console's events are built, the 16-ms timer calls the handler directly.
+// The vertical-blank counter's event: spec 2 (interrupt), mode 0x1000 (interrupt), counter
+// target 1 in interrupt mode, then started.
 long StartRootCounterEvent(void (*handler)()) {
-  rootCounterHandler = handler;
-  return static_cast<long>(timeSetEvent(16, 0, RootCounterTimer, 0, TIME_PERIODIC));
+  long id = OpenEvent(RCntCNT3, 2, 0x1000, handler);
+  EnableEvent(static_cast<unsigned long>(id));
+  SetRCnt(RCntCNT3, 1, 0x1000);
+  StartRCnt(RCntCNT3);
+  return id;
 }
-void FreeVramBlocks() {}
-void ReleaseInput() {}
-void ReleaseAudio() {}
-void ReleaseGraphics() {}
+void FreeVramBlocks() { ::FreeVramBlocks(); }
+void ReleaseInput() { vrgl_input.Release(); }
+void ReleaseAudio() { vrgl_audio.Release(); }
+void ReleaseGraphics() { vrgl_graphic.Release(); }
+void CloseArchives() { SetErrorMode(0); }
 
-// The packet builders, VRAM transfers and textures are not built yet: nothing to draw with.
-void AddIconSprite(int, int, int, int, int, int, int, int, int, int, int, int) {}
+// The image-list transfers and the archive reads are not built yet.
+void AddIconSprite(int x, int y, int w, int h, int pageX, int pageY, int u, int v, int tw, int th,
+                   int grey, int otEntry) {
+  AddSpriteQuad(x, y, w, h, pageX, pageY, 0, 0, u, v, tw, th, grey, grey, grey, otEntry, 0);
+}
 void TransferIconImage(int, int, int) {}
 Texture* MakeHelpTexture(int, uint32_t) { return nullptr; }
 

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-struct GsOT_TAG;
+#include "pc_psx/gpu_packets.h"
 
 namespace links {
 
@@ -21,6 +21,7 @@ bool IsFileBusyNow();
 void SetFrameIntervalByte(uint8_t value);
 uint8_t FrameIntervalByte();
 void RaiseSessionFrameCounter();  // timer thread
+uint32_t SessionFrameCounter();
 
 // Game-system start-up of other modules.
 void ClearDeferredSprites();
@@ -56,7 +57,6 @@ void PollInput();
 void SetPacketCursor(uint8_t* cursor);
 void SetCurrentOrderingTable(GsOT_TAG* table);
 void ClearOrderingTable(GsOT_TAG* table, int entries);
-void SetBackgroundClear(uint8_t isbg);
 void VSyncFrames(int mode);
 void PutDisplayEnvironment(int buffer);
 void DrawOrderingTable(int buffer);
@@ -67,10 +67,11 @@ void DrawKeyHelp();
 namespace links {
 
 // Screen environments, geometry and VRAM clears of the console library.
-void SetupScreenEnvironments(int width);
+void DefaultDrawEnv(DRAWENV* env, int x, int y, int w, int h);
+void DefaultDispEnv(DISPENV* env, int x, int y, int w, int h);
 void InitGeometry();
 void ClearImageBlack(int x, int y, int w, int h);
-void SetupOrderingTableHeaders();
+void SetupSpareOrderingTable();
 
 }  // namespace links
 
@@ -117,8 +118,5 @@ namespace links {
 
 // File-busy flag of the file services.
 void SetFileBusyFlag(int value);
-// The 28 words of the active keyboard and joypad assignment tables.
-int32_t* ActiveKeyAssignment();
-int32_t* ActiveJoyAssignment();
 
 }  // namespace links

@@ -48,7 +48,9 @@ int ShouldPresentFrame() {
 
 int32_t CountFrameTicksFor(uint32_t deltaMs) {
   FramePacingState& s = framePacing;
-  s.tickAccumulator = s.tickAccumulator + static_cast<float>(deltaMs);
+  // The delta is taken exactly and only the sum is rounded to float.
+  s.tickAccumulator =
+      static_cast<float>(static_cast<double>(s.tickAccumulator) + static_cast<double>(deltaMs));
   if (s.tickAccumulator < 33.0f) {
     s.lastFrameTicks = 0;
     return 0;
@@ -56,7 +58,8 @@ int32_t CountFrameTicksFor(uint32_t deltaMs) {
   // The float nearest 1/33: exact multiples of 33 give whole counts.
   auto n = static_cast<int32_t>(s.tickAccumulator * 0.030303031f);
   s.lastFrameTicks = n;
-  s.tickAccumulator = s.tickAccumulator - static_cast<float>(n) * 33.0f;
+  s.tickAccumulator = static_cast<float>(static_cast<double>(s.tickAccumulator) -
+                                         static_cast<double>(n) * 33.0);
   return n;
 }
 

@@ -6,13 +6,31 @@
 #include "runtime/game_state.h"
 
 uint8_t PacketBuffers[2][kPacketBufferSize];
+GsOT OrderingTables[2];
+GsOT_TAG OrderingTableEntries[2][kOrderingTableEntries];
+DISPENV DisplayEnvironments[2];
+DRAWENV DrawEnvironments[2];
 
 void SetFramePacketBuffers() {
   FramePacketBuffers[0] = gamePointers.packetBuffers[0];
   FramePacketBuffers[1] = gamePointers.packetBuffers[1];
 }
 
-void SetupScreenEnvironments() { links::SetupScreenEnvironments(GetMainState()->screenWidth); }
+// Buffer 0 draws in the upper half of VRAM while the lower half is shown, buffer 1 the other
+// way round; the offsets put the game's origin at the centre of the screen.
+void SetupScreenEnvironments() {
+  const int w = GetMainState()->screenWidth;
+  for (int b = 0; b < 2; ++b) {
+    DRAWENV& draw = DrawEnvironments[b];
+    links::DefaultDrawEnv(&draw, 0, b == 0 ? 0 : 240, w, 240);
+    draw.ofs[0] = static_cast<int16_t>(w / 2);
+    draw.ofs[1] = static_cast<int16_t>(b == 0 ? 120 : 360);
+    draw.isbg = 1;
+    draw.r0 = draw.g0 = draw.b0 = 0;
+    draw.dfe = 0;
+    links::DefaultDispEnv(&DisplayEnvironments[b], 0, b == 0 ? 240 : 0, w, 240);
+  }
+}
 
 void InitGeometryForScreen() { links::InitGeometry(); }
 
@@ -41,5 +59,13 @@ void SetupFrameStorage() {
   ms->screenHeight = 240;
   SetupScreenEnvironments();
   InitGeometryForScreen();
-  links::SetupOrderingTableHeaders();
+  for (int b = 0; b < 2; ++b) {
+    GsOT& ot = OrderingTables[b];
+    ot.length = kOrderingTableLength;
+    ot.org = OrderingTableEntries[b];
+    ot.offset = 0;
+    ot.point = 0;
+    ot.tag = OrderingTableEntries[b] + kOrderingTableEntries - 1;
+  }
+  links::SetupSpareOrderingTable();
 }

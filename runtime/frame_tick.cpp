@@ -40,7 +40,9 @@ bool RunFrame() {
   MainState* ms = GetMainState();
   ControlState* cs = GetControlState();
   // A held display keeps its old picture, and a 480-line screen draws both halves itself.
-  links::SetBackgroundClear((cs->displayHold || ms->screenHeight == 480) ? 0 : 1);
+  const uint8_t isbg = (cs->displayHold || ms->screenHeight == 480) ? 0 : 1;
+  DrawEnvironments[0].isbg = isbg;
+  DrawEnvironments[1].isbg = isbg;
   uint8_t interval = links::FrameIntervalByte();
   links::VSyncFrames((interval == 1 || links::DisplayModeChangeRequested()) ? 0 : interval);
   links::PutDisplayEnvironment(cs->displayHold ? cs->heldBuffer : b);

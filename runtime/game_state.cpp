@@ -23,7 +23,12 @@ void StepPadRecord(PadRecord& r, uint32_t held) {
 }
 }  // namespace
 
-GamePointerTable gamePointers = {&mainStateRecord, &controlStateRecord, {PacketBuffers[0], PacketBuffers[1]}, {}, {}, {1, 2}};
+GamePointerTable gamePointers = {&mainStateRecord,
+                                 &controlStateRecord,
+                                 {PacketBuffers[0], PacketBuffers[1]},
+                                 {&OrderingTables[0], &OrderingTables[1]},
+                                 {OrderingTableEntries[0], OrderingTableEntries[1]},
+                                 {1, 2}};
 PadSnapshotRecord PadSnapshot;
 uint8_t RawPadBuffers[2][34];
 
@@ -31,7 +36,7 @@ void ResetGameStateRecords() {
   mainStateRecord = MainState{};
   controlStateRecord = ControlState{};
   PadSnapshot = PadSnapshotRecord{};
-  std::memset(RawPadBuffers, 0xFF, sizeof RawPadBuffers);
+  std::memset(RawPadBuffers, 0, sizeof RawPadBuffers);
 }
 
 void GameSystemInit() {

@@ -6,8 +6,7 @@
 
 #include <cstdint>
 
-struct GsOT;
-struct GsOT_TAG;
+#include "pc_psx/gpu_packets.h"
 
 // Top-level modes (MainState::mode).
 enum class GameMode : int16_t {
@@ -81,7 +80,13 @@ struct GamePointerTable {
   uint8_t padConnectedBits[2];  // {1, 2}
 };
 extern GamePointerTable gamePointers;
+
+// The frame storage, one of each per display buffer.
 extern uint8_t PacketBuffers[2][kPacketBufferSize];
+extern GsOT OrderingTables[2];
+extern GsOT_TAG OrderingTableEntries[2][kOrderingTableEntries];
+extern DISPENV DisplayEnvironments[2];
+extern DRAWENV DrawEnvironments[2];
 
 inline MainState* GetMainState() { return gamePointers.mainState; }
 inline ControlState* GetControlState() { return gamePointers.controlState; }

@@ -4,7 +4,9 @@
 
 #include <vector>
 
+#include "runtime/entry_links.h"
 #include "runtime/frame_tick.h"
+#include "runtime/packet_builders.h"
 
 namespace {
 
@@ -58,7 +60,9 @@ TEST_F(GameStateTest, UnlistedModesRunTheDisplaySetUp) {
     SetUp();
     SetGameMode(mode);
     GetControlState()->displayHold = 1;
+    links::SetFrameIntervalByte(2);
     GameMainTick();
+    EXPECT_EQ(links::FrameIntervalByte(), 1) << mode;
     EXPECT_EQ(GetMainState()->mode, 4) << mode;
     EXPECT_EQ(GetControlState()->displayHold, 0) << mode;
   }
@@ -166,8 +170,38 @@ TEST_F(GameStateTest, HandOverGivesEachFrameItsOwnBuffer) {
     EXPECT_EQ(ms->packetBuffer, PacketBuffers[b]);
     EXPECT_EQ(ms->orderingTableHeader, gamePointers.orderingTableHeaders[b]);
     EXPECT_EQ(ms->orderingTable, gamePointers.orderingTableEntries[b]);
+    EXPECT_EQ(ms->orderingTable, OrderingTableEntries[b]);
+    EXPECT_EQ(PacketCursor, PacketBuffers[b]);
+    EXPECT_EQ(CurrentOrderingTable, OrderingTableEntries[b]);
   }
   EXPECT_NE(PacketBuffers[0], PacketBuffers[1]);
+}
+
+TEST_F(GameStateTest, ScreenEnvironmentsFollowTheWidth) {
+  GetMainState()->screenWidth = 512;
+  SetupScreenEnvironments();
+  EXPECT_EQ(DrawEnvironments[0].ofs[0], 256);
+  EXPECT_EQ(DrawEnvironments[0].ofs[1], 120);
+  EXPECT_EQ(DrawEnvironments[1].ofs[0], 256);
+  EXPECT_EQ(DrawEnvironments[1].ofs[1], 360);
+  EXPECT_EQ(DrawEnvironments[1].clip.y, 240);
+  EXPECT_EQ(DrawEnvironments[1].clip.w, 512);
+  EXPECT_EQ(DisplayEnvironments[0].disp.y, 240);
+  EXPECT_EQ(DisplayEnvironments[1].disp.y, 0);
+  EXPECT_EQ(DisplayEnvironments[1].disp.w, 512);
+  for (const DRAWENV& d : DrawEnvironments) {
+    EXPECT_EQ(d.isbg, 1);
+    EXPECT_EQ(d.dfe, 0);
+    EXPECT_EQ(d.r0 | d.g0 | d.b0, 0);
+  }
+}
+
+TEST_F(GameStateTest, OrderingTableHeadersSpanTheirEntries) {
+  for (int b = 0; b < 2; ++b) {
+    EXPECT_EQ(OrderingTables[b].length, 5u);
+    EXPECT_EQ(OrderingTables[b].org, OrderingTableEntries[b]);
+    EXPECT_EQ(OrderingTables[b].tag, &OrderingTableEntries[b][31]);
+  }
 }
 
 }  // namespace

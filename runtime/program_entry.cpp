@@ -64,7 +64,8 @@ void StartGameSystem() {
   links::ResetVramUploadQueue();
   RootCounterEventId = links::StartRootCounterEvent(RootCounterCallback);
   GameStateReset();
-  links::SetBackgroundClear(1);
+  DrawEnvironments[0].isbg = 1;
+  DrawEnvironments[1].isbg = 1;
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {

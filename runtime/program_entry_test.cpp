@@ -16,6 +16,8 @@
 #include "runtime/game_state.h"
 #include "runtime/music_folder.h"
 #include "vrgl/app.h"
+#include "vrgl/audio.h"
+#include "vrgl/input.h"
 #include "workout/ranking_options.h"
 
 namespace {
@@ -40,6 +42,9 @@ class ProgramEntryTest : public ::testing::Test {
     win::ResetWindowState();
   }
   void TearDown() override {
+    // A failed start leaves its platform objects up, as the process would end next.
+    vrgl_audio.Release();
+    vrgl_input.Release();
     host::Shutdown();
     ReleaseInstanceMutex();
     ASSERT_EQ(chdir(oldCwd_), 0);
@@ -56,9 +61,10 @@ class ProgramEntryTest : public ::testing::Test {
     std::fputs("x", f);
     std::fclose(f);
   }
-  host::HeadlessHost* InstallHost(uint32_t frames) {
+  host::HeadlessHost* InstallHost(uint32_t frames, bool audio = true) {
     host::HeadlessConfig config;
     config.frameLimit = frames;
+    config.audio = audio;
     auto h = std::make_unique<host::HeadlessHost>(config);
     host::HeadlessHost* raw = h.get();
     host::Install(std::move(h));
@@ -78,9 +84,25 @@ TEST_F(ProgramEntryTest, RunsToTheMainGameModeAndShutsDown) {
   EXPECT_TRUE(fs::is_directory(dir_ + "/data/music"));
   EXPECT_TRUE(h->ScreenSaverEnabled());
   EXPECT_FALSE(h->CursorShown());
+  // Frames were presented full screen at 640x480, cleared to the drawing environments' black.
+  EXPECT_GT(h->PresentCount(), 10u);
+  EXPECT_TRUE(h->Fullscreen());
+  ASSERT_EQ(h->LastFrameWidth(), 640);
+  ASSERT_EQ(h->LastFrameHeight(), 480);
+  EXPECT_EQ(h->LastFrame()[320 * 640 + 100] & 0xFFFFFFu, 0u);
   // The ranking option is on by default: the page is opened at exit.
   ASSERT_EQ(h->OpenedPaths().size(), 1u);
   EXPECT_NE(h->OpenedPaths()[0].find("internet_ranking/index.htm"), std::string::npos);
+}
+
+TEST_F(ProgramEntryTest, NoSoundDeviceShowsTheAudioBoxAndRunsSilently) {
+  MakeGameFolder();
+  host::HeadlessHost* h = InstallHost(20, false);
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+  ASSERT_EQ(h->MessageBoxes().size(), 1u);
+  EXPECT_STREQ(h->MessageBoxes()[0].title, kAudioErrorTitle);
+  EXPECT_STREQ(h->MessageBoxes()[0].text, kAudioErrorText);
+  EXPECT_EQ(GetMainState()->mode, 2);
 }
 
 TEST_F(ProgramEntryTest, RankingPageOffOpensNothing) {
@@ -108,6 +130,17 @@ TEST_F(ProgramEntryTest, MissingDataArchiveEndsBeforeAnyFolderIsMade) {
   SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0);
   EXPECT_TRUE(active);
   EXPECT_TRUE(h->OpenedPaths().empty());
+}
+
+TEST_F(ProgramEntryTest, WindowThatCannotBeMadeEndsSilentlyWithTheScreenSaverBack) {
+  MakeGameFolder();
+  host::HeadlessHost* h = InstallHost(20);
+  // A previous-instance handle makes the window fail.
+  auto* previous = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(1));
+  EXPECT_EQ(WinMain(nullptr, previous, nullptr, SW_SHOW), 0);
+  EXPECT_TRUE(h->MessageBoxes().empty());
+  EXPECT_TRUE(h->ScreenSaverEnabled());
+  EXPECT_FALSE(fs::exists(dir_ + "/data"));
 }
 
 TEST_F(ProgramEntryTest, NoMusicArchiveAsksForTheCd) {

@@ -35,5 +35,7 @@ constexpr float kKeyHelpBottom = 460.0f;
 
 extern int32_t KeyHelpOverlayFlag;  // 1 allows the overlay this frame
 
+// Draws the overlay for this frame when it is allowed and F1 is held.
+void DrawKeyHelpOverlay();
 void EnableKeyHelpOverlay();
 void DisableKeyHelpOverlay();

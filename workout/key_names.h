@@ -3,7 +3,6 @@
 #pragma once
 
 constexpr int kKeyNameCount = 257;
-constexpr int kNoKey = 256;
 
 extern const char* KeyNameTable[kKeyNameCount];
 

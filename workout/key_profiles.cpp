@@ -4,13 +4,15 @@
 #include <cstring>
 
 #include "platform/windows.h"
+#include "pc_psx/pad_predicates.h"
 #include "runtime/entry_links.h"
 
 ProfileSlots KeyProfileSlots = {ProfileKind::Key, {}};
 ProfileSlots JoyProfileSlots = {ProfileKind::Joy, {}};
-int32_t KeyProfileNumber = -1;
-int32_t JoyProfileNumber = -1;
+int32_t& KeyProfileNumber = KeyAssignment.profile;
+int32_t& JoyProfileNumber = JoyAssignment.profile;
 
+static_assert(sizeof(ButtonAssignment::input) == kProfileFileSize);
 
 namespace {
 
@@ -18,7 +20,7 @@ namespace {
 constexpr int kFileWordAction[14] = {0, 1, 2, 3, 4, 5, 6, 7, 12, 13, 11, 9, 10, 8};
 
 int32_t* ActiveTable(ProfileKind kind) {
-  return kind == ProfileKind::Key ? links::ActiveKeyAssignment() : links::ActiveJoyAssignment();
+  return kind == ProfileKind::Key ? KeyAssignment.input : JoyAssignment.input;
 }
 
 const char* FolderName(ProfileKind kind) {
@@ -113,15 +115,15 @@ bool WriteProfileFile(const ProfileSlots& slots, int number) {
 void SelectProfile(ProfileSlots& slots, int32_t* numberVar, int32_t number) {
   *numberVar = number;
   int32_t* active = ActiveTable(slots.kind);
-  const int32_t* defaults =
-      slots.kind == ProfileKind::Key ? kDefaultKeyAssignment.input : kDefaultJoyAssignment.input;
+  const int32_t* defaults = slots.kind == ProfileKind::Key ? kDefaultKeyAssignment.input
+                                                           : kDefaultJoyAssignment.input;
   // Profile 4 is passed on by the save record but has no slot: it keeps its number and the
   // built-in defaults, like any number without a profile.
   if (number >= 0 && number < kProfileCount && ReadProfileFile(slots, number)) {
     ProfileToAssignment(slots, number);
     return;
   }
-  std::memcpy(active, defaults, sizeof(int32_t) * kAssignmentWords);
+  std::memcpy(active, defaults, sizeof KeyAssignment.input);
 }
 
 void LoadSlots(ProfileSlots& slots) {
@@ -175,12 +177,10 @@ void MakeKeyProfileFolder(char* pathOut) { MakeProfileFolder(ProfileKind::Key, p
 void MakeJoyProfileFolder(char* pathOut) { MakeProfileFolder(ProfileKind::Joy, pathOut); }
 
 void SetDefaultKeyAssignment() {
-  std::memcpy(links::ActiveKeyAssignment(), kDefaultKeyAssignment.input,
-              sizeof kDefaultKeyAssignment.input);
+  std::memcpy(KeyAssignment.input, kDefaultKeyAssignment.input, sizeof KeyAssignment.input);
 }
 void SetDefaultJoyAssignment() {
-  std::memcpy(links::ActiveJoyAssignment(), kDefaultJoyAssignment.input,
-              sizeof kDefaultJoyAssignment.input);
+  std::memcpy(JoyAssignment.input, kDefaultJoyAssignment.input, sizeof JoyAssignment.input);
 }
 
 void LoadKeyProfileSlots() { LoadSlots(KeyProfileSlots); }

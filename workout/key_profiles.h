@@ -6,8 +6,6 @@
 
 #include <cstdint>
 
-#include "pc_psx/pad_predicates.h"
-
 constexpr int kProfileCount = 4;
 constexpr int kProfileFileSize = 112;
 constexpr int kAssignmentWords = 28;  // index 2 x action + player
@@ -23,11 +21,9 @@ struct ProfileSlots {
 
 extern ProfileSlots KeyProfileSlots;
 extern ProfileSlots JoyProfileSlots;
-extern int32_t KeyProfileNumber;  // -1 built-in defaults, else the profile last made active
-extern int32_t JoyProfileNumber;
-
-// The built-in defaults in the table layout are the pad predicates' kDefaultKeyAssignment and
-// kDefaultJoyAssignment.
+// -1 for the built-in defaults, else the profile last made active; kept in the active tables.
+extern int32_t& KeyProfileNumber;
+extern int32_t& JoyProfileNumber;
 
 void SelectKeyProfile(int32_t number);
 void SelectJoyProfile(int32_t number);

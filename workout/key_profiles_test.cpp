@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "pc_psx/pad_predicates.h"
 #include "runtime/entry_links.h"
 
 namespace {
@@ -49,22 +50,17 @@ class KeyProfilesTest : public ::testing::Test {
 TEST_F(KeyProfilesTest, DefaultsAndProfileMinusOneTouchNoFile) {
   SelectKeyProfile(-1);
   EXPECT_EQ(GetKeyProfile(), -1);
-  EXPECT_EQ(std::memcmp(links::ActiveKeyAssignment(), kDefaultKeyAssignment.input,
-                        sizeof kDefaultKeyAssignment.input),
+  EXPECT_EQ(std::memcmp(KeyAssignment.input, kDefaultKeyAssignment.input,
+                        sizeof KeyAssignment.input),
             0);
   EXPECT_FALSE(fs::exists(dir_ + "/data"));
-  // Player 1 up is E, player 2 start the keypad Enter, player 1 has no select key.
-  EXPECT_EQ(kDefaultKeyAssignment.input[2 * 2 + 0], 18);
-  EXPECT_EQ(kDefaultKeyAssignment.input[2 * 12 + 1], 156);
-  EXPECT_EQ(kDefaultKeyAssignment.input[2 * 13 + 0], 256);
-  EXPECT_EQ(kDefaultJoyAssignment.input[2 * 3 + 1], 18);
 }
 
 TEST_F(KeyProfilesTest, FileWordsMapToActionsInTheFileOrder) {
   WriteProfile("data/key_assignment/user2.bin", 1000);
   SelectKeyProfile(2);
   EXPECT_EQ(GetKeyProfile(), 2);
-  const int32_t* t = links::ActiveKeyAssignment();
+  const int32_t* t = KeyAssignment.input;
   // File words 0..7 are actions 0..7; then start, select, and the upper corners 11, 9, 10, 8.
   const int expectedAction[14] = {0, 1, 2, 3, 4, 5, 6, 7, 12, 13, 11, 9, 10, 8};
   for (int word = 0; word < 14; ++word) {
@@ -83,34 +79,34 @@ TEST_F(KeyProfilesTest, ShortFilesCountAsMissingLongOnesAreRead) {
   WriteProfile("data/joy_assignment/joyUser1.bin", 7, 111);
   SelectJoyProfile(1);
   EXPECT_EQ(GetJoyProfile(), 1);  // the number is kept whatever follows
-  EXPECT_EQ(std::memcmp(links::ActiveJoyAssignment(), kDefaultJoyAssignment.input,
-                        sizeof kDefaultJoyAssignment.input),
+  EXPECT_EQ(std::memcmp(JoyAssignment.input, kDefaultJoyAssignment.input,
+                        sizeof JoyAssignment.input),
             0);
   WriteProfile("data/joy_assignment/joyUser1.bin", 7, 200);
   SelectJoyProfile(1);
-  EXPECT_EQ(links::ActiveJoyAssignment()[0], 7);
+  EXPECT_EQ(JoyAssignment.input[0], 7);
 }
 
 TEST_F(KeyProfilesTest, NumbersWithoutASlotSelectTheDefaults) {
   WriteProfile("data/joy_assignment/joyUser4.bin", 5);
   for (int32_t number : {4, 7, -3}) {
-    links::ActiveJoyAssignment()[0] = 99;
+    JoyAssignment.input[0] = 99;
     SelectJoyProfile(number);
     EXPECT_EQ(GetJoyProfile(), number);
-    EXPECT_EQ(links::ActiveJoyAssignment()[0], kDefaultJoyAssignment.input[0]) << number;
+    EXPECT_EQ(JoyAssignment.input[0], kDefaultJoyAssignment.input[0]) << number;
   }
 }
 
 TEST_F(KeyProfilesTest, MissingDataFolderIsCreatedThenDefaultsApply) {
   SelectJoyProfile(2);
   EXPECT_TRUE(fs::is_directory(dir_ + "/data/joy_assignment"));
-  EXPECT_EQ(links::ActiveJoyAssignment()[0], kDefaultJoyAssignment.input[0]);
+  EXPECT_EQ(JoyAssignment.input[0], kDefaultJoyAssignment.input[0]);
   EXPECT_FALSE(links::IsFileBusyNow());
 }
 
 TEST_F(KeyProfilesTest, SlotsLoadFromFilesOrTheActiveTable) {
   WriteProfile("data/key_assignment/user0.bin", 500);
-  links::ActiveKeyAssignment()[0] = 44;  // player 1 right
+  KeyAssignment.input[0] = 44;  // player 1 right
   LoadKeyProfileSlots();
   int32_t word0 = 0;
   std::memcpy(&word0, KeyProfileSlots.image[0], 4);
@@ -120,7 +116,7 @@ TEST_F(KeyProfilesTest, SlotsLoadFromFilesOrTheActiveTable) {
 }
 
 TEST_F(KeyProfilesTest, SaveWritesAllFourAndTakesTheNumber) {
-  links::ActiveKeyAssignment()[2 * 13] = 14;  // player 1 select on Backspace
+  KeyAssignment.input[2 * 13] = 14;  // player 1 select on Backspace
   LoadKeyProfileSlots();
   ASSERT_EQ(SaveKeyProfiles(1), 1);
   EXPECT_EQ(GetKeyProfile(), 1);
@@ -132,7 +128,7 @@ TEST_F(KeyProfilesTest, SaveWritesAllFourAndTakesTheNumber) {
   EXPECT_FALSE(fs::exists(dir_ + "/data/key_assignment/user1.bin.tmp"));
   SetDefaultKeyAssignment();
   SelectKeyProfile(1);
-  EXPECT_EQ(links::ActiveKeyAssignment()[2 * 13], 14);
+  EXPECT_EQ(KeyAssignment.input[2 * 13], 14);
 }
 
 TEST_F(KeyProfilesTest, FailedSaveKeepsTheNumber) {

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/e2e/game_folder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -50,6 +51,7 @@ TEST(SdlSmoke, WindowOpensRunsFramesAndCloses) {
   VirtualDisplay x;
   if (x.display().empty()) GTEST_SKIP() << "Xvfb is not installed";
   testsupport::TempDir dir(false);
+  e2e::MakeGameFolder(dir.path());
   auto r = testsupport::RunProgram(
       dir.path(), {"--sdl", "--frames", "30"},
       // The X and D-Bus client libraries keep allocations to the end of the process; leaks

@@ -1,6 +1,7 @@
 // The real executable on the headless host: it starts, runs frames and exits cleanly.
 #include <gtest/gtest.h>
 
+#include "tests/e2e/game_folder.h"
 #include "tests/support/run_program.h"
 #include "tests/support/temp_dir.h"
 
@@ -11,10 +12,12 @@ using testsupport::TempDir;
 
 TEST(Smoke, HeadlessRunOfFramesExitsZero) {
   TempDir dir(false);
+  e2e::MakeGameFolder(dir.path());
   dir.Write("script.txt", "5 tap RETURN\n20 dump\n");
   auto r = RunProgram(dir.path(), {"--headless", "--frames", "60", "--input", "script.txt"},
                       {"PENDARO_LOCK_DIR=" + dir.path()});
   EXPECT_EQ(r.exitCode, 0) << r.stderrText;
+  EXPECT_EQ(r.stderrText.find("[MessageBox]"), std::string::npos) << r.stderrText;
 }
 
 TEST(Smoke, BadOptionsAndScriptsAreReported) {

@@ -1,5 +1,4 @@
-// The real executable started on the headless host in a temporary game folder: a copy of the
-// demo folder when the build has made one, else the least a start-up needs.
+// The real executable started on the headless host in a temporary game folder.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -8,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+
+#include "tests/e2e/game_folder.h"
 
 namespace {
 
@@ -20,14 +21,7 @@ class StartupE2eTest : public ::testing::Test {
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;
     game_ = dir_ + "/game";
-    fs::path demo = fs::path(PENDARO_BINARY_DIR) / "demo";
-    if (fs::exists(demo / "data.bin")) {
-      fs::copy(demo, game_, fs::copy_options::recursive);
-    } else {
-      fs::create_directories(game_ + "/music");
-      std::ofstream(game_ + "/data.bin") << "x";
-      std::ofstream(game_ + "/music/original_data.bin") << "x";
-    }
+    e2e::MakeGameFolder(game_);
   }
   void TearDown() override { fs::remove_all(dir_); }
 
