@@ -42,10 +42,14 @@ TEST_F(PlayCore, JudgementWindowsAtEveryOffset) {
   // Offset of the press from the row's time -> level (4: outside every window).
   for (int off = -16; off <= 16; ++off) {
     int want = 4;
-    if (off >= -2 && off <= 2) want = 0;
-    else if (off >= -6 && off <= 5) want = 1;
-    else if (off >= -9 && off <= 9) want = 2;
-    else if (off >= -12 && off <= 14) want = 3;
+    if (off >= -2 && off <= 2)
+      want = 0;
+    else if (off >= -6 && off <= 5)
+      want = 1;
+    else if (off >= -9 && off <= 9)
+      want = 2;
+    else if (off >= -12 && off <= 14)
+      want = 3;
     EXPECT_EQ(JudgeLevel(500, 500 + off), want) << off;
   }
 }
@@ -58,23 +62,22 @@ TEST_F(PlayCore, GradeTable) {
     int16_t grade;
   };
   const Case cases[] = {
-      {{0, 0, 0, 0, 0, 0}, 0, 0, 0},
-      {{5, 0, 0, 0, 0, 0}, 5, 8, 8},
-      {{10, 0, 0, 0, 0, 0}, 10, 0, 1},
-      {{16, 4, 0, 0, 0, 0}, 20, 0, 2},   // exactly 95 percent
-      {{15, 5, 0, 0, 0, 0}, 20, 0, 3},   // 93 percent
-      {{0, 3, 0, 0, 0, 0}, 3, 0, 3},     // 75 percent
-      {{18, 1, 1, 0, 0, 0}, 20, 0, 4},   // 95 percent with a GOOD
-      {{14, 4, 2, 0, 0, 0}, 20, 0, 4},   // 90
-      {{13, 5, 1, 1, 0, 0}, 20, 0, 5},   // 86
+      {{0, 0, 0, 0, 0, 0}, 0, 0, 0},      {{5, 0, 0, 0, 0, 0}, 5, 8, 8},
+      {{10, 0, 0, 0, 0, 0}, 10, 0, 1},    {{16, 4, 0, 0, 0, 0}, 20, 0, 2},  // exactly 95 percent
+      {{15, 5, 0, 0, 0, 0}, 20, 0, 3},                                      // 93 percent
+      {{0, 3, 0, 0, 0, 0}, 3, 0, 3},                                        // 75 percent
+      {{18, 1, 1, 0, 0, 0}, 20, 0, 4},     // 95 percent with a GOOD
+      {{14, 4, 2, 0, 0, 0}, 20, 0, 4},     // 90
+      {{13, 5, 1, 1, 0, 0}, 20, 0, 5},     // 86
       {{67, 10, 20, 1, 2, 0}, 100, 0, 5},  // 82.5 -> 82
       {{66, 10, 20, 2, 2, 0}, 100, 0, 6},  // 81
       {{63, 10, 20, 2, 5, 0}, 100, 0, 6},  // 75
       {{62, 10, 20, 3, 5, 0}, 100, 0, 7},  // 74
-      {{12, 2, 2, 2, 2, 0}, 20, 0, 7},   // 71
+      {{12, 2, 2, 2, 2, 0}, 20, 0, 7},     // 71
       {{0, 0, 0, 0, 5, 0}, 5, 0, 7},
   };
-  for (const Case& c : cases) EXPECT_EQ(ComputeGrade(c.counts, c.rows, c.preset), c.grade) << c.counts[0];
+  for (const Case& c : cases)
+    EXPECT_EQ(ComputeGrade(c.counts, c.rows, c.preset), c.grade) << c.counts[0];
 }
 
 TEST_F(PlayCore, LifeLevelTable) {
@@ -84,11 +87,11 @@ TEST_F(PlayCore, LifeLevelTable) {
     int want;
   };
   const Case cases[] = {
-      {1, 0, 1, 0, 0, 4, 0},   {4, 0, 1, 0, 0, 4, 0},   {4, 2, 1, 0, 0, 4, 21},
-      {4, 4, 1, 0, 0, 4, 35},  {6, 4, 1, 0, 0, 4, 58},  {7, 4, 1, 0, 0, 4, 67},
-      {8, 0, 1, 0, 0, 4, 67},  {8, 4, 1, 0, 0, 4, 90},  {3, 0, 4, 0, 0, 4, 11},
-      {8, 0, 4, 0, 0, 4, 51},  {4, 0, 1, 1, 5, 4, 15},  {4, 0, 1, 1, 25, 4, 30},
-      {4, 3, 1, 0, 0, 56, 0},  {2, 4, 1, 0, 0, 4, 12},
+      {1, 0, 1, 0, 0, 4, 0},  {4, 0, 1, 0, 0, 4, 0},  {4, 2, 1, 0, 0, 4, 21},
+      {4, 4, 1, 0, 0, 4, 35}, {6, 4, 1, 0, 0, 4, 58}, {7, 4, 1, 0, 0, 4, 67},
+      {8, 0, 1, 0, 0, 4, 67}, {8, 4, 1, 0, 0, 4, 90}, {3, 0, 4, 0, 0, 4, 11},
+      {8, 0, 4, 0, 0, 4, 51}, {4, 0, 1, 1, 5, 4, 15}, {4, 0, 1, 1, 25, 4, 30},
+      {4, 3, 1, 0, 0, 56, 0}, {2, 4, 1, 0, 0, 4, 12},
   };
   for (const Case& c : cases) {
     gameLevel = c.level;
@@ -240,10 +243,10 @@ TEST_F(PlayCore, ScriptedPressesGiveCountsScoreComboBreaksAndGrade) {
   play_harness::LoadSlots(song, steps, work);
   // Offset of the press per row; 99 = no press.
   std::vector<int> offsets(20, 0);
-  offsets[10] = 4;    // GREAT
-  offsets[11] = -8;   // GOOD
-  offsets[13] = 13;   // ALMOST
-  offsets[14] = 99;   // MISS
+  offsets[10] = 4;   // GREAT
+  offsets[11] = -8;  // GOOD
+  offsets[13] = 13;  // ALMOST
+  offsets[14] = 99;  // MISS
   StartPlay();
   std::vector<int16_t> lifeAt;
   int rc = 0;
@@ -337,9 +340,9 @@ TEST_F(PlayCore, StallMissCostsNoLifeAndFailureSticks) {
   play_harness::LoadSlots(song, steps, work);
   StartPlay();
   EXPECT_EQ(sim.Frame(0), kPlayLeadIn);
-  sim.Frame(50);   // t 50
+  sim.Frame(50);  // t 50
   const int16_t before = playerRecords[0].life;
-  sim.Frame(60);   // t 110: row 80 missed 30 ticks late
+  sim.Frame(60);  // t 110: row 80 missed 30 ticks late
   EXPECT_EQ(playerRecords[0].counts[4], 1);
   EXPECT_EQ(playerRecords[0].life, before);
   // Life gone: failed, preset grade 8, every active player failed.
@@ -418,4 +421,15 @@ TEST_F(PlayCore, InitChartPlayStateFindsMarkersAndEnd) {
   InitChartPlayState();
   EXPECT_EQ(r.markerPosition5, 0);
   EXPECT_EQ(r.startMarkerPosition, 0);
+}
+
+TEST_F(PlayCore, StageVoiceEveryFourMeasuresFromTheEighth) {
+  // No steps: life stays 500, so the voice comes from the 251..500 list.
+  play_harness::LoadSlots(song, std::vector<uint8_t>(400, 0), work);
+  StartPlay();
+  for (int t = 1; t <= 1800; ++t) sim.Frame(1);
+  // Display position 45465 at tick 1776 enters measure group 11 (11 mod 4 = 3): the counter
+  // rises by Rand() mod 3 + 1 = 1, giving the list's second voice.
+  EXPECT_EQ(sim.sounds, std::vector<int>({1283}));
+  EXPECT_EQ(playCoreState.voiceCounter, 1);
 }

@@ -107,7 +107,8 @@ TEST_F(DemoSongPlay, ScriptedSideAndComputerSideThroughAWholeSong) {
     for (int row : pressesAt[t]) {
       static constexpr int kDir[4] = {kDirLeft, kDirDown, kDirUp, kDirRight};
       for (int n = 0; n < 4; ++n)
-        if (stepRowTable.rows[chartEntries[0][row].stepRow][n] == 1) sim.presses.insert({0, kDir[n]});
+        if (stepRowTable.rows[chartEntries[0][row].stepRow][n] == 1)
+          sim.presses.insert({0, kDir[n]});
     }
     rc = sim.Frame(1);
     ++frames;
@@ -164,8 +165,10 @@ TEST_F(DemoSongPlay, EverySongsChartsLoadWithinTheLimits) {
   struct Style {
     uint8_t style0, style1, difficulty;
   };
-  const Style styles[] = {{kStyleSingle, kStyleSingle, 3}, {kStyleDouble, kStyleDoubleSecond, 3},
-                          {kStyleSixPanels, kStyleNone, 3}, {kStyleVersus, kStyleVersus, 5}};
+  const Style styles[] = {{kStyleSingle, kStyleSingle, 3},
+                          {kStyleDouble, kStyleDoubleSecond, 3},
+                          {kStyleSixPanels, kStyleNone, 3},
+                          {kStyleVersus, kStyleVersus, 5}};
   for (int s = 0; s < kBuiltInSongCount; ++s) {
     for (const Style& st : styles) {
       playerRecords[0].settings.style = st.style0;

@@ -7,21 +7,29 @@
 #include "pc_psx/root_counters.h"
 #include "pc_psx/sound_effects.h"
 #include "platform/win_time.h"
-#include "runtime/frame_pacing.h"
 #include "runtime/data_archive.h"
+#include "runtime/frame_pacing.h"
 #include "runtime/game_state.h"
 #include "runtime/song_table.h"
 #include "vrgl/input.h"
 
 namespace {
 
-int TableCount() { return SongTable.count; }
+int TableCount() {
+  return SongTable.count;
+}
 const SongRecord* TableSong(int index) {
   return index >= 0 && index < kSongTableCapacity ? SongTable.songs[index] : nullptr;
 }
-int IdOf(const SongRecord* song) { return song != nullptr ? song->id : -1; }
-bool BaseGameSong(const SongRecord* song) { return ::IsBaseGameSong(song); }
-int ChartEntryOf(int row, int slot) { return SongChartEntry(row, slot); }
+int IdOf(const SongRecord* song) {
+  return song != nullptr ? song->id : -1;
+}
+bool BaseGameSong(const SongRecord* song) {
+  return ::IsBaseGameSong(song);
+}
+int ChartEntryOf(int row, int slot) {
+  return SongChartEntry(row, slot);
+}
 // data.bin reads take the whole entry: one that does not fit the buffer is not read.
 int32_t DataBinEntryInto(int entry, uint8_t* buffer, int32_t capacity) {
   if (entry < 0 || entry >= kDataArchiveEntryCount || capacity <= 0) return -1;
@@ -34,7 +42,9 @@ int32_t PackAssetInto(const SongRecord* song, int type, uint8_t* buffer, int32_t
   if (capacity <= 0) return -1;
   return LoadPackSongAsset(song, type, buffer, static_cast<size_t>(capacity), 0) ? capacity : -1;
 }
-int SongTempo(const SongRecord* song) { return ::EstimateSongTempo(song); }
+int SongTempo(const SongRecord* song) {
+  return ::EstimateSongTempo(song);
+}
 // The dancer layer is not in the build yet: the tempo factor has no reader.
 void IgnoreInt(int) {}
 // The edit catalogue is not in the build yet: no player holds a user chart.
@@ -44,21 +54,39 @@ const uint8_t* NoUserChart(int, int32_t* size) {
 }
 
 // The system save record is not in the build yet: every option byte reads as 0.
-uint8_t ZeroByte(int) { return 0; }
+uint8_t ZeroByte(int) {
+  return 0;
+}
 void NoWorkoutTotal(int, uint32_t) {}
-int GameLevelFromOptions() { return playLinks.SystemDataByte(96) + 1; }
-int OverDuringSongFromOptions() { return playLinks.SystemDataByte(101) == 0 ? 1 : 0; }
+int GameLevelFromOptions() {
+  return playLinks.SystemDataByte(96) + 1;
+}
+int OverDuringSongFromOptions() {
+  return playLinks.SystemDataByte(101) == 0 ? 1 : 0;
+}
 
 // Workout, practice, play screen and endless modules are not in the build yet: no calories,
 // no goal (-1, as for a player without one), nothing drawn, no challenge task.
-int32_t NoCalories(int) { return 0; }
+int32_t NoCalories(int) {
+  return 0;
+}
 void NoCalorieState() {}
-int32_t NoGoal(int) { return -1; }
-int32_t UnitWeight(int) { return 1; }
+int32_t NoGoal(int) {
+  return -1;
+}
+int32_t UnitWeight(int) {
+  return 1;
+}
 void NoExerciseTotals(int, uint32_t, uint32_t, uint32_t) {}
-int AllSteps(int) { return 2; }
-int ReturnZeroValue() { return 0; }
-int DrawFlagOn() { return 1; }
+int AllSteps(int) {
+  return 2;
+}
+int ReturnZeroValue() {
+  return 0;
+}
+int DrawFlagOn() {
+  return 1;
+}
 void Nothing() {}
 void NoStepFlags(int, int, int) {}
 void NoEndlessScore(int, int) {}
@@ -69,32 +97,47 @@ int StyleKindOfMainPlayer() {
 }
 // The difficulty select is not in the build yet: its request bytes are kept here.
 uint8_t heldOptionRequests[2];
-uint8_t* HeldOptionRequest(int player) { return &heldOptionRequests[player & 1]; }
+uint8_t* HeldOptionRequest(int player) {
+  return &heldOptionRequests[player & 1];
+}
 
 bool PadDirectionTriggered(int player, int direction) {
   switch (direction) {
-    case kDirLeft: return IsPadLeftTriggered(player);
-    case kDirDown: return IsPadDownTriggered(player);
-    case kDirUp: return IsPadUpTriggered(player);
-    case kDirRight: return IsPadRightTriggered(player);
-    case kDirUpperLeft: return IsPadUpperLeftTriggered(player);
-    case kDirUpperRight: return IsPadUpperRightTriggered(player);
-    default: return false;
+    case kDirLeft:
+      return IsPadLeftTriggered(player);
+    case kDirDown:
+      return IsPadDownTriggered(player);
+    case kDirUp:
+      return IsPadUpTriggered(player);
+    case kDirRight:
+      return IsPadRightTriggered(player);
+    case kDirUpperLeft:
+      return IsPadUpperLeftTriggered(player);
+    case kDirUpperRight:
+      return IsPadUpperRightTriggered(player);
+    default:
+      return false;
   }
 }
 uint32_t RawPadWord(int port) {
   const MainState* ms = GetMainState();
   return ms != nullptr ? ms->rawPads[port & 1].held : 0;
 }
-uint32_t TimerMs() { return timeGetTime(); }
-void Sound(int id) { ::PlaySound(id); }
+uint32_t TimerMs() {
+  return timeGetTime();
+}
+void Sound(int id) {
+  ::PlaySound(id);
+}
 // The texture-set layer that keeps the applied display mode is not in the build yet; the
 // screen width of the main state tells the same.
 bool ScreenIs320() {
   const MainState* ms = GetMainState();
   return ms != nullptr && ms->screenWidth == 320;
 }
-int32_t FrameTicks() { return framePacing.lastFrameTicks; }
+int32_t FrameTicks() {
+  return framePacing.lastFrameTicks;
+}
 
 }  // namespace
 

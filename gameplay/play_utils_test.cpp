@@ -53,8 +53,15 @@ class PlayUtils : public ::testing::Test {
     const int n = static_cast<int>(points.size());
     for (auto [pos, time] : points) {
       const bool last = i == n - 1;
-      list[i] = ChartEntry{pos, static_cast<int16_t>(i == 0 ? kRowFirst : last ? kRowEnd : kRowNoNote),
-                           static_cast<int16_t>(last ? 0 : i + 1), time, kUnjudged, kUnjudged, -1};
+      list[i] = ChartEntry{pos,
+                           static_cast<int16_t>(i == 0 ? kRowFirst
+                                                : last ? kRowEnd
+                                                       : kRowNoNote),
+                           static_cast<int16_t>(last ? 0 : i + 1),
+                           time,
+                           kUnjudged,
+                           kUnjudged,
+                           -1};
       ++i;
     }
   }
@@ -67,8 +74,8 @@ TEST_F(PlayUtils, SceneTests) {
     int16_t scene;
     int practice, lessonTrainingEdit, playFlag;
   };
-  const Case cases[] = {{4, 0, 0, 1},  {5, 0, 0, 0},  {35, 0, 0, 0}, {45, 1, 0, 1},
-                        {46, 1, 1, 1}, {47, 1, 1, 1}, {48, 1, 1, 1}, {56, 1, 0, 1}, {57, 0, 0, 0}};
+  const Case cases[] = {{4, 0, 0, 1},  {5, 0, 0, 0},  {35, 0, 0, 0}, {45, 1, 0, 1}, {46, 1, 1, 1},
+                        {47, 1, 1, 1}, {48, 1, 1, 1}, {56, 1, 0, 1}, {57, 0, 0, 0}};
   for (const Case& c : cases) {
     sessionGlobals.scene = c.scene;
     UpdatePlaySceneFlag();
@@ -168,7 +175,7 @@ TEST_F(PlayUtils, ThinningKeepsTheGridAndMovesLongGaps) {
   }
   list[i] = ChartEntry{32768, kRowEnd, 0, 800, kUnjudged, kUnjudged, -1};
   FillNoteTimesFromTempo();
-  ThinStepChart(0, 1);  // every beat
+  ThinStepChart(0, 1);                      // every beat
   EXPECT_EQ(list[1].stepRow, 0);            // on the grid
   EXPECT_EQ(list[2].stepRow, kRowRemoved);  // off the grid, close behind
   EXPECT_EQ(list[3].stepRow, 0);
@@ -201,9 +208,7 @@ TEST_F(PlayUtils, ThinningFollowsThePlayersOwnChartChoice) {
 }
 
 TEST_F(PlayUtils, ExerciseTotals) {
-  playLinks.AddExerciseTotals = [](int, uint32_t a, uint32_t b, uint32_t c) {
-    totals = {a, b, c};
-  };
+  playLinks.AddExerciseTotals = [](int, uint32_t a, uint32_t b, uint32_t c) { totals = {a, b, c}; };
   playLinks.GetWeightFactor = [](int) { return 60; };
   playerRecords[0].displayedCalories = 10000;
   AddWorkoutExerciseTotals(0);
@@ -222,7 +227,8 @@ TEST_F(PlayUtils, GradeClassesDigitsAndClamp) {
   EXPECT_EQ(GetGradeClass(1, 2), 2);
   playerRecords[0].grade = 8;
   EXPECT_EQ(GetGradeClass(1, 1), 4);
-  const std::pair<uint32_t, int> digits[] = {{0, 1}, {9, 1}, {10, 2}, {99, 2}, {100, 3}, {999999999, 9}};
+  const std::pair<uint32_t, int> digits[] = {{0, 1},  {9, 1},   {10, 2},
+                                             {99, 2}, {100, 3}, {999999999, 9}};
   for (auto [v, n] : digits) EXPECT_EQ(CountDecimalDigits(v), n) << v;
   EXPECT_EQ(ClampValue(0, -5, 10), 0);
   EXPECT_EQ(ClampValue(0, 15, 10), 10);

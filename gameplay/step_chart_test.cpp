@@ -16,7 +16,9 @@ using chart_fixture::TimingFile;
 namespace {
 
 uint8_t timeAdjust = 0;
-uint8_t AdjustByte(int offset) { return offset == 82 ? timeAdjust : 0; }
+uint8_t AdjustByte(int offset) {
+  return offset == 82 ? timeAdjust : 0;
+}
 
 class StepChart : public ::testing::Test {
  protected:
@@ -34,7 +36,10 @@ class StepChart : public ::testing::Test {
   }
   void TearDown() override { ResetPlayLinks(); }
 
-  int Load() { return LoadStepChart(work.data(), static_cast<int32_t>(work.size()), nullptr, 0, song.Record(), 0); }
+  int Load() {
+    return LoadStepChart(work.data(), static_cast<int32_t>(work.size()), nullptr, 0, song.Record(),
+                         0);
+  }
 
   // Step entries (code 0 or more) of a player's list up to the end.
   std::vector<const ChartEntry*> Steps(int player) const {
@@ -63,9 +68,9 @@ class StepChart : public ::testing::Test {
 
 TEST_F(StepChart, BuildsRowsWithTimesAndEnd) {
   std::vector<uint8_t> steps(32, 0);
-  steps[0] = 0x01;   // left
-  steps[4] = 0x02;   // bit 1 -> right
-  steps[8] = 0x21;   // player 1 left, player 2 bit 1
+  steps[0] = 0x01;  // left
+  steps[4] = 0x02;  // bit 1 -> right
+  steps[8] = 0x21;  // player 1 left, player 2 bit 1
   song.SetChart(0, ChartFile(0, 0, false, steps));
   ASSERT_EQ(Load(), 0);
   const auto s0 = Steps(0);
@@ -156,7 +161,8 @@ TEST_F(StepChart, EndIsExtrapolatedWhenStepsOutlastTheTempoRows) {
   // The earlier end became a tempo point without a note.
   bool demoted = false;
   for (int i = 1; i < end; ++i)
-    demoted = demoted || (chartEntries[0][i].position == 2048 && chartEntries[0][i].stepRow == kRowNoNote);
+    demoted = demoted ||
+              (chartEntries[0][i].position == 2048 && chartEntries[0][i].stepRow == kRowNoNote);
   EXPECT_TRUE(demoted);
   EXPECT_EQ(Steps(0)[0]->time, 225);
 }
@@ -169,14 +175,14 @@ TEST_F(StepChart, RemapsOfFourAndSixPanelsAndTheDoubleMirror) {
     std::vector<int> want;
   };
   const Case cases[] = {
-      {4, 1, 0x01, {0}}, {4, 2, 0x01, {1}}, {4, 3, 0x01, {3}}, {4, 4, 0x01, {2}},
-      {4, 3, 0x02, {0}},  // bit 1 is panel 3, mirrored to 0
-      {4, 6, 0x04, {1}},  // bit 2 is panel 2; shuffle 6 moves 2 to 1
-      {4, 13, 0x08, {3}}, // bit 3 is panel 1; remap 13 moves 1 to 3
-      {4, 3, 0x10, {4}},  // panels 4..7 stay with four panels
-      {6, 2, 0x01, {1}}, {6, 2, 0x10, {0}}, {6, 5, 0x04, {1}}, {6, 12, 0x40, {0}},
-      {8, 3, 0x01, {7}}, {8, 3, 0x40, {1}}, {8, 2, 0x01, {0}},
-      {4, 0, 0x01, {0}},  // a remap outside 1..13 moves nothing
+      {4, 1, 0x01, {0}},  {4, 2, 0x01, {1}}, {4, 3, 0x01, {3}},
+      {4, 4, 0x01, {2}},  {4, 3, 0x02, {0}},  // bit 1 is panel 3, mirrored to 0
+      {4, 6, 0x04, {1}},                      // bit 2 is panel 2; shuffle 6 moves 2 to 1
+      {4, 13, 0x08, {3}},                     // bit 3 is panel 1; remap 13 moves 1 to 3
+      {4, 3, 0x10, {4}},                      // panels 4..7 stay with four panels
+      {6, 2, 0x01, {1}},  {6, 2, 0x10, {0}}, {6, 5, 0x04, {1}},
+      {6, 12, 0x40, {0}}, {8, 3, 0x01, {7}}, {8, 3, 0x40, {1}},
+      {8, 2, 0x01, {0}},  {4, 0, 0x01, {0}},  // a remap outside 1..13 moves nothing
   };
   for (const Case& c : cases) {
     InternStepRow(nullptr);
@@ -220,7 +226,8 @@ TEST_F(StepChart, FullStepRowTableCutsTheChart) {
   InternStepRow(nullptr);
   // Fill rows 8..48 with distinct made-up patterns, the marker at 49.
   for (int r = 8; r < 49; ++r) {
-    for (int n = 0; n < 8; ++n) stepRowTable.rows[r][n] = static_cast<uint8_t>((r >> (n % 6)) & 1) + 2;
+    for (int n = 0; n < 8; ++n)
+      stepRowTable.rows[r][n] = static_cast<uint8_t>((r >> (n % 6)) & 1) + 2;
   }
   std::memset(stepRowTable.rows[49], 5, 8);
   StepRequest req{0x03, 2, 1, 4, 0};
@@ -308,7 +315,9 @@ TEST_F(StepChart, DenseChartIsCutAtTheListLimit) {
 TEST_F(StepChart, UserChartForcedForBothPlayers) {
   std::vector<uint8_t> user = ChartFile(0, 0, false, {0x00, 0x02, 0x00, 0x28});
   song.SetChart(0, ChartFile(0, 0, false, std::vector<uint8_t>(8, 0x01)));
-  ASSERT_EQ(LoadStepChart(work.data(), 4000, user.data(), static_cast<int32_t>(user.size()), song.Record(), 1), 0);
+  ASSERT_EQ(LoadStepChart(work.data(), 4000, user.data(), static_cast<int32_t>(user.size()),
+                          song.Record(), 1),
+            0);
   const auto s0 = Steps(0);
   ASSERT_EQ(s0.size(), 2u);
   EXPECT_EQ(s0[0]->position, 512);
@@ -326,10 +335,16 @@ TEST_F(StepChart, ChartKindByStyleAndDifficulty) {
     int kind;
   };
   const Case cases[] = {
-      {kStyleSingle, 0, 1, 0},  {kStyleVersus, 0, 3, 2},     {kStyleSixPanels, 0, 2, 4},
-      {kStyleDouble, 0, 3, 8},  {kStyleDoubleSecond, kStyleDouble, 1, 6},
-      {kStyleNone, kStyleSixPanels, 1, 3}, {kStyleSingle, 0, 5, 9}, {kStyleDouble, 0, 5, 9},
-      {kStyleSingle, 0, 4, 0},  {kStyleSingle, 0, 0, 0},
+      {kStyleSingle, 0, 1, 0},
+      {kStyleVersus, 0, 3, 2},
+      {kStyleSixPanels, 0, 2, 4},
+      {kStyleDouble, 0, 3, 8},
+      {kStyleDoubleSecond, kStyleDouble, 1, 6},
+      {kStyleNone, kStyleSixPanels, 1, 3},
+      {kStyleSingle, 0, 5, 9},
+      {kStyleDouble, 0, 5, 9},
+      {kStyleSingle, 0, 4, 0},
+      {kStyleSingle, 0, 0, 0},
   };
   for (const Case& c : cases) {
     playerRecords[0].settings.style = c.style;

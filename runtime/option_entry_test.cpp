@@ -167,7 +167,8 @@ TEST_F(OptionEntry, DoublePlayKeepsBothRecordsEqual) {
   playModeFlags.optionRow[0] = 2;
   playerRecords[1].settings.modifiers = 0xF00;
   Press(0, kDirRight);
-  EXPECT_EQ(playerRecords[1].settings.modifiers & 0x3Fu, playerRecords[0].settings.modifiers & 0x3Fu);
+  EXPECT_EQ(playerRecords[1].settings.modifiers & 0x3Fu,
+            playerRecords[0].settings.modifiers & 0x3Fu);
   EXPECT_EQ(playerRecords[1].settings.modifiers & 0xF00u, 0xF00u);
 }
 

@@ -75,7 +75,8 @@ inline void ResetForPlay(bool twoPlayers) {
 inline void LoadSlots(chart_fixture::FakeSong& song, const std::vector<uint8_t>& steps,
                       std::vector<uint8_t>& work) {
   const int32_t slots = static_cast<int32_t>(steps.size());
-  song.SetTiming(chart_fixture::TimingFile({{0, 0}, {slots * 256, static_cast<int16_t>(slots * 10)}}));
+  song.SetTiming(
+      chart_fixture::TimingFile({{0, 0}, {slots * 256, static_cast<int16_t>(slots * 10)}}));
   song.SetChart(0, chart_fixture::ChartFile(0, 0, true, steps));
   song.Install();
   work.assign(4000, 0);
