@@ -8,10 +8,13 @@
 #include "pc_psx/ordering_table.h"
 #include "pc_psx/root_counters.h"
 #include "pc_psx/vram.h"
+#include "runtime/data_archive.h"
 #include "runtime/file_services.h"
 #include "runtime/game_state.h"
 #include "runtime/graphics_startup.h"
 #include "runtime/packet_builders.h"
+#include "runtime/song_files.h"
+#include "runtime/song_table.h"
 #include "platform/windows.h"
 #include "runtime/music_folder.h"
 #include "vrgl/app.h"
@@ -88,54 +91,17 @@ void ClearImageBlack(int x, int y, int w, int h) {
 void SetupSpareOrderingTable() { InitAuxOrderingTable(); }
 
 
-// Until the archive readers are built: the archive must at least be there.
-bool OpenDataArchive() {
-  SetErrorMode(SEM_FAILCRITICALERRORS);
-  char path[MAX_PATH];
-  DWORD n = GetCurrentDirectoryA(sizeof path, path);
-  if (n == 0 || n + sizeof "\\data.bin" > sizeof path) path[0] = '\0';
-  std::snprintf(path + std::strlen(path), sizeof path - std::strlen(path), "\\data.bin");
-  DWORD attributes = GetFileAttributesA(path);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    return true;
-  }
-  MessageBoxA(GetActiveWindow(), "The data is corrupt: unable to continue game",
-              "Data load error...", MB_TOPMOST | MB_ICONWARNING);
-  SetErrorMode(0);
-  return false;
-}
-
-// Until the song table is built: the song folders and a music archive to play from.
-bool InitSongFolders() {
-  if (GetFileAttributesA("data") == INVALID_FILE_ATTRIBUTES) _mkdir("data");
-  if (GetFileAttributesA("data\\music") == INVALID_FILE_ATTRIBUTES) _mkdir("data\\music");
-  char pattern[MAX_PATH];
-  int n = std::snprintf(pattern, sizeof pattern, "%s\\*.bin", GetMusicArchiveFolder());
-  bool found = false;
-  if (n > 0 && static_cast<size_t>(n) < sizeof pattern) {
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA(pattern, &data);
-    if (find != INVALID_HANDLE_VALUE) {
-      do {
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) found = true;
-      } while (!found && FindNextFileA(find, &data));
-      FindClose(find);
-    }
-  }
-  if (!found) {
-    MessageBoxA(nullptr, "Please Insert Pendaro\n     CD and restart the game.", "ERROR!",
-                MB_ICONERROR);
-  }
-  return found;
-}
+bool OpenDataArchive() { return ::OpenDataArchive() != 0; }
+bool InitSongFolders() { return ::InitSongFolders() != 0; }
+bool OpenEditionArchive() { return ::OpenEditionArchive() != 0; }
+void OpenPackDataFiles() { ::OpenPackDataFiles(); }
+void ComputeSongChartLengths() { ::ComputeSongChartLengths(); }
+void CloseArchives() { ::CloseArchives(); }
 
 // Platform objects and modules not built yet: start-up goes on as if they came up.
 bool InitAudio() { return vrgl_audio.Init(); }
 bool InitInput() { return vrgl_input.Init(0); }
 void ClearOverlayAreaHeads() {}
-bool OpenEditionArchive() { return true; }
-void OpenPackDataFiles() {}
-void ComputeSongChartLengths() {}
 bool InitGraphics() { return InitGameGraphics(); }
 void SetSceneClearColour(int r, int g, int b) { SetSceneZeroClear(r, g, b); }
 void LoadPcFont() {}
@@ -157,7 +123,6 @@ void FreeVramBlocks() { ::FreeVramBlocks(); }
 void ReleaseInput() { vrgl_input.Release(); }
 void ReleaseAudio() { vrgl_audio.Release(); }
 void ReleaseGraphics() { vrgl_graphic.Release(); }
-void CloseArchives() { SetErrorMode(0); }
 
 // The image-list transfers and the archive reads are not built yet.
 void AddIconSprite(int x, int y, int w, int h, int pageX, int pageY, int u, int v, int tw, int th,

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "platform/windows.h"
 #include "runtime/music_folder.h"
@@ -81,17 +82,27 @@ int NthPlainFile(const char* pattern, int n, char* out, size_t outSize) {
 
 }  // namespace
 
-bool PathJoin(char* out, size_t outSize, const char* a, const char* b) {
-  return PathJoin(out, outSize, a, b, "");
-}
-
-bool PathJoin(char* out, size_t outSize, const char* a, const char* b, const char* c) {
+bool PathJoinParts(char* out, size_t outSize, std::initializer_list<const char*> parts) {
   if (out == nullptr || outSize == 0) return false;
-  int n = std::snprintf(out, outSize, "%s%s%s", a, b, c);
-  if (n < 0 || static_cast<size_t>(n) >= outSize) {
+  // Joined in a scratch buffer first, so `out` may also be one of the parts.
+  char joined[2 * MAX_PATH];
+  size_t used = 0;
+  bool fits = true;
+  for (const char* part : parts) {
+    size_t len = part != nullptr ? std::strlen(part) : 0;
+    if (used + len >= sizeof joined) {
+      fits = false;
+      break;
+    }
+    std::memcpy(joined + used, part, len);
+    used += len;
+  }
+  if (!fits || used + 1 > outSize) {
     out[0] = '\0';
     return false;
   }
+  std::memcpy(out, joined, used);
+  out[used] = '\0';
   return true;
 }
 

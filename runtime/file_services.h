@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 
 // Writes the working directory (at most 260 characters with the NUL) to `out`.
 uint32_t GetBaseDirectory(char* out);
@@ -36,6 +37,10 @@ int ListFilesByExtension(char* out, size_t outSize, const char* sub, const char*
 int CountMusicFolderFiles(const char* extension);
 int GetNthMusicFolderFile(int n, const char* extension, char* out, size_t outSize);
 
-// out = a + b when it fits in outSize (with the NUL); false otherwise, out then empty.
-bool PathJoin(char* out, size_t outSize, const char* a, const char* b);
-bool PathJoin(char* out, size_t outSize, const char* a, const char* b, const char* c);
+// out = the parts one after the other when that fits in outSize (with the NUL); false
+// otherwise, out then empty. `out` may be one of the parts.
+bool PathJoinParts(char* out, size_t outSize, std::initializer_list<const char*> parts);
+template <typename... Parts>
+bool PathJoin(char* out, size_t outSize, const Parts*... parts) {
+  return PathJoinParts(out, outSize, {parts...});
+}

@@ -35,7 +35,12 @@ bool FindEditionName(char* out, size_t outSize);
 bool SelectEditionPack(const char* name);
 void FillSongTableFromPack();
 void BuildAllSongIndex();
+// Chart length in bars of every SongTable song, from its basic chart: a built-in song's from
+// data.bin, by the chart-entry row the lookup gives (row = its SongTable index, slot 6), a pack
+// song's from its pack's data file. A chart that cannot be read counts as zeroed (-2).
 void ComputeSongChartLengths();
+// Set by the step-chart module that holds the built-in songs' chart-entry table.
+void SetBuiltInChartEntryLookup(int (*lookup)(int row, int slot));
 
 const char* GetEditionName();
 
@@ -58,7 +63,10 @@ int32_t GetSongSortMode();
 // out must hold at least kSongFilePathSize characters.
 constexpr size_t kSongFilePathSize = 64;
 char* BuildSongFilePath(const char* shortName, char* out, int type);
-bool LoadPackSongAsset(const SongRecord* song, int type, void* buffer, intptr_t extra);
+// Reads a pack song's asset into buffer (bufferSize bytes). `extra` is the user chart's file
+// name (type 11, a const char*) or a data-file entry number (types 9, 17..24).
+bool LoadPackSongAsset(const SongRecord* song, int type, void* buffer, size_t bufferSize,
+                       intptr_t extra);
 int EstimateSongTempo(const SongRecord* song);
 
 // Checks a pack header against the pack's data file of `dataFileSize` bytes and the room left
