@@ -51,6 +51,9 @@ int StyleKindOfMainPlayer() {
   const uint8_t style = playerRecords[playModeFlags.mainPlayer & 1].settings.style;
   return style == kStyleDouble ? 2 : style == kStyleSixPanels ? 3 : 0;
 }
+// The difficulty select is not in the build yet: its request bytes are kept here.
+uint8_t heldOptionRequests[2];
+uint8_t* HeldOptionRequest(int player) { return &heldOptionRequests[player & 1]; }
 int NoPackMusic(const SongRecord*, uint32_t) { return 0; }
 
 bool PadDirectionTriggered(int player, int direction) {
@@ -118,6 +121,7 @@ void ResetPlayLinks() {
   l.EndlessSongCounter = ReturnZeroValue;
   l.PlayPadVibration = NoVibration;
   l.GetStyleKind = StyleKindOfMainPlayer;
+  l.OptionRequestByte = HeldOptionRequest;
   l.CdAudioReadPosition = ::CdAudioReadPosition;
   l.CdAudioIsRunning = ::CdAudioIsRunning;
   l.CdAudioIsPlaying = ::CdAudioIsPlaying;

@@ -70,6 +70,8 @@ struct PlayLinks {
   int (*EndlessSongCounter)();
   void (*PlayPadVibration)(int player, int kind, int strength);
   int (*GetStyleKind)();
+  // The difficulty select's option-request byte of a player.
+  uint8_t* (*OptionRequestByte)(int player);
 
   // Music, sounds, display and input.
   int (*CdAudioReadPosition)();

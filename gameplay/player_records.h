@@ -227,7 +227,7 @@ constexpr uint32_t kPlayTimeLimit = 10799970;
 constexpr uint8_t kStagesPlayedLimit = 98;
 
 // Scene numbers the gameplay code tests.
-enum Scene : int16_t {
+enum SceneNumber : int16_t {
   kScenePlay = 4,
   kSceneStageEnd = 5,
   kSceneNextEndless = 7,
