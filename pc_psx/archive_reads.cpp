@@ -1,24 +1,13 @@
 #include "pc_psx/archive_reads.h"
 
+#include "runtime/data_archive.h"
+
 namespace {
 
-// Until the runtime's archive readers link on their own, the services see two empty archives:
-// every entry has size 0, so every load ends at once without a sound.
-uint32_t NoEntry(int) {
-  return 0;
-}
-int NoRead(int, void*) {
-  return 0;
-}
-bool Idle() {
-  return true;
-}
-bool NotFailed() {
-  return false;
-}
-
-constexpr ArchiveReader kDataBin = {&NoEntry, &NoRead, &Idle, &NotFailed};
-constexpr ArchiveReader kMusicArchive = {&NoEntry, &NoRead, &Idle, &NotFailed};
+constexpr ArchiveReader kDataBin = {&DataBinEntrySize, &DataBinReadCopy, &IsDataBinReaderIdle,
+                                    &IsDataBinReaderFailed};
+constexpr ArchiveReader kMusicArchive = {&EditionArchiveEntrySize, &EditionArchiveRead,
+                                         &IsEditionArchiveIdle, &IsEditionArchiveFailed};
 
 }  // namespace
 
