@@ -97,7 +97,7 @@ ChartCheck CheckChart(const Bytes& timing, const Bytes& chart, int kind) {
 }
 
 TEST(ChartGen, EverySongsChartsFitTheLoader) {
-  std::vector<DemoSong> songs = BuiltinSongs();
+  std::vector<DemoSong> songs = DemoSongs();
   for (size_t s = 0; s < songs.size(); ++s) {
     SongPlan plan = MakeSongPlan(static_cast<int>(s));
     Bytes timing = MakeTimingChart(plan);

@@ -1,6 +1,12 @@
 #include "tools/datakit/demo_catalog.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <cstring>
+
+#include "pc_psx/sound_tables.h"
+#include "runtime/music_database.h"
+
+static_assert(kBuiltinSongCount == kBuiltInSongCount);
 
 namespace {
 
@@ -8,36 +14,50 @@ namespace {
 // below the generic background scripts at 2477.
 constexpr int32_t kFirstChartEntry = 1996;
 
-// data.bin entries of music tracks 0..8 (1009 stands in for -1).
-constexpr int32_t kTrackEntries[] = {1009, 1010, 1011, 1012, 1013, 1014, 1015};
-
-// The default voice clip entry.
-constexpr int32_t kDefaultVoiceEntry = 1073;
-
 }  // namespace
 
-std::vector<DemoSong> BuiltinSongs() {
+std::vector<DemoSong> DemoSongs() {
   std::vector<DemoSong> songs;
   for (int i = 0; i < kBuiltinSongCount; ++i) {
+    const SongRecord& r = MusicDatabase.songs[i];
     DemoSong s;
-    char name[8];
-    std::snprintf(name, sizeof name, "dm%02d", i);
-    s.shortName = name;
-    s.title = "DEMO SONG " + std::to_string(i + 1);
-    s.id = static_cast<uint16_t>(i + 1);
-    s.key = s.id;
-    s.previewEntry = static_cast<uint16_t>(1 + i);
-    s.musicEntry = static_cast<uint16_t>(41 + i);
+    s.shortName.assign(r.shortName, strnlen(r.shortName, kSongShortNameMaxLength));
+    s.title = r.title != nullptr ? r.title : "";
+    s.id = r.id;
+    s.key = r.key;
+    s.previewEntry = r.previewEntry;
+    s.musicEntry = r.musicEntry;
     for (int k = 0; k < 12; ++k) s.chartEntries[k] = kFirstChartEntry + 12 * i + k;
     songs.push_back(s);
   }
   return songs;
 }
 
-std::vector<int32_t> MusicTrackEntries() {
-  return std::vector<int32_t>(std::begin(kTrackEntries), std::end(kTrackEntries));
+std::vector<int32_t> DemoMusicTracks() {
+  std::vector<int32_t> entries;
+  for (int16_t e : MusicTrackEntries) {
+    int32_t entry = e == -1 ? kDefaultMusicTrackEntry : e;
+    if (std::find(entries.begin(), entries.end(), entry) == entries.end()) entries.push_back(entry);
+  }
+  return entries;
 }
 
-std::vector<SoundEntry> SoundEntries() {
-  return {{kDefaultVoiceEntry, 1, 0}};
+std::vector<SoundEntry> DemoSounds() {
+  std::vector<SoundEntry> sounds;
+  auto add = [&](int32_t entry, int kind, int number) {
+    for (const SoundEntry& s : sounds) {
+      if (s.entry == entry) return;
+    }
+    sounds.push_back({entry, kind, number});
+  };
+  for (int id = kEffectLowFirst; id <= kEffectHighLast; ++id) {
+    int entry = EffectEntry(id);
+    if (entry >= 0) add(entry, 0, id);
+  }
+  for (int clip = 0; clip < kVoiceClipCount; ++clip) {
+    int16_t e = VoiceClipEntries[clip];
+    add(e == -1 ? kDefaultVoiceClipEntry : e, 1, clip);
+  }
+  add(kDefaultVoiceClipEntry, 1, 0);
+  return sounds;
 }

@@ -22,10 +22,10 @@ struct DemoSong {
   std::array<int32_t, 12> chartEntries{};  // data.bin, slots in the loader's order
 };
 
-std::vector<DemoSong> BuiltinSongs();
+std::vector<DemoSong> DemoSongs();
 
 // data.bin entries of the menu and system music tracks.
-std::vector<int32_t> MusicTrackEntries();
+std::vector<int32_t> DemoMusicTracks();
 
 // A sound the kit writes into data.bin.
 struct SoundEntry {
@@ -33,4 +33,4 @@ struct SoundEntry {
   int kind;    // 0 effect, 1 voice clip
   int number;  // effect id or clip number, for the sound's character
 };
-std::vector<SoundEntry> SoundEntries();
+std::vector<SoundEntry> DemoSounds();

@@ -5,17 +5,19 @@
 #include <iterator>
 #include <thread>
 
-#include "platform/acm/ima_adpcm.h"
 #include "platform/acm/ima_adpcm_encoder.h"
 #include "tools/datakit/chart_gen.h"
+#include "tools/datakit/demo_pack/demo_pack_layout.h"
+#include "tools/datakit/demo_pack_data.h"
+#include "tools/datakit/music_encode.h"
 #include "tools/datakit/music_synth.h"
 #include "tools/datakit/system_images.h"
+#include "tools/datakit/voice_clips.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-constexpr int kPreviewSeconds = 12;
 constexpr int kTrackSeconds = 16;
 constexpr int32_t kEffectRate = 22050;
 constexpr int kTrackPlanBase = 100;  // plans of the menu music, apart from the songs'
@@ -25,36 +27,12 @@ Bytes Placeholder() {
   return Bytes(16, 0);
 }
 
-Bytes EncodeMusic(Pcm pcm) {
-  PadToWholeBlocks(pcm, ImaSamplesPerBlock(kImaDefaultBlockAlign, 2));
-  return MakeImaAdpcmWave(pcm.data(), pcm.size() / 2, 2, kSampleRate, kImaDefaultBlockAlign);
-}
-
 Bytes EffectWave(const SoundEntry& s) {
-  EffectSound kind;
-  if (s.kind == 1) {
-    kind = EffectSound::Tone;
-  } else {
-    static constexpr EffectSound kKinds[] = {EffectSound::Click, EffectSound::Clap,
-                                             EffectSound::Swish, EffectSound::Chime,
-                                             EffectSound::Tick};
-    kind = kKinds[s.number % 5];
-  }
-  std::vector<int16_t> pcm = SynthesizeEffect(kind, s.number, kEffectRate);
+  static constexpr EffectSound kKinds[] = {EffectSound::Click, EffectSound::Clap,
+                                           EffectSound::Swish, EffectSound::Chime,
+                                           EffectSound::Tick};
+  std::vector<int16_t> pcm = SynthesizeEffect(kKinds[s.number % 5], s.number, kEffectRate);
   return MakePcmWave(pcm.data(), pcm.size() * 2, 1, kEffectRate, 16);
-}
-
-// Runs job(i) for i in 0..count-1 on up to `threads` threads; each job writes only its own slot.
-template <typename Job>
-void RunParallel(int count, int threads, Job job) {
-  if (threads < 1) threads = 1;
-  std::vector<std::thread> pool;
-  for (int t = 0; t < threads; ++t) {
-    pool.emplace_back([=] {
-      for (int i = t; i < count; i += threads) job(i);
-    });
-  }
-  for (std::thread& th : pool) th.join();
 }
 
 bool WriteIfChanged(const std::string& path, const std::string& text) {
@@ -79,7 +57,7 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
       }
     }
   }
-  std::vector<int32_t> tracks = MusicTrackEntries();
+  std::vector<int32_t> tracks = DemoMusicTracks();
   for (size_t t = 0; t < tracks.size(); ++t) {
     SongPlan plan = MakeSongPlan(kTrackPlanBase + static_cast<int>(t));
     data.Set(static_cast<uint32_t>(tracks[t]), EncodeMusic(MakeMusicLoop(plan, kTrackSeconds)));
@@ -87,9 +65,22 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
   for (ImageEntry& image : MakeSystemImages()) {
     data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));
   }
-  for (const SoundEntry& s : SoundEntries()) {
-    if (s.entry >= 0 && static_cast<uint32_t>(s.entry) < kDataArchiveEntries) {
-      data.Set(static_cast<uint32_t>(s.entry), EffectWave(s));
+  std::vector<SoundEntry> sounds = DemoSounds();
+  std::vector<Bytes> waves(sounds.size());
+  std::string speaker = BuildSpeaker();
+  std::vector<std::thread> pool;
+  for (size_t t = 0; t < 6; ++t) {
+    pool.emplace_back([&, t] {
+      for (size_t i = t; i < sounds.size(); i += 6) {
+        waves[i] =
+            sounds[i].kind == 1 ? MakeVoiceClip(sounds[i].number, speaker) : EffectWave(sounds[i]);
+      }
+    });
+  }
+  for (std::thread& th : pool) th.join();
+  for (size_t i = 0; i < sounds.size(); ++i) {
+    if (sounds[i].entry >= 0 && static_cast<uint32_t>(sounds[i].entry) < kDataArchiveEntries) {
+      data.Set(static_cast<uint32_t>(sounds[i].entry), std::move(waves[i]));
     }
   }
   for (uint32_t n = 0; n < data.Count(); ++n) {
@@ -100,18 +91,12 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
 
 ArchiveBuilder BuildEditionArchive(const std::vector<DemoSong>& songs, int threads) {
   ArchiveBuilder music(kEditionArchiveEntries);
-  std::vector<Bytes> full(songs.size());
-  std::vector<Bytes> preview(songs.size());
-  RunParallel(static_cast<int>(songs.size()), threads, [&](int i) {
-    SongPlan plan = MakeSongPlan(i);
-    Pcm pcm = SynthesizeSong(plan);
-    preview[static_cast<size_t>(i)] = EncodeMusic(MakePreviewClip(plan, pcm, kPreviewSeconds));
-    full[static_cast<size_t>(i)] = EncodeMusic(std::move(pcm));
-  });
+  std::vector<SongMusic> encoded = EncodeSongs(0, static_cast<int>(songs.size()), threads);
   for (size_t i = 0; i < songs.size(); ++i) {
-    if (songs[i].musicEntry < kEditionArchiveEntries) music.Set(songs[i].musicEntry, full[i]);
+    if (songs[i].musicEntry < kEditionArchiveEntries)
+      music.Set(songs[i].musicEntry, encoded[i].full);
     if (songs[i].previewEntry < kEditionArchiveEntries) {
-      music.Set(songs[i].previewEntry, preview[i]);
+      music.Set(songs[i].previewEntry, encoded[i].preview);
     }
   }
   for (uint32_t n = 0; n < music.Count(); ++n) {
@@ -135,7 +120,7 @@ Bytes MakeSongRecordsFile(const DemoSong& song) {
 
 bool WriteDemoFolder(const std::string& root, const std::string& offsetSource, int threads,
                      std::string* error) {
-  std::vector<DemoSong> songs = BuiltinSongs();
+  std::vector<DemoSong> songs = DemoSongs();
   std::error_code ec;
   fs::create_directories(fs::path(root) / "music", ec);
   fs::create_directories(fs::path(offsetSource).parent_path(), ec);
@@ -168,6 +153,17 @@ bool WriteDemoFolder(const std::string& root, const std::string& offsetSource, i
   }
   if (!WriteIfChanged(offsetSource, OffsetTableSource(data.Offsets(), music.Offsets()))) {
     *error = "cannot write " + offsetSource;
+    return false;
+  }
+  ArchiveBuilder packData = BuildPackDataFile();
+  ArchiveBuilder packMusic = BuildPackMusicArchive(threads);
+  std::string pack = kDemoPackName;
+  std::string packSource =
+      (fs::path(offsetSource).parent_path() / "demo_pack_offsets.cpp").string();
+  if (!packData.Write((fs::path(root) / (pack + ".bin")).string()) ||
+      !packMusic.Write((fs::path(root) / "music" / (pack + "_data.bin")).string()) ||
+      !WriteIfChanged(packSource, PackOffsetSource(packData.Offsets(), packMusic.Offsets()))) {
+    *error = "cannot write the demo song pack";
     return false;
   }
   return true;

@@ -9,6 +9,7 @@
 #include "platform/acm/ima_adpcm.h"
 #include "tools/datakit/chart_gen.h"
 #include "tools/datakit/music_synth.h"
+#include "tools/datakit/voice_clips.h"
 #include "vrgl/wave_data.h"
 
 // The tables the build compiles into the program from the kit's output.
@@ -55,7 +56,7 @@ TEST(DemoFolder, CompiledOffsetTablesMatchTheArchives) {
 }
 
 TEST(DemoFolder, DataArchiveIsDeterministicAndMatchesTheFile) {
-  ArchiveBuilder again = BuildDataArchive(BuiltinSongs());
+  ArchiveBuilder again = BuildDataArchive(DemoSongs());
   std::vector<uint32_t> offsets = again.Offsets();
   ASSERT_EQ(kDataArchiveEntries + 1, offsets.size());
   for (uint32_t n = 0; n <= kDataArchiveEntries; ++n) ASSERT_EQ(DataArchiveOffsets[n], offsets[n]);
@@ -65,7 +66,7 @@ TEST(DemoFolder, DataArchiveIsDeterministicAndMatchesTheFile) {
 }
 
 TEST(DemoFolder, SongChartsAreInTheirEntries) {
-  for (const DemoSong& song : BuiltinSongs()) {
+  for (const DemoSong& song : DemoSongs()) {
     Bytes timing = Entry(DemoData(), DataArchiveOffsets, song.chartEntries[kTimingSlot]);
     EXPECT_GE(GetI16(timing, 8), 12);
     for (int kind = 0; kind < kChartKindCount; ++kind) {
@@ -114,13 +115,13 @@ TEST(DemoFolder, MusicEntriesAreWholeBlockAdpcmStereo) {
 }
 
 TEST(DemoFolder, MusicTracksAndSoundsAreWaveImages) {
-  for (int32_t e : MusicTrackEntries()) {
+  for (int32_t e : DemoMusicTracks()) {
     Bytes image = Entry(DemoData(), DataArchiveOffsets, static_cast<uint32_t>(e));
     WaveData w{};
     ASSERT_TRUE(ParseWave(image.data(), static_cast<uint32_t>(image.size()), &w)) << e;
     EXPECT_EQ(WAVE_FORMAT_IMA_ADPCM, w.sourceFormat.wfx.wFormatTag);
   }
-  for (const SoundEntry& s : SoundEntries()) {
+  for (const SoundEntry& s : DemoSounds()) {
     Bytes image = Entry(DemoData(), DataArchiveOffsets, static_cast<uint32_t>(s.entry));
     WaveData w{};
     ASSERT_TRUE(ParseWave(image.data(), static_cast<uint32_t>(image.size()), &w)) << s.entry;
@@ -146,7 +147,7 @@ double OnsetNear(const std::vector<float>& energy, double hopSeconds, double t) 
 }
 
 TEST(DemoFolder, MusicBeatsFallOnTheTimingChartsBeats) {
-  std::vector<DemoSong> songs = BuiltinSongs();
+  std::vector<DemoSong> songs = DemoSongs();
   for (int s : {0, 2, 17}) {  // song 2 changes tempo
     SongPlan plan = MakeSongPlan(s);
     DecodedWave d = Decode(Entry(DemoMusic(), EditionArchiveOffsets, songs[s].musicEntry));
@@ -188,7 +189,7 @@ TEST(DemoFolder, SynthesisIsDeterministic) {
 }
 
 TEST(DemoFolder, SongFoldersHoldTheExampleFiles) {
-  std::vector<DemoSong> songs = BuiltinSongs();
+  std::vector<DemoSong> songs = DemoSongs();
   std::string folder = std::string(DATAKIT_DEMO_DIR) + "/data/music/" + songs[0].shortName;
   Bytes records = ReadFile(folder + "/records.rec");
   ASSERT_EQ(92u, records.size());
@@ -200,6 +201,29 @@ TEST(DemoFolder, SongFoldersHoldTheExampleFiles) {
     EXPECT_TRUE(std::filesystem::is_directory(std::string(DATAKIT_DEMO_DIR) + "/data/music/" +
                                               s.shortName));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DemoFolder, VoiceClipsArePcmLinesAtTheirEntries) {
+  std::vector<SoundEntry> sounds = DemoSounds();
+  int voices = 0;
+  for (const SoundEntry& s : sounds) {
+    if (s.kind != 1) continue;
+    ++voices;
+    Bytes image = Entry(DemoData(), DataArchiveOffsets, static_cast<uint32_t>(s.entry));
+    WaveData w{};
+    ASSERT_TRUE(ParseWave(image.data(), static_cast<uint32_t>(image.size()), &w)) << s.entry;
+    EXPECT_EQ(WAVE_FORMAT_PCM, w.sourceFormat.wfx.wFormatTag);
+    EXPECT_EQ(1, w.sourceFormat.wfx.nChannels);
+    EXPECT_EQ(16, w.sourceFormat.wfx.wBitsPerSample);
+    // At least a fifth of a second of sound.
+    EXPECT_GT(w.dataSize, w.sourceFormat.wfx.nAvgBytesPerSec / 5) << s.entry;
+  }
+  EXPECT_EQ(71, voices);
+  EXPECT_NE(std::string(VoiceClipLine(0)), std::string(VoiceClipLine(1)));
 }
 
 }  // namespace

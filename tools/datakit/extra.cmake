@@ -3,6 +3,7 @@
 set(DATAKIT_DIR ${CMAKE_SOURCE_DIR}/tools/datakit)
 set(DATAKIT_DEMO_DIR ${CMAKE_BINARY_DIR}/demo)
 set(DATAKIT_OFFSETS ${CMAKE_BINARY_DIR}/generated/archive_offsets.cpp)
+set(DATAKIT_PACK_OFFSETS ${CMAKE_BINARY_DIR}/generated/demo_pack_offsets.cpp)
 
 file(GLOB DATAKIT_SOURCES CONFIGURE_DEPENDS ${DATAKIT_DIR}/*.cpp)
 list(FILTER DATAKIT_SOURCES EXCLUDE REGEX "(_test|/main)\\.cpp$")
@@ -13,6 +14,15 @@ target_include_directories(pendaro_datakit_lib PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(pendaro_datakit_lib PUBLIC pendaro_catalog Threads::Threads)
 # The kit synthesizes minutes of music at every build; keep it fast in debug builds too.
 target_compile_options(pendaro_datakit_lib PRIVATE -O2)
+# Voice clips are spoken when espeak-ng is there at build time, tones otherwise.
+find_program(DATAKIT_ESPEAK_NG espeak-ng)
+if(DATAKIT_ESPEAK_NG)
+  target_compile_definitions(pendaro_datakit_lib PRIVATE DATAKIT_ESPEAK="${DATAKIT_ESPEAK_NG}")
+endif()
+find_file(DATAKIT_FONT DejaVuSans-Bold.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH)
+if(DATAKIT_FONT)
+  target_compile_definitions(pendaro_datakit_lib PRIVATE DATAKIT_FONT_PATH="${DATAKIT_FONT}")
+endif()
 
 # The codec the music is encoded with, compiled on its own so the kit stays apart from the core.
 add_library(pendaro_datakit_codec STATIC
@@ -25,12 +35,24 @@ add_executable(pendaro_datakit ${DATAKIT_DIR}/main.cpp)
 target_link_libraries(pendaro_datakit PRIVATE pendaro_datakit_lib pendaro_datakit_codec)
 
 add_custom_command(
-  OUTPUT ${DATAKIT_OFFSETS} ${DATAKIT_DEMO_DIR}/data.bin ${DATAKIT_DEMO_DIR}/music/original_data.bin
+  OUTPUT ${DATAKIT_OFFSETS} ${DATAKIT_PACK_OFFSETS} ${DATAKIT_DEMO_DIR}/data.bin
+         ${DATAKIT_DEMO_DIR}/music/original_data.bin ${DATAKIT_DEMO_DIR}/demo05.bin
+         ${DATAKIT_DEMO_DIR}/music/demo05_data.bin
   COMMAND pendaro_datakit ${DATAKIT_DEMO_DIR} ${DATAKIT_OFFSETS}
   DEPENDS pendaro_datakit
   COMMENT "Generating the demo game folder"
   VERBATIM)
-add_custom_target(pendaro_demo_data DEPENDS ${DATAKIT_OFFSETS})
+add_custom_target(pendaro_demo_data DEPENDS ${DATAKIT_OFFSETS} ${DATAKIT_PACK_OFFSETS})
+
+# The demo song pack: a plug-in with the ".dll" name the game looks for, built against the
+# shared song record header with the offset tables the kit wrote for its data file.
+add_library(pendaro_demo_pack MODULE ${DATAKIT_DIR}/demo_pack/demo_pack.cpp ${DATAKIT_PACK_OFFSETS})
+target_include_directories(pendaro_demo_pack PRIVATE ${CMAKE_SOURCE_DIR})
+set_target_properties(pendaro_demo_pack PROPERTIES
+  PREFIX "" OUTPUT_NAME demo05 SUFFIX ".dll"
+  LIBRARY_OUTPUT_DIRECTORY ${DATAKIT_DEMO_DIR}
+  CXX_VISIBILITY_PRESET hidden)
+add_dependencies(pendaro_core pendaro_demo_pack)
 
 target_sources(pendaro_core PRIVATE ${DATAKIT_OFFSETS})
 target_compile_definitions(pendaro_core PRIVATE PENDARO_GENERATED_OFFSETS)
@@ -40,6 +62,6 @@ if(DATAKIT_TEST_SOURCES)
   add_executable(pendaro_datakit_tests ${DATAKIT_TEST_SOURCES})
   target_link_libraries(pendaro_datakit_tests PRIVATE pendaro_datakit_lib pendaro_core GTest::gtest_main)
   target_compile_definitions(pendaro_datakit_tests PRIVATE DATAKIT_DEMO_DIR="${DATAKIT_DEMO_DIR}")
-  add_dependencies(pendaro_datakit_tests pendaro_demo_data)
+  add_dependencies(pendaro_datakit_tests pendaro_demo_data pendaro_demo_pack)
   gtest_discover_tests(pendaro_datakit_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endif()
