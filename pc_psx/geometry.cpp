@@ -27,8 +27,8 @@ void Multiply(const int16_t a[3][3], const int16_t b[3][3], int16_t out[3][3]) {
   int16_t r[3][3];
   for (int i = 0; i < 3; ++i) {
     for (int j = 0; j < 3; ++j) {
-      int32_t sum = ((a[i][0] * b[0][j]) >> 14) + ((a[i][1] * b[1][j]) >> 14) +
-                    ((a[i][2] * b[2][j]) >> 14);
+      int32_t sum =
+          ((a[i][0] * b[0][j]) >> 14) + ((a[i][1] * b[1][j]) >> 14) + ((a[i][2] * b[2][j]) >> 14);
       r[i][j] = static_cast<int16_t>(sum << 2);
     }
   }
@@ -69,7 +69,9 @@ const MATRIX* CurrentSlot() {
 
 }  // namespace
 
-void InitGeom() { Geometry = {}; }
+void InitGeom() {
+  Geometry = {};
+}
 
 long SetGeomOffset(long ofx, long ofy) {
   Geometry.ofx = static_cast<int32_t>(ofx);
@@ -77,10 +79,16 @@ long SetGeomOffset(long ofx, long ofy) {
   return ofx;
 }
 
-void SetGeomScreen(long h) { Geometry.h = static_cast<int32_t>(h); }
+void SetGeomScreen(long h) {
+  Geometry.h = static_cast<int32_t>(h);
+}
 
-void PushMatrix() { Geometry.current += 1; }
-void PopMatrix() { Geometry.current -= 1; }
+void PushMatrix() {
+  Geometry.current += 1;
+}
+void PopMatrix() {
+  Geometry.current -= 1;
+}
 
 MATRIX* SetRotMatrix(const MATRIX* m) {
   if (Geometry.current < 0 || Geometry.current >= kMatrixStackSize) return nullptr;
@@ -136,8 +144,7 @@ void ApplyRotTrans(const MATRIX* m, const SVECTOR* v, SVECTOR* out) {
     int32_t s = static_cast<int32_t>(static_cast<uint32_t>(m->m[i][0] * v->vx) +
                                      static_cast<uint32_t>(m->m[i][1] * v->vy) +
                                      static_cast<uint32_t>(m->m[i][2] * v->vz));
-    result[i] =
-        static_cast<int16_t>(static_cast<int16_t>(s >> 12) + static_cast<int16_t>(m->t[i]));
+    result[i] = static_cast<int16_t>(static_cast<int16_t>(s >> 12) + static_cast<int16_t>(m->t[i]));
   }
   out->vx = result[0];
   out->vy = result[1];
@@ -148,16 +155,15 @@ namespace {
 
 // c x H / z with a 32-bit product, divided without the one overflowing quotient.
 int64_t Project(int16_t c, int16_t z) {
-  int32_t product = static_cast<int32_t>(static_cast<uint32_t>(c) *
-                                         static_cast<uint32_t>(Geometry.h));
+  int32_t product =
+      static_cast<int32_t>(static_cast<uint32_t>(c) * static_cast<uint32_t>(Geometry.h));
   return static_cast<int64_t>(product) / z;
 }
 
 }  // namespace
 
 long RotTransPers4(const SVECTOR* v0, const SVECTOR* v1, const SVECTOR* v2, const SVECTOR* v3,
-                   int32_t* sxy0, int32_t* sxy1, int32_t* sxy2, int32_t* sxy3, int32_t*,
-                   int32_t*) {
+                   int32_t* sxy0, int32_t* sxy1, int32_t* sxy2, int32_t* sxy3, int32_t*, int32_t*) {
   const SVECTOR* in[4] = {v0, v1, v2, v3};
   int32_t* out[4] = {sxy0, sxy1, sxy2, sxy3};
   const MATRIX* m = CurrentSlot();
@@ -215,14 +221,20 @@ int rsin(int angle) {
   int i = angle & 0xFFF;
   int k = angle & 0x3FF;
   switch (i & 0xC00) {
-    case 0x000: return t[i];
-    case 0x400: return i == 1024 ? 4096 : t[1024 - k];
-    case 0x800: return -t[k];
-    default: return i == 3072 ? -4096 : -t[1024 - k];
+    case 0x000:
+      return t[i];
+    case 0x400:
+      return i == 1024 ? 4096 : t[1024 - k];
+    case 0x800:
+      return -t[k];
+    default:
+      return i == 3072 ? -4096 : -t[1024 - k];
   }
 }
 
-int rcos(int angle) { return rsin(angle + 1024); }
+int rcos(int angle) {
+  return rsin(angle + 1024);
+}
 
 int ratan2(long y, long x) {
   return static_cast<int>(std::atan2(static_cast<double>(y), static_cast<double>(x)) * 2048.0 /

@@ -151,14 +151,20 @@ inline void setaddr(void* p, const void* next) {
   const uint32_t words[2] = {static_cast<uint32_t>(v), static_cast<uint32_t>(v >> 32)};
   std::memcpy(p, words, sizeof(words));
 }
-inline void termPrim(void* p) { setaddr(p, nullptr); }
+inline void termPrim(void* p) {
+  setaddr(p, nullptr);
+}
 // Links the packet at the head of the entry: it is drawn before the entry's earlier packets.
 inline void addPrim(void* entry, void* p) {
   setaddr(p, getaddr(entry));
   setaddr(entry, p);
 }
-inline uint8_t getcode(const void* p) { return static_cast<const P_TAG*>(p)->code; }
-inline void setcode(void* p, uint8_t code) { static_cast<P_TAG*>(p)->code = code; }
+inline uint8_t getcode(const void* p) {
+  return static_cast<const P_TAG*>(p)->code;
+}
+inline void setcode(void* p, uint8_t code) {
+  static_cast<P_TAG*>(p)->code = code;
+}
 inline void setSemiTrans(void* p, bool on) {
   auto* t = static_cast<P_TAG*>(p);
   t->code = on ? static_cast<uint8_t>(t->code | 2) : static_cast<uint8_t>(t->code & ~2);

@@ -16,7 +16,9 @@ GsOT_TAG AuxOrderingTableEntries[1 << kAuxOrderingTableLength];
 
 namespace {
 
-void Log(const char* text) { vrgl_report.Write(text, true); }
+void Log(const char* text) {
+  vrgl_report.Write(text, true);
+}
 
 void LogPoolFull(const char* kind) {
   char line[224];
@@ -43,17 +45,24 @@ void ApplyDrawEnv(const DRAWENV* env) {
 
 float ScaleX(int w) {
   switch (GpuEmulation.displayMode) {
-    case 2: return static_cast<float>(w) * 1.25f;
-    case 3: return static_cast<float>(w);
-    default: return static_cast<float>(2 * w);
+    case 2:
+      return static_cast<float>(w) * 1.25f;
+    case 3:
+      return static_cast<float>(w);
+    default:
+      return static_cast<float>(2 * w);
   }
 }
 float ScaleY(int h) {
   return GpuEmulation.displayMode == 1 ? static_cast<float>(2 * h) : static_cast<float>(h);
 }
 
-uint8_t Diffuse(uint8_t c) { return c >= 128 ? 255 : static_cast<uint8_t>(2 * c); }
-uint8_t Specular(uint8_t c) { return c >= 128 ? static_cast<uint8_t>(2 * c) : 0; }
+uint8_t Diffuse(uint8_t c) {
+  return c >= 128 ? 255 : static_cast<uint8_t>(2 * c);
+}
+uint8_t Specular(uint8_t c) {
+  return c >= 128 ? static_cast<uint8_t>(2 * c) : 0;
+}
 D3DCOLOR DiffuseColour(uint8_t r, uint8_t g, uint8_t b, uint8_t alpha) {
   return D3DCOLOR_ARGB(alpha, Diffuse(r), Diffuse(g), Diffuse(b));
 }
@@ -70,11 +79,15 @@ struct Blend {
 Blend BlendFor(bool semiTransparent, uint16_t tpage) {
   if (!semiTransparent) return {kBlendOpaque, 255};
   switch ((tpage >> 5) & 3) {
-    case 0: return {kBlendOpaque, 128};
-    case 1: return {kBlendAdd, 255};
+    case 0:
+      return {kBlendOpaque, 128};
+    case 1:
+      return {kBlendAdd, 255};
     // Background minus foreground: the one row of the table that subtracts.
-    case 2: return {kBlendSubtract, 255};
-    default: return {kBlendAddQuarter, 64};
+    case 2:
+      return {kBlendSubtract, 255};
+    default:
+      return {kBlendAddQuarter, 64};
   }
 }
 
@@ -100,9 +113,10 @@ struct TexturedCorners {
   float u[4], v[4];
 };
 
-bool MapTexture(uint16_t tpage, uint16_t clut, const int cu[4], const int cv[4],
-                bool zeroLastU, TexturedCorners& out) {
-  TexturePage* page = TexturePageFor(tpage, static_cast<uint8_t>(cu[0]), static_cast<uint8_t>(cv[0]));
+bool MapTexture(uint16_t tpage, uint16_t clut, const int cu[4], const int cv[4], bool zeroLastU,
+                TexturedCorners& out) {
+  TexturePage* page =
+      TexturePageFor(tpage, static_cast<uint8_t>(cu[0]), static_cast<uint8_t>(cv[0]));
   int depth = (tpage >> 7) & 3;
   int shift = depth >= 2 ? 0 : 2 - depth;
   uint32_t width = page != nullptr ? static_cast<uint32_t>(page->w) << shift : 0;
@@ -120,9 +134,8 @@ bool MapTexture(uint16_t tpage, uint16_t clut, const int cu[4], const int cv[4],
   for (int k = 0; k < 4; ++k) {
     uint32_t U = (static_cast<uint32_t>(cu[k]) + uBase) & 0xFFFFu;
     uint32_t V = static_cast<uint32_t>(cv[k] + vBase) & 0xFFFFu;
-    // A texel of 0 is taken as 1, keeping the first texel's row and column inside the page.
-    out.u[k] = (U == 0 && !(zeroLastU && k == 3)) ? 1.0f / width
-                                                  : static_cast<float>(U) / width;
+    // Kept: a texel of 0 is taken as 1 (1/W, 1/H); the pictures were laid out for it.
+    out.u[k] = (U == 0 && !(zeroLastU && k == 3)) ? 1.0f / width : static_cast<float>(U) / width;
     out.v[k] = static_cast<float>(V == 0 ? 1 : V) / height;
   }
   return true;
@@ -163,8 +176,9 @@ void WalkPolyFT4(const POLY_FT4* p) {
 void WalkPolyGT4(const POLY_GT4* p) {
   const int x[4] = {p->x0, p->x1, p->x2, p->x3}, y[4] = {p->y0, p->y1, p->y2, p->y3};
   const int u[4] = {p->u0, p->u1, p->u2, p->u3}, v[4] = {p->v0, p->v1, p->v2, p->v3};
-  const D3DCOLOR ds[4] = {DiffuseColour(p->r0, p->g0, p->b0, 0), DiffuseColour(p->r1, p->g1, p->b1, 0),
-                          DiffuseColour(p->r2, p->g2, p->b2, 0), DiffuseColour(p->r3, p->g3, p->b3, 0)};
+  const D3DCOLOR ds[4] = {
+      DiffuseColour(p->r0, p->g0, p->b0, 0), DiffuseColour(p->r1, p->g1, p->b1, 0),
+      DiffuseColour(p->r2, p->g2, p->b2, 0), DiffuseColour(p->r3, p->g3, p->b3, 0)};
   const D3DCOLOR ss[4] = {SpecularColour(p->r0, p->g0, p->b0), SpecularColour(p->r1, p->g1, p->b1),
                           SpecularColour(p->r2, p->g2, p->b2), SpecularColour(p->r3, p->g3, p->b3)};
   TexturedQuad("PolyGT4", x, y, u, v, p->tpage, p->clut, p->code, ds, ss, true);
@@ -254,8 +268,8 @@ void WalkPolyG4(const POLY_G4* p) {
   q->Init();
   Blend blend = BlendFor((p->code & 2) != 0, GpuEmulation.drawEnv.tpage);
   const int x[4] = {p->x0, p->x1, p->x2, p->x3}, y[4] = {p->y0, p->y1, p->y2, p->y3};
-  const uint8_t c[4][3] = {{p->r0, p->g0, p->b0}, {p->r1, p->g1, p->b1},
-                           {p->r2, p->g2, p->b2}, {p->r3, p->g3, p->b3}};
+  const uint8_t c[4][3] = {
+      {p->r0, p->g0, p->b0}, {p->r1, p->g1, p->b1}, {p->r2, p->g2, p->b2}, {p->r3, p->g3, p->b3}};
   for (int k = 0; k < 4; ++k) {
     Place(q->v[k], x[k], y[k]);
     q->v[k].diffuse = DiffuseColour(c[k][0], c[k][1], c[k][2], blend.alpha);
@@ -283,21 +297,36 @@ void WalkLineF2(const LINE_F2* p) {
 
 const char* UntranslatedName(uint8_t code) {
   switch (code & 0xFC) {
-    case 0x20: return "emuPolyF3";
-    case 0x24: return "emuPolyFT3";
-    case 0x28: return "emuPolyF4";
-    case 0x34: return "emuPolyGT3";
-    case 0x48: return "emuLineF3";
-    case 0x4C: return "emuLineF4";
-    case 0x50: return "emuLineG2";
-    case 0x58: return "emuLineG3";
-    case 0x5C: return "emuLineG4";
-    case 0x68: return "emuTile1";
-    case 0x70: return "emuTile8";
-    case 0x78: return "emuTile16";
-    case 0x74: return "emuSprt8";
-    case 0x7C: return "emuSprt16";
-    default: break;
+    case 0x20:
+      return "emuPolyF3";
+    case 0x24:
+      return "emuPolyFT3";
+    case 0x28:
+      return "emuPolyF4";
+    case 0x34:
+      return "emuPolyGT3";
+    case 0x48:
+      return "emuLineF3";
+    case 0x4C:
+      return "emuLineF4";
+    case 0x50:
+      return "emuLineG2";
+    case 0x58:
+      return "emuLineG3";
+    case 0x5C:
+      return "emuLineG4";
+    case 0x68:
+      return "emuTile1";
+    case 0x70:
+      return "emuTile8";
+    case 0x78:
+      return "emuTile16";
+    case 0x74:
+      return "emuSprt8";
+    case 0x7C:
+      return "emuSprt16";
+    default:
+      break;
   }
   if (code == 0xA0) return "emuDR_LOAD";
   if (code == 0xE2) return "emuDR_TWIN";
@@ -307,24 +336,45 @@ const char* UntranslatedName(uint8_t code) {
 void WalkPacket(const void* packet) {
   uint8_t code = getcode(packet);
   switch (code & 0xFC) {
-    case 0x2C: WalkPolyFT4(static_cast<const POLY_FT4*>(packet)); return;
-    case 0x30: WalkPolyG3(static_cast<const POLY_G3*>(packet)); return;
-    case 0x38: WalkPolyG4(static_cast<const POLY_G4*>(packet)); return;
-    case 0x3C: WalkPolyGT4(static_cast<const POLY_GT4*>(packet)); return;
-    case 0x40: WalkLineF2(static_cast<const LINE_F2*>(packet)); return;
-    case 0x60: WalkTile(static_cast<const TILE*>(packet)); return;
-    case 0x64: WalkSprt(static_cast<const SPRT*>(packet)); return;
-    default: break;
+    case 0x2C:
+      WalkPolyFT4(static_cast<const POLY_FT4*>(packet));
+      return;
+    case 0x30:
+      WalkPolyG3(static_cast<const POLY_G3*>(packet));
+      return;
+    case 0x38:
+      WalkPolyG4(static_cast<const POLY_G4*>(packet));
+      return;
+    case 0x3C:
+      WalkPolyGT4(static_cast<const POLY_GT4*>(packet));
+      return;
+    case 0x40:
+      WalkLineF2(static_cast<const LINE_F2*>(packet));
+      return;
+    case 0x60:
+      WalkTile(static_cast<const TILE*>(packet));
+      return;
+    case 0x64:
+      WalkSprt(static_cast<const SPRT*>(packet));
+      return;
+    default:
+      break;
   }
   switch (code) {
-    case 0xE1: GpuEmulation.drawEnv.tpage = static_cast<uint16_t>(TagWord(packet) & 0x9FF); return;
-    case 0xE3: return;
+    case 0xE1:
+      GpuEmulation.drawEnv.tpage = static_cast<uint16_t>(TagWord(packet) & 0x9FF);
+      return;
+    case 0xE3:
+      return;
     case 0xE4:
       Log("emuDR_MODE");
       GpuEmulation.drawEnv.tpage = static_cast<uint16_t>(TagWord(packet) & 0xFFFF);
       return;
-    case 0xFF: GpuEmulation.walkFlag = 0; return;
-    default: break;
+    case 0xFF:
+      GpuEmulation.walkFlag = 0;
+      return;
+    default:
+      break;
   }
   if (const char* name = UntranslatedName(code)) {
     Log(name);
@@ -340,9 +390,12 @@ void WalkPacket(const void* packet) {
 float ScreenX(int x) {
   int sum = x + GpuEmulation.offsetX;
   switch (GpuEmulation.displayMode) {
-    case 2: return static_cast<float>(sum) * 1.25f;
-    case 3: return static_cast<float>(sum);
-    default: return static_cast<float>(2 * sum);
+    case 2:
+      return static_cast<float>(sum) * 1.25f;
+    case 3:
+      return static_cast<float>(sum);
+    default:
+      return static_cast<float>(2 * sum);
   }
 }
 
@@ -391,7 +444,8 @@ DISPENV* PutDispEnv(DISPENV* env) {
     Log(line);
   }
   if (env->isrgb24 != 0) Log("24-bit mode flag is on. (must not be)");
-  bool grew = GpuEmulation.dispEnv.disp.w < env->disp.w || GpuEmulation.dispEnv.disp.h < env->disp.h;
+  bool grew =
+      GpuEmulation.dispEnv.disp.w < env->disp.w || GpuEmulation.dispEnv.disp.h < env->disp.h;
   GpuEmulation.dispEnv = *env;
   if (grew) EvictCoveredTexturePages();
   return env;

@@ -10,10 +10,10 @@
 #include "pc_psx/gpu_packets.h"
 
 // Rows of the platform's blend table the walk uses.
-constexpr uint8_t kBlendOpaque = 3;    // source alpha, inverse source alpha
-constexpr uint8_t kBlendAdd = 1;       // one, one
+constexpr uint8_t kBlendOpaque = 3;      // source alpha, inverse source alpha
+constexpr uint8_t kBlendAdd = 1;         // one, one
 constexpr uint8_t kBlendAddQuarter = 2;  // source alpha, one
-constexpr uint8_t kBlendSubtract = 5;  // one, one, background minus foreground
+constexpr uint8_t kBlendSubtract = 5;    // one, one, background minus foreground
 
 struct GpuEmulationState {
   DRAWENV drawEnv;  // its tpage is the current texture page of the untextured kinds and SPRT

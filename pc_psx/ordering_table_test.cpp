@@ -109,7 +109,7 @@ TEST_F(WalkTest, EntriesFromLastToFirstAndLastLinkedFirst) {
   Tile(0, 0, 0, 1, 1);   // drawn last
   Tile(31, 1, 0, 1, 1);  // drawn first
   Tile(5, 2, 0, 1, 1);
-  Tile(5, 3, 0, 1, 1);   // linked after the one before: drawn before it
+  Tile(5, 3, 0, 1, 1);  // linked after the one before: drawn before it
   Draw(3);
   ASSERT_EQ(Scene0().renderCount, 4);
   const float expectedX[4] = {1, 3, 2, 0};
@@ -118,9 +118,9 @@ TEST_F(WalkTest, EntriesFromLastToFirstAndLastLinkedFirst) {
 
 TEST_F(WalkTest, EndMarkerPutsTheRestInFrontOf3D) {
   Tile(6, 0, 0, 1, 1);
-  Tile(5, 1, 0, 1, 1);        // before the marker in entry 5
-  Take<P_TAG>(0xFF, 5);        // the marker
-  Tile(5, 2, 0, 1, 1);        // linked last: drawn before the marker
+  Tile(5, 1, 0, 1, 1);   // before the marker in entry 5
+  Take<P_TAG>(0xFF, 5);  // the marker
+  Tile(5, 2, 0, 1, 1);   // linked last: drawn before the marker
   Tile(4, 3, 0, 1, 1);
   Draw(3);
   ASSERT_EQ(Scene0().renderCount, 4);
@@ -174,9 +174,8 @@ TEST_F(WalkTest, UnsupportedDisplaySizeFallsBackToMode1) {
   EXPECT_EQ(LastLine().rfind("24-bit mode flag is on. (must not be)", 0), 0u);
   disp.isrgb24 = 0;
   PutDispEnv(&disp);
-  EXPECT_EQ(LastLine().rfind("DISPENV.disp.w,h are (256, 240) <- it is not supported or invalid",
-                             0),
-            0u);
+  EXPECT_EQ(
+      LastLine().rfind("DISPENV.disp.w,h are (256, 240) <- it is not supported or invalid", 0), 0u);
 }
 
 TEST_F(WalkTest, DefaultEnvironments) {
@@ -228,8 +227,9 @@ TEST_F(WalkTest, SemiTransparencyRates) {
     uint8_t code;
     uint16_t tpage;
     uint8_t blend, alpha;
-  } cases[] = {{0x60, 0x00, 3, 255},  {0x62, 0x00, 3, 128}, {0x62, 0x20, 1, 255},
-               {0x62, 0x40, kBlendSubtract, 255}, {0x62, 0x60, 2, 64}, {0x60, 0x40, 3, 255}};
+  } cases[] = {{0x60, 0x00, 3, 255}, {0x62, 0x00, 3, 128},
+               {0x62, 0x20, 1, 255}, {0x62, 0x40, kBlendSubtract, 255},
+               {0x62, 0x60, 2, 64},  {0x60, 0x40, 3, 255}};
   for (const Case& c : cases) {
     ClearOTagR(ot, 32);
     Tile(0, 0, 0, 1, 1, 128, c.code);
@@ -264,11 +264,11 @@ TEST_F(WalkTest, UntranslatedPacketsAreLoggedByName) {
   struct Case {
     uint8_t code;
     const char* line;
-  } cases[] = {{0x20, "emuPolyF3"},  {0x27, "emuPolyFT3"}, {0x2A, "emuPolyF4"},
-               {0x35, "emuPolyGT3"}, {0x48, "emuLineF3"},  {0x4F, "emuLineF4"},
-               {0x50, "emuLineG2"},  {0x5A, "emuLineG3"},  {0x5C, "emuLineG4"},
-               {0x68, "emuTile1"},   {0x71, "emuTile8"},   {0x7B, "emuTile16"},
-               {0x74, "emuSprt8"},   {0x7F, "emuSprt16"},  {0xA0, "emuDR_LOAD"},
+  } cases[] = {{0x20, "emuPolyF3"},  {0x27, "emuPolyFT3"},      {0x2A, "emuPolyF4"},
+               {0x35, "emuPolyGT3"}, {0x48, "emuLineF3"},       {0x4F, "emuLineF4"},
+               {0x50, "emuLineG2"},  {0x5A, "emuLineG3"},       {0x5C, "emuLineG4"},
+               {0x68, "emuTile1"},   {0x71, "emuTile8"},        {0x7B, "emuTile16"},
+               {0x74, "emuSprt8"},   {0x7F, "emuSprt16"},       {0xA0, "emuDR_LOAD"},
                {0xE2, "emuDR_TWIN"}, {0x10, "emuUnknown (10)"}, {0xC3, "emuUnknown (c3)"}};
   for (const Case& c : cases) {
     ClearOTagR(ot, 32);

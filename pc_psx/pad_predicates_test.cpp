@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/host/dik_codes.h"
 #include "platform/host/headless_host.h"
@@ -197,6 +199,51 @@ TEST(PadDefaults, TablesHoldTheBuiltInAssignments) {
   EXPECT_EQ(JoyAssignment.Get(kPadDown2, 0), 0);
   EXPECT_EQ(JoyAssignment.Get(kPadSelect, 1), 9);
   EXPECT_EQ(JoyAssignment.profile, -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PadScript, TheHeadlessInputScriptDrivesThePredicates) {
+  vrgl_input.Release();
+  ResetButtonAssignments();
+  host::HeadlessConfig config;
+  config.joysticks = 2;
+  auto h = std::make_unique<host::HeadlessHost>(config);
+  host::HeadlessHost* headless = h.get();
+  host::Install(std::move(h));
+  std::string error;
+  ASSERT_TRUE(
+      headless->LoadScript("1 tap F\n"
+                           "3 joy 1 button 8 down\n"
+                           "4 joy 1 axis 1 -30000\n"
+                           "5 joy 1 button 8 up\n",
+                           &error))
+      << error;
+  ASSERT_TRUE(vrgl_input.Init(1));
+  struct Seen {
+    bool rightNew, rightHeld, startNew, upNew, upHeld;
+  };
+  std::vector<Seen> seen;
+  for (int frame = 0; frame < 7; ++frame) {
+    headless->OnIdle();
+    vrgl_input.Poll();
+    seen.push_back({IsPadRightTriggered(0), IsPadRightHeld(0), IsPadStartTriggered(1),
+                    IsPadUpTriggered(1), IsPadUpHeld(1)});
+  }
+  const Seen expected[7] = {{false, false, false, false, false}, {true, true, false, false, false},
+                            {false, true, false, false, false},  {false, false, true, false, false},
+                            {false, false, false, true, true},   {false, false, false, false, true},
+                            {false, false, false, false, true}};
+  for (int f = 0; f < 7; ++f) {
+    EXPECT_EQ(seen[f].rightNew, expected[f].rightNew) << f;
+    EXPECT_EQ(seen[f].rightHeld, expected[f].rightHeld) << f;
+    EXPECT_EQ(seen[f].startNew, expected[f].startNew) << f;
+    EXPECT_EQ(seen[f].upNew, expected[f].upNew) << f;
+    EXPECT_EQ(seen[f].upHeld, expected[f].upHeld) << f;
+  }
+  vrgl_input.Release();
 }
 
 }  // namespace

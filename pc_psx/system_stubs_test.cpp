@@ -13,8 +13,11 @@ TEST(SystemHelpers, TexturePageAndClutWords) {
   struct Case {
     int tp, abr, x, y;
     uint16_t word;
-  } cases[] = {{1, 2, 640, 256, 0xDA}, {2, 0, 0, 512, 0x900}, {0, 0, 0, 0, 0},
-               {0, 1, 960, 0, 0x2F},   {3, 3, 1023, 1023, 0x9FF}};
+  } cases[] = {{1, 2, 640, 256, 0xDA},
+               {2, 0, 0, 512, 0x900},
+               {0, 0, 0, 0, 0},
+               {0, 1, 960, 0, 0x2F},
+               {3, 3, 1023, 1023, 0x9FF}};
   for (const Case& c : cases) EXPECT_EQ(GetTPage(c.tp, c.abr, c.x, c.y), c.word);
   EXPECT_EQ(GetClut(16, 480), 0x7801);
   EXPECT_EQ(GetClut(1008, 0), 0x3F);

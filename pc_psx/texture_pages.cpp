@@ -64,7 +64,8 @@ void Evict(TexturePage* page) {
 }  // namespace
 
 int32_t TexturePageTextureId(uint16_t clut, uint16_t x0, uint16_t y0) {
-  uint32_t id = clut | (static_cast<uint32_t>(y0 >> 1) << 15) | (static_cast<uint32_t>(x0 >> 1) << 23);
+  uint32_t id =
+      clut | (static_cast<uint32_t>(y0 >> 1) << 15) | (static_cast<uint32_t>(x0 >> 1) << 23);
   return static_cast<int32_t>(id);
 }
 
@@ -141,8 +142,7 @@ Texture* TextureForClut(TexturePage* page, uint16_t clut) {
   Texture* first = page->textures[0];
   // A page holds at most 64 textures; further CLUTs draw with the first.
   if (first == nullptr || page->count >= kTexturesPerPage) return first;
-  Texture* made = CreateTexture(first->name, first->image, first->imageSize,
-                                kTexturePageColourKey,
+  Texture* made = CreateTexture(first->name, first->image, first->imageSize, kTexturePageColourKey,
                                 TexturePageTextureId(clut, page->x0, page->y0), 1, 3);
   if (made == nullptr) return first;
   page->textures[page->count] = made;
@@ -194,15 +194,14 @@ void CopyVramPaletteToTexture(Texture* texture, uint16_t clut) {
   uint8_t* palette = texture->image + kPaletteOffset;
   for (uint32_t i = 0; i < n; ++i) {
     uint32_t index = clut + i / kVramBlockPixels;
-    const VramBlock* block = index < static_cast<uint32_t>(kVramBlockCount) ? VramBlockTable[index]
-                                                                            : nullptr;
+    const VramBlock* block =
+        index < static_cast<uint32_t>(kVramBlockCount) ? VramBlockTable[index] : nullptr;
     WriteU32(palette + 4 * i, block != nullptr ? block->pixel[i % kVramBlockPixels] : 0xFFFFFFFFu);
   }
   texture->Recreate(kTexturePageColourKey);
 }
 
-void CopyImagePaletteToVram(const uint8_t* image, size_t size, uint16_t clut, int width,
-                            int rows) {
+void CopyImagePaletteToVram(const uint8_t* image, size_t size, uint16_t clut, int width, int rows) {
   uint32_t n = BmpPaletteSize(image, size);
   const uint8_t* palette = image + kPaletteOffset;
   uint32_t next = 0;

@@ -52,8 +52,7 @@ uint32_t BmpPaletteSize(const uint8_t* image, size_t size);
 void CopyVramPaletteToTexture(Texture* texture, uint16_t clut);
 // Writes an image's palette into the VRAM blocks at clut: for each of rows CLUT rows,
 // ceil(width / 16) blocks of 16 entries in file order.
-void CopyImagePaletteToVram(const uint8_t* image, size_t size, uint16_t clut, int width,
-                            int rows);
+void CopyImagePaletteToVram(const uint8_t* image, size_t size, uint16_t clut, int width, int rows);
 
 // Releases every page and its textures (shutdown, tests).
 void ResetTexturePages();

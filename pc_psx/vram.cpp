@@ -11,8 +11,12 @@ namespace {
 
 VramWriteHandler writeHandler = nullptr;
 
-bool InsideVram(int x, int y) { return x >= 0 && x < kVramWidth && y >= 0 && y < kVramHeight; }
-uint32_t BlockIndex(int x, int y) { return (static_cast<uint32_t>(y) << 6) | (x >> 4); }
+bool InsideVram(int x, int y) {
+  return x >= 0 && x < kVramWidth && y >= 0 && y < kVramHeight;
+}
+uint32_t BlockIndex(int x, int y) {
+  return (static_cast<uint32_t>(y) << 6) | (x >> 4);
+}
 
 uint16_t ReadPixel(const void* data, size_t i) {
   const auto* bytes = static_cast<const uint8_t*>(data);
@@ -60,8 +64,7 @@ int LoadImage(const RECT* rect, const void* data, int mode) {
   int kind = mode & 0xFF;
   if (kind != 0 && kind != 2) {
     vrgl_report.Write(
-        "LoadImage() for texture image loading is not supported yet. Please talk to Tamsel.",
-        true);
+        "LoadImage() for texture image loading is not supported yet. Please talk to Tamsel.", true);
     return 0;
   }
   if (rect == nullptr || data == nullptr || rect->w <= 0 || rect->h <= 0) return 0;
@@ -152,7 +155,9 @@ void LoadVramBlockWords(int x, int y, int w, int h, const uint8_t* data, size_t 
   }
 }
 
-void SetVramWriteHandler(VramWriteHandler handler) { writeHandler = handler; }
+void SetVramWriteHandler(VramWriteHandler handler) {
+  writeHandler = handler;
+}
 
 void FreeVramBlocks() {
   for (VramBlock*& block : VramBlockTable) {

@@ -17,7 +17,8 @@ constexpr int kVramBlockPixels = 16;
 constexpr uint32_t kVramColourKey = 0x00F800F8u;
 
 struct VramBlock {
-  uint32_t pixel[kVramBlockPixels];  // ARGB; A of pixel 0 doubles as the block's semi-transparency flag
+  uint32_t
+      pixel[kVramBlockPixels];  // ARGB; A of pixel 0 doubles as the block's semi-transparency flag
 };
 
 extern VramBlock* VramBlockTable[kVramBlockCount];

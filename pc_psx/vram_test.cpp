@@ -33,10 +33,8 @@ TEST_F(VramTest, PixelConversionBothWays) {
     uint16_t back;
   } cases[] = {{0x0000, 0x00F800F8u, 0x7C1F},  // the colour key reads back as magenta
                {0x8000, 0xFF000000u, 0x8000},  // opaque black
-               {0x7FFF, 0x00F8F8F8u, 0x7FFF},
-               {0x001F, 0x00F80000u, 0x001F},
-               {0x83E0, 0xFF00F800u, 0x83E0},
-               {0x7C00, 0x000000F8u, 0x7C00}};
+               {0x7FFF, 0x00F8F8F8u, 0x7FFF}, {0x001F, 0x00F80000u, 0x001F},
+               {0x83E0, 0xFF00F800u, 0x83E0}, {0x7C00, 0x000000F8u, 0x7C00}};
   for (const Case& c : cases) {
     EXPECT_EQ(VramPixelToBlock(c.in), c.block) << std::hex << c.in;
     EXPECT_EQ(VramPixelFromBlock(c.block), c.back) << std::hex << c.in;
@@ -110,7 +108,9 @@ TEST_F(VramTest, TransfersStayInsideVram) {
 }
 
 std::vector<uint32_t> written;
-void RecordWrite(uint32_t index) { written.push_back(index); }
+void RecordWrite(uint32_t index) {
+  written.push_back(index);
+}
 
 TEST_F(VramTest, LoadImageReportsEveryBlockItTouched) {
   written.clear();
@@ -118,8 +118,8 @@ TEST_F(VramTest, LoadImageReportsEveryBlockItTouched) {
   std::vector<uint16_t> pixels(40, 1);
   RECT r = {8, 3, 20, 2};
   LoadImage(&r, pixels.data(), 0);
-  EXPECT_EQ(written, (std::vector<uint32_t>{(3 << 6) | 0, (3 << 6) | 1, (4 << 6) | 0,
-                                            (4 << 6) | 1}));
+  EXPECT_EQ(written,
+            (std::vector<uint32_t>{(3 << 6) | 0, (3 << 6) | 1, (4 << 6) | 0, (4 << 6) | 1}));
 }
 
 TEST_F(VramTest, RawBlockWordsAreBoundedByTheData) {

@@ -20,8 +20,8 @@ uint16_t ClutWord(int clutX, int clutY) {
   return static_cast<uint16_t>((clutY << 6) | ((clutX >> 4) & 0x3F));
 }
 
-POLY_FT4* FillQuad(int x, int y, int w, int h, int tpageX, int tpageY, int clutX, int clutY,
-                   int r, int g, int b, int32_t otIndex, int32_t textureMode) {
+POLY_FT4* FillQuad(int x, int y, int w, int h, int tpageX, int tpageY, int clutX, int clutY, int r,
+                   int g, int b, int32_t otIndex, int32_t textureMode) {
   POLY_FT4* p = TakePacket<POLY_FT4>();
   p->code = otIndex < 0 ? 0x2E : 0x2C;
   p->r0 = static_cast<uint8_t>(r);
@@ -51,8 +51,7 @@ uint16_t SpriteQuadTPage(int tpageX, int tpageY, int32_t textureMode) {
 POLY_FT4* AddSpriteQuad(int x, int y, int w, int h, int tpageX, int tpageY, int clutX, int clutY,
                         int u, int v, int tw, int th, int r, int g, int b, int32_t otIndex,
                         int32_t textureMode) {
-  POLY_FT4* p =
-      FillQuad(x, y, w, h, tpageX, tpageY, clutX, clutY, r, g, b, otIndex, textureMode);
+  POLY_FT4* p = FillQuad(x, y, w, h, tpageX, tpageY, clutX, clutY, r, g, b, otIndex, textureMode);
   uint8_t u0 = static_cast<uint8_t>(u), v0 = static_cast<uint8_t>(v);
   uint8_t u1 = static_cast<uint8_t>(u + tw - 1), v1 = static_cast<uint8_t>(v + th - 1);
   p->u0 = u0;
@@ -70,8 +69,7 @@ POLY_FT4* AddSpriteQuad(int x, int y, int w, int h, int tpageX, int tpageY, int 
 POLY_FT4* AddSpriteQuadMirrored(int x, int y, int w, int h, int tpageX, int tpageY, int clutX,
                                 int clutY, int u, int v, int tw, int th, int r, int g, int b,
                                 int32_t otIndex, int32_t textureMode) {
-  POLY_FT4* p =
-      FillQuad(x, y, w, h, tpageX, tpageY, clutX, clutY, r, g, b, otIndex, textureMode);
+  POLY_FT4* p = FillQuad(x, y, w, h, tpageX, tpageY, clutX, clutY, r, g, b, otIndex, textureMode);
   uint8_t u0 = static_cast<uint8_t>(u), v0 = static_cast<uint8_t>(v);
   uint8_t u1 = static_cast<uint8_t>(u + tw - 1), v1 = static_cast<uint8_t>(v + th - 1);
   p->u0 = u1;

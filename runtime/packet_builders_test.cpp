@@ -23,8 +23,8 @@ class PacketBuilderTest : public ::testing::Test {
 };
 
 TEST_F(PacketBuilderTest, SpriteQuadFillsCornersUVsAndWords) {
-  POLY_FT4* p = AddSpriteQuad(-10, 20, 30, 40, 704, 256, 16, 480, 200, 5, 100, 8, 128, 64, 255,
-                              3, 0);
+  POLY_FT4* p =
+      AddSpriteQuad(-10, 20, 30, 40, 704, 256, 16, 480, 200, 5, 100, 8, 128, 64, 255, 3, 0);
   EXPECT_EQ(reinterpret_cast<uint8_t*>(p), buffer);
   EXPECT_EQ(PacketCursor, buffer + sizeof(POLY_FT4));
   EXPECT_EQ(p->code, 0x2C);
@@ -51,8 +51,7 @@ TEST_F(PacketBuilderTest, SpriteQuadFillsCornersUVsAndWords) {
 }
 
 TEST_F(PacketBuilderTest, MirroredQuadTurnsTheTexture) {
-  POLY_FT4* p = AddSpriteQuadMirrored(0, 0, 16, 16, 0, 0, 0, 0, 0, 0, 256, 16, 128, 128, 128, 0,
-                                      2);
+  POLY_FT4* p = AddSpriteQuadMirrored(0, 0, 16, 16, 0, 0, 0, 0, 0, 0, 256, 16, 128, 128, 128, 0, 2);
   EXPECT_EQ(p->u0, 255);
   EXPECT_EQ(p->v0, 15);
   EXPECT_EQ(p->u1, 0);
@@ -98,7 +97,8 @@ TEST_F(PacketBuilderTest, TileBrightnessScalesTheColour) {
   struct Case {
     int brightness;
     uint8_t r, g, b;
-  } cases[] = {{128, 200, 100, 2}, {64, 100, 50, 1}, {0, 0, 0, 0}, {256, 0, 0, 0}, {255, 142, 199, 3}};
+  } cases[] = {
+      {128, 200, 100, 2}, {64, 100, 50, 1}, {0, 0, 0, 0}, {256, 0, 0, 0}, {255, 142, 199, 3}};
   for (const Case& c : cases) {
     TILE* t = AddTile(1, 2, 3, 4, 200, 100, 2, c.brightness, 7);
     EXPECT_EQ(t->r0, c.r) << c.brightness;

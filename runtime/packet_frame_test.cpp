@@ -60,13 +60,14 @@ TEST_F(PacketFrameTest, FrameOfPacketsMatchesTheReference) {
   // A 32x32 8-bit picture of four colour bands at VRAM (320, 256), its CLUT at (0, 480).
   std::vector<uint8_t> indexes(32 * 32);
   for (int y = 0; y < 32; ++y) {
-    for (int x = 0; x < 32; ++x) indexes[static_cast<size_t>(y * 32 + x)] = static_cast<uint8_t>((x / 8) + 4 * (y / 16));
+    for (int x = 0; x < 32; ++x)
+      indexes[static_cast<size_t>(y * 32 + x)] = static_cast<uint8_t>((x / 8) + 4 * (y / 16));
   }
   std::vector<uint32_t> grey(16, 0xFF808080u);
   std::vector<uint8_t> bmp = testbmp::Make8(32, 32, indexes, grey, 16);
-  ASSERT_NE(CreateTexturePageFromImage(320, 256, 16, 32, bmp.data(),
-                                       static_cast<uint32_t>(bmp.size())),
-            nullptr);
+  ASSERT_NE(
+      CreateTexturePageFromImage(320, 256, 16, 32, bmp.data(), static_cast<uint32_t>(bmp.size())),
+      nullptr);
   const uint16_t clut[16] = {0x001F, 0x03E0, 0x7C00, 0x7FFF, 0x0000, 0x03FF, 0x7C1F, 0x4210,
                              0x0010, 0x0200, 0x4000, 0x2108, 0x0000, 0x0000, 0x0000, 0x0000};
   RECT clutRect = {0, 480, 16, 1};
@@ -137,7 +138,9 @@ TEST_F(PacketFrameTest, FrameOfPacketsMatchesTheReference) {
   EXPECT_EQ(differing, 0u);
 
   // A few points that say what the picture means.
-  auto at = [&](int x, int y) { return frame[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)]; };
+  auto at = [&](int x, int y) {
+    return frame[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+  };
   EXPECT_EQ(at(2, 2), 0x5078B4u);      // background 40, 60, 90 doubled
   EXPECT_EQ(at(25, 25), 0xFF0000u);    // opaque red tile
   EXPECT_EQ(at(230, 170), 0x50FFB4u);  // green added (saturating) to the background

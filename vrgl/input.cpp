@@ -11,8 +11,12 @@ VRGL_input vrgl_input;
 
 namespace {
 
-void LogFailure(const char* text) { vrgl_report.ReportLastError(text, 0); }
-void LogLine(const char* text) { vrgl_report.Write(text, true); }
+void LogFailure(const char* text) {
+  vrgl_report.ReportLastError(text, 0);
+}
+void LogLine(const char* text) {
+  vrgl_report.Write(text, true);
+}
 
 HRESULT SetDwordProperty(IDirectInputDevice8A* device, const GUID& property, DWORD how,
                          DWORD object, DWORD value) {
@@ -54,8 +58,8 @@ BOOL EnumAxesCallback(LPCDIDEVICEOBJECTINSTANCEA object, LPVOID ref) {
     const GUID* type;
     int32_t bit;
   };
-  const Bit bits[] = {{&GUID_XAxis, 1},   {&GUID_YAxis, 2},   {&GUID_ZAxis, 4},
-                      {&GUID_RxAxis, 8},  {&GUID_RyAxis, 16}, {&GUID_RzAxis, 32},
+  const Bit bits[] = {{&GUID_XAxis, 1},    {&GUID_YAxis, 2},   {&GUID_ZAxis, 4},
+                      {&GUID_RxAxis, 8},   {&GUID_RyAxis, 16}, {&GUID_RzAxis, 32},
                       {&GUID_Slider, 0x40}};
   for (const Bit& b : bits) {
     if (IsEqualGUID(object->guidType, *b.type)) joy->axes |= b.bit;
@@ -82,8 +86,8 @@ BOOL EnumJoysticksCallback(LPCDIDEVICEINSTANCEA instance, LPVOID ref) {
     return DIENUM_STOP;
   }
   if (FAILED(joy->device->SetDataFormat(&c_dfDIJoystick2))) return DIENUM_STOP;
-  if (FAILED(joy->device->SetCooperativeLevel(vrgl_app.window,
-                                              DISCL_EXCLUSIVE | DISCL_FOREGROUND))) {
+  if (FAILED(
+          joy->device->SetCooperativeLevel(vrgl_app.window, DISCL_EXCLUSIVE | DISCL_FOREGROUND))) {
     return DIENUM_STOP;
   }
   if (FAILED(joy->device->EnumObjects(EnumAxesCallback, joy, DIDFT_AXIS))) return DIENUM_STOP;
@@ -91,7 +95,9 @@ BOOL EnumJoysticksCallback(LPCDIDEVICEINSTANCEA instance, LPVOID ref) {
   return set->count < kMaxJoysticks ? DIENUM_CONTINUE : DIENUM_STOP;
 }
 
-bool KeyHeld(const uint8_t* state, int key) { return (state[key & 0xFF] & 0x80) != 0; }
+bool KeyHeld(const uint8_t* state, int key) {
+  return (state[key & 0xFF] & 0x80) != 0;
+}
 
 }  // namespace
 
@@ -179,8 +185,8 @@ bool VRGL_input::InitMouse() {
     LogFailure("InitMouse:SetProperty BUFFERSIZE");
     return false;
   }
-  if (FAILED(SetDwordProperty(mouse->pdiMouse, DIPROP_AXISMODE, DIPH_DEVICE, 0,
-                              DIPROPAXISMODE_REL))) {
+  if (FAILED(
+          SetDwordProperty(mouse->pdiMouse, DIPROP_AXISMODE, DIPH_DEVICE, 0, DIPROPAXISMODE_REL))) {
     LogFailure("InitMouse:SetProperty AXISMODE");
     return false;
   }
@@ -288,8 +294,12 @@ int IsMouseButtonDown(int button) {
   return m->state.rgbButtons[button] & 0x80;
 }
 
-int GetMouseX() { return vrgl_input.mouse != nullptr ? vrgl_input.mouse->state.lX : 0; }
-int GetMouseY() { return vrgl_input.mouse != nullptr ? vrgl_input.mouse->state.lY : 0; }
+int GetMouseX() {
+  return vrgl_input.mouse != nullptr ? vrgl_input.mouse->state.lX : 0;
+}
+int GetMouseY() {
+  return vrgl_input.mouse != nullptr ? vrgl_input.mouse->state.lY : 0;
+}
 
 VRGL_Joy* GetJoy(int joystick) {
   if (vrgl_input.joysticks == nullptr || joystick < 0 || joystick >= kMaxJoysticks) return nullptr;

@@ -119,7 +119,7 @@ TEST_F(InputTest, OneJoystickDroppingOutDoesNotFreezeTheOthers) {
   vrgl_input.Poll();
   EXPECT_TRUE(IsJoyLeft(0));
   EXPECT_FALSE(IsJoyLeft(1) || IsJoyRight(1));  // reads zero
-  EXPECT_TRUE(IsJoyLeft(2));                      // still read
+  EXPECT_TRUE(IsJoyLeft(2));                    // still read
   EXPECT_GT(GetJoy(2)->previous.lX, 0);
   vrgl_input.Poll();
   EXPECT_TRUE(IsJoyRight(1));  // back after the re-acquire

@@ -7,7 +7,9 @@
 
 #include "platform/host/host.h"
 
-bool IsEqualGUID(REFGUID a, REFGUID b) { return std::memcmp(&a, &b, sizeof(GUID)) == 0; }
+bool IsEqualGUID(REFGUID a, REFGUID b) {
+  return std::memcmp(&a, &b, sizeof(GUID)) == 0;
+}
 
 namespace {
 
@@ -27,10 +29,12 @@ const GUID& AxisGuid(int axis) {
                                        &GUID_RyAxis, &GUID_RzAxis, &GUID_Slider, &GUID_Slider};
   return *guids[axis];
 }
-const char* const kAxisNames[8] = {"X Axis",   "Y Axis",   "Z Axis",   "X Rotation",
+const char* const kAxisNames[8] = {"X Axis",     "Y Axis",     "Z Axis", "X Rotation",
                                    "Y Rotation", "Z Rotation", "Slider", "Slider"};
 
-GUID ControllerGuid(int index) { return MakeGuid(kControllerGuid, static_cast<uint16_t>(index)); }
+GUID ControllerGuid(int index) {
+  return MakeGuid(kControllerGuid, static_cast<uint16_t>(index));
+}
 
 bool IsControllerGuid(REFGUID guid, int* index) {
   GUID base = MakeGuid(kControllerGuid, guid.Data2);
@@ -65,12 +69,11 @@ const GUID DIPROP_RANGE = MakeGuid(kPropertyGuid + 4, 0);
 const GUID DIPROP_DEADZONE = MakeGuid(kPropertyGuid + 5, 0);
 const GUID DIPROP_SATURATION = MakeGuid(kPropertyGuid + 6, 0);
 
-const DIDATAFORMAT c_dfDIKeyboard = {sizeof(DIDATAFORMAT), 24, kFormatKeyboard, 256, 256,
-                                     nullptr};
-const DIDATAFORMAT c_dfDIMouse2 = {sizeof(DIDATAFORMAT), 24, kFormatMouse,
+const DIDATAFORMAT c_dfDIKeyboard = {sizeof(DIDATAFORMAT), 24, kFormatKeyboard, 256, 256, nullptr};
+const DIDATAFORMAT c_dfDIMouse2 = {sizeof(DIDATAFORMAT),  24, kFormatMouse,
                                    sizeof(DIMOUSESTATE2), 11, nullptr};
-const DIDATAFORMAT c_dfDIJoystick2 = {sizeof(DIDATAFORMAT), 24, kFormatJoystick,
-                                      sizeof(DIJOYSTATE2), 164, nullptr};
+const DIDATAFORMAT c_dfDIJoystick2 = {sizeof(DIDATAFORMAT), 24,  kFormatJoystick,
+                                      sizeof(DIJOYSTATE2),  164, nullptr};
 
 HRESULT DirectInput8Create(HINSTANCE, DWORD version, REFIID iid, LPVOID* out, LPUNKNOWN outer) {
   if (out == nullptr) return DIERR_INVALIDPARAM;
@@ -84,8 +87,7 @@ HRESULT DirectInput8Create(HINSTANCE, DWORD version, REFIID iid, LPVOID* out, LP
   return DI_OK;
 }
 
-HRESULT IDirectInput8A::CreateDevice(REFGUID guid, IDirectInputDevice8A** device,
-                                     LPUNKNOWN outer) {
+HRESULT IDirectInput8A::CreateDevice(REFGUID guid, IDirectInputDevice8A** device, LPUNKNOWN outer) {
   if (device == nullptr) return DIERR_INVALIDPARAM;
   *device = nullptr;
   if (outer != nullptr) return DIERR_INVALIDPARAM;
@@ -266,9 +268,8 @@ HRESULT IDirectInputDevice8A::EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKA callbac
   host::JoystickInfo info = {};
   if (!host::Current().GetJoystickInfo(joystick, info)) return DI_OK;
   if (all || (flags & DIDFT_POV) != 0) {
-    if (info.hasPov &&
-        !offer(GUID_POV, offsetof(DIJOYSTATE2, rgdwPOV), DIDFT_POV | DIDFT_MAKEINSTANCE(0),
-               "Hat Switch")) {
+    if (info.hasPov && !offer(GUID_POV, offsetof(DIJOYSTATE2, rgdwPOV),
+                              DIDFT_POV | DIDFT_MAKEINSTANCE(0), "Hat Switch")) {
       return DI_OK;
     }
   }

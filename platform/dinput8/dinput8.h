@@ -169,7 +169,7 @@ class IDirectInputDevice8A {
   struct AxisSetting {
     LONG min = 0;
     LONG max = 65535;
-    DWORD deadZone = 0;     // ten-thousandths of the half travel
+    DWORD deadZone = 0;  // ten-thousandths of the half travel
     DWORD saturation = 10000;
   };
 

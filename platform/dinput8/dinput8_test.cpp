@@ -105,8 +105,8 @@ TEST_F(DInput8Test, AxesScaleToRangeWithDeadZoneAndSaturation) {
   struct Case {
     int32_t raw;
     LONG expected;
-  } cases[] = {{0, 0},          {6553, 0},        {-6553, 0},       {32767, 10000},
-               {-32768, -10000}, {31130, 10000},  {18841, 5000},    {-18842, -5000}};
+  } cases[] = {{0, 0},           {6553, 0},      {-6553, 0},    {32767, 10000},
+               {-32768, -10000}, {31130, 10000}, {18841, 5000}, {-18842, -5000}};
   for (const Case& c : cases) {
     host::JoystickState s = {};
     s.axes[0] = c.raw;
