@@ -497,24 +497,87 @@ PENDARO_HOT bool PerspectiveFragment(const Triangle& t, const double* row, int x
 }
 
 // The span of row y: [lo, hi] inside all three edges and the bounds.
-inline bool RowSpan(const Triangle& t, int y, int& lo, int& hi) {
-  int64_t l = t.x0, h = t.x1;
-  for (const Edge& e : t.edges) {
-    int64_t c = e.RowConstant(y);
-    int64_t b = e.XStep();
-    if (b > 0) {
-      l = std::max(l, CeilDiv(e.threshold - c, b));
-    } else if (b < 0) {
-      h = std::min(h, FloorDiv(c - e.threshold, -b));
-    } else if (c < e.threshold) {
-      return false;
+// Walks the three edges down the rows: each bound is a floor division kept as quotient and
+// remainder, so a row costs additions instead of divisions. Gives exactly the spans of the
+// per-pixel edge test.
+class RowWalker {
+ public:
+  RowWalker(const Triangle& t, int y) : x0_(t.x0), x1_(t.x1) {
+    for (int i = 0; i < 3; ++i) {
+      const Edge& e = t.edges[i];
+      Bound& b = bounds_[i];
+      int64_t c = e.RowConstant(y);
+      int64_t step = e.XStep();
+      // Rows advance the edge constant by 16 dx.
+      int64_t rowStep = e.dx * kSubPixel;
+      if (step > 0) {
+        b.kind = Bound::kLow;
+        b.divisor = step;
+        Start(b, e.threshold - c, -rowStep);
+      } else if (step < 0) {
+        b.kind = Bound::kHigh;
+        b.divisor = -step;
+        Start(b, c - e.threshold, rowStep);
+      } else {
+        b.kind = Bound::kFlat;
+        b.remainder = c - e.threshold;  // inside while >= 0
+        b.stepRemainder = rowStep;
+      }
     }
   }
-  if (l > h) return false;
-  lo = static_cast<int>(l);
-  hi = static_cast<int>(h);
-  return true;
-}
+
+  // The span of the current row; then moves to the next row.
+  bool Next(int& lo, int& hi) {
+    int64_t l = x0_, h = x1_;
+    bool any = true;
+    for (Bound& b : bounds_) {
+      switch (b.kind) {
+        case Bound::kLow:
+          l = std::max(l, b.quotient + (b.remainder != 0 ? 1 : 0));
+          break;
+        case Bound::kHigh:
+          h = std::min(h, b.quotient);
+          break;
+        case Bound::kFlat:
+          if (b.remainder < 0) any = false;
+          break;
+      }
+      Advance(b);
+    }
+    if (!any || l > h) return false;
+    lo = static_cast<int>(l);
+    hi = static_cast<int>(h);
+    return true;
+  }
+
+ private:
+  struct Bound {
+    enum Kind : uint8_t { kLow, kHigh, kFlat } kind;
+    int64_t divisor = 1;
+    int64_t quotient = 0, remainder = 0;  // numerator = quotient * divisor + remainder
+    int64_t stepQuotient = 0, stepRemainder = 0;
+  };
+  static void Start(Bound& b, int64_t numerator, int64_t step) {
+    b.quotient = FloorDiv(numerator, b.divisor);
+    b.remainder = numerator - b.quotient * b.divisor;
+    b.stepQuotient = FloorDiv(step, b.divisor);
+    b.stepRemainder = step - b.stepQuotient * b.divisor;
+  }
+  static void Advance(Bound& b) {
+    if (b.kind == Bound::kFlat) {
+      b.remainder += b.stepRemainder;
+      return;
+    }
+    b.quotient += b.stepQuotient;
+    b.remainder += b.stepRemainder;
+    if (b.remainder >= b.divisor) {
+      b.remainder -= b.divisor;
+      ++b.quotient;
+    }
+  }
+  int64_t x0_, x1_;
+  Bound bounds_[3];
+};
 
 // The affine span of the library's common states in SSE2: the four colour channels side by side
 // in 16-bit lanes, with exactly the integer formulas of the scalar pixel stage.
@@ -553,7 +616,99 @@ void SpanSimd(const RasterState& s, const Triangle& t, const int64_t* a0, int lo
   const bool pow2 = Tex == kTexModulate && (tex.width & (tex.width - 1)) == 0 &&
                     (tex.height & (tex.height - 1)) == 0;
   const bool slowTail = s.fog || s.alphaTest;
-  for (int x = lo; x <= hi; ++x, ++cp) {
+  // Constant white diffuse and constant black specular, the usual 2D case, skip their work.
+  auto constant = [](__m128i step) {
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(step, _mm_setzero_si128())) == 0xFFFF;
+  };
+  const bool whiteDiffuse =
+      constant(diffuseStep) &&
+      static_cast<uint32_t>(_mm_cvtsi128_si32(LanesToBytes(diffuse))) == 0xFFFFFFFFu;
+  const bool addSpecular =
+      s.specular && !(constant(specularStep) && _mm_cvtsi128_si32(LanesToBytes(specular)) == 0);
+  int x = lo;
+  if constexpr (!ZTest && !ZWrite) {
+    // Two pixels at a time in the eight lanes when neither depth nor the slow tail is involved.
+    if (!slowTail) {
+      const __m128i diffuseStep2 = _mm_add_epi32(diffuseStep, diffuseStep);
+      const __m128i specularStep2 = _mm_add_epi32(specularStep, specularStep);
+      __m128i diffuse1 = _mm_add_epi32(diffuse, diffuseStep);
+      __m128i specular1 = _mm_add_epi32(specular, specularStep);
+      auto bytes2 = [&](__m128i v0, __m128i v1) {
+        __m128i w = _mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16));
+        return _mm_packus_epi16(w, zero);  // pixel 0 in bytes 0..3, pixel 1 in 4..7
+      };
+      auto fetch = [&](int64_t u, int64_t v) -> uint32_t {
+        int64_t iu = u >> 16, iv = v >> 16;
+        if (pow2) return tex.texels[(iv & (tex.height - 1)) * tex.width + (iu & (tex.width - 1))];
+        return SampleWrap(tex, iu, iv);
+      };
+      for (; x + 1 <= hi; x += 2, cp += 2) {
+        __m128i c8;
+        if constexpr (Tex == kTexModulate) {
+          uint32_t t0 = fetch(tu, tv);
+          uint32_t t1 = fetch(tu + tuStep, tv + tvStep);
+          __m128i texels = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t0)),
+                                              _mm_cvtsi32_si128(static_cast<int>(t1)));
+          if (whiteDiffuse) {
+            c8 = texels;  // texel x 255 / 255 is the texel
+          } else {
+            __m128i m = Mul255x4(_mm_unpacklo_epi8(texels, zero),
+                                 _mm_unpacklo_epi8(bytes2(diffuse, diffuse1), zero));
+            c8 = _mm_packus_epi16(m, zero);
+          }
+        } else {
+          c8 = bytes2(diffuse, diffuse1);
+        }
+        if (addSpecular) c8 = _mm_adds_epu8(c8, bytes2(specular, specular1));
+        bool blendDone = false;
+        if constexpr (Blend == kBlendSrcAlphaInv) {
+          // Opaque and fully transparent pairs need no arithmetic: c x 1 + d x 0 and c x 0 + d.
+          uint32_t opaque = static_cast<uint32_t>(_mm_movemask_epi8(
+                                _mm_cmpeq_epi8(c8, _mm_set1_epi8(static_cast<char>(-1))))) & 0x88u;
+          uint32_t clear = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(c8, zero))) &
+                           0x88u;
+          if (opaque == 0x88u) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(cp), c8);
+            blendDone = true;
+          } else if (clear == 0x88u) {
+            blendDone = true;
+          }
+        }
+        if (blendDone) {
+          // written or left as it was
+        } else if constexpr (Blend != kBlendOff) {
+          __m128i d8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cp));
+          if constexpr (Blend == kBlendOneOne) {
+            c8 = _mm_adds_epu8(c8, d8);
+          } else {
+            __m128i c16 = _mm_unpacklo_epi8(c8, zero);
+            __m128i d16 = _mm_unpacklo_epi8(d8, zero);
+            __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c16, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                _MM_SHUFFLE(3, 3, 3, 3));
+            __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+            __m128i r;
+            if constexpr (Blend == kBlendSrcAlphaOne) {
+              r = _mm_add_epi16(Mul255x4(c16, alpha), d16);
+            } else if constexpr (Blend == kBlendSrcAlphaInv) {
+              r = _mm_add_epi16(Mul255x4(c16, alpha), Mul255x4(d16, inverse));
+            } else {
+              r = _mm_add_epi16(Mul255x4(c16, inverse), d16);
+            }
+            c8 = _mm_packus_epi16(r, zero);
+          }
+        }
+        if (!blendDone) _mm_storel_epi64(reinterpret_cast<__m128i*>(cp), c8);
+        diffuse = _mm_add_epi32(diffuse, diffuseStep2);
+        diffuse1 = _mm_add_epi32(diffuse1, diffuseStep2);
+        specular = _mm_add_epi32(specular, specularStep2);
+        specular1 = _mm_add_epi32(specular1, specularStep2);
+        tu += 2 * tuStep;
+        tv += 2 * tvStep;
+        z += 2 * zStep;
+      }
+    }
+  }
+  for (; x <= hi; ++x, ++cp) {
     uint32_t depth = 0;
     if constexpr (ZTest || ZWrite) depth = DepthFromFixed(z);
     bool pass = true;
@@ -616,9 +771,10 @@ void SpanSimd(const RasterState& s, const Triangle& t, const int64_t* a0, int lo
 template <int Tex, int Blend, bool ZTest, bool ZWrite, bool Persp>
 void RasterizeFast(const RasterState& s, const Triangle& t) {
   Fragment f{};
+  RowWalker rows(t, t.y0);
   for (int y = t.y0; y <= t.y1; ++y) {
     int lo, hi;
-    if (!RowSpan(t, y, lo, hi)) continue;
+    if (!rows.Next(lo, hi)) continue;
     uint32_t* cp = s.color + static_cast<std::ptrdiff_t>(y) * s.pitch + lo;
     uint32_t* dp = s.depth ? s.depth + static_cast<std::ptrdiff_t>(y) * s.pitch + lo : nullptr;
     if constexpr (!Persp) {
