@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
+#include "pc_psx/cd_audio.h"
 #include "pc_psx/geometry.h"
 #include "pc_psx/ordering_table.h"
 #include "pc_psx/root_counters.h"
 #include "pc_psx/vram.h"
+#include "runtime/boot_images.h"
 #include "runtime/data_archive.h"
 #include "runtime/file_services.h"
 #include "runtime/game_state.h"
@@ -47,7 +49,7 @@ void MapPadsToGameButtons(const uint32_t rawHeld[2], uint32_t mapped[2]) {
   mapped[1] = rawHeld[1];
 }
 
-void TransferBootImages() {}
+void TransferBootImages() { TexTransSub2(&BootImageListHolder); }
 void LoadScaledFont() {}
 void RequestAutoLoadOverlay() {}
 // Until the overlay executive exists the auto-load overlay reports done on its first frame.
@@ -58,7 +60,7 @@ void StepMainGameMode() {}
 
 void ServiceVramUploads() {}
 bool DisplayModeChangeRequested() { return false; }
-void ServiceMusicStream() {}
+void ServiceMusicStream() { CdAudioService(); }
 void RenderFrame() { vrgl_graphic.Render(); }
 void ClearLightPool() { AllClearLight(); }
 
@@ -106,7 +108,7 @@ bool InitGraphics() { return InitGameGraphics(); }
 void SetSceneClearColour(int r, int g, int b) { SetSceneZeroClear(r, g, b); }
 void LoadPcFont() {}
 void LoadCharacterDlls() {}
-void ClearMusicFade() {}
+void ClearMusicFade() { CdAudioResetFade(); }
 void RunStartupLoadJob() {}
 void ResetVramUploadQueue() {}
 
@@ -124,12 +126,10 @@ void ReleaseInput() { vrgl_input.Release(); }
 void ReleaseAudio() { vrgl_audio.Release(); }
 void ReleaseGraphics() { vrgl_graphic.Release(); }
 
-// The image-list transfers and the archive reads are not built yet.
 void AddIconSprite(int x, int y, int w, int h, int pageX, int pageY, int u, int v, int tw, int th,
                    int grey, int otEntry) {
   AddSpriteQuad(x, y, w, h, pageX, pageY, 0, 0, u, v, tw, th, grey, grey, grey, otEntry, 0);
 }
-void TransferIconImage(int, int, int) {}
-Texture* MakeHelpTexture(int, uint32_t) { return nullptr; }
+
 
 }  // namespace links

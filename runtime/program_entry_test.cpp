@@ -12,12 +12,15 @@
 
 #include "platform/host/entry.h"
 #include "platform/host/headless_host.h"
+#include "pc_psx/texture_pages.h"
 #include "runtime/frame_tick.h"
+#include "tests/e2e/game_folder.h"
 #include "runtime/game_state.h"
 #include "runtime/music_folder.h"
 #include "vrgl/app.h"
 #include "vrgl/audio.h"
 #include "vrgl/input.h"
+#include "workout/key_icons.h"
 #include "workout/ranking_options.h"
 
 namespace {
@@ -50,17 +53,7 @@ class ProgramEntryTest : public ::testing::Test {
     ASSERT_EQ(chdir(oldCwd_), 0);
     fs::remove_all(dir_);
   }
-  void MakeGameFolder() {
-    Touch("data.bin");
-    fs::create_directory(dir_ + "/music");
-    Touch("music/original_data.bin");
-  }
-  void Touch(const std::string& name) {
-    FILE* f = std::fopen((dir_ + "/" + name).c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("x", f);
-    std::fclose(f);
-  }
+  void MakeGameFolder() { e2e::MakeGameFolder(dir_); }
   host::HeadlessHost* InstallHost(uint32_t frames, bool audio = true) {
     host::HeadlessConfig config;
     config.frameLimit = frames;
@@ -90,6 +83,16 @@ TEST_F(ProgramEntryTest, RunsToTheMainGameModeAndShutsDown) {
   ASSERT_EQ(h->LastFrameWidth(), 640);
   ASSERT_EQ(h->LastFrameHeight(), 480);
   EXPECT_EQ(h->LastFrame()[320 * 640 + 100] & 0xFFFFFFu, 0u);
+  // The boot images and both icon sets were placed in VRAM, the help pictures made textures.
+  for (auto [x, y] : {std::pair{0, 480}, {272, 480}, {0, 430}, {128, 382}}) {
+    bool found = false;
+    for (TexturePage* p = TexturePageList; p != nullptr; p = p->next) {
+      found = found || (p->x0 == x && p->y0 == y);
+    }
+    EXPECT_TRUE(found) << x << ", " << y;
+  }
+  EXPECT_NE(KeyboardHelpTexture, nullptr);
+  EXPECT_NE(ButtonsHelpTexture, nullptr);
   // The ranking option is on by default: the page is opened at exit.
   ASSERT_EQ(h->OpenedPaths().size(), 1u);
   EXPECT_NE(h->OpenedPaths()[0].find("internet_ranking/index.htm"), std::string::npos);
@@ -114,8 +117,9 @@ TEST_F(ProgramEntryTest, RankingPageOffOpensNothing) {
 }
 
 TEST_F(ProgramEntryTest, MissingDataArchiveEndsBeforeAnyFolderIsMade) {
-  fs::create_directory(dir_ + "/music");
-  Touch("music/original_data.bin");
+  MakeGameFolder();
+  fs::remove(dir_ + "/data.bin");
+  fs::remove_all(dir_ + "/data");
   host::HeadlessHost* h = InstallHost(20);
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   ASSERT_EQ(h->MessageBoxes().size(), 1u);
@@ -134,6 +138,7 @@ TEST_F(ProgramEntryTest, MissingDataArchiveEndsBeforeAnyFolderIsMade) {
 
 TEST_F(ProgramEntryTest, WindowThatCannotBeMadeEndsSilentlyWithTheScreenSaverBack) {
   MakeGameFolder();
+  fs::remove_all(dir_ + "/data");
   host::HeadlessHost* h = InstallHost(20);
   // A previous-instance handle makes the window fail.
   auto* previous = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(1));
@@ -144,7 +149,8 @@ TEST_F(ProgramEntryTest, WindowThatCannotBeMadeEndsSilentlyWithTheScreenSaverBac
 }
 
 TEST_F(ProgramEntryTest, NoMusicArchiveAsksForTheCd) {
-  Touch("data.bin");
+  MakeGameFolder();
+  fs::remove_all(dir_ + "/music");
   host::HeadlessHost* h = InstallHost(20);
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   ASSERT_EQ(h->MessageBoxes().size(), 1u);
@@ -154,9 +160,9 @@ TEST_F(ProgramEntryTest, NoMusicArchiveAsksForTheCd) {
 }
 
 TEST_F(ProgramEntryTest, MusicFolderSettingIsFollowed) {
-  Touch("data.bin");
-  fs::create_directories(dir_ + "/cd/audio");
-  Touch("cd/audio/original_data.bin");
+  MakeGameFolder();
+  fs::create_directories(dir_ + "/cd");
+  fs::rename(dir_ + "/music", dir_ + "/cd/audio");
   FILE* f = std::fopen((dir_ + "/music_folder.txt").c_str(), "wb");
   std::fputs("cd\\audio\n", f);
   std::fclose(f);
@@ -168,6 +174,7 @@ TEST_F(ProgramEntryTest, MusicFolderSettingIsFollowed) {
 
 TEST_F(ProgramEntryTest, SecondInstanceEndsAtOnce) {
   MakeGameFolder();
+  fs::remove_all(dir_ + "/data");
   ASSERT_FALSE(CheckAlreadyRunning(kProductName));  // this process holds the lock already
   host::HeadlessHost* h = InstallHost(20);
   h->SetScreenSaverEnabled(true);

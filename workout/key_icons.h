@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "runtime/texture_transfer.h"
+
 struct Texture;
 
 struct IconEntry {
@@ -25,6 +27,10 @@ constexpr int kButtonIconImage = 2582;  // placed at VRAM (128, 382), 128x48
 constexpr int kKeyboardBitmapEntry = 542;
 constexpr int kButtonsBitmapEntry = 543;
 constexpr uint32_t kHelpColourKey = 0xFFF800F8u;
+
+// The image lists of the two icon sets.
+extern const TexImageDesc KeyIconImages[2];
+extern const TexImageDesc ButtonIconImages[2];
 
 // The help textures, null when their entry could not be made into one.
 extern Texture* KeyboardHelpTexture;
