@@ -41,8 +41,6 @@ void ClearDeferredSprites() {}
 void SetSystemDataDefaults() {}
 void ClearPadVibration() {}
 void SetupDebugTextRow() {}
-void MarkPlayersInactive() {}
-void UpdatePlaySceneFlag() {}
 void MapPadsToGameButtons(const uint32_t rawHeld[2], uint32_t mapped[2]) {
   // Without the option-dependent mapping the raw buttons pass through.
   mapped[0] = rawHeld[0];
