@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "overlays/nonstop_order.h"
+#include "practice/user_chart_file.h"
 #include "platform/windows.h"
 #include "runtime/file_services.h"
 #include "runtime/song_table.h"
@@ -164,16 +165,17 @@ int ListSongUserChartsWithInfo(const SongRecord* song, int kind, char (*slots)[k
     if (!PathJoin(path, sizeof path, MusicFolderPath, "\\", song->shortName, "\\", name)) {
       return true;
     }
-    uint8_t header[kChartHeaderSize];
+    uint8_t bytes[kUserChartHeaderSize];
     SetFileBusy(1);
     FILE* f = win::fopen(path, "rb");
     size_t got = 0;
     if (f != nullptr) {
-      got = std::fread(header, 1, sizeof header, f);
+      got = std::fread(bytes, 1, sizeof bytes, f);
       std::fclose(f);
     }
     SetFileBusy(0);
-    if (got < sizeof header || header[12] != kind) return true;
+    UserChartHeader header;
+    if (!ReadUserChartHeader(bytes, got, &header) || header.kind != kind) return true;
     size_t stem = std::strlen(name);
     if (stem >= 4 && strcasecmp(name + stem - 4, ".ssq") == 0) stem -= 4;
     if (stem > static_cast<size_t>(kChartNameSlotSize) - 1) stem = kChartNameSlotSize - 1;
@@ -225,6 +227,18 @@ size_t ReadChartFile() {
   if (!BuildChartPath(path, sizeof path, staging.loadShortName, staging.loadName)) return 0;
   long fileSize = 0;
   return ReadFileBounded(path, staging.loadDestination, staging.loadDestinationSize, &fileSize);
+}
+
+bool ReadUserChartWhole(const char* shortName, const char* fileName, void* buffer,
+                        size_t bufferSize) {
+  char path[MAX_PATH];
+  if (!IsShortName(shortName) || fileName == nullptr || !win::IsValidWindowsName(fileName) ||
+      !PathJoin(path, sizeof path, "data\\music\\", shortName, "\\", fileName)) {
+    return false;
+  }
+  long fileSize = 0;
+  size_t got = ReadFileBounded(path, buffer, bufferSize, &fileSize);
+  return got > 0 && fileSize >= 0 && static_cast<size_t>(fileSize) == got;
 }
 
 int RenameUserChart(const char* newName, const char* oldName, const char* shortName) {

@@ -64,9 +64,17 @@ int32_t GetSongSortMode();
 constexpr size_t kSongFilePathSize = 64;
 char* BuildSongFilePath(const char* shortName, char* out, int type);
 // Reads a pack song's asset into buffer (bufferSize bytes). `extra` is the user chart's file
-// name (type 11, a const char*) or a data-file entry number (types 9, 17..24).
+// name (type 11, a const char*), the console RECT of the picture's VRAM place (types 14 and
+// 16, a const RECT*) or a data-file entry number (types 9, 17..24).
 bool LoadPackSongAsset(const SongRecord* song, int type, void* buffer, size_t bufferSize,
                        intptr_t extra);
+// The user chart file `fileName` (with its ".ssq") of the song with that id, as asset type 11.
+bool LoadSongUserChart(int songId, void* buffer, size_t bufferSize, const char* fileName);
+// Plays the pack song's full music or preview entry of the edition archive from `start`.
+int PlayPackSongMainMusic(const SongRecord* song, uint32_t start);
+int PlayPackSongPreview(const SongRecord* song, uint32_t start);
+// Positions the edition archive at the song's music entry.
+void SeekSongMusic(const SongRecord* song);
 int EstimateSongTempo(const SongRecord* song);
 
 // Checks a pack header against the pack's data file of `dataFileSize` bytes and the room left
