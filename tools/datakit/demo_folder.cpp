@@ -21,6 +21,7 @@ namespace {
 constexpr int kTrackSeconds = 16;
 constexpr int32_t kEffectRate = 22050;
 constexpr int kTrackPlanBase = 100;  // plans of the menu music, apart from the songs'
+constexpr int kGenericScriptPlanBase = 200;
 
 // Bytes the game never reads still get content, so no entry is empty.
 Bytes Placeholder() {
@@ -61,6 +62,11 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
   for (size_t t = 0; t < tracks.size(); ++t) {
     SongPlan plan = MakeSongPlan(kTrackPlanBase + static_cast<int>(t));
     data.Set(static_cast<uint32_t>(tracks[t]), EncodeMusic(MakeMusicLoop(plan, kTrackSeconds)));
+  }
+  // The generic background scripts for songs without one of their own.
+  for (int k = 0; k < kGenericBgScripts; ++k) {
+    data.Set(static_cast<uint32_t>(kFirstGenericBgScript + k),
+             MakeBgScript(MakeSongPlan(kGenericScriptPlanBase + k)));
   }
   for (ImageEntry& image : MakeSystemImages()) {
     data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));

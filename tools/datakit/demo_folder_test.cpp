@@ -65,6 +65,15 @@ TEST(DemoFolder, DataArchiveIsDeterministicAndMatchesTheFile) {
   }
 }
 
+TEST(DemoFolder, GenericBackgroundScriptsAreInTheirEntries) {
+  for (int k = 0; k < kGenericBgScripts; ++k) {
+    Bytes script =
+        Entry(DemoData(), DataArchiveOffsets, static_cast<uint32_t>(kFirstGenericBgScript + k));
+    ASSERT_GE(script.size(), 12u);
+    EXPECT_EQ(static_cast<size_t>(12 + 36 * GetI32(script, 8)), script.size()) << k;
+  }
+}
+
 TEST(DemoFolder, SongChartsAreInTheirEntries) {
   for (const DemoSong& song : DemoSongs()) {
     Bytes timing = Entry(DemoData(), DataArchiveOffsets, song.chartEntries[kTimingSlot]);

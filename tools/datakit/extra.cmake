@@ -59,8 +59,11 @@ target_compile_definitions(pendaro_core PRIVATE PENDARO_GENERATED_OFFSETS)
 add_dependencies(pendaro_core pendaro_demo_data)
 
 if(DATAKIT_TEST_SOURCES)
-  add_executable(pendaro_datakit_tests ${DATAKIT_TEST_SOURCES})
-  target_link_libraries(pendaro_datakit_tests PRIVATE pendaro_datakit_lib pendaro_core GTest::gtest_main)
+  set(DATAKIT_TEST_SUPPORT ${CMAKE_SOURCE_DIR}/tests/support/headless_fixture.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/temp_dir.cpp)
+  add_executable(pendaro_datakit_tests ${DATAKIT_TEST_SOURCES} ${DATAKIT_TEST_SUPPORT}
+    ${CMAKE_SOURCE_DIR}/tests/test_main.cpp)
+  target_link_libraries(pendaro_datakit_tests PRIVATE pendaro_datakit_lib pendaro_core GTest::gtest)
   target_compile_definitions(pendaro_datakit_tests PRIVATE DATAKIT_DEMO_DIR="${DATAKIT_DEMO_DIR}")
   add_dependencies(pendaro_datakit_tests pendaro_demo_data pendaro_demo_pack)
   gtest_discover_tests(pendaro_datakit_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
