@@ -98,3 +98,8 @@ void LoadConfigBitmaps() {
   KeyboardHelpTexture = MakeHelpTexture(kKeyboardBitmapEntry, "keyboard.bmp");
   ButtonsHelpTexture = MakeHelpTexture(kButtonsBitmapEntry, "buttons.bmp");
 }
+
+void ResetConfigBitmaps() {
+  KeyboardHelpTexture = nullptr;
+  ButtonsHelpTexture = nullptr;
+}

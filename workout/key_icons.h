@@ -45,3 +45,5 @@ void UploadButtonIconImage();
 void DrawKeyIcon(uint8_t icon, int x, int y, int grey, int otEntry, int8_t scale);
 void DrawButtonIcon(uint8_t icon, int x, int y, int grey, int otEntry, int8_t scale);
 void LoadConfigBitmaps();
+// Forgets the help textures (tests; the graphics pools own them).
+void ResetConfigBitmaps();
