@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/entry.h"
 #include "platform/host/headless_host.h"
@@ -96,6 +97,22 @@ TEST_F(ProgramEntryTest, RunsToTheMainGameModeAndShutsDown) {
   // The ranking option is on by default: the page is opened at exit.
   ASSERT_EQ(h->OpenedPaths().size(), 1u);
   EXPECT_NE(h->OpenedPaths()[0].find("internet_ranking/index.htm"), std::string::npos);
+}
+
+TEST_F(ProgramEntryTest, HoldingF1ShowsTheKeyboardPictureOverTheFrame) {
+  MakeGameFolder();
+  host::HeadlessHost* h = InstallHost(20);
+  std::string error;
+  ASSERT_TRUE(h->LoadScript("3 down F1\n", &error)) << error;
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+  ASSERT_EQ(h->LastFrameWidth(), 640);
+  const std::vector<uint32_t>& frame = h->LastFrame();
+  int lit = 0;
+  for (int y = 260; y < 450; y += 10) {
+    for (int x = 30; x < 610; x += 10) lit += (frame[y * 640 + x] & 0xFFFFFFu) != 0 ? 1 : 0;
+  }
+  EXPECT_GT(lit, 100);  // the picture covers the lower part of the display
+  for (int x = 0; x < 640; x += 10) EXPECT_EQ(frame[100 * 640 + x] & 0xFFFFFFu, 0u) << x;
 }
 
 TEST_F(ProgramEntryTest, NoSoundDeviceShowsTheAudioBoxAndRunsSilently) {
