@@ -69,6 +69,13 @@ typedef HBRUSH__* HBRUSH;
 struct HMENU__;
 typedef HMENU__* HMENU;
 
+struct GUID {
+  uint32_t Data1;
+  uint16_t Data2;
+  uint16_t Data3;
+  uint8_t Data4[8];
+};
+
 struct SYSTEMTIME {
   WORD wYear;
   WORD wMonth;

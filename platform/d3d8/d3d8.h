@@ -188,13 +188,6 @@ struct D3DPRESENT_PARAMETERS {
   UINT FullScreen_PresentationInterval;
 };
 
-struct GUID {
-  uint32_t Data1;
-  uint16_t Data2;
-  uint16_t Data3;
-  uint8_t Data4[8];
-};
-
 #define MAX_DEVICE_IDENTIFIER_STRING 512
 struct D3DADAPTER_IDENTIFIER8 {
   char Driver[MAX_DEVICE_IDENTIFIER_STRING];

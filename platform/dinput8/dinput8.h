@@ -10,13 +10,6 @@
 #include "platform/dinput8/dinput8_types.h"
 #include "platform/win_types.h"
 
-// Same definition as the graphics layer's, so the two headers agree on the one type.
-struct GUID {
-  uint32_t Data1;
-  uint16_t Data2;
-  uint16_t Data3;
-  uint8_t Data4[8];
-};
 typedef const GUID& REFGUID;
 typedef const GUID& REFIID;
 typedef void* LPUNKNOWN;
