@@ -32,9 +32,16 @@ void SetUpGraphics() {
   s.colTri2DCount = 150;
   s.object3DCount = 2;
   vrgl_graphic.Init(s);
-  // A 256x256 paletted page, with the colour key in a quarter of its texels.
+  // A 256x256 paletted page of 64 sprites: a round shape in each 32x32 cell, the colour key
+  // around it (index 0).
   std::vector<uint32_t> idx(256 * 256);
-  for (size_t i = 0; i < idx.size(); ++i) idx[i] = static_cast<uint32_t>((i * 7 + i / 256) & 15);
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      int dx = x % 32 - 16, dy = y % 32 - 16;
+      bool inside = dx * dx + dy * dy < 14 * 14;
+      idx[y * 256 + x] = inside ? static_cast<uint32_t>(4 + ((x / 4 + y / 4) % 12)) : 0u;
+    }
+  }
   std::vector<uint32_t> palette(16);
   for (int i = 0; i < 16; ++i) palette[i] = i < 4 ? 0xF800F8u : 0x102030u * static_cast<uint32_t>(i);
   std::string bmp = bmptest::MakeBmp(256, 256, 8, idx, palette);

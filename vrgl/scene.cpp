@@ -153,10 +153,20 @@ int VRGL_Primitive::AddToScene(int sceneIndex) {
   if (!g.pScene || sceneIndex < 0 || sceneIndex >= g.settings.sceneCount) return 0;
   Scene& s = g.pScene[sceneIndex];
   if (!s.renderList) return 0;
-  for (int32_t i = 0; i < s.renderCount; ++i) {
-    if (s.renderList[i] == this) return s.renderCount;
+  bool single = g.settings.sceneCount == 1;
+  if (single) {
+    if (listedIndex >= 0 && listedIndex < s.renderCount && s.renderList[listedIndex] == this) {
+      return s.renderCount;
+    }
+  } else {
+    for (int32_t i = 0; i < s.renderCount; ++i) {
+      if (s.renderList[i] == this) return s.renderCount;
+    }
   }
-  if (s.renderCount < g.settings.totalDrawableCount) s.renderList[s.renderCount++] = this;
+  if (s.renderCount < g.settings.totalDrawableCount) {
+    s.renderList[s.renderCount++] = this;
+    if (single) listedIndex = s.renderCount - 1;
+  }
   return s.renderCount;
 }
 

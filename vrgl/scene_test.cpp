@@ -72,6 +72,12 @@ TEST_F(RenderTest, EntryAddedTwiceIsDrawnOnce) {
   EXPECT_EQ(q->AddToScene(0), 1);
   vrgl_graphic.Render();
   EXPECT_EQ(Pixel(5, 5), 0x00404040u);
+  // A list emptied by hand takes the entry again.
+  EXPECT_EQ(q->AddToScene(0), 1);
+  scene0().renderCount = 0;
+  ColQuad2D* other = AddQuad(20, 0, 30, 10, 0xFFFFFFFFu);
+  EXPECT_EQ(q->AddToScene(0), 2);
+  EXPECT_EQ(scene0().renderList[0], other);
 }
 
 TEST_F(RenderTest, ListsEmptyAfterTheFrameAndEntriesMustBeAddedAgain) {
@@ -220,6 +226,25 @@ TEST_F(RenderTest, BillboardYawFacesTheCamera) {
     EXPECT_EQ(got._41, 1.0f);
     EXPECT_EQ(got._43, 3.0f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using MultiSceneTest = graphictest::GraphicTest;
+
+TEST_F(MultiSceneTest, EntriesJoinEachSceneOnce) {
+  settings.sceneCount = 2;
+  InitOrFail();
+  ColQuad2D* q = graphictest::AddQuad(0, 0, 10, 10, 0xFFFFFFFFu);
+  EXPECT_EQ(q->AddToScene(1), 1);
+  EXPECT_EQ(q->AddToScene(0), 1);
+  EXPECT_EQ(q->AddToScene(1), 1);
+  ColQuad2D* r = graphictest::AddQuad(0, 0, 10, 10, 0xFFFFFFFFu);
+  EXPECT_EQ(r->AddToScene(1), 2);
+  EXPECT_EQ(vrgl_graphic.pScene[0].renderCount, 2);
+  EXPECT_EQ(q->AddToScene(5), 0);  // no such scene
 }
 
 }  // namespace

@@ -327,11 +327,16 @@ inline int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
 }
 inline int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
 
+// Rounds half away from zero, as llround does, without the library call.
+PENDARO_HOT int64_t RoundToInt64(double x) {
+  return static_cast<int64_t>(x < 0.0 ? x - 0.5 : x + 0.5);
+}
+
 inline int64_t ToFixed(double v, double scale, double limit) {
   double x = v * scale;
   if (!(x > -limit)) x = -limit;  // also catches NaN
   if (x > limit) x = limit;
-  return static_cast<int64_t>(std::llround(x));
+  return RoundToInt64(x);
 }
 
 inline int64_t SafeFloor(double v) {
@@ -382,8 +387,8 @@ bool SetupTriangle(const RasterState& s, const RasterVertex* v0, const RasterVer
   const RasterVertex* v[3] = {v0, v1, v2};
   int64_t X[3], Y[3];
   for (int i = 0; i < 3; ++i) {
-    X[i] = std::llround(static_cast<double>(v[i]->x) * kSubPixel);
-    Y[i] = std::llround(static_cast<double>(v[i]->y) * kSubPixel);
+    X[i] = RoundToInt64(static_cast<double>(v[i]->x) * kSubPixel);
+    Y[i] = RoundToInt64(static_cast<double>(v[i]->y) * kSubPixel);
   }
   int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
   if (area == 0) return false;
@@ -626,6 +631,34 @@ void SpanSimd(const RasterState& s, const Triangle& t, const int64_t* a0, int lo
   const bool addSpecular =
       s.specular && !(constant(specularStep) && _mm_cvtsi128_si32(LanesToBytes(specular)) == 0);
   int x = lo;
+  if constexpr (Tex == kTexModulate && !ZTest && !ZWrite &&
+                (Blend == kBlendOff || Blend == kBlendSrcAlphaInv)) {
+    // Sprites: white, unlit texels copied or laid over by their alpha, the commonest 2D draw.
+    if (whiteDiffuse && !addSpecular && !slowTail) {
+      for (; x <= hi; ++x, ++cp) {
+        uint32_t texel;
+        int64_t iu = tu >> 16, iv = tv >> 16;
+        if (pow2) {
+          texel = tex.texels[(iv & (tex.height - 1)) * tex.width + (iu & (tex.width - 1))];
+        } else {
+          texel = SampleWrap(tex, iu, iv);
+        }
+        if constexpr (Blend == kBlendOff) {
+          *cp = texel;
+        } else {
+          uint32_t alpha = texel >> 24;
+          if (alpha == 255) {
+            *cp = texel;
+          } else if (alpha != 0) {
+            *cp = BlendFast<kBlendSrcAlphaInv>(s, Unpack(texel), *cp);
+          }
+        }
+        tu += tuStep;
+        tv += tvStep;
+      }
+      return;
+    }
+  }
   if constexpr (!ZTest && !ZWrite) {
     // Two pixels at a time in the eight lanes when neither depth nor the slow tail is involved.
     if (!slowTail) {
