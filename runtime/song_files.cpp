@@ -300,7 +300,8 @@ int ReadNonstopCourseFile(const char* fileName, void* buffer, size_t size) {
 
 int ListNonstopCourses(char (*slots)[kCourseNameSlotSize], uint8_t* data, int maximum,
                        size_t recordSize) {
-  if (slots == nullptr || data == nullptr) return 0;
+  // The validity test reads a whole order from each record.
+  if (slots == nullptr || data == nullptr || recordSize < kNonstopOrderSize) return 0;
   char base[MAX_PATH];
   char pattern[MAX_PATH];
   if (GetBaseDirectory(base) == 0 || !PathJoin(pattern, sizeof pattern, base, "\\nso\\*.nso")) {

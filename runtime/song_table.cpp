@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "gameplay/song_chart_table.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/gpu_packets.h"
 #include "platform/windows.h"
@@ -27,7 +28,7 @@ char editionName[kEditionNameSize] = "original";
 int currentPackSlot = -1;
 int packCount = 0;
 int32_t songSortMode = 0;
-int (*builtInChartEntry)(int row, int slot) = nullptr;
+int (*builtInChartEntry)(int row, int slot) = SongChartEntry;
 
 constexpr size_t kChartLengthBufferSize = 100000;
 constexpr int kBasicChartSlot = 6;  // "basic" in a chart-entry row
@@ -523,6 +524,5 @@ void ResetSongTable() {
   currentPackSlot = -1;
   packCount = 0;
   songSortMode = 0;
-  builtInChartEntry = nullptr;
   MusicFolderPath[0] = '\0';
 }

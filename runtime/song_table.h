@@ -39,7 +39,8 @@ void BuildAllSongIndex();
 // data.bin, by the chart-entry row the lookup gives (row = its SongTable index, slot 6), a pack
 // song's from its pack's data file. A chart that cannot be read counts as zeroed (-2).
 void ComputeSongChartLengths();
-// Set by the step-chart module that holds the built-in songs' chart-entry table.
+// The built-in songs' chart-entry table (SongChartEntry of the catalogue) unless the step-chart
+// module sets another; a link, so ResetSongTable keeps it.
 void SetBuiltInChartEntryLookup(int (*lookup)(int row, int slot));
 
 const char* GetEditionName();
