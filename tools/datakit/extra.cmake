@@ -64,7 +64,8 @@ if(DATAKIT_TEST_SOURCES)
   add_executable(pendaro_datakit_tests ${DATAKIT_TEST_SOURCES} ${DATAKIT_TEST_SUPPORT}
     ${CMAKE_SOURCE_DIR}/tests/test_main.cpp)
   target_link_libraries(pendaro_datakit_tests PRIVATE pendaro_datakit_lib pendaro_core GTest::gtest)
-  target_compile_definitions(pendaro_datakit_tests PRIVATE DATAKIT_DEMO_DIR="${DATAKIT_DEMO_DIR}")
+  target_compile_definitions(pendaro_datakit_tests PRIVATE DATAKIT_DEMO_DIR="${DATAKIT_DEMO_DIR}"
+    DATAKIT_EXE="$<TARGET_FILE:pendaro_datakit>")
   add_dependencies(pendaro_datakit_tests pendaro_demo_data pendaro_demo_pack)
   gtest_discover_tests(pendaro_datakit_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endif()
