@@ -433,3 +433,44 @@ TEST_F(PlayCore, StageVoiceEveryFourMeasuresFromTheEighth) {
   EXPECT_EQ(sim.sounds, std::vector<int>({1283}));
   EXPECT_EQ(playCoreState.voiceCounter, 1);
 }
+
+TEST_F(PlayCore, DoubleAndSixPanelPressesReachTheirPanels) {
+  struct Case {
+    uint8_t style;
+    uint8_t bits;  // whole-byte step bits
+    std::vector<std::pair<int, int>> presses;
+  };
+  const Case cases[] = {
+      // Double: pad 0's right (bit 1, panel 3) and pad 1's left (bit 4, panel 4).
+      {kStyleDouble, 0x12, {{0, kDirRight}, {1, kDirLeft}}},
+      // Six panels: upper-left (bit 4, panel 4) and upper-right (bit 6, panel 6) of player 1.
+      {kStyleSixPanels, 0x50, {{0, kDirUpperLeft}, {0, kDirUpperRight}}},
+  };
+  for (const Case& c : cases) {
+    play_harness::ResetForPlay(false);
+    sim = Sim{};
+    sim.Install();
+    playerRecords[0].settings.style = c.style;
+    InternStepRow(nullptr);
+    const StepRequest req{c.bits, 2, 1, static_cast<uint8_t>(c.style == kStyleDouble ? 8 : 6), 0};
+    const int row = InternStepRow(&req);
+    ChartEntry* list = chartEntries[0];
+    list[0] = ChartEntry{0, kRowFirst, 2, 0, kUnjudged, kUnjudged, -1};
+    list[1] = ChartEntry{2560, static_cast<int16_t>(row), -1, 100, kUnjudged, kUnjudged, -1};
+    list[2] = ChartEntry{25600, kRowEnd, 0, 1000, kUnjudged, kUnjudged, -1};
+    StartPlay();
+    for (int t = 1; t <= 100; ++t) {
+      if (t == 100)
+        for (const auto& p : c.presses) sim.presses.insert(p);
+      sim.Frame(1);
+    }
+    EXPECT_EQ(playerRecords[0].counts[0], 1) << int(c.style);
+    // One of the two panels alone is not enough (three frames later, past the jump window).
+    for (int f = 0; f < 3; ++f) sim.Frame(0);
+    list[1].judged = kUnjudged;
+    playerRecords[0].counts[0] = 0;
+    sim.presses.insert(c.presses[0]);
+    sim.Frame(0);
+    EXPECT_EQ(playerRecords[0].counts[0], 0) << int(c.style);
+  }
+}
