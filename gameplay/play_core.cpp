@@ -44,8 +44,8 @@ constexpr int kVoices4[24] = {1292, 1293, 1294, 1295, 1296, 1298, 1299, 1300,
                               1301, 1302, 1303, 1304, 1305, 1306, 1288, 1289,
                               1290, 1291, 1284, 1321, 1323, 1322, 1325, 1326};
 
-int32_t FloorDiv(int32_t a, int32_t b) {
-  int32_t q = a / b;
+int64_t FloorDiv(int64_t a, int64_t b) {
+  int64_t q = a / b;
   if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
   return q;
 }
@@ -121,7 +121,8 @@ void UpdateChartPosition(PlayerRecord& r, const ChartEntry* list) {
     r.chartPosition =
         static_cast<int32_t>(pPos + (qPos - pPos) * (r.musicTime - pTime) / (qTime - pTime));
   r.prevDisplayPosition = r.displayPosition;
-  r.displayPosition = r.chartPosition - r.startMarkerPosition;
+  r.displayPosition = static_cast<int32_t>(static_cast<uint32_t>(r.chartPosition) -
+                                           static_cast<uint32_t>(r.startMarkerPosition));
   if (r.judgementTimer > 0) --r.judgementTimer;
 }
 
@@ -182,6 +183,7 @@ void ExtendMissStreak(PlayerRecord& r) {
 
 void JudgeRows(int p, PlayerRecord& r, ChartEntry* list) {
   const PlayerRecord& other = playerRecords[p ^ 1];
+  if (r.pressedMask == 0) return;
   const int panels = NotePanels(r);
   int32_t winner = -1;
   int winnerLevel = kLevelNone;
@@ -258,7 +260,7 @@ void MissRows(int p, PlayerRecord& r, ChartEntry* list) {
     ++r.firstUnjudgedRow;
   }
   while (ValidIndex(r.firstVisibleRow + 1) && list[r.firstVisibleRow].stepRow != kRowEnd &&
-         r.chartPosition > list[r.firstVisibleRow].position + 2048)
+         r.chartPosition > static_cast<int64_t>(list[r.firstVisibleRow].position) + 2048)
     ++r.firstVisibleRow;
 }
 
@@ -298,10 +300,10 @@ void PlayVoices() {
   if (r0.takesPart == 0) v = 1;
   else if (r1.takesPart == 0) v = 0;
   const PlayerRecord& r = playerRecords[v];
-  const int32_t d = r.displayPosition, prev = r.prevDisplayPosition;
-  const int32_t endPos = ValidIndex(r.endRow) ? chartEntries[v][r.endRow].position : 0;
+  const int64_t d = r.displayPosition, prev = r.prevDisplayPosition;
+  const int64_t endPos = ValidIndex(r.endRow) ? chartEntries[v][r.endRow].position : 0;
   if (0 < d && d < endPos - 4096) {
-    const int32_t m = FloorDiv(d - 400, 4096);
+    const int64_t m = FloorDiv(d - 400, 4096);
     if (m > 7 && m > FloorDiv(prev - 400, 4096) && m % 4 == 3) {
       PlayCoreState& s = playCoreState;
       s.voiceCounter += Rand() % 3 + 1;
@@ -430,7 +432,7 @@ void UpdateLife(const ChartEntry& row, int player, int lifeLevel) {
     h = (3 * a + 64) * h / 64;
     int32_t f = r.missStreak;
     if (f > 4 && f > 12 - r.stageMaxCombo) f = 0;
-    if (r.streakStartPosition + 3072 < r.chartPosition) f = 0;
+    if (static_cast<int64_t>(r.streakStartPosition) + 3072 < r.chartPosition) f = 0;
     else if (f > 8) f = 8;
     int32_t loss = 3 * h / (f + 2);
     if (loss > r.life && r.life > 125) loss = r.life - 62;
@@ -453,6 +455,9 @@ int InitChartPlayState() {
     PlayerRecord& r = playerRecords[p];
     const ChartEntry* list = chartEntries[p];
     r.musicTime = r.chartPosition = r.displayPosition = r.prevDisplayPosition = r.endRow = 0;
+    // A chart without markers has them at 0: none may stay from the previous chart.
+    r.markerPosition5 = r.startMarkerPosition = r.markerPosition7 = 0;
+    r.endPosition = 0;
     for (int i = 0; i < kChartListSize; ++i) {
       const ChartEntry& e = list[i];
       if (e.stepRow == kRowMarker5) r.markerPosition5 = e.position;

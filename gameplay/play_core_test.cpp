@@ -412,4 +412,10 @@ TEST_F(PlayCore, InitChartPlayStateFindsMarkersAndEnd) {
   EXPECT_EQ(r.pressRing[5].time, kNoTime);
   EXPECT_EQ(r.pressRing[5].panel[7], 1);
   EXPECT_EQ(playerRecords[1].startMarkerPosition, 0);  // no markers: display = chart position
+  // The next chart has no markers: none stays from this one.
+  list[1].stepRow = kRowNoNote;
+  list[2].stepRow = kRowNoNote;
+  InitChartPlayState();
+  EXPECT_EQ(r.markerPosition5, 0);
+  EXPECT_EQ(r.startMarkerPosition, 0);
 }

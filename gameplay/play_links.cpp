@@ -1,27 +1,43 @@
 #include "gameplay/play_links.h"
 
 #include "gameplay/player_records.h"
+#include "gameplay/song_chart_table.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/pad_predicates.h"
 #include "pc_psx/root_counters.h"
 #include "pc_psx/sound_effects.h"
 #include "platform/win_time.h"
 #include "runtime/frame_pacing.h"
+#include "runtime/data_archive.h"
 #include "runtime/game_state.h"
+#include "runtime/song_table.h"
 #include "vrgl/input.h"
 
 namespace {
 
-// The song table, data archive and song files are not in the build yet: no song, nothing read.
-int NoSongs() { return 0; }
-const SongRecord* NoSongAt(int) { return nullptr; }
-int NoSongId(const SongRecord*) { return -1; }
-bool BuiltInWhenNotNull(const SongRecord* song) { return song != nullptr; }
-int NoChartEntry(int, int) { return -1; }
-int32_t NothingRead(int, uint8_t*, int32_t) { return -1; }
-int32_t NoPackAsset(const SongRecord*, int, uint8_t*, int32_t) { return -1; }
-int DefaultTempo(const SongRecord*) { return 120; }
+int TableCount() { return SongTable.count; }
+const SongRecord* TableSong(int index) {
+  return index >= 0 && index < kSongTableCapacity ? SongTable.songs[index] : nullptr;
+}
+int IdOf(const SongRecord* song) { return song != nullptr ? song->id : -1; }
+bool BaseGameSong(const SongRecord* song) { return ::IsBaseGameSong(song); }
+int ChartEntryOf(int row, int slot) { return SongChartEntry(row, slot); }
+// data.bin reads take the whole entry: one that does not fit the buffer is not read.
+int32_t DataBinEntryInto(int entry, uint8_t* buffer, int32_t capacity) {
+  if (entry < 0 || entry >= kDataArchiveEntryCount || capacity <= 0) return -1;
+  const uint32_t size = DataBinEntrySize(entry);
+  if (size == 0 || size > static_cast<uint32_t>(capacity)) return -1;
+  return DataBinRead(entry, buffer) != 0 ? static_cast<int32_t>(size) : -1;
+}
+// Pack reads report success without a length: the whole buffer counts as read.
+int32_t PackAssetInto(const SongRecord* song, int type, uint8_t* buffer, int32_t capacity) {
+  if (capacity <= 0) return -1;
+  return LoadPackSongAsset(song, type, buffer, static_cast<size_t>(capacity), 0) ? capacity : -1;
+}
+int SongTempo(const SongRecord* song) { return ::EstimateSongTempo(song); }
+// The dancer layer is not in the build yet: the tempo factor has no reader.
 void IgnoreInt(int) {}
+// The edit catalogue is not in the build yet: no player holds a user chart.
 const uint8_t* NoUserChart(int, int32_t* size) {
   if (size != nullptr) *size = 0;
   return nullptr;
@@ -54,7 +70,6 @@ int StyleKindOfMainPlayer() {
 // The difficulty select is not in the build yet: its request bytes are kept here.
 uint8_t heldOptionRequests[2];
 uint8_t* HeldOptionRequest(int player) { return &heldOptionRequests[player & 1]; }
-int NoPackMusic(const SongRecord*, uint32_t) { return 0; }
 
 bool PadDirectionTriggered(int player, int direction) {
   switch (direction) {
@@ -87,14 +102,14 @@ PlayLinks playLinks;
 
 void ResetPlayLinks() {
   PlayLinks& l = playLinks;
-  l.SongTableCount = NoSongs;
-  l.SongTableAt = NoSongAt;
-  l.SongIdOf = NoSongId;
-  l.IsBaseGameSong = BuiltInWhenNotNull;
-  l.SongChartEntry = NoChartEntry;
-  l.ReadDataBinEntry = NothingRead;
-  l.ReadPackSongAsset = NoPackAsset;
-  l.EstimateSongTempo = DefaultTempo;
+  l.SongTableCount = TableCount;
+  l.SongTableAt = TableSong;
+  l.SongIdOf = IdOf;
+  l.IsBaseGameSong = BaseGameSong;
+  l.SongChartEntry = ChartEntryOf;
+  l.ReadDataBinEntry = DataBinEntryInto;
+  l.ReadPackSongAsset = PackAssetInto;
+  l.EstimateSongTempo = SongTempo;
   l.SetDancerTempoFactor = IgnoreInt;
   l.GetPlayerChartBuffer = NoUserChart;
   l.SystemDataByte = ZeroByte;
@@ -129,8 +144,8 @@ void ResetPlayLinks() {
   l.CdAudioPlay = ::CdAudioPlay;
   l.CdAudioPlayTrack = ::CdAudioPlayTrack;
   l.CdAudioFadeOut = ::CdAudioFadeOut;
-  l.PlayPackSongPreview = NoPackMusic;
-  l.PlayPackSongMainMusic = NoPackMusic;
+  l.PlayPackSongPreview = ::PlayPackSongPreview;
+  l.PlayPackSongMainMusic = ::PlayPackSongMainMusic;
   l.PlaySound = Sound;
   l.PlaySoundEffect = ::PlaySoundEffect;
   l.PadTriggered = PadDirectionTriggered;
@@ -144,6 +159,10 @@ void ResetPlayLinks() {
 
 namespace {
 struct PlayLinksInit {
-  PlayLinksInit() { ResetPlayLinks(); }
+  PlayLinksInit() {
+    ResetPlayLinks();
+    // The song table's chart lengths read the built-in songs' basic charts by this table.
+    SetBuiltInChartEntryLookup(SongChartEntry);
+  }
 } playLinksInit;
 }  // namespace

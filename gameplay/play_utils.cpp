@@ -87,11 +87,12 @@ int16_t ChartPositionToTime(int32_t x) {
   if (b < 0 || b >= kChartListSize) return list[p].time;
   const ChartEntry& A = list[a];
   const ChartEntry& B = list[b];
-  const uint32_t dp = static_cast<uint32_t>(B.position - A.position);
+  const uint32_t dp = static_cast<uint32_t>(B.position) - static_cast<uint32_t>(A.position);
   // A segment of no length (two tempo points at one position) has no slope: its start time.
   if (dp == 0) return A.time;
-  const uint32_t q = static_cast<uint32_t>(B.time - A.time) * static_cast<uint32_t>(x - A.position) / dp;
-  return static_cast<int16_t>(A.time + static_cast<int32_t>(q));
+  const uint32_t q = static_cast<uint32_t>(B.time - A.time) *
+                     (static_cast<uint32_t>(x) - static_cast<uint32_t>(A.position)) / dp;
+  return static_cast<int16_t>(static_cast<uint32_t>(A.time) + q);
 }
 
 int GetCurrentBpm() {
@@ -116,8 +117,8 @@ int GetCurrentBpm() {
   const ChartEntry& Q = list[b];
   int32_t s = (Q.time - P.time) / 75;
   if (s == 0) s = 1;
-  const int32_t bpm = ((Q.position - P.position) * 60 / s) / 1024;
-  return ClampValue(20, bpm, 300);
+  const int64_t bpm = ((static_cast<int64_t>(Q.position) - P.position) * 60 / s) / 1024;
+  return ClampValue(20, static_cast<int32_t>(bpm < 0 ? 0 : bpm > 300 ? 300 : bpm), 300);
 }
 
 void InitWorkoutGoals() {
@@ -156,7 +157,7 @@ void ThinStepChart(int player, int level) {
   if (level == 0) g = 2048;
   else if (level == 1) g = 1024;
   else return;
-  int32_t c = 8192;
+  int64_t c = 8192;
   ChartEntry* list = chartEntries[player];
   for (int i = 0; i < kChartListSize && list[i].stepRow != kRowEnd; ++i) {
     ChartEntry& e = list[i];
@@ -164,7 +165,7 @@ void ThinStepChart(int player, int level) {
       if (e.position > c) c = e.position;
     } else if (e.nextTempo == -1 && e.position > c + 2048) {
       c += 2048;
-      e.position = c;
+      e.position = static_cast<int32_t>(c);
       e.time = -1;
     } else {
       e.stepRow = kRowRemoved;

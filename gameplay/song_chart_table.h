@@ -1,6 +1,5 @@
-// The built-in songs' step data in data.bin: per song (in built-in order) the twelve entries of
-// its step files, in the loader's slot order: 0 "6basic", 1 "6maniac", 2 "6trick", 3 "8basic",
-// 4 "8maniac", 5 "8trick", 6 "basic", 7 "battle", 8 "maniac", 9 "per", 10 "timing", 11 "trick".
+// The data.bin entries of the built-in songs' step files: per song (its song-table row) twelve
+// consecutive entries in the order of their file names, slot 0 "6basic" .. 11 "trick".
 #pragma once
 
 #include <cstdint>
@@ -8,7 +7,11 @@
 constexpr int kSongChartRows = 40;
 constexpr int kSongChartSlots = 12;
 
-extern const int16_t SongChartEntryTable[kSongChartRows][kSongChartSlots];
+struct SongChartEntryRows {
+  int16_t rows[kSongChartRows][kSongChartSlots];
+};
 
-// Entry of slot 0..11 of row 0..39, or -1 outside the table.
+extern const SongChartEntryRows SongChartEntryTable;
+
+// The table's entry, or -1 for a row or slot outside it.
 int SongChartEntry(int row, int slot);

@@ -213,9 +213,9 @@ void BuildPlayerList(int player, const uint8_t* work, int32_t workRead, int32_t 
     if (b < 0) b = 0;
     const int32_t position = list[count - 1].position;
     int32_t time = list[a].time;
-    const int32_t dp = list[a].position - list[b].position;
+    const int64_t dp = static_cast<int64_t>(list[a].position) - list[b].position;
     if (dp != 0) {
-      const int64_t t = list[a].time + static_cast<int64_t>(position - list[a].position) *
+      const int64_t t = list[a].time + (static_cast<int64_t>(position) - list[a].position) *
                                            (list[a].time - list[b].time) / dp;
       time = static_cast<int32_t>(t);
     }
@@ -472,17 +472,17 @@ void FillNoteTimesFromTempo() {
       if (q <= p || q >= kChartListSize) break;  // 0 on the end entry; a bad link ends it too
       const ChartEntry& P = list[p];
       const ChartEntry& Q = list[q];
+      // Positions come from outside: differences are taken in unsigned arithmetic.
       const uint32_t dt = static_cast<uint32_t>(Q.time - P.time);
-      const uint32_t dp = static_cast<uint32_t>(Q.position - P.position);
+      const uint32_t dp = static_cast<uint32_t>(Q.position) - static_cast<uint32_t>(P.position);
       for (int32_t e = running; e <= q; ++e) {
         ChartEntry& x = list[e];
         if (x.time != -1) continue;
+        const uint32_t xp = static_cast<uint32_t>(x.position), pp = static_cast<uint32_t>(P.position);
         if (x.position >= P.position)
-          x.time = static_cast<int16_t>(
-              P.time + Span(static_cast<uint32_t>(x.position - P.position), dt, dp));
+          x.time = static_cast<int16_t>(static_cast<uint32_t>(P.time) + static_cast<uint32_t>(Span(xp - pp, dt, dp)));
         else
-          x.time = static_cast<int16_t>(
-              P.time - Span(static_cast<uint32_t>(P.position - x.position), dt, dp));
+          x.time = static_cast<int16_t>(static_cast<uint32_t>(P.time) - static_cast<uint32_t>(Span(pp - xp, dt, dp)));
       }
       running = q;
       p = q;

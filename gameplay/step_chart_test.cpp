@@ -7,6 +7,7 @@
 #include "gameplay/play_links.h"
 #include "gameplay/player_records.h"
 #include "gameplay/testdata/chart_fixture.h"
+#include "gameplay/testdata/play_harness.h"
 
 using chart_fixture::ChartFile;
 using chart_fixture::FakeSong;
@@ -336,5 +337,49 @@ TEST_F(StepChart, ChartKindByStyleAndDifficulty) {
     playerRecords[0].settings.difficulty = c.difficulty;
     EXPECT_EQ(ChartKindForPlayer(0, nullptr, nullptr), c.kind)
         << int(c.style) << "/" << int(c.otherStyle) << "/" << int(c.difficulty);
+  }
+}
+
+TEST_F(StepChart, RandomFilesNeverOverrunTheListsOrTheTable) {
+  uint32_t seed = 12345;
+  auto next = [&seed] {
+    seed = seed * 1664525u + 1013904223u;
+    return seed >> 8;
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<uint8_t> timing(12 + next() % 200), chart(24 + next() % 3000);
+    for (uint8_t& b : timing) b = static_cast<uint8_t>(next());
+    for (uint8_t& b : chart) b = static_cast<uint8_t>(next());
+    chart[12] = 0;
+    chart[13] = 0;
+    song.SetTiming(timing);
+    song.SetChart(0, chart);
+    playerRecords[0].settings.arrowRemap = static_cast<uint8_t>(next() % 16);
+    work.assign(4000, 0);
+    Load();
+    for (int p = 0; p < 2; ++p) {
+      const int end = EndIndex(p);
+      ASSERT_GE(end, 1);
+      for (int i = 0; i < end; ++i) ASSERT_LT(chartEntries[p][i].stepRow, kStepRowCount);
+    }
+    // The play core runs over whatever was built, the clock jumping about.
+    if (round % 10 == 0) {
+      play_harness::Sim sim;
+      sim.Install();
+      playLinks.PlaySound = [](int) {};
+      for (PlayerRecord& r : playerRecords) {
+        r.takesPart = 1;
+        r.joinState = static_cast<uint8_t>(next() % 2);
+      }
+      sessionGlobals.scene = kScenePlay;
+      StartPlay();
+      for (int f = 0; f < 40; ++f) {
+        sim.presses.insert({0, static_cast<int>(next() % 4)});
+        sim.Frame(static_cast<int>(next() % 400));
+      }
+      ResetPlayLinks();
+      song.Install();
+      playLinks.SystemDataByte = AdjustByte;
+    }
   }
 }

@@ -67,6 +67,8 @@ struct FakeSong {
   void Install() {
     Current() = this;
     playLinks.IsBaseGameSong = [](const SongRecord* s) { return s != nullptr; };
+    playLinks.SongIdOf = [](const SongRecord*) { return 0; };
+    playLinks.SongTableCount = [] { return 0; };
     playLinks.SongChartEntry = [](int, int slot) { return 100 + slot; };
     playLinks.ReadDataBinEntry = [](int entry, uint8_t* buffer, int32_t capacity) -> int32_t {
       FakeSong* song = Current();

@@ -131,6 +131,11 @@ bool WriteDemoFolder(const std::string& root, const std::string& offsetSource, i
   fs::create_directories(fs::path(root) / "music", ec);
   fs::create_directories(fs::path(offsetSource).parent_path(), ec);
   ArchiveBuilder data = BuildDataArchive(songs);
+  if (!data.Conflicts().empty()) {
+    *error =
+        "data.bin entry " + std::to_string(data.Conflicts().front()) + " is named by two tables";
+    return false;
+  }
   if (!data.Write((fs::path(root) / "data.bin").string())) {
     *error = "cannot write data.bin";
     return false;

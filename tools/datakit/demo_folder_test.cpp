@@ -57,6 +57,7 @@ TEST(DemoFolder, CompiledOffsetTablesMatchTheArchives) {
 
 TEST(DemoFolder, DataArchiveIsDeterministicAndMatchesTheFile) {
   ArchiveBuilder again = BuildDataArchive(DemoSongs());
+  EXPECT_TRUE(again.Conflicts().empty()) << "no entry is claimed twice";
   std::vector<uint32_t> offsets = again.Offsets();
   ASSERT_EQ(kDataArchiveEntries + 1, offsets.size());
   for (uint32_t n = 0; n <= kDataArchiveEntries; ++n) ASSERT_EQ(DataArchiveOffsets[n], offsets[n]);
