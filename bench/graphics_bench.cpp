@@ -43,7 +43,8 @@ void SetUpGraphics() {
     }
   }
   std::vector<uint32_t> palette(16);
-  for (int i = 0; i < 16; ++i) palette[i] = i < 4 ? 0xF800F8u : 0x102030u * static_cast<uint32_t>(i);
+  for (int i = 0; i < 16; ++i)
+    palette[i] = i < 4 ? 0xF800F8u : 0x102030u * static_cast<uint32_t>(i);
   std::string bmp = bmptest::MakeBmp(256, 256, 8, idx, palette);
   gPage = CreateTexture("page", bmp.data(), static_cast<uint32_t>(bmp.size()), 0xFFF800F8u, 1);
 }
@@ -119,7 +120,8 @@ struct Sphere {
       float phi = 3.1415927f * static_cast<float>(r) / static_cast<float>(rings);
       for (int s = 0; s <= segments; ++s) {
         float th = 6.2831853f * static_cast<float>(s) / static_cast<float>(segments);
-        float nx = std::sin(phi) * std::cos(th), ny = std::cos(phi), nz = std::sin(phi) * std::sin(th);
+        float nx = std::sin(phi) * std::cos(th), ny = std::cos(phi),
+              nz = std::sin(phi) * std::sin(th);
         v.push_back({nx * 3, ny * 3, nz * 3, nx, ny, nz, 0xFFFFFFFFu,
                      static_cast<float>(s) / static_cast<float>(segments) * 4,
                      static_cast<float>(r) / static_cast<float>(rings) * 2});
@@ -135,8 +137,16 @@ struct Sphere {
     }
     bones[0] = 0, bones[1] = static_cast<int32_t>(v.size());
     parts[0] = 0, parts[1] = static_cast<int32_t>(idx.size());
-    model = {1, 1, static_cast<int32_t>(v.size()), static_cast<int32_t>(idx.size() / 3), 1,
-             &part, v.data(), bones, idx.data(), parts};
+    model = {1,
+             1,
+             static_cast<int32_t>(v.size()),
+             static_cast<int32_t>(idx.size() / 3),
+             1,
+             &part,
+             v.data(),
+             bones,
+             idx.data(),
+             parts};
   }
 };
 

@@ -11,15 +11,16 @@ using graphictest::AddTexQuad;
 using graphictest::GraphicTest;
 
 // A 4x4 square in the z = 0 plane facing the default camera, one part, no texture.
-const ModelVertex kSquareVertices[4] = {
-    {-2, 2, 0, 0, 0, -1, 0xFFFF0000u, 0, 0}, {2, 2, 0, 0, 0, -1, 0xFFFF0000u, 1, 0},
-    {-2, -2, 0, 0, 0, -1, 0xFFFF0000u, 0, 1}, {2, -2, 0, 0, 0, -1, 0xFFFF0000u, 1, 1}};
+const ModelVertex kSquareVertices[4] = {{-2, 2, 0, 0, 0, -1, 0xFFFF0000u, 0, 0},
+                                        {2, 2, 0, 0, 0, -1, 0xFFFF0000u, 1, 0},
+                                        {-2, -2, 0, 0, 0, -1, 0xFFFF0000u, 0, 1},
+                                        {2, -2, 0, 0, 0, -1, 0xFFFF0000u, 1, 1}};
 const uint16_t kSquareIndices[6] = {0, 1, 2, 2, 1, 3};
 const int32_t kSquareBones[2] = {0, 4};
 const int32_t kSquareParts[2] = {0, 6};
 const ModelPart kSquarePart = {D3DMATERIAL8{}, 0, nullptr};
-const ModelRecord kSquare = {0, 1, 4, 2, 1, &kSquarePart, kSquareVertices, kSquareBones,
-                             kSquareIndices, kSquareParts};
+const ModelRecord kSquare = {
+    0, 1, 4, 2, 1, &kSquarePart, kSquareVertices, kSquareBones, kSquareIndices, kSquareParts};
 
 class RenderTest : public GraphicTest {
  protected:
@@ -203,9 +204,9 @@ TEST_F(RenderTest, BillboardYawFacesTheCamera) {
     D3DVECTOR eye, at;
     float yaw;
   } cases[] = {
-      {{0, 0, -10}, {0, 0, 0}, 0.0f},                  // dx = 0, dz > 0: a = pi/2
-      {{-10, 0, 0}, {0, 0, 0}, -1.5707964f},           // dx > 0, a = 0
-      {{10, 0, 0}, {0, 0, 0}, 1.5707964f},             // dx < 0, a = 0
+      {{0, 0, -10}, {0, 0, 0}, 0.0f},         // dx = 0, dz > 0: a = pi/2
+      {{-10, 0, 0}, {0, 0, 0}, -1.5707964f},  // dx > 0, a = 0
+      {{10, 0, 0}, {0, 0, 0}, 1.5707964f},    // dx < 0, a = 0
   };
   settings.billboardCount = 1;
   for (const Case& c : cases) {

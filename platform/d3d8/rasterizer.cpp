@@ -1,14 +1,14 @@
 // Triangle set-up, span loops and the pixel stage of the software device.
 #include "platform/d3d8/rasterizer.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <utility>
-
-#include <emmintrin.h>
 
 namespace d3d8 {
 namespace {
@@ -21,17 +21,40 @@ constexpr double kColorScale = 65536.0;
 constexpr double kDepthScale = 4294967296.0;  // z 0..1 in 32 fractional bits
 
 // D3D enumerations used here (the device header is not needed by the rasterizer).
-enum : uint32_t { kTopDisable = 1, kTopSelect1 = 2, kTopSelect2 = 3, kTopModulate = 4,
-                  kTopModulate2x = 5, kTopModulate4x = 6, kTopAdd = 7 };
-enum : uint32_t { kTaDiffuse = 0, kTaCurrent = 1, kTaTexture = 2, kTaTFactor = 3,
-                  kTaSpecular = 4 };
-enum : uint32_t { kBlendZero = 1, kBlendOne = 2, kBlendSrcColor = 3, kBlendInvSrcColor = 4,
-                  kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6, kBlendDestAlpha = 7,
-                  kBlendInvDestAlpha = 8, kBlendDestColor = 9, kBlendInvDestColor = 10,
-                  kBlendSrcAlphaSat = 11 };
+enum : uint32_t {
+  kTopDisable = 1,
+  kTopSelect1 = 2,
+  kTopSelect2 = 3,
+  kTopModulate = 4,
+  kTopModulate2x = 5,
+  kTopModulate4x = 6,
+  kTopAdd = 7
+};
+enum : uint32_t { kTaDiffuse = 0, kTaCurrent = 1, kTaTexture = 2, kTaTFactor = 3, kTaSpecular = 4 };
+enum : uint32_t {
+  kBlendZero = 1,
+  kBlendOne = 2,
+  kBlendSrcColor = 3,
+  kBlendInvSrcColor = 4,
+  kBlendSrcAlpha = 5,
+  kBlendInvSrcAlpha = 6,
+  kBlendDestAlpha = 7,
+  kBlendInvDestAlpha = 8,
+  kBlendDestColor = 9,
+  kBlendInvDestColor = 10,
+  kBlendSrcAlphaSat = 11
+};
 enum : uint32_t { kOpAdd = 1, kOpSubtract = 2, kOpRevSubtract = 3, kOpMin = 4, kOpMax = 5 };
-enum : uint32_t { kCmpNever = 1, kCmpLess = 2, kCmpEqual = 3, kCmpLessEqual = 4,
-                  kCmpGreater = 5, kCmpNotEqual = 6, kCmpGreaterEqual = 7, kCmpAlways = 8 };
+enum : uint32_t {
+  kCmpNever = 1,
+  kCmpLess = 2,
+  kCmpEqual = 3,
+  kCmpLessEqual = 4,
+  kCmpGreater = 5,
+  kCmpNotEqual = 6,
+  kCmpGreaterEqual = 7,
+  kCmpAlways = 8
+};
 enum : uint32_t { kAddrWrap = 1, kAddrMirror = 2, kAddrClamp = 3, kAddrBorder = 4 };
 enum : uint32_t { kCullNone = 1, kCullCw = 2, kCullCcw = 3 };
 
@@ -51,11 +74,15 @@ struct Rgba {
   uint32_t r, g, b, a;
 };
 
-PENDARO_HOT Rgba Unpack(uint32_t c) { return {(c >> 16) & 255u, (c >> 8) & 255u, c & 255u, c >> 24}; }
+PENDARO_HOT Rgba Unpack(uint32_t c) {
+  return {(c >> 16) & 255u, (c >> 8) & 255u, c & 255u, c >> 24};
+}
 PENDARO_HOT uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
   return (a << 24) | (r << 16) | (g << 8) | b;
 }
-PENDARO_HOT uint32_t Sat(uint32_t v) { return v > 255u ? 255u : v; }
+PENDARO_HOT uint32_t Sat(uint32_t v) {
+  return v > 255u ? 255u : v;
+}
 
 // One pixel's interpolated inputs.
 struct Fragment {
@@ -188,14 +215,30 @@ PENDARO_HOT bool FogAndAlphaTest(const RasterState& s, double z, Rgba& c) {
     uint32_t a = c.a, ref = s.alphaRef & 255u;
     bool pass;
     switch (s.alphaFunc) {
-      case kCmpNever: pass = false; break;
-      case kCmpLess: pass = a < ref; break;
-      case kCmpEqual: pass = a == ref; break;
-      case kCmpLessEqual: pass = a <= ref; break;
-      case kCmpGreater: pass = a > ref; break;
-      case kCmpNotEqual: pass = a != ref; break;
-      case kCmpGreaterEqual: pass = a >= ref; break;
-      default: pass = true; break;
+      case kCmpNever:
+        pass = false;
+        break;
+      case kCmpLess:
+        pass = a < ref;
+        break;
+      case kCmpEqual:
+        pass = a == ref;
+        break;
+      case kCmpLessEqual:
+        pass = a <= ref;
+        break;
+      case kCmpGreater:
+        pass = a > ref;
+        break;
+      case kCmpNotEqual:
+        pass = a != ref;
+        break;
+      case kCmpGreaterEqual:
+        pass = a >= ref;
+        break;
+      default:
+        pass = true;
+        break;
     }
     if (!pass) return false;
   }
@@ -204,14 +247,22 @@ PENDARO_HOT bool FogAndAlphaTest(const RasterState& s, double z, Rgba& c) {
 
 PENDARO_HOT bool DepthPass(uint32_t func, uint32_t z, uint32_t stored) {
   switch (func) {
-    case kCmpNever: return false;
-    case kCmpLess: return z < stored;
-    case kCmpEqual: return z == stored;
-    case kCmpLessEqual: return z <= stored;
-    case kCmpGreater: return z > stored;
-    case kCmpNotEqual: return z != stored;
-    case kCmpGreaterEqual: return z >= stored;
-    default: return true;
+    case kCmpNever:
+      return false;
+    case kCmpLess:
+      return z < stored;
+    case kCmpEqual:
+      return z == stored;
+    case kCmpLessEqual:
+      return z <= stored;
+    case kCmpGreater:
+      return z > stored;
+    case kCmpNotEqual:
+      return z != stored;
+    case kCmpGreaterEqual:
+      return z >= stored;
+    default:
+      return true;
   }
 }
 
@@ -220,28 +271,45 @@ PENDARO_HOT bool DepthPass(uint32_t func, uint32_t z, uint32_t stored) {
 inline uint32_t Factor(uint32_t f, uint32_t channelSrc, uint32_t channelDst, const Rgba& src,
                        const Rgba& dst, bool alpha) {
   switch (f) {
-    case kBlendZero: return 0;
-    case kBlendOne: return 255;
-    case kBlendSrcColor: return channelSrc;
-    case kBlendInvSrcColor: return 255 - channelSrc;
-    case kBlendSrcAlpha: return src.a;
-    case kBlendInvSrcAlpha: return 255 - src.a;
-    case kBlendDestAlpha: return dst.a;
-    case kBlendInvDestAlpha: return 255 - dst.a;
-    case kBlendDestColor: return channelDst;
-    case kBlendInvDestColor: return 255 - channelDst;
-    case kBlendSrcAlphaSat: return alpha ? 255 : std::min(src.a, 255 - dst.a);
-    default: return 255;
+    case kBlendZero:
+      return 0;
+    case kBlendOne:
+      return 255;
+    case kBlendSrcColor:
+      return channelSrc;
+    case kBlendInvSrcColor:
+      return 255 - channelSrc;
+    case kBlendSrcAlpha:
+      return src.a;
+    case kBlendInvSrcAlpha:
+      return 255 - src.a;
+    case kBlendDestAlpha:
+      return dst.a;
+    case kBlendInvDestAlpha:
+      return 255 - dst.a;
+    case kBlendDestColor:
+      return channelDst;
+    case kBlendInvDestColor:
+      return 255 - channelDst;
+    case kBlendSrcAlphaSat:
+      return alpha ? 255 : std::min(src.a, 255 - dst.a);
+    default:
+      return 255;
   }
 }
 
 inline uint32_t BlendChannel(uint32_t op, uint32_t s, uint32_t d) {
   switch (op) {
-    case kOpSubtract: return s > d ? s - d : 0;
-    case kOpRevSubtract: return d > s ? d - s : 0;
-    case kOpMin: return std::min(s, d);
-    case kOpMax: return std::max(s, d);
-    default: return Sat(s + d);
+    case kOpSubtract:
+      return s > d ? s - d : 0;
+    case kOpRevSubtract:
+      return d > s ? d - s : 0;
+    case kOpMin:
+      return std::min(s, d);
+    case kOpMax:
+      return std::max(s, d);
+    default:
+      return Sat(s + d);
   }
 }
 
@@ -325,7 +393,9 @@ inline int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
   if ((n % d) != 0 && n < 0) --q;
   return q;
 }
-inline int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
+inline int64_t CeilDiv(int64_t n, int64_t d) {
+  return -FloorDiv(-n, d);
+}
 
 // Rounds half away from zero, as llround does, without the library call.
 PENDARO_HOT int64_t RoundToInt64(double x) {
@@ -363,8 +433,8 @@ inline uint32_t DepthFromDouble(double z) {
 }
 
 struct Edge {
-  int64_t dx, dy;  // Q - P in 1/16 pixel
-  int64_t px, py;  // P
+  int64_t dx, dy;     // Q - P in 1/16 pixel
+  int64_t px, py;     // P
   int64_t threshold;  // 0 on top and left edges, 1 elsewhere
   // E(x, y) = dx * (16y - py) - dy * (16x - px); inside when E >= threshold.
   int64_t RowConstant(int y) const { return dx * (kSubPixel * int64_t{y} - py) + dy * px; }
@@ -635,6 +705,26 @@ void SpanSimd(const RasterState& s, const Triangle& t, const int64_t* a0, int lo
                 (Blend == kBlendOff || Blend == kBlendSrcAlphaInv)) {
     // Sprites: white, unlit texels copied or laid over by their alpha, the commonest 2D draw.
     if (whiteDiffuse && !addSpecular && !slowTail) {
+      if (pow2 && tvStep == 0) {
+        // Rows of upright sprites read one texel row.
+        const uint32_t* row = tex.texels + ((tv >> 16) & (tex.height - 1)) * tex.width;
+        const int64_t mask = tex.width - 1;
+        for (; x <= hi; ++x, ++cp) {
+          uint32_t texel = row[(tu >> 16) & mask];
+          tu += tuStep;
+          if constexpr (Blend == kBlendOff) {
+            *cp = texel;
+          } else {
+            uint32_t alpha = texel >> 24;
+            if (alpha == 255) {
+              *cp = texel;
+            } else if (alpha != 0) {
+              *cp = BlendFast<kBlendSrcAlphaInv>(s, Unpack(texel), *cp);
+            }
+          }
+        }
+        return;
+      }
       for (; x <= hi; ++x, ++cp) {
         uint32_t texel;
         int64_t iu = tu >> 16, iv = tv >> 16;
@@ -697,9 +787,10 @@ void SpanSimd(const RasterState& s, const Triangle& t, const int64_t* a0, int lo
         if constexpr (Blend == kBlendSrcAlphaInv) {
           // Opaque and fully transparent pairs need no arithmetic: c x 1 + d x 0 and c x 0 + d.
           uint32_t opaque = static_cast<uint32_t>(_mm_movemask_epi8(
-                                _mm_cmpeq_epi8(c8, _mm_set1_epi8(static_cast<char>(-1))))) & 0x88u;
-          uint32_t clear = static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(c8, zero))) &
-                           0x88u;
+                                _mm_cmpeq_epi8(c8, _mm_set1_epi8(static_cast<char>(-1))))) &
+                            0x88u;
+          uint32_t clear =
+              static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(c8, zero))) & 0x88u;
           if (opaque == 0x88u) {
             _mm_storel_epi64(reinterpret_cast<__m128i*>(cp), c8);
             blendDone = true;
@@ -859,7 +950,9 @@ constexpr auto MakeTable(std::integer_sequence<int, I...>) {
 constexpr auto kRasterTable = MakeTable(std::make_integer_sequence<int, kTableSize>{});
 
 // At stage 0 the current colour is the diffuse colour.
-bool IsDiffuse(uint32_t arg) { return (arg & 0xF) == kTaDiffuse || (arg & 0xF) == kTaCurrent; }
+bool IsDiffuse(uint32_t arg) {
+  return (arg & 0xF) == kTaDiffuse || (arg & 0xF) == kTaCurrent;
+}
 
 int SelectTexMode(const RasterState& s) {
   bool modulate = s.colorOp == kTopModulate && s.alphaOp == kTopModulate &&
@@ -936,12 +1029,18 @@ RasterVertex FromClip(const ClipVertex& c) {
 // Distance of a vertex inside plane p (>= 0 inside).
 double PlaneDistance(const ClipVertex& v, int p) {
   switch (p) {
-    case 0: return v.x + kGuardBand;
-    case 1: return kGuardBand - v.x;
-    case 2: return v.y + kGuardBand;
-    case 3: return kGuardBand - v.y;
-    case 4: return v.z;
-    default: return 1.0 - v.z;
+    case 0:
+      return v.x + kGuardBand;
+    case 1:
+      return kGuardBand - v.x;
+    case 2:
+      return v.y + kGuardBand;
+    case 3:
+      return kGuardBand - v.y;
+    case 4:
+      return v.z;
+    default:
+      return 1.0 - v.z;
   }
 }
 
@@ -1026,14 +1125,16 @@ void PlotPixel(const RasterState& s, int x, int y, const RasterVertex& v) {
 
 RasterVertex Lerp(const RasterVertex& a, const RasterVertex& b, float k) {
   auto l = [k](float x, float y) { return x + (y - x) * k; };
-  return {l(a.x, b.x),   l(a.y, b.y),   l(a.z, b.z),   l(a.rhw, b.rhw), l(a.r, b.r),
-          l(a.g, b.g),   l(a.b, b.b),   l(a.a, b.a),   l(a.sr, b.sr),   l(a.sg, b.sg),
-          l(a.sb, b.sb), l(a.u, b.u),   l(a.v, b.v)};
+  return {l(a.x, b.x),   l(a.y, b.y), l(a.z, b.z), l(a.rhw, b.rhw), l(a.r, b.r),
+          l(a.g, b.g),   l(a.b, b.b), l(a.a, b.a), l(a.sr, b.sr),   l(a.sg, b.sg),
+          l(a.sb, b.sb), l(a.u, b.u), l(a.v, b.v)};
 }
 
 }  // namespace
 
-uint32_t DepthFromZ(float z) { return DepthFromDouble(z); }
+uint32_t DepthFromZ(float z) {
+  return DepthFromDouble(z);
+}
 
 void DrawTriangle(const RasterState& state, const RasterVertex& v0, const RasterVertex& v1,
                   const RasterVertex& v2) {
@@ -1051,8 +1152,8 @@ void DrawTriangle(const RasterState& state, const RasterVertex& v0, const Raster
                 });
 }
 
-void DrawTriangleReference(const RasterState& state, const RasterVertex& v0,
-                           const RasterVertex& v1, const RasterVertex& v2) {
+void DrawTriangleReference(const RasterState& state, const RasterVertex& v0, const RasterVertex& v1,
+                           const RasterVertex& v2) {
   ClipAndRaster(state, v0, v1, v2,
                 [&](const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
                   Triangle t;
