@@ -41,9 +41,9 @@ POLY_FT4* FillQuad(int x, int y, int w, int h, int tpageX, int tpageY, int clutX
 }
 
 // The sprite quad with its texel rectangle, turned half a turn when mirrored.
-POLY_FT4* AddTexturedQuad(int x, int y, int w, int h, int tpageX, int tpageY, int clutX,
-                          int clutY, int u, int v, int tw, int th, int r, int g, int b,
-                          int32_t otIndex, int32_t textureMode, bool mirrored) {
+POLY_FT4* AddTexturedQuad(int x, int y, int w, int h, int tpageX, int tpageY, int clutX, int clutY,
+                          int u, int v, int tw, int th, int r, int g, int b, int32_t otIndex,
+                          int32_t textureMode, bool mirrored) {
   POLY_FT4* p = FillQuad(x, y, w, h, tpageX, tpageY, clutX, clutY, r, g, b, otIndex, textureMode);
   uint8_t u0 = static_cast<uint8_t>(u), v0 = static_cast<uint8_t>(v);
   uint8_t u1 = static_cast<uint8_t>(u + tw - 1), v1 = static_cast<uint8_t>(v + th - 1);
