@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,8 @@ class ProgramEntryTest : public ::testing::Test {
 
 TEST_F(ProgramEntryTest, RunsToTheMainGameModeAndShutsDown) {
   MakeGameFolder();
+  fs::create_directories(dir_ + "/internet_ranking");
+  { std::ofstream(dir_ + "/internet_ranking/index.htm") << "<html></html>\n"; }
   host::HeadlessHost* h = InstallHost(20);
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   EXPECT_EQ(GetMainState()->mode, 2);
@@ -94,7 +97,7 @@ TEST_F(ProgramEntryTest, RunsToTheMainGameModeAndShutsDown) {
   }
   EXPECT_NE(KeyboardHelpTexture, nullptr);
   EXPECT_NE(ButtonsHelpTexture, nullptr);
-  // The ranking option is on by default: the page is opened at exit.
+  // The ranking option is on by default: the page is opened at exit (when it is there).
   ASSERT_EQ(h->OpenedPaths().size(), 1u);
   EXPECT_NE(h->OpenedPaths()[0].find("internet_ranking/index.htm"), std::string::npos);
 }
