@@ -286,16 +286,7 @@ int ReadNonstopCourseFile(const char* fileName, void* buffer, size_t size) {
   if (GetBaseDirectory(base) == 0 || !PathJoin(path, sizeof path, base, "\\nso\\", fileName)) {
     return 0;
   }
-  SetFileBusy(1);
-  FILE* f = win::fopen(path, "rb");
-  if (f == nullptr) {
-    SetFileBusy(0);
-    return 0;
-  }
-  size_t got = std::fread(buffer, size, 1, f);
-  std::fclose(f);
-  SetFileBusy(0);
-  return got == 1 ? 1 : 0;
+  return ReadFileItem(path, buffer, size);
 }
 
 int ListNonstopCourses(char (*slots)[kCourseNameSlotSize], uint8_t* data, int maximum,
