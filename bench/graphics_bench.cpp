@@ -32,11 +32,19 @@ void SetUpGraphics() {
   s.colTri2DCount = 150;
   s.object3DCount = 2;
   vrgl_graphic.Init(s);
-  // A 256x256 paletted page, with the colour key in a quarter of its texels.
+  // A 256x256 paletted page of 64 sprites: a round shape in each 32x32 cell, the colour key
+  // around it (index 0).
   std::vector<uint32_t> idx(256 * 256);
-  for (size_t i = 0; i < idx.size(); ++i) idx[i] = static_cast<uint32_t>((i * 7 + i / 256) & 15);
+  for (int y = 0; y < 256; ++y) {
+    for (int x = 0; x < 256; ++x) {
+      int dx = x % 32 - 16, dy = y % 32 - 16;
+      bool inside = dx * dx + dy * dy < 14 * 14;
+      idx[y * 256 + x] = inside ? static_cast<uint32_t>(4 + ((x / 4 + y / 4) % 12)) : 0u;
+    }
+  }
   std::vector<uint32_t> palette(16);
-  for (int i = 0; i < 16; ++i) palette[i] = i < 4 ? 0xF800F8u : 0x102030u * static_cast<uint32_t>(i);
+  for (int i = 0; i < 16; ++i)
+    palette[i] = i < 4 ? 0xF800F8u : 0x102030u * static_cast<uint32_t>(i);
   std::string bmp = bmptest::MakeBmp(256, 256, 8, idx, palette);
   gPage = CreateTexture("page", bmp.data(), static_cast<uint32_t>(bmp.size()), 0xFFF800F8u, 1);
 }
@@ -112,7 +120,8 @@ struct Sphere {
       float phi = 3.1415927f * static_cast<float>(r) / static_cast<float>(rings);
       for (int s = 0; s <= segments; ++s) {
         float th = 6.2831853f * static_cast<float>(s) / static_cast<float>(segments);
-        float nx = std::sin(phi) * std::cos(th), ny = std::cos(phi), nz = std::sin(phi) * std::sin(th);
+        float nx = std::sin(phi) * std::cos(th), ny = std::cos(phi),
+              nz = std::sin(phi) * std::sin(th);
         v.push_back({nx * 3, ny * 3, nz * 3, nx, ny, nz, 0xFFFFFFFFu,
                      static_cast<float>(s) / static_cast<float>(segments) * 4,
                      static_cast<float>(r) / static_cast<float>(rings) * 2});
@@ -128,8 +137,16 @@ struct Sphere {
     }
     bones[0] = 0, bones[1] = static_cast<int32_t>(v.size());
     parts[0] = 0, parts[1] = static_cast<int32_t>(idx.size());
-    model = {1, 1, static_cast<int32_t>(v.size()), static_cast<int32_t>(idx.size() / 3), 1,
-             &part, v.data(), bones, idx.data(), parts};
+    model = {1,
+             1,
+             static_cast<int32_t>(v.size()),
+             static_cast<int32_t>(idx.size() / 3),
+             1,
+             &part,
+             v.data(),
+             bones,
+             idx.data(),
+             parts};
   }
 };
 

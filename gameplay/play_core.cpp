@@ -44,8 +44,8 @@ constexpr int kVoices4[24] = {1292, 1293, 1294, 1295, 1296, 1298, 1299, 1300,
                               1301, 1302, 1303, 1304, 1305, 1306, 1288, 1289,
                               1290, 1291, 1284, 1321, 1323, 1322, 1325, 1326};
 
-int32_t FloorDiv(int32_t a, int32_t b) {
-  int32_t q = a / b;
+int64_t FloorDiv(int64_t a, int64_t b) {
+  int64_t q = a / b;
   if ((a % b != 0) && ((a < 0) != (b < 0))) --q;
   return q;
 }
@@ -59,8 +59,12 @@ bool AnyStyle(uint8_t style) {
   return playerRecords[0].settings.style == style || playerRecords[1].settings.style == style;
 }
 
-int16_t Scene() { return sessionGlobals.scene; }
-bool IsPlayOrEndlessScene() { return Scene() == kScenePlay || Scene() == kSceneEndless; }
+int16_t Scene() {
+  return sessionGlobals.scene;
+}
+bool IsPlayOrEndlessScene() {
+  return Scene() == kScenePlay || Scene() == kSceneEndless;
+}
 
 // Note panels of a player's rows: four, or all eight in double and six-panel play.
 int NotePanels(const PlayerRecord& r) {
@@ -74,7 +78,9 @@ bool RowHasNote(int16_t stepRow) {
   return false;
 }
 
-bool ValidIndex(int32_t i) { return i >= 0 && i < kChartListSize; }
+bool ValidIndex(int32_t i) {
+  return i >= 0 && i < kChartListSize;
+}
 
 void AdvanceMusicClock(PlayerRecord& r, int32_t pos, int ticks) {
   const int16_t s = Scene();
@@ -95,8 +101,10 @@ void AdvanceCursors(PlayerRecord& r, const ChartEntry* list) {
   for (int guard = 0; guard < kChartListSize; ++guard) {
     const int32_t n = list[r.tempoRow].nextTempo;
     if (!ValidIndex(n) || n <= r.tempoRow) break;
-    if (list[n].nextTempo > 0 && list[n].time <= r.musicTime) r.tempoRow = n;
-    else break;
+    if (list[n].nextTempo > 0 && list[n].time <= r.musicTime)
+      r.tempoRow = n;
+    else
+      break;
   }
   while (r.firstUnjudgedRow + 1 < kChartListSize && list[r.firstUnjudgedRow].stepRow < 0 &&
          list[r.firstUnjudgedRow].stepRow != kRowEnd &&
@@ -116,19 +124,22 @@ void UpdateChartPosition(PlayerRecord& r, const ChartEntry* list) {
     pPos = (pPos + qPos) / 2;
     pTime = (pTime + qTime) / 2;
   }
-  if (qTime == pTime) r.chartPosition = static_cast<int32_t>(pPos);
+  if (qTime == pTime)
+    r.chartPosition = static_cast<int32_t>(pPos);
   else
     r.chartPosition =
         static_cast<int32_t>(pPos + (qPos - pPos) * (r.musicTime - pTime) / (qTime - pTime));
   r.prevDisplayPosition = r.displayPosition;
-  r.displayPosition = r.chartPosition - r.startMarkerPosition;
+  r.displayPosition = static_cast<int32_t>(static_cast<uint32_t>(r.chartPosition) -
+                                           static_cast<uint32_t>(r.startMarkerPosition));
   if (r.judgementTimer > 0) --r.judgementTimer;
 }
 
 // The computer's presses: the nearest unjudged step row, when it is within a tick.
 void ComputerPresses(PlayerRecord& r, const ChartEntry* list, PressSlot& slot) {
   int32_t best = r.firstUnjudgedRow;
-  int64_t bestError = static_cast<int64_t>(list[best].time - r.musicTime) * (list[best].time - r.musicTime);
+  int64_t bestError =
+      static_cast<int64_t>(list[best].time - r.musicTime) * (list[best].time - r.musicTime);
   for (int32_t i = r.firstUnjudgedRow; i < kChartListSize && list[i].stepRow != kRowEnd; ++i) {
     const ChartEntry& e = list[i];
     if (e.stepRow < 0 || e.judged != kUnjudged) continue;
@@ -154,7 +165,8 @@ void HumanPresses(int p, const PlayerRecord& r, PressSlot& slot) {
       if (playLinks.PadTriggered(1, kDirs[n])) slot.panel[4 + n] = 2;
     }
   } else if (r.settings.style == kStyleSixPanels) {
-    static constexpr int kSixDirs[6] = {kDirLeft, kDirDown, kDirUp, kDirRight, kDirUpperLeft, kDirUpperRight};
+    static constexpr int kSixDirs[6] = {kDirLeft,  kDirDown,      kDirUp,
+                                        kDirRight, kDirUpperLeft, kDirUpperRight};
     static constexpr int kSixPanels[6] = {0, 1, 2, 3, 4, 6};
     for (int n = 0; n < 6; ++n)
       if (playLinks.PadTriggered(p, kSixDirs[n])) slot.panel[kSixPanels[n]] = 2;
@@ -182,6 +194,7 @@ void ExtendMissStreak(PlayerRecord& r) {
 
 void JudgeRows(int p, PlayerRecord& r, ChartEntry* list) {
   const PlayerRecord& other = playerRecords[p ^ 1];
+  if (r.pressedMask == 0) return;
   const int panels = NotePanels(r);
   int32_t winner = -1;
   int winnerLevel = kLevelNone;
@@ -244,7 +257,8 @@ void MissRows(int p, PlayerRecord& r, ChartEntry* list) {
       r.judgementShown = 5;
       ++r.counts[kCountMiss];
       ++r.judgedRows;
-      if (r.stageMaxCombo > other.stageMaxCombo && r.combo > 50) PlaySoundThrottled(kSoundComboBreak);
+      if (r.stageMaxCombo > other.stageMaxCombo && r.combo > 50)
+        PlaySoundThrottled(kSoundComboBreak);
       r.combo = 0;
       if (playModeFlags.endless != 0) playLinks.EndlessComboBreak(p);
       ExtendMissStreak(r);
@@ -258,7 +272,7 @@ void MissRows(int p, PlayerRecord& r, ChartEntry* list) {
     ++r.firstUnjudgedRow;
   }
   while (ValidIndex(r.firstVisibleRow + 1) && list[r.firstVisibleRow].stepRow != kRowEnd &&
-         r.chartPosition > list[r.firstVisibleRow].position + 2048)
+         r.chartPosition > static_cast<int64_t>(list[r.firstVisibleRow].position) + 2048)
     ++r.firstVisibleRow;
 }
 
@@ -295,21 +309,25 @@ void PlayVoices() {
   const PlayerRecord& r0 = playerRecords[0];
   const PlayerRecord& r1 = playerRecords[1];
   int v = r0.life > r1.life ? 0 : 1;
-  if (r0.takesPart == 0) v = 1;
-  else if (r1.takesPart == 0) v = 0;
+  if (r0.takesPart == 0)
+    v = 1;
+  else if (r1.takesPart == 0)
+    v = 0;
   const PlayerRecord& r = playerRecords[v];
-  const int32_t d = r.displayPosition, prev = r.prevDisplayPosition;
-  const int32_t endPos = ValidIndex(r.endRow) ? chartEntries[v][r.endRow].position : 0;
+  const int64_t d = r.displayPosition, prev = r.prevDisplayPosition;
+  const int64_t endPos = ValidIndex(r.endRow) ? chartEntries[v][r.endRow].position : 0;
   if (0 < d && d < endPos - 4096) {
-    const int32_t m = FloorDiv(d - 400, 4096);
+    const int64_t m = FloorDiv(d - 400, 4096);
     if (m > 7 && m > FloorDiv(prev - 400, 4096) && m % 4 == 3) {
       PlayCoreState& s = playCoreState;
       s.voiceCounter += Rand() % 3 + 1;
       const uint32_t k = static_cast<uint32_t>(s.voiceCounter);
       int id;
       if (r.life > 500) {
-        if (r.settings.difficulty == kDifficultyBattle && (Rand() & 255) > 110) id = kVoices3[k % 9];
-        else id = kVoices4[k % 24];
+        if (r.settings.difficulty == kDifficultyBattle && (Rand() & 255) > 110)
+          id = kVoices3[k % 9];
+        else
+          id = kVoices4[k % 24];
       } else if (r.life > 250) {
         id = kVoices2[k % 7];
       } else {
@@ -320,17 +338,23 @@ void PlayVoices() {
   }
   if (FloorDiv(d - 900, 32768) > FloorDiv(prev - 900, 32768)) {
     int id = 0;
-    if (r.life > 900) id = 770;
-    else if (r.life > 750 || r.combo > 12) id = 772;
-    else if (r.life < 100) id = 773;
-    else if (r.life < 200) id = 774;
+    if (r.life > 900)
+      id = 770;
+    else if (r.life > 750 || r.combo > 12)
+      id = 772;
+    else if (r.life < 100)
+      id = 773;
+    else if (r.life < 200)
+      id = 774;
     if (id != 0) PlaySoundThrottled(id);
   }
 }
 
 }  // namespace
 
-void ResetPlayCore() { playCoreState = PlayCoreState{0, 0.0, 0, 0, 0, 0}; }
+void ResetPlayCore() {
+  playCoreState = PlayCoreState{0, 0.0, 0, 0, 0, 0};
+}
 
 int JudgeLevel(int32_t rowTime, int32_t now) {
   for (int n = 0; n < 4; ++n)
@@ -384,7 +408,8 @@ int16_t ComputeGrade(const int32_t counts[6], int32_t judgedRows, int16_t preset
 
 uint8_t ComputeLifeLevel(int /*player*/) {
   const int g = playLinks.GetGameLevel();
-  if (playModeFlags.endless != 0) return static_cast<uint8_t>(ClampValue(0, 10 + playLinks.EndlessSongCounter(), 30));
+  if (playModeFlags.endless != 0)
+    return static_cast<uint8_t>(ClampValue(0, 10 + playLinks.EndlessSongCounter(), 30));
   if (Scene() == kSceneChallenge) return 0;
   if (sessionGlobals.playMode == 4) return static_cast<uint8_t>(g == 8 ? 51 : 2 * g + 5);
   const int s = sessionGlobals.stageIndex;
@@ -430,8 +455,10 @@ void UpdateLife(const ChartEntry& row, int player, int lifeLevel) {
     h = (3 * a + 64) * h / 64;
     int32_t f = r.missStreak;
     if (f > 4 && f > 12 - r.stageMaxCombo) f = 0;
-    if (r.streakStartPosition + 3072 < r.chartPosition) f = 0;
-    else if (f > 8) f = 8;
+    if (static_cast<int64_t>(r.streakStartPosition) + 3072 < r.chartPosition)
+      f = 0;
+    else if (f > 8)
+      f = 8;
     int32_t loss = 3 * h / (f + 2);
     if (loss > r.life && r.life > 125) loss = r.life - 62;
     change = -loss;
@@ -453,11 +480,17 @@ int InitChartPlayState() {
     PlayerRecord& r = playerRecords[p];
     const ChartEntry* list = chartEntries[p];
     r.musicTime = r.chartPosition = r.displayPosition = r.prevDisplayPosition = r.endRow = 0;
+    // A chart without markers has them at 0: none may stay from the previous chart.
+    r.markerPosition5 = r.startMarkerPosition = r.markerPosition7 = 0;
+    r.endPosition = 0;
     for (int i = 0; i < kChartListSize; ++i) {
       const ChartEntry& e = list[i];
-      if (e.stepRow == kRowMarker5) r.markerPosition5 = e.position;
-      else if (e.stepRow == kRowStartMarker) r.startMarkerPosition = e.position;
-      else if (e.stepRow == kRowMarker7) r.markerPosition7 = e.position;
+      if (e.stepRow == kRowMarker5)
+        r.markerPosition5 = e.position;
+      else if (e.stepRow == kRowStartMarker)
+        r.startMarkerPosition = e.position;
+      else if (e.stepRow == kRowMarker7)
+        r.markerPosition7 = e.position;
       else if (e.stepRow == kRowEnd) {
         r.endRow = i;
         r.endPosition = e.position;
@@ -488,8 +521,10 @@ int InitChartPlayState() {
 
 void StartPlay() {
   InitChartPlayState();
-  if (IsPracticeScene() != 0) playLinks.InitPlayFieldGraphics();
-  else playLinks.SetupPlayScreen();
+  if (IsPracticeScene() != 0)
+    playLinks.InitPlayFieldGraphics();
+  else
+    playLinks.SetupPlayScreen();
   for (PlayerRecord& r : playerRecords) {
     r.life = 500;
     r.score = r.displayedScore;
@@ -542,7 +577,8 @@ int UpdatePlay() {
     ++active;
     const bool inLeadIn = r.chartPosition <= r.startMarkerPosition;
     if (inLeadIn) ++leadIn;
-    if (r.musicTime > list[r.endRow].time + kMissAfter && r.chartPosition >= r.endPosition) ++pastEnd;
+    if (r.musicTime > list[r.endRow].time + kMissAfter && r.chartPosition >= r.endPosition)
+      ++pastEnd;
     if (r.cutPosition > 0 && r.chartPosition >= r.cutPosition) ++cut;
     if (r.life == 0) {
       r.failed = 1;
@@ -552,8 +588,10 @@ int UpdatePlay() {
 
     PressSlot& slot = r.pressRing[r.ringIndex & 7];
     for (uint8_t& b : slot.panel) b = 1;
-    if (r.joinState == 0) ComputerPresses(r, list, slot);
-    else HumanPresses(p, r, slot);
+    if (r.joinState == 0)
+      ComputerPresses(r, list, slot);
+    else
+      HumanPresses(p, r, slot);
     int pressed = 0;
     for (uint8_t b : slot.panel) pressed += b == 2 ? 1 : 0;
     if (pressed > 0 && leadIn == 0 && IsPlayOrEndlessScene()) {
@@ -591,7 +629,8 @@ int UpdatePlay() {
 
     r.grade = ComputeGrade(r.counts, r.judgedRows, r.presetGrade);
     r.ringIndex = (r.ringIndex + 1) & 7;
-    r.displayedScore = static_cast<uint32_t>((static_cast<uint64_t>(r.score) + r.displayedScore + 1) / 2);
+    r.displayedScore =
+        static_cast<uint32_t>((static_cast<uint64_t>(r.score) + r.displayedScore + 1) / 2);
     r.displayedCalories =
         static_cast<uint32_t>((static_cast<uint64_t>(r.calories) + r.displayedCalories + 1) / 2);
   }
@@ -604,7 +643,8 @@ int UpdatePlay() {
       playLinks.PlaySound(kSoundReady);
   }
   if (s == kScenePlay) PlayVoices();
-  if (!(s == kSceneEditTestPlay && playLinks.EditTestPlayDrawFlag() != 1)) playLinks.DrawPlayScreen();
+  if (!(s == kSceneEditTestPlay && playLinks.EditTestPlayDrawFlag() != 1))
+    playLinks.DrawPlayScreen();
 
   if (active == 0) return kPlayEnded;
   if (leadIn > 0) return kPlayLeadIn;

@@ -32,8 +32,7 @@ struct PlayLinks {
   // fails or would not fit.
   int32_t (*ReadDataBinEntry)(int entry, uint8_t* buffer, int32_t capacity);
   // The same for an asset of a pack or song-folder song (types 0..10).
-  int32_t (*ReadPackSongAsset)(const SongRecord* song, int type, uint8_t* buffer,
-                               int32_t capacity);
+  int32_t (*ReadPackSongAsset)(const SongRecord* song, int type, uint8_t* buffer, int32_t capacity);
   int (*EstimateSongTempo)(const SongRecord* song);
   void (*SetDancerTempoFactor)(int tempo);
   // A whole user chart image and its size in bytes, or null.

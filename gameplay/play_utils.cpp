@@ -12,9 +12,13 @@ namespace {
 
 constexpr int kGoalSound = 781;
 
-int16_t Scene() { return sessionGlobals.scene; }
+int16_t Scene() {
+  return sessionGlobals.scene;
+}
 
-bool IsActiveStyle(uint8_t style) { return style != kStyleNone && style != kStyleDoubleSecond; }
+bool IsActiveStyle(uint8_t style) {
+  return style != kStyleNone && style != kStyleDoubleSecond;
+}
 
 }  // namespace
 
@@ -61,7 +65,9 @@ void SetPlayerPresenceFlags() {
   }
 }
 
-uint32_t GetDoublePadMask() { return 0xF0FF; }
+uint32_t GetDoublePadMask() {
+  return 0xF0FF;
+}
 
 void ResetPlayersInactive() {
   SetGeomOffset(0, 0);
@@ -71,7 +77,7 @@ void ResetPlayersInactive() {
 int16_t ChartPositionToTime(int32_t x) {
   const ChartEntry* list = chartEntries[0];
   int32_t p = 0, before = 0;
-  for (int32_t i = 0; i + 1 < kChartListSize && list[i].stepRow != kRowEnd; ) {
+  for (int32_t i = 0; i + 1 < kChartListSize && list[i].stepRow != kRowEnd;) {
     if (!(x > list[i + 1].position)) break;
     ++i;
     if (i == list[p].nextTempo) {
@@ -87,11 +93,12 @@ int16_t ChartPositionToTime(int32_t x) {
   if (b < 0 || b >= kChartListSize) return list[p].time;
   const ChartEntry& A = list[a];
   const ChartEntry& B = list[b];
-  const uint32_t dp = static_cast<uint32_t>(B.position - A.position);
+  const uint32_t dp = static_cast<uint32_t>(B.position) - static_cast<uint32_t>(A.position);
   // A segment of no length (two tempo points at one position) has no slope: its start time.
   if (dp == 0) return A.time;
-  const uint32_t q = static_cast<uint32_t>(B.time - A.time) * static_cast<uint32_t>(x - A.position) / dp;
-  return static_cast<int16_t>(A.time + static_cast<int32_t>(q));
+  const uint32_t q = static_cast<uint32_t>(B.time - A.time) *
+                     (static_cast<uint32_t>(x) - static_cast<uint32_t>(A.position)) / dp;
+  return static_cast<int16_t>(static_cast<uint32_t>(A.time) + q);
 }
 
 int GetCurrentBpm() {
@@ -116,8 +123,8 @@ int GetCurrentBpm() {
   const ChartEntry& Q = list[b];
   int32_t s = (Q.time - P.time) / 75;
   if (s == 0) s = 1;
-  const int32_t bpm = ((Q.position - P.position) * 60 / s) / 1024;
-  return ClampValue(20, bpm, 300);
+  const int64_t bpm = ((static_cast<int64_t>(Q.position) - P.position) * 60 / s) / 1024;
+  return ClampValue(20, static_cast<int32_t>(bpm < 0 ? 0 : bpm > 300 ? 300 : bpm), 300);
 }
 
 void InitWorkoutGoals() {
@@ -153,10 +160,13 @@ void ThinStepChart(int player, int level) {
   // The player's own chart choice decides: a user chart is never thinned.
   if (playerRecords[player].settings.chartChoice != -1) return;
   int32_t g = 0;
-  if (level == 0) g = 2048;
-  else if (level == 1) g = 1024;
-  else return;
-  int32_t c = 8192;
+  if (level == 0)
+    g = 2048;
+  else if (level == 1)
+    g = 1024;
+  else
+    return;
+  int64_t c = 8192;
   ChartEntry* list = chartEntries[player];
   for (int i = 0; i < kChartListSize && list[i].stepRow != kRowEnd; ++i) {
     ChartEntry& e = list[i];
@@ -164,7 +174,7 @@ void ThinStepChart(int player, int level) {
       if (e.position > c) c = e.position;
     } else if (e.nextTempo == -1 && e.position > c + 2048) {
       c += 2048;
-      e.position = c;
+      e.position = static_cast<int32_t>(c);
       e.time = -1;
     } else {
       e.stepRow = kRowRemoved;
@@ -186,11 +196,19 @@ void AddWorkoutExerciseTotals(int player) {
 int GetGradeClass(int grade, int player) {
   if (player == 1 || player == 2) grade = playerRecords[player - 1].grade;
   switch (grade) {
-    case 1: return 0;
-    case 2: case 3: return 1;
-    case 4: case 5: return 2;
-    case 6: case 7: return 3;
-    default: return 4;
+    case 1:
+      return 0;
+    case 2:
+    case 3:
+      return 1;
+    case 4:
+    case 5:
+      return 2;
+    case 6:
+    case 7:
+      return 3;
+    default:
+      return 4;
   }
 }
 
@@ -232,8 +250,10 @@ void StepStart(int musicEntry) {
   const int32_t from = restart - 8192 > 0 ? restart - 8192 : 0;
   const uint32_t start = restart == 0 ? 0u : static_cast<uint16_t>(ChartPositionToTime(from));
   const SongRecord* song = sessionGlobals.songRecord;
-  if (playLinks.IsBaseGameSong(song)) playLinks.CdAudioPlay(musicEntry, start);
-  else playLinks.PlayPackSongMainMusic(song, start);
+  if (playLinks.IsBaseGameSong(song))
+    playLinks.CdAudioPlay(musicEntry, start);
+  else
+    playLinks.PlayPackSongMainMusic(song, start);
   bgmRestart.frames = 0;
   bgmRestart.step = BgmRestartStep::WaitPosition;
 }
@@ -247,11 +267,20 @@ void StepWaitPosition() {
 
 int StepBgmRestart(int musicEntry) {
   switch (bgmRestart.step) {
-    case BgmRestartStep::FadeOut: StepFadeOut(); break;
-    case BgmRestartStep::WaitSilence: StepWaitSilence(); break;
-    case BgmRestartStep::Start: StepStart(musicEntry); break;
-    case BgmRestartStep::WaitPosition: StepWaitPosition(); break;
-    case BgmRestartStep::Playing: break;
+    case BgmRestartStep::FadeOut:
+      StepFadeOut();
+      break;
+    case BgmRestartStep::WaitSilence:
+      StepWaitSilence();
+      break;
+    case BgmRestartStep::Start:
+      StepStart(musicEntry);
+      break;
+    case BgmRestartStep::WaitPosition:
+      StepWaitPosition();
+      break;
+    case BgmRestartStep::Playing:
+      break;
   }
   return static_cast<int>(bgmRestart.step);
 }

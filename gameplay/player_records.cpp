@@ -102,6 +102,10 @@ void ResetSessionGlobals() {
   g.songIndex = -1;
 }
 
-void ResetPlayModeFlags() { playModeFlags = PlayModeFlags{}; }
+void ResetPlayModeFlags() {
+  playModeFlags = PlayModeFlags{};
+}
 
-void ResetSongSessionStatus() { std::memset(songSessionStatus, 2, sizeof songSessionStatus); }
+void ResetSongSessionStatus() {
+  std::memset(songSessionStatus, 2, sizeof songSessionStatus);
+}

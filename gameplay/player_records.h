@@ -19,8 +19,8 @@ constexpr int kStepRowCount = 50;  // 49 patterns and the end-marker row
 constexpr int kPanelCount = 8;
 constexpr int kSongSlotCount = 160;
 
-constexpr int16_t kNoTime = -9999;      // reset value of press times; `judged` of a missed row
-constexpr int16_t kUnjudged = 32000;    // `judged` of a row not settled yet
+constexpr int16_t kNoTime = -9999;    // reset value of press times; `judged` of a missed row
+constexpr int16_t kUnjudged = 32000;  // `judged` of a row not settled yet
 
 // `ChartEntry::stepRow` codes below 0.
 constexpr int16_t kRowFirst = -1;
@@ -106,8 +106,8 @@ struct PlayerRecord {
   uint32_t stageStartCalories;
   uint32_t calories;
   uint32_t workoutAverage;
-  int32_t calorieGoalLeft;   // goal x 1000, unit of `calories`
-  int32_t timeGoalLeft;      // minutes x 1800, 33-ms periods
+  int32_t calorieGoalLeft;  // goal x 1000, unit of `calories`
+  int32_t timeGoalLeft;     // minutes x 1800, 33-ms periods
   int32_t calorieGoalStart;
   int32_t timeGoalStart;
   uint32_t baseCalories;

@@ -108,8 +108,9 @@ struct TempoRow {
 };
 
 // Builds one player's list from the tempo rows and the step source.
-void BuildPlayerList(int player, const uint8_t* work, int32_t workRead, int32_t tempoRows, const StepSource& src,
-                     int panelCount, uint8_t half, int userChartFlag, int adjust) {
+void BuildPlayerList(int player, const uint8_t* work, int32_t workRead, int32_t tempoRows,
+                     const StepSource& src, int panelCount, uint8_t half, int userChartFlag,
+                     int adjust) {
   ChartEntry* list = chartEntries[player];
   const PlayerRecord& rec = playerRecords[player];
   // The rows were bounded by what was read before the build started.
@@ -205,17 +206,19 @@ void BuildPlayerList(int player, const uint8_t* work, int32_t workRead, int32_t 
     int32_t a = -1, b = -1;
     for (int32_t i = count - 1; i >= 0 && b < 0; --i) {
       if (list[i].time > 0) {
-        if (a < 0) a = i;
-        else b = i;
+        if (a < 0)
+          a = i;
+        else
+          b = i;
       }
     }
     if (a < 0) a = 0;
     if (b < 0) b = 0;
     const int32_t position = list[count - 1].position;
     int32_t time = list[a].time;
-    const int32_t dp = list[a].position - list[b].position;
+    const int64_t dp = static_cast<int64_t>(list[a].position) - list[b].position;
     if (dp != 0) {
-      const int64_t t = list[a].time + static_cast<int64_t>(position - list[a].position) *
+      const int64_t t = list[a].time + (static_cast<int64_t>(position) - list[a].position) *
                                            (list[a].time - list[b].time) / dp;
       time = static_cast<int32_t>(t);
     }
@@ -257,8 +260,10 @@ int InternStepRow(const StepRequest* request) {
     return kPanelCount;
   }
   uint8_t v = request->stepByte;
-  if (request->half == 0) v &= 0xF;
-  else if (request->half == 1) v = static_cast<uint8_t>(v >> 4);
+  if (request->half == 0)
+    v &= 0xF;
+  else if (request->half == 1)
+    v = static_cast<uint8_t>(v >> 4);
   if (request->userChart != 0) v = SwapUserChartBits(v);
 
   const int c = __builtin_popcount(v);
@@ -316,8 +321,10 @@ int ChartKindForPlayer(int player, int* group, int* difficultyIndex) {
   if (style == kStyleNone || style == kStyleDoubleSecond)
     style = playerRecords[player ^ 1].settings.style;
   int g = 0;
-  if (style == kStyleDouble) g = 2;
-  else if (style == kStyleSixPanels) g = 3;
+  if (style == kStyleDouble)
+    g = 2;
+  else if (style == kStyleSixPanels)
+    g = 3;
   int d = own.difficulty - 1;
   if (own.difficulty == kDifficultyBattle) {
     g = 4;
@@ -327,16 +334,21 @@ int ChartKindForPlayer(int player, int* group, int* difficultyIndex) {
   if (difficultyIndex != nullptr) *difficultyIndex = d;
   if (d < 0 || d > 2) return 0;
   switch (g) {
-    case 0: return d;
-    case 3: return 3 + d;
-    case 2: return 6 + d;
-    case 4: return d == 0 ? 9 : 0;
-    default: return 0;
+    case 0:
+      return d;
+    case 3:
+      return 3 + d;
+    case 2:
+      return 6 + d;
+    case 4:
+      return d == 0 ? 9 : 0;
+    default:
+      return 0;
   }
 }
 
-int LoadStepChart(uint8_t* work, int32_t workSize, const uint8_t* userChart,
-                  int32_t userChartSize, const SongRecord* song, int forceUserChart) {
+int LoadStepChart(uint8_t* work, int32_t workSize, const uint8_t* userChart, int32_t userChartSize,
+                  const SongRecord* song, int forceUserChart) {
   if (song == nullptr || work == nullptr) return -1;
   playLinks.SetDancerTempoFactor(playLinks.EstimateSongTempo(song));
   const int adjust = static_cast<int8_t>(playLinks.SystemDataByte(kTimingAdjustByte));
@@ -362,8 +374,7 @@ int LoadStepChart(uint8_t* work, int32_t workSize, const uint8_t* userChart,
   }
 
   InternStepRow(nullptr);
-  const int panelCount =
-      EitherStyle(kStyleDouble) ? 8 : (EitherStyle(kStyleSixPanels) ? 6 : 4);
+  const int panelCount = EitherStyle(kStyleDouble) ? 8 : (EitherStyle(kStyleSixPanels) ? 6 : 4);
   const int32_t chartOffset = kTempoRowsOffset + tempoRows * kTempoRowSize + kChartGap;
   uint8_t* chart = chartOffset < workSize ? work + chartOffset : nullptr;
   const int32_t chartCapacity = chartOffset < workSize ? workSize - chartOffset : 0;
@@ -424,8 +435,10 @@ void FinaliseChartLists() {
       bool note = false;
       if (e.stepRow < kStepRowCount)
         for (int n = 0; n < kPanelCount; ++n) note = note || stepRowTable.rows[e.stepRow][n] == 1;
-      if (!note) e.stepRow = kRowNoNote;
-      else ++rec.noteRowCount;
+      if (!note)
+        e.stepRow = kRowNoNote;
+      else
+        ++rec.noteRowCount;
     }
     if ((rec.settings.modifiers & kModLittle) != 0) {
       for (int i = 0; i < kChartListSize && list[i].stepRow != kRowEnd; ++i)
@@ -463,26 +476,29 @@ int32_t Span(uint32_t x, uint32_t dt, uint32_t dp) {
 
 void FillNoteTimesFromTempo() {
   for (auto& list : chartEntries) {
+    // The walk starts at the first entry, which is always a tempo point: a negative time
+    // adjustment can give it a time below 0, and its segment must still time the steps.
     int32_t p = 0;
-    while (p < kChartListSize && list[p].time < 0) ++p;
-    if (p >= kChartListSize) continue;
     int32_t running = 0;
     for (int steps = 0; steps < kChartListSize; ++steps) {
       const int32_t q = list[p].nextTempo;
       if (q <= p || q >= kChartListSize) break;  // 0 on the end entry; a bad link ends it too
       const ChartEntry& P = list[p];
       const ChartEntry& Q = list[q];
+      // Positions come from outside: differences are taken in unsigned arithmetic.
       const uint32_t dt = static_cast<uint32_t>(Q.time - P.time);
-      const uint32_t dp = static_cast<uint32_t>(Q.position - P.position);
+      const uint32_t dp = static_cast<uint32_t>(Q.position) - static_cast<uint32_t>(P.position);
       for (int32_t e = running; e <= q; ++e) {
         ChartEntry& x = list[e];
         if (x.time != -1) continue;
+        const uint32_t xp = static_cast<uint32_t>(x.position),
+                       pp = static_cast<uint32_t>(P.position);
         if (x.position >= P.position)
-          x.time = static_cast<int16_t>(
-              P.time + Span(static_cast<uint32_t>(x.position - P.position), dt, dp));
+          x.time = static_cast<int16_t>(static_cast<uint32_t>(P.time) +
+                                        static_cast<uint32_t>(Span(xp - pp, dt, dp)));
         else
-          x.time = static_cast<int16_t>(
-              P.time - Span(static_cast<uint32_t>(P.position - x.position), dt, dp));
+          x.time = static_cast<int16_t>(static_cast<uint32_t>(P.time) -
+                                        static_cast<uint32_t>(Span(pp - xp, dt, dp)));
       }
       running = q;
       p = q;

@@ -36,8 +36,8 @@ int InternStepRow(const StepRequest* request);
 
 // Builds both chart lists for the song. 0 when built; -1 when the song is null or its timing
 // file cannot be read, which leaves empty lists (the first and end entries only).
-int LoadStepChart(uint8_t* work, int32_t workSize, const uint8_t* userChart,
-                  int32_t userChartSize, const SongRecord* song, int forceUserChart);
+int LoadStepChart(uint8_t* work, int32_t workSize, const uint8_t* userChart, int32_t userChartSize,
+                  const SongRecord* song, int forceUserChart);
 int LoadStepChartByIndex(uint8_t* work, int32_t workSize, const uint8_t* userChart,
                          int32_t userChartSize, int songIndex, int forceUserChart);
 // Position of the song in the song table by id; 0 when absent.

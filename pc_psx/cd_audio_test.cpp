@@ -6,8 +6,8 @@
 
 #include "pc_psx/sound_effects.h"
 #include "pc_psx/testdata/fake_archive.h"
+#include "pc_psx/testdata/sound_fixture.h"
 #include "platform/acm/ima_adpcm_encoder.h"
-#include "tests/support/headless_fixture.h"
 #include "vrgl/app.h"
 #include "vrgl/audio.h"
 
@@ -22,24 +22,8 @@ std::vector<uint8_t> Song(double seconds) {
   return MakeImaAdpcmWave(pcm.data(), frames, 2, 44100);
 }
 
-class MusicTest : public testsupport::HeadlessTest {
+class MusicTest : public testsupport::SoundSystemTest {
  protected:
-  void SetUp() override {
-    HeadlessTest::SetUp();
-    fakearchive::Reset();
-    ResetMusicStreamState();
-    ResetSoundEffects();
-    vrgl_app.Reset();
-    vrgl_app.window = reinterpret_cast<HWND>(0x1000);
-  }
-  void TearDown() override {
-    vrgl_audio.Release();
-    ResetMusicStreamState();
-    ResetSoundEffects();
-    vrgl_app.Reset();
-    fakearchive::Restore();
-    HeadlessTest::TearDown();
-  }
   void StartAudio() { ASSERT_TRUE(vrgl_audio.Init()); }
 
   // One frame of the program: time moves on, the frame timer ticks, the service runs.

@@ -67,6 +67,21 @@ const MATRIX* CurrentSlot() {
   return &Geometry.stack[Geometry.current];
 }
 
+// The rotations about y and x, in the order asked, then about z.
+MATRIX* RotationProduct(const SVECTOR* r, MATRIX* m, bool yFirst) {
+  int16_t ry[3][3], rx[3][3], rz[3][3];
+  MakeRy(r->vy, ry);
+  MakeRx(r->vx, rx);
+  MakeRz(r->vz, rz);
+  if (yFirst) {
+    Multiply(ry, rx, m->m);
+  } else {
+    Multiply(rx, ry, m->m);
+  }
+  Multiply(m->m, rz, m->m);
+  return m;
+}
+
 }  // namespace
 
 void InitGeom() {
@@ -107,23 +122,11 @@ long TransMatrix(MATRIX* m, const int32_t v[3]) {
 }
 
 MATRIX* RotMatrix(const SVECTOR* r, MATRIX* m) {
-  int16_t ry[3][3], rx[3][3], rz[3][3];
-  MakeRy(r->vy, ry);
-  MakeRx(r->vx, rx);
-  MakeRz(r->vz, rz);
-  Multiply(ry, rx, m->m);
-  Multiply(m->m, rz, m->m);
-  return m;
+  return RotationProduct(r, m, true);
 }
 
 MATRIX* RotMatrixYXZ(const SVECTOR* r, MATRIX* m) {
-  int16_t ry[3][3], rx[3][3], rz[3][3];
-  MakeRy(r->vy, ry);
-  MakeRx(r->vx, rx);
-  MakeRz(r->vz, rz);
-  Multiply(rx, ry, m->m);
-  Multiply(m->m, rz, m->m);
-  return m;
+  return RotationProduct(r, m, false);
 }
 
 MATRIX* MulMatrix2(const MATRIX* m0, MATRIX* m1) {

@@ -99,12 +99,51 @@ void FinishPrimitive(VRGL_Primitive2D* p, const Blend& blend) {
   p->AddToScene(0);
 }
 
+// A primitive from its pool, initialised; null, with the log line, when the pool is full.
+template <typename P>
+P* TakePrimitive(P* (*make)(), const char* kind) {
+  P* p = make();
+  if (p == nullptr) {
+    LogPoolFull(kind);
+    return nullptr;
+  }
+  p->Init();
+  return p;
+}
+
 template <typename V>
 void Place(V& v, int x, int y) {
   v.x = ScreenX(x);
   v.y = ScreenY(y);
   v.z = 0.0f;
   v.rhw = 1.0f;
+}
+
+// An upright rectangle of one colour, corners in strip order.
+template <typename V>
+void PlaceRect(V (&v)[4], int x, int y, int w, int h, D3DCOLOR diffuse, D3DCOLOR specular) {
+  float left = ScreenX(x), top = ScreenY(y);
+  float right = left + ScaleX(w), bottom = top + ScaleY(h);
+  const float xs[4] = {left, right, left, right}, ys[4] = {top, top, bottom, bottom};
+  for (int k = 0; k < 4; ++k) {
+    v[k].x = xs[k];
+    v[k].y = ys[k];
+    v[k].z = 0.0f;
+    v[k].rhw = 1.0f;
+    v[k].diffuse = diffuse;
+    v[k].specular = specular;
+  }
+}
+
+// Untextured corners, each with its own colour.
+template <typename V, int N>
+void PlaceShaded(V (&v)[N], const int (&x)[N], const int (&y)[N], const uint8_t (&c)[N][3],
+                 uint8_t alpha) {
+  for (int k = 0; k < N; ++k) {
+    Place(v[k], x[k], y[k]);
+    v[k].diffuse = DiffuseColour(c[k][0], c[k][1], c[k][2], alpha);
+    v[k].specular = kNoSpecular;
+  }
 }
 
 // A textured packet's page, texture and corner UVs; false when no page holds its texels.
@@ -144,12 +183,8 @@ bool MapTexture(uint16_t tpage, uint16_t clut, const int cu[4], const int cv[4],
 void TexturedQuad(const char* kind, const int x[4], const int y[4], const int cu[4],
                   const int cv[4], uint16_t tpage, uint16_t clut, uint8_t code,
                   const D3DCOLOR diffuseRgb[4], const D3DCOLOR specular[4], bool zeroLastU) {
-  TexQuad2D* q = NewTexQuad2D();
-  if (q == nullptr) {
-    LogPoolFull(kind);
-    return;
-  }
-  q->Init();
+  TexQuad2D* q = TakePrimitive(NewTexQuad2D, kind);
+  if (q == nullptr) return;
   TexturedCorners t;
   bool found = MapTexture(tpage, clut, cu, cv, zeroLastU, t);
   bool semi = found && (code & 2) != 0 && VramBlockHasSemiTransparency(clut);
@@ -185,12 +220,8 @@ void WalkPolyGT4(const POLY_GT4* p) {
 }
 
 void WalkSprt(const SPRT* p) {
-  TexQuad2D* q = NewTexQuad2D();
-  if (q == nullptr) {
-    LogPoolFull("Sprt");
-    return;
-  }
-  q->Init();
+  TexQuad2D* q = TakePrimitive(NewTexQuad2D, "Sprt");
+  if (q == nullptr) return;
   const int u[4] = {p->u0, p->u0 + p->w, p->u0, p->u0 + p->w};
   const int v[4] = {p->v0, p->v0, p->v0 + p->h, p->v0 + p->h};
   uint16_t tpage = GpuEmulation.drawEnv.tpage;
@@ -198,18 +229,9 @@ void WalkSprt(const SPRT* p) {
   bool found = MapTexture(tpage, p->clut, u, v, false, t);
   bool semi = found && (p->code & 2) != 0 && VramBlockHasSemiTransparency(p->clut);
   Blend blend = BlendFor(semi, tpage);
-  float left = ScreenX(p->x0), top = ScreenY(p->y0);
-  float right = left + ScaleX(p->w), bottom = top + ScaleY(p->h);
-  const float xs[4] = {left, right, left, right}, ys[4] = {top, top, bottom, bottom};
-  D3DCOLOR d = DiffuseColour(p->r0, p->g0, p->b0, blend.alpha);
-  D3DCOLOR s = SpecularColour(p->r0, p->g0, p->b0);
+  PlaceRect(q->v, p->x0, p->y0, p->w, p->h, DiffuseColour(p->r0, p->g0, p->b0, blend.alpha),
+            SpecularColour(p->r0, p->g0, p->b0));
   for (int k = 0; k < 4; ++k) {
-    q->v[k].x = xs[k];
-    q->v[k].y = ys[k];
-    q->v[k].z = 0.0f;
-    q->v[k].rhw = 1.0f;
-    q->v[k].diffuse = d;
-    q->v[k].specular = s;
     q->v[k].u = t.u[k];
     q->v[k].v = t.v[k];
   }
@@ -218,80 +240,42 @@ void WalkSprt(const SPRT* p) {
 }
 
 void WalkTile(const TILE* p) {
-  ColQuad2D* q = NewColQuad2D();
-  if (q == nullptr) {
-    LogPoolFull("Tile");
-    return;
-  }
-  q->Init();
+  ColQuad2D* q = TakePrimitive(NewColQuad2D, "Tile");
+  if (q == nullptr) return;
   Blend blend = BlendFor((p->code & 2) != 0, GpuEmulation.drawEnv.tpage);
-  float left = ScreenX(p->x0), top = ScreenY(p->y0);
-  float right = left + ScaleX(p->w), bottom = top + ScaleY(p->h);
-  const float xs[4] = {left, right, left, right}, ys[4] = {top, top, bottom, bottom};
-  D3DCOLOR d = DiffuseColour(p->r0, p->g0, p->b0, blend.alpha);
-  D3DCOLOR s = SpecularColour(p->r0, p->g0, p->b0);
-  for (int k = 0; k < 4; ++k) {
-    q->v[k].x = xs[k];
-    q->v[k].y = ys[k];
-    q->v[k].z = 0.0f;
-    q->v[k].rhw = 1.0f;
-    q->v[k].diffuse = d;
-    q->v[k].specular = s;
-  }
+  PlaceRect(q->v, p->x0, p->y0, p->w, p->h, DiffuseColour(p->r0, p->g0, p->b0, blend.alpha),
+            SpecularColour(p->r0, p->g0, p->b0));
   FinishPrimitive(q, blend);
 }
 
 void WalkPolyG3(const POLY_G3* p) {
-  ColTri2D* t = NewColTri2D();
-  if (t == nullptr) {
-    LogPoolFull("PolyG3");
-    return;
-  }
-  t->Init();
+  ColTri2D* t = TakePrimitive(NewColTri2D, "PolyG3");
+  if (t == nullptr) return;
   Blend blend = BlendFor((p->code & 2) != 0, GpuEmulation.drawEnv.tpage);
   const int x[3] = {p->x0, p->x1, p->x2}, y[3] = {p->y0, p->y1, p->y2};
   const uint8_t c[3][3] = {{p->r0, p->g0, p->b0}, {p->r1, p->g1, p->b1}, {p->r2, p->g2, p->b2}};
-  for (int k = 0; k < 3; ++k) {
-    Place(t->v[k], x[k], y[k]);
-    t->v[k].diffuse = DiffuseColour(c[k][0], c[k][1], c[k][2], blend.alpha);
-    t->v[k].specular = kNoSpecular;
-  }
+  PlaceShaded(t->v, x, y, c, blend.alpha);
   FinishPrimitive(t, blend);
 }
 
 void WalkPolyG4(const POLY_G4* p) {
-  ColQuad2D* q = NewColQuad2D();
-  if (q == nullptr) {
-    LogPoolFull("PolyG4");
-    return;
-  }
-  q->Init();
+  ColQuad2D* q = TakePrimitive(NewColQuad2D, "PolyG4");
+  if (q == nullptr) return;
   Blend blend = BlendFor((p->code & 2) != 0, GpuEmulation.drawEnv.tpage);
   const int x[4] = {p->x0, p->x1, p->x2, p->x3}, y[4] = {p->y0, p->y1, p->y2, p->y3};
   const uint8_t c[4][3] = {
       {p->r0, p->g0, p->b0}, {p->r1, p->g1, p->b1}, {p->r2, p->g2, p->b2}, {p->r3, p->g3, p->b3}};
-  for (int k = 0; k < 4; ++k) {
-    Place(q->v[k], x[k], y[k]);
-    q->v[k].diffuse = DiffuseColour(c[k][0], c[k][1], c[k][2], blend.alpha);
-    q->v[k].specular = kNoSpecular;
-  }
+  PlaceShaded(q->v, x, y, c, blend.alpha);
   FinishPrimitive(q, blend);
 }
 
 void WalkLineF2(const LINE_F2* p) {
-  ColLine2D* l = NewColLine2D();
-  if (l == nullptr) {
-    LogPoolFull("LineF2");
-    return;
-  }
-  l->Init();
+  ColLine2D* l = TakePrimitive(NewColLine2D, "LineF2");
+  if (l == nullptr) return;
   Blend blend = BlendFor((p->code & 2) != 0, GpuEmulation.drawEnv.tpage);
-  Place(l->v[0], p->x0, p->y0);
-  Place(l->v[1], p->x1, p->y1);
-  for (Vertex2D& v : l->v) {
-    v.diffuse = DiffuseColour(p->r0, p->g0, p->b0, blend.alpha);
-    v.specular = kNoSpecular;
-  }
+  const int x[2] = {p->x0, p->x1}, y[2] = {p->y0, p->y1};
+  const uint8_t c[2][3] = {{p->r0, p->g0, p->b0}, {p->r0, p->g0, p->b0}};
+  PlaceShaded(l->v, x, y, c, blend.alpha);
   FinishPrimitive(l, blend);
 }
 

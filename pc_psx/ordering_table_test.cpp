@@ -5,38 +5,29 @@
 #include <string>
 #include <vector>
 
+#include "pc_psx/testdata/gpu_fixture.h"
 #include "pc_psx/testdata/test_bmp.h"
 #include "pc_psx/texture_pages.h"
 #include "pc_psx/vram.h"
-#include "tests/support/headless_fixture.h"
 #include "vrgl/graphic.h"
 #include "vrgl/report.h"
 
 namespace {
 
-class WalkTest : public testsupport::HeadlessTest {
+class WalkTest : public testsupport::GpuEmulationTest {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
+    GpuEmulationTest::SetUp();
     vrgl_report.Reset();
     vrgl_report.SetMode(0);  // on, no sinks: the last line stays readable
-    ResetGpuEmulation();
-    ResetTexturePages();
-    FreeVramBlocks();
     GraphicSettings s;
-    s.showDialog = 0;
-    s.fullScreen = 0;
     s.texQuad2DCount = texQuads;
-    ASSERT_TRUE(vrgl_graphic.Init(s));
+    ASSERT_TRUE(OpenGraphics(s));
     ClearOTagR(ot, 32);
   }
   void TearDown() override {
-    ResetTexturePages();
-    FreeVramBlocks();
-    ResetGraphic();
-    ResetGpuEmulation();
+    GpuEmulationTest::TearDown();
     vrgl_report.Reset();
-    HeadlessTest::TearDown();
   }
 
   template <typename P>

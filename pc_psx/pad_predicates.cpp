@@ -75,36 +75,30 @@ struct PredicateSpec {
   int actionCount;
 };
 
-bool Held(const PredicateSpec& spec, int player) {
+// Any of the predicate's keys or the player's joystick inputs, by the given key and joystick
+// tests (held, or newly pressed).
+bool AnyInput(const PredicateSpec& spec, int player, bool (*key)(int32_t), bool (*joy)(int, int)) {
   if (!ValidPlayer(player)) return false;
   if (player == 0) {
     for (int i = 0; i < spec.fixedCount; ++i) {
-      if (KeyHeld(spec.fixedKeys[i])) return true;
+      if (key(spec.fixedKeys[i])) return true;
     }
   }
   for (int i = 0; i < spec.actionCount; ++i) {
-    if (KeyHeld(KeyAssignment.Get(spec.actions[i], player))) return true;
+    if (key(KeyAssignment.Get(spec.actions[i], player))) return true;
   }
   for (int i = 0; i < spec.actionCount; ++i) {
-    if (IsJoyInputDown(player, JoyAssignment.Get(spec.actions[i], player))) return true;
+    if (joy(player, JoyAssignment.Get(spec.actions[i], player))) return true;
   }
   return false;
 }
 
+bool Held(const PredicateSpec& spec, int player) {
+  return AnyInput(spec, player, KeyHeld, IsJoyInputDown);
+}
+
 bool Triggered(const PredicateSpec& spec, int player) {
-  if (!ValidPlayer(player)) return false;
-  if (player == 0) {
-    for (int i = 0; i < spec.fixedCount; ++i) {
-      if (KeyNew(spec.fixedKeys[i])) return true;
-    }
-  }
-  for (int i = 0; i < spec.actionCount; ++i) {
-    if (KeyNew(KeyAssignment.Get(spec.actions[i], player))) return true;
-  }
-  for (int i = 0; i < spec.actionCount; ++i) {
-    if (IsJoyInputTriggered(player, JoyAssignment.Get(spec.actions[i], player))) return true;
-  }
-  return false;
+  return AnyInput(spec, player, KeyNew, IsJoyInputTriggered);
 }
 
 constexpr int kRightKeys[] = {DIK_RIGHT};

@@ -7,26 +7,18 @@
 #include <vector>
 
 #include "platform/host/dik_codes.h"
-#include "platform/host/headless_host.h"
 #include "vrgl/input.h"
+#include "vrgl/testdata/input_fixture.h"
 
 namespace {
 
-class PadTest : public ::testing::Test {
+class PadTest : public testsupport::InputDeviceTest {
  protected:
-  void SetUp() override { Start(2); }
-  void Start(int joysticks) {
-    vrgl_input.Release();
+  void SetUp() override {
+    InputDeviceTest::SetUp();
     ResetButtonAssignments();
-    host::HeadlessConfig config;
-    config.joysticks = joysticks;
-    auto h = std::make_unique<host::HeadlessHost>(config);
-    headless = h.get();
-    host::Install(std::move(h));
-    ASSERT_TRUE(vrgl_input.Init(1));
-    vrgl_input.Poll();  // the joysticks' first poll acquires them
+    Start(2);
   }
-  void TearDown() override { vrgl_input.Release(); }
 
   // One frame with only these inputs held.
   void Frame(std::initializer_list<int> keys, int joy = -1, int button = -1, int32_t x = 0,
@@ -34,19 +26,14 @@ class PadTest : public ::testing::Test {
     for (int k = 0; k < 256; ++k) headless->SetKey(k, false);
     for (int k : keys) headless->SetKey(k, true);
     for (int j = 0; j < 2; ++j) {
-      host::JoystickState s = {};
-      s.pov = -1;
       if (j == joy) {
-        if (button >= 0) s.buttons[button] = 0x80;
-        s.axes[0] = x;
-        s.axes[1] = y;
+        SetStick(j, x, y, button);
+      } else {
+        SetStick(j, 0, 0);
       }
-      headless->SetJoystick(j, s);
     }
     vrgl_input.Poll();
   }
-
-  host::HeadlessHost* headless = nullptr;
 };
 
 TEST_F(PadTest, DefaultRightArrowInputsPerPlayer) {

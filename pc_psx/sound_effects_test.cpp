@@ -8,8 +8,8 @@
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/sound_tables.h"
 #include "pc_psx/testdata/fake_archive.h"
+#include "pc_psx/testdata/sound_fixture.h"
 #include "platform/acm/ima_adpcm_encoder.h"
-#include "tests/support/headless_fixture.h"
 #include "vrgl/app.h"
 #include "vrgl/audio.h"
 
@@ -20,23 +20,11 @@ std::vector<uint8_t> Effect(int16_t value, size_t frames = 2000) {
   return MakePcmWave(s.data(), s.size() * 2, 1, 22050, 16);
 }
 
-class SoundTest : public testsupport::HeadlessTest {
+class SoundTest : public testsupport::SoundSystemTest {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    fakearchive::Reset();
-    ResetMusicStreamState();
-    ResetSoundEffects();
-    vrgl_app.window = reinterpret_cast<HWND>(0x1000);
+    SoundSystemTest::SetUp();
     ASSERT_TRUE(vrgl_audio.Init());
-  }
-  void TearDown() override {
-    vrgl_audio.Release();
-    ResetMusicStreamState();
-    ResetSoundEffects();
-    vrgl_app.Reset();
-    fakearchive::Restore();
-    HeadlessTest::TearDown();
   }
   // Gives every effect of the bank an image and loads the bank; returns the calls it took.
   int LoadBank(int bank) {

@@ -41,94 +41,80 @@ void LogCall(const char* name) {
   vrgl_report.Append("PlayStation LIbrary function [").Append(name).Append("] is called.\n");
 }
 
+// A library call with no work here: the log line, then its fixed result.
+template <typename R>
+R Stub(const char* name, R result) {
+  LogCall(name);
+  return result;
+}
+
 }  // namespace
 
 int PCopen(const char*, int, int) {
-  LogCall("PCopen");
-  return 0;
+  return Stub("PCopen", 0);
 }
 int PCclose(int) {
-  LogCall("PCclose");
-  return 0;
+  return Stub("PCclose", 0);
 }
 int PCread(int, char*, int) {
-  LogCall("PCread");
-  return 0;
+  return Stub("PCread", 0);
 }
 int PClseek(int, int, int) {
-  LogCall("PClseek");
-  return 0;
+  return Stub("PClseek", 0);
 }
 int PCwrite(int, const char*, int) {
-  LogCall("PCwrite");
-  return 0;
+  return Stub("PCwrite", 0);
 }
 int PCcreat(const char*, int) {
-  LogCall("PCcreat");
-  return 0;
+  return Stub("PCcreat", 0);
 }
 long _card_load(long) {
-  LogCall("_card_load");
-  return 0;
+  return Stub("_card_load", 0);
 }
 long _card_clear(long) {
-  LogCall("_card_clear");
-  return 0;
+  return Stub("_card_clear", 0);
 }
 long _card_info(long) {
-  LogCall("_card_info");
-  return 0;
+  return Stub("_card_info", 0);
 }
 long _card_format(long) {
-  LogCall("_card_format");
-  return 0;
+  return Stub("_card_format", 0);
 }
 long _card_read(long, long, unsigned char*) {
-  LogCall("_card_read");
-  return 0;
+  return Stub("_card_read", 0);
 }
 long _card_write(long, long, unsigned char*) {
-  LogCall("_card_write");
-  return 0;
+  return Stub("_card_write", 0);
 }
 void _new_card() {
   LogCall("_new_card");
 }
 long erase(const char*) {
-  LogCall("erase");
-  return 0;
+  return Stub("erase", 0);
 }
 DIRENTRY* firstfile(const char*, DIRENTRY*) {
-  LogCall("firstfile");
-  return nullptr;
+  return Stub("firstfile", nullptr);
 }
 DIRENTRY* nextfile(DIRENTRY*) {
-  LogCall("nextfile");
-  return nullptr;
+  return Stub("nextfile", nullptr);
 }
 long Krom2RawAdd(unsigned short) {
-  LogCall("Krom2RawAdd");
-  return -1;
+  return Stub("Krom2RawAdd", -1);
 }
 long McxSync(long, long*, long*) {
-  LogCall("McxSync");
-  return 0;
+  return Stub("McxSync", 0);
 }
 long McxAllInfo(long, void*) {
-  LogCall("McxAllInfo");
-  return 0;
+  return Stub("McxAllInfo", 0);
 }
 long McxShowTrans(long, long, long) {
-  LogCall("McxShowTrans");
-  return 0;
+  return Stub("McxShowTrans", 0);
 }
 long McxHideTrans(long) {
-  LogCall("McxHideTrans");
-  return 0;
+  return Stub("McxHideTrans", 0);
 }
 long McxCardType(long) {
-  LogCall("McxCardType");
-  return 0;
+  return Stub("McxCardType", 0);
 }
 void McxStartCom() {
   LogCall("McxStartCom");
@@ -139,7 +125,6 @@ void McxStopCom() {
 
 namespace psx {
 int bcmp(const void*, const void*, int) {
-  LogCall("bcmp");
-  return 0;
+  return Stub("bcmp", 0);
 }
 }  // namespace psx

@@ -5,38 +5,26 @@
 #include <vector>
 
 #include "pc_psx/ordering_table.h"
+#include "pc_psx/testdata/gpu_fixture.h"
 #include "pc_psx/testdata/test_bmp.h"
 #include "pc_psx/vram.h"
-#include "tests/support/headless_fixture.h"
 #include "vrgl/graphic.h"
 #include "vrgl/texture.h"
 
 namespace {
 
-class TexturePageTest : public testsupport::HeadlessTest {
+class TexturePageTest : public testsupport::GpuEmulationTest {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    ResetGpuEmulation();
-    ResetTexturePages();
-    FreeVramBlocks();
+    GpuEmulationTest::SetUp();
     GraphicSettings s;
-    s.showDialog = 0;
-    s.fullScreen = 0;
     s.textureCount = 300;
-    ASSERT_TRUE(vrgl_graphic.Init(s));
+    ASSERT_TRUE(OpenGraphics(s));
     std::vector<uint8_t> indexes(16 * 8);
     for (size_t i = 0; i < indexes.size(); ++i) indexes[i] = static_cast<uint8_t>(i & 15);
     std::vector<uint32_t> palette;
     for (uint32_t i = 0; i < 16; ++i) palette.push_back(0xFF000000u | (i * 0x101010u));
     image = testbmp::Make8(16, 8, indexes, palette, 16);
-  }
-  void TearDown() override {
-    ResetTexturePages();
-    FreeVramBlocks();
-    ResetGraphic();
-    ResetGpuEmulation();
-    HeadlessTest::TearDown();
   }
   TexturePage* Page(int x, int y, int w, int h) {
     // Each page gets its own image copy, so each has its own name.

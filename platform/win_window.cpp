@@ -401,6 +401,10 @@ HINSTANCE ShellExecuteA(HWND, LPCSTR operation, LPCSTR file, LPCSTR, LPCSTR, int
   if (!win::ToHostPath(file, hostPath, sizeof(hostPath))) {
     return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(ERROR_FILE_NOT_FOUND));
   }
+  // As on Windows, a file that is not there opens nothing.
+  if (access(hostPath, F_OK) != 0) {
+    return reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(ERROR_FILE_NOT_FOUND));
+  }
   // The opener gets a path that cannot be read as one of its options.
   std::string path = hostPath[0] == '/' ? hostPath : std::string("./") + hostPath;
   if (!host::Current().OpenWithDesktop(path.c_str())) {

@@ -116,7 +116,11 @@ TEST_F(WinWindow, ShellOpenPassesAPathTheOpenerCannotTakeAsAnOption) {
   HINSTANCE r = ShellExecuteA(nullptr, "open", "./internet_ranking/index.htm", nullptr, nullptr,
                               SW_SHOW);
   EXPECT_GT(reinterpret_cast<intptr_t>(r), 32);
+  dir.Write("-n", "");
   ShellExecuteA(nullptr, "open", "-n", nullptr, nullptr, SW_SHOW);
+  EXPECT_EQ(reinterpret_cast<intptr_t>(
+                ShellExecuteA(nullptr, "open", "missing.htm", nullptr, nullptr, SW_SHOW)),
+            static_cast<intptr_t>(ERROR_FILE_NOT_FOUND));
   ASSERT_EQ(headless->OpenedPaths().size(), 2u);
   EXPECT_EQ(headless->OpenedPaths()[0], "./internet_ranking/index.htm");
   EXPECT_EQ(headless->OpenedPaths()[1], "./-n");

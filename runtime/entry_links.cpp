@@ -1,19 +1,21 @@
 #include "runtime/entry_links.h"
 
 #include <atomic>
-#include <cstdio>
-#include <cstring>
 
+#include "pc_psx/cd_audio.h"
 #include "pc_psx/geometry.h"
 #include "pc_psx/ordering_table.h"
 #include "pc_psx/root_counters.h"
 #include "pc_psx/vram.h"
+#include "platform/windows.h"
+#include "runtime/boot_images.h"
+#include "runtime/data_archive.h"
 #include "runtime/file_services.h"
 #include "runtime/game_state.h"
 #include "runtime/graphics_startup.h"
 #include "runtime/packet_builders.h"
-#include "platform/windows.h"
-#include "runtime/music_folder.h"
+#include "runtime/song_files.h"
+#include "runtime/song_table.h"
 #include "vrgl/app.h"
 #include "vrgl/audio.h"
 #include "vrgl/graphic.h"
@@ -22,44 +24,31 @@
 
 namespace links {
 
+// Platform objects.
 void TickFrameTimer() { vrgl_app.TickFrameTimer(); }
 uint32_t FrameDeltaMs() { return vrgl_app.frameDelta.load(std::memory_order_relaxed); }
-
-bool IsFileBusyNow() { return IsFileBusy() != 0; }
-void SetFileBusyFlag(int value) { SetFileBusy(value); }
-
-
-
-
-// Modules not built yet; each of these leaves its state as a fresh run has it.
-void ClearDeferredSprites() {}
-void SetSystemDataDefaults() {}
-void ClearPadVibration() {}
-void SetupDebugTextRow() {}
-void MarkPlayersInactive() {}
-void UpdatePlaySceneFlag() {}
-void MapPadsToGameButtons(const uint32_t rawHeld[2], uint32_t mapped[2]) {
-  // Without the option-dependent mapping the raw buttons pass through.
-  mapped[0] = rawHeld[0];
-  mapped[1] = rawHeld[1];
-}
-
-void TransferBootImages() {}
-void LoadScaledFont() {}
-void RequestAutoLoadOverlay() {}
-// Until the overlay executive exists the auto-load overlay reports done on its first frame.
-int RunOverlayFrame() { return 1; }
-void LoadSystemDataFromImage() {}
-void EnterMainGameMode() {}
-void StepMainGameMode() {}
-
-void ServiceVramUploads() {}
-bool DisplayModeChangeRequested() { return false; }
-void ServiceMusicStream() {}
+bool InitAudio() { return vrgl_audio.Init(); }
+bool InitInput() { return vrgl_input.Init(0); }
+bool InitGraphics() { return InitGameGraphics(); }
+void SetSceneClearColour(int r, int g, int b) { SetSceneZeroClear(r, g, b); }
+void PollInput() { vrgl_input.Poll(); }
 void RenderFrame() { vrgl_graphic.Render(); }
 void ClearLightPool() { AllClearLight(); }
+void ReleaseInput() { vrgl_input.Release(); }
+void ReleaseAudio() { vrgl_audio.Release(); }
+void ReleaseGraphics() { vrgl_graphic.Release(); }
 
-void PollInput() { vrgl_input.Poll(); }
+// Archives, song table and file services.
+bool IsFileBusyNow() { return IsFileBusy() != 0; }
+void SetFileBusyFlag(int value) { SetFileBusy(value); }
+bool OpenDataArchive() { return ::OpenDataArchive() != 0; }
+bool InitSongFolders() { return ::InitSongFolders() != 0; }
+bool OpenEditionArchive() { return ::OpenEditionArchive() != 0; }
+void OpenPackDataFiles() { ::OpenPackDataFiles(); }
+void ComputeSongChartLengths() { ::ComputeSongChartLengths(); }
+void CloseArchives() { ::CloseArchives(); }
+
+// Console-library emulation.
 void SetPacketCursor(uint8_t* cursor) { PacketCursor = cursor; }
 void SetCurrentOrderingTable(GsOT_TAG* table) { CurrentOrderingTable = table; }
 void ClearOrderingTable(GsOT_TAG* table, int entries) { ClearOTagR(table, entries); }
@@ -68,11 +57,6 @@ void PutDisplayEnvironment(int buffer) { PutDispEnv(&DisplayEnvironments[buffer 
 void DrawOrderingTable(int buffer) {
   DrawOTagEnv(OrderingTables[buffer & 1].tag, &DrawEnvironments[buffer & 1]);
 }
-void DrawKeyHelp() {
-  DrawKeyHelpOverlay();
-  EnableKeyHelpOverlay();
-}
-
 void DefaultDrawEnv(DRAWENV* env, int x, int y, int w, int h) { SetDefDrawEnv(env, x, y, w, h); }
 void DefaultDispEnv(DISPENV* env, int x, int y, int w, int h) { SetDefDispEnv(env, x, y, w, h); }
 void InitGeometry() {
@@ -86,63 +70,14 @@ void ClearImageBlack(int x, int y, int w, int h) {
   ClearImage(&r, 0, 0, 0);
 }
 void SetupSpareOrderingTable() { InitAuxOrderingTable(); }
-
-
-// Until the archive readers are built: the archive must at least be there.
-bool OpenDataArchive() {
-  SetErrorMode(SEM_FAILCRITICALERRORS);
-  char path[MAX_PATH];
-  DWORD n = GetCurrentDirectoryA(sizeof path, path);
-  if (n == 0 || n + sizeof "\\data.bin" > sizeof path) path[0] = '\0';
-  std::snprintf(path + std::strlen(path), sizeof path - std::strlen(path), "\\data.bin");
-  DWORD attributes = GetFileAttributesA(path);
-  if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
-    return true;
-  }
-  MessageBoxA(GetActiveWindow(), "The data is corrupt: unable to continue game",
-              "Data load error...", MB_TOPMOST | MB_ICONWARNING);
-  SetErrorMode(0);
-  return false;
+void TransferBootImages() { TexTransSub2(&BootImageListHolder); }
+void FreeVramBlocks() { ::FreeVramBlocks(); }
+void ClearMusicFade() { CdAudioResetFade(); }
+void ServiceMusicStream() { CdAudioService(); }
+void AddIconSprite(int x, int y, int w, int h, int pageX, int pageY, int u, int v, int tw, int th,
+                   int grey, int otEntry) {
+  AddSpriteQuad(x, y, w, h, pageX, pageY, 0, 0, u, v, tw, th, grey, grey, grey, otEntry, 0);
 }
-
-// Until the song table is built: the song folders and a music archive to play from.
-bool InitSongFolders() {
-  if (GetFileAttributesA("data") == INVALID_FILE_ATTRIBUTES) _mkdir("data");
-  if (GetFileAttributesA("data\\music") == INVALID_FILE_ATTRIBUTES) _mkdir("data\\music");
-  char pattern[MAX_PATH];
-  int n = std::snprintf(pattern, sizeof pattern, "%s\\*.bin", GetMusicArchiveFolder());
-  bool found = false;
-  if (n > 0 && static_cast<size_t>(n) < sizeof pattern) {
-    WIN32_FIND_DATAA data;
-    HANDLE find = FindFirstFileA(pattern, &data);
-    if (find != INVALID_HANDLE_VALUE) {
-      do {
-        if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) found = true;
-      } while (!found && FindNextFileA(find, &data));
-      FindClose(find);
-    }
-  }
-  if (!found) {
-    MessageBoxA(nullptr, "Please Insert Pendaro\n     CD and restart the game.", "ERROR!",
-                MB_ICONERROR);
-  }
-  return found;
-}
-
-// Platform objects and modules not built yet: start-up goes on as if they came up.
-bool InitAudio() { return vrgl_audio.Init(); }
-bool InitInput() { return vrgl_input.Init(0); }
-void ClearOverlayAreaHeads() {}
-bool OpenEditionArchive() { return true; }
-void OpenPackDataFiles() {}
-void ComputeSongChartLengths() {}
-bool InitGraphics() { return InitGameGraphics(); }
-void SetSceneClearColour(int r, int g, int b) { SetSceneZeroClear(r, g, b); }
-void LoadPcFont() {}
-void LoadCharacterDlls() {}
-void ClearMusicFade() {}
-void RunStartupLoadJob() {}
-void ResetVramUploadQueue() {}
 
 // The vertical-blank counter's event: spec 2 (interrupt), mode 0x1000 (interrupt), counter
 // target 1 in interrupt mode, then started.
@@ -153,18 +88,38 @@ long StartRootCounterEvent(void (*handler)()) {
   StartRCnt(RCntCNT3);
   return id;
 }
-void FreeVramBlocks() { ::FreeVramBlocks(); }
-void ReleaseInput() { vrgl_input.Release(); }
-void ReleaseAudio() { vrgl_audio.Release(); }
-void ReleaseGraphics() { vrgl_graphic.Release(); }
-void CloseArchives() { SetErrorMode(0); }
 
-// The image-list transfers and the archive reads are not built yet.
-void AddIconSprite(int x, int y, int w, int h, int pageX, int pageY, int u, int v, int tw, int th,
-                   int grey, int otEntry) {
-  AddSpriteQuad(x, y, w, h, pageX, pageY, 0, 0, u, v, tw, th, grey, grey, grey, otEntry, 0);
+// The key-help overlay, drawn over the ordering table and allowed again for the next frame.
+void DrawKeyHelp() {
+  DrawKeyHelpOverlay();
+  EnableKeyHelpOverlay();
 }
-void TransferIconImage(int, int, int) {}
-Texture* MakeHelpTexture(int, uint32_t) { return nullptr; }
+
+// Modules not part of the build yet: the sprite layers, the system save record and its pad
+// mapping, pad vibration, the debug text row, the fonts, the overlay executive, the main game
+// mode, the VRAM upload queue, the load jobs and the dancer plug-ins. Each call leaves its
+// state as a fresh run has it, so start-up and the frame loop run through.
+void ClearDeferredSprites() {}
+void SetSystemDataDefaults() {}
+void ClearPadVibration() {}
+void SetupDebugTextRow() {}
+void MapPadsToGameButtons(const uint32_t rawHeld[2], uint32_t mapped[2]) {
+  mapped[0] = rawHeld[0];
+  mapped[1] = rawHeld[1];
+}
+void LoadScaledFont() {}
+void LoadPcFont() {}
+void RequestAutoLoadOverlay() {}
+// The auto-load overlay reports done on its first frame.
+int RunOverlayFrame() { return 1; }
+void LoadSystemDataFromImage() {}
+void EnterMainGameMode() {}
+void StepMainGameMode() {}
+void ServiceVramUploads() {}
+bool DisplayModeChangeRequested() { return false; }
+void ResetVramUploadQueue() {}
+void RunStartupLoadJob() {}
+void LoadCharacterDlls() {}
+void ClearOverlayAreaHeads() {}
 
 }  // namespace links

@@ -109,8 +109,6 @@ namespace links {
 // The key and button pictures.
 void AddIconSprite(int x, int y, int w, int h, int pageX, int pageY, int u, int v, int tw, int th,
                    int grey, int otEntry);
-void TransferIconImage(int image, int x, int y);
-Texture* MakeHelpTexture(int entry, uint32_t colourKey);
 
 }  // namespace links
 

@@ -1,6 +1,7 @@
-// The session globals the entry, the frame tick and the dispatcher touch.
+// The session globals and player records the entry, the frame tick and the dispatcher touch.
 #include <atomic>
 
+#include "gameplay/play_utils.h"
 #include "gameplay/player_records.h"
 #include "runtime/entry_links.h"
 
@@ -17,5 +18,8 @@ void RaiseSessionFrameCounter() {
 uint32_t SessionFrameCounter() {
   return sessionGlobals.frameCounter.load(std::memory_order_relaxed);
 }
+
+void MarkPlayersInactive() { ResetPlayersInactive(); }
+void UpdatePlaySceneFlag() { ::UpdatePlaySceneFlag(); }
 
 }  // namespace links

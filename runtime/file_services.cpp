@@ -138,9 +138,7 @@ int WriteWholeFile(const char* path, const void* data, size_t itemSize, size_t c
   return result;
 }
 
-int ReadSystemDataFile(void* buffer, size_t size) {
-  char path[MAX_PATH];
-  if (!BuildBasePattern(path, sizeof path, nullptr, "system.opt")) return 0;
+int ReadFileItem(const char* path, void* buffer, size_t size) {
   SetFileBusy(1);
   FILE* f = win::fopen(path, "rb");
   if (f == nullptr) {
@@ -151,6 +149,12 @@ int ReadSystemDataFile(void* buffer, size_t size) {
   std::fclose(f);
   SetFileBusy(0);
   return got == 1 ? 1 : 0;
+}
+
+int ReadSystemDataFile(void* buffer, size_t size) {
+  char path[MAX_PATH];
+  if (!BuildBasePattern(path, sizeof path, nullptr, "system.opt")) return 0;
+  return ReadFileItem(path, buffer, size);
 }
 
 int MakeDirectory(const char* path) { return _mkdir(path); }

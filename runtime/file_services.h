@@ -17,6 +17,8 @@ void ResetFileServices();
 // Writes `count` items through a temporary file in the same folder renamed over `path`, so a
 // failed write never leaves a half-written file. 1 when at least one item was written.
 int WriteWholeFile(const char* path, const void* data, size_t itemSize, size_t count);
+// Reads one item of `size` bytes from the start of the file, busy flag around it; 1 when read.
+int ReadFileItem(const char* path, void* buffer, size_t size);
 int ReadSystemDataFile(void* buffer, size_t size);
 
 int MakeDirectory(const char* path);

@@ -13,8 +13,8 @@ FlowUtilState flowUtilState;
 
 namespace {
 
-constexpr int8_t kDancerPairs[8][2] = {{1, 0},  {3, 2},   {5, 4},   {7, 6},
-                                       {9, 8},  {11, 10}, {13, 12}, {15, 14}};
+constexpr int8_t kDancerPairs[8][2] = {{1, 0}, {3, 2},   {5, 4},   {7, 6},
+                                       {9, 8}, {11, 10}, {13, 12}, {15, 14}};
 constexpr int16_t kDancerScale[16] = {900, 1000, 970, 1000, 950, 1000, 950, 1000,
                                       900, 1000, 999, 1000, 970, 1000, 999, 1000};
 constexpr uint8_t kSoundEffectOptionByte = 81;
@@ -28,14 +28,30 @@ void ResetFlowUtilState() {
   flowUtilState = FlowUtilState{0, 0, 0, -1, 0, 0xA59C, 0, 0};
 }
 
-uint8_t IsStartTriggered(int player) { return IsPadStartTriggered(player) ? 1 : 0; }
-uint8_t IsStartHeld(int player) { return IsPadStartHeld(player) ? 1 : 0; }
-uint8_t IsLeftHeld(int player) { return IsPadLeftHeld(player) ? 1 : 0; }
-uint8_t IsRightHeld(int player) { return IsPadRightHeld(player) ? 1 : 0; }
-uint8_t IsUpHeld(int player) { return IsPadUpHeld(player) ? 1 : 0; }
-uint8_t IsDownHeld(int player) { return IsPadDownHeld(player) ? 1 : 0; }
-uint8_t IsUpperLeftHeld(int player) { return IsPadUpperLeftHeld(player) ? 1 : 0; }
-uint8_t IsUpperRightHeld(int player) { return IsPadUpperRightHeld(player) ? 1 : 0; }
+uint8_t IsStartTriggered(int player) {
+  return IsPadStartTriggered(player) ? 1 : 0;
+}
+uint8_t IsStartHeld(int player) {
+  return IsPadStartHeld(player) ? 1 : 0;
+}
+uint8_t IsLeftHeld(int player) {
+  return IsPadLeftHeld(player) ? 1 : 0;
+}
+uint8_t IsRightHeld(int player) {
+  return IsPadRightHeld(player) ? 1 : 0;
+}
+uint8_t IsUpHeld(int player) {
+  return IsPadUpHeld(player) ? 1 : 0;
+}
+uint8_t IsDownHeld(int player) {
+  return IsPadDownHeld(player) ? 1 : 0;
+}
+uint8_t IsUpperLeftHeld(int player) {
+  return IsPadUpperLeftHeld(player) ? 1 : 0;
+}
+uint8_t IsUpperRightHeld(int player) {
+  return IsPadUpperRightHeld(player) ? 1 : 0;
+}
 
 int PlayMusicTrack(int track) {
   flowUtilState.currentMusic = track;
@@ -52,7 +68,9 @@ int PlayPackSongMusic(const SongRecord* song) {
   return flowUtilState.currentMusic;
 }
 
-int32_t GetCurrentMusic() { return flowUtilState.currentMusic; }
+int32_t GetCurrentMusic() {
+  return flowUtilState.currentMusic;
+}
 
 void ForgetStoppedMusic() {
   if (flowUtilState.currentMusic > 0 && playLinks.CdAudioIsPlaying() == 0)
@@ -108,7 +126,9 @@ int StepMusicFade() {
   return 0;
 }
 
-int GetMusicFadeState() { return flowUtilState.fadeDone; }
+int GetMusicFadeState() {
+  return flowUtilState.fadeDone;
+}
 
 int TakeMusicFadeDone() {
   if (flowUtilState.fadeDone == 1) {
@@ -140,18 +160,17 @@ const char* GetStyleName(int index) {
 }
 
 const char* GetSongGroupName(int index) {
-  static const char* const kNames[] = {"FUN FACTOR",      "POPS",           "VERIETY",
-                                       "CALORIE BURNER",  "GROUP 1",        "ZELVAN ORIGINAL",
-                                       "SPECIAL SELECTION", "GROUP 2",      "INTERNET RANKING",
-                                       "ALL MUSIC",       "TRUE ALL"};
+  static const char* const kNames[] = {"FUN FACTOR",        "POPS",    "VERIETY",
+                                       "CALORIE BURNER",    "GROUP 1", "ZELVAN ORIGINAL",
+                                       "SPECIAL SELECTION", "GROUP 2", "INTERNET RANKING",
+                                       "ALL MUSIC",         "TRUE ALL"};
   return index >= 0 && index <= 10 ? kNames[index] : "ERROR";
 }
 
 const char* GetCharacterName(int index) {
-  static const char* const kNames[] = {"yuni",   "xman",     "meido",    "robo4",
-                                       "onee",   "onii",     "iizf",     "iizm",
-                                       "onna_c", "yaro_b",   "spacef_b", "spacem_b",
-                                       "evil_b", "robo_b",   "lady_b",   "afro4"};
+  static const char* const kNames[] = {
+      "yuni",   "xman",   "meido",    "robo4",    "onee",   "onii",   "iizf",   "iizm",
+      "onna_c", "yaro_b", "spacef_b", "spacem_b", "evil_b", "robo_b", "lady_b", "afro4"};
   if (index == -1) {
     const uint32_t frame = sessionGlobals.frameCounter.load(std::memory_order_relaxed);
     flowUtilState.alternateDancer = (frame & 0xC) == 0 ? 1 : 0;
@@ -187,8 +206,7 @@ int Rand() {
 
 int WaitFrames(int count, int limit) {
   const uint32_t start = static_cast<uint32_t>(playLinks.VSync(1));
-  const uint32_t cap =
-      !playLinks.DisplayIs320() ? 180u : 230u * sessionGlobals.frameInterval;
+  const uint32_t cap = !playLinks.DisplayIs320() ? 180u : 230u * sessionGlobals.frameInterval;
   while (count > 0) {
     EmptyCall();
     EmptyCall();
@@ -219,10 +237,17 @@ int ResetStageFlags() {
 
 void ApplySoundEffectSetOption() {
   switch (playLinks.SystemDataByte(kSoundEffectOptionByte)) {
-    case 0: playLinks.PlaySoundEffect(273); break;
-    case 1: playLinks.PlaySoundEffect(274); break;
-    case 2: playLinks.PlaySoundEffect(272); break;
-    default: break;
+    case 0:
+      playLinks.PlaySoundEffect(273);
+      break;
+    case 1:
+      playLinks.PlaySoundEffect(274);
+      break;
+    case 2:
+      playLinks.PlaySoundEffect(272);
+      break;
+    default:
+      break;
   }
 }
 

@@ -12,7 +12,9 @@ namespace {
 int playingMusic = 0;
 int tracksStarted = 0;
 int lastTrack = -1;
-int PlayingNow() { return playingMusic; }
+int PlayingNow() {
+  return playingMusic;
+}
 int StartTrack(int track, uint32_t) {
   ++tracksStarted;
   lastTrack = track;
@@ -124,16 +126,26 @@ TEST_F(FlowUtils, NameTables) {
   };
   GetCharacterName(-1);
   const Case cases[] = {
-      {GetModifierName(0, 1), "SHUFFLE"},   {GetModifierName(13, 0), "SHUFFLE"},
-      {GetModifierName(14, 0), "TRANSFER ERROR"}, {GetModifierName(-1, 0), "TRANSFER ERROR"},
-      {GetModifierName(3, 0), "MIRROR"},    {GetModifierName(3, 1), "LR-FLIP"},
-      {GetModifierName(1, 0), ""},          {GetSongGroupName(11), "ERROR"},
-      {GetSongGroupName(2), "VERIETY"},     {GetStageName(10), "Max"},
-      {GetStageName(-3), "Min"},            {GetStageName(3), "3rd"},
-      {GetDifficultyName(5), "BATTLE "},    {GetDifficultyName(10), "????"},
-      {GetStyleName(10), "6PANELS"},        {GetStyleName(11), "no style"},
-      {GetStyleName(1), "SINGLE"},          {GetCharacterName(16), "####"},
-      {GetCharacterName(8), "onna_d"},      {GetCharacterName(15), "afro4"},
+      {GetModifierName(0, 1), "SHUFFLE"},
+      {GetModifierName(13, 0), "SHUFFLE"},
+      {GetModifierName(14, 0), "TRANSFER ERROR"},
+      {GetModifierName(-1, 0), "TRANSFER ERROR"},
+      {GetModifierName(3, 0), "MIRROR"},
+      {GetModifierName(3, 1), "LR-FLIP"},
+      {GetModifierName(1, 0), ""},
+      {GetSongGroupName(11), "ERROR"},
+      {GetSongGroupName(2), "VERIETY"},
+      {GetStageName(10), "Max"},
+      {GetStageName(-3), "Min"},
+      {GetStageName(3), "3rd"},
+      {GetDifficultyName(5), "BATTLE "},
+      {GetDifficultyName(10), "????"},
+      {GetStyleName(10), "6PANELS"},
+      {GetStyleName(11), "no style"},
+      {GetStyleName(1), "SINGLE"},
+      {GetCharacterName(16), "####"},
+      {GetCharacterName(8), "onna_d"},
+      {GetCharacterName(15), "afro4"},
   };
   for (const Case& c : cases) EXPECT_STREQ(c.got, c.want);
   EXPECT_EQ(GetCharacterName(-1), nullptr);

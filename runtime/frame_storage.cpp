@@ -5,7 +5,7 @@
 #include "runtime/frame_tick.h"
 #include "runtime/game_state.h"
 
-uint8_t PacketBuffers[2][kPacketBufferSize];
+alignas(8) uint8_t PacketBuffers[2][kPacketBufferSize];
 GsOT OrderingTables[2];
 GsOT_TAG OrderingTableEntries[2][kOrderingTableEntries];
 DISPENV DisplayEnvironments[2];

@@ -66,7 +66,9 @@ struct ControlState {
   uint32_t workMemoryTop;
 };
 
-constexpr int kPacketBufferSize = 32768;
+// The console's 32768 bytes, grown by half: on a 64-bit host every packet's link is a full
+// pointer, four bytes longer than the console's.
+constexpr int kPacketBufferSize = 49152;
 constexpr int kOrderingTableLength = 5;  // log2 of the entry count
 constexpr int kOrderingTableEntries = 32;
 
@@ -82,7 +84,7 @@ struct GamePointerTable {
 extern GamePointerTable gamePointers;
 
 // The frame storage, one of each per display buffer.
-extern uint8_t PacketBuffers[2][kPacketBufferSize];
+alignas(8) extern uint8_t PacketBuffers[2][kPacketBufferSize];
 extern GsOT OrderingTables[2];
 extern GsOT_TAG OrderingTableEntries[2][kOrderingTableEntries];
 extern DISPENV DisplayEnvironments[2];

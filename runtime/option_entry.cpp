@@ -44,8 +44,10 @@ void ChangeValue(int r, int delta) {
       const uint8_t v = static_cast<uint8_t>((playModeFlags.optionRow0Value[r] + delta + 3) % 3);
       playModeFlags.optionRow0Value[r] = v;
       s.modifiers &= ~0x34u;
-      if (v == 0) s.modifiers |= 0x10u;
-      else if (v == 1) s.modifiers |= kModLittle;
+      if (v == 0)
+        s.modifiers |= 0x10u;
+      else if (v == 1)
+        s.modifiers |= kModLittle;
       break;
     }
     case 1: {
@@ -57,14 +59,21 @@ void ChangeValue(int r, int delta) {
       const uint8_t shuffle = static_cast<uint8_t>((sessionGlobals.flowFrame & 7) + 6);
       const uint8_t v = s.arrowRemap;
       if (delta > 0) {
-        if (v >= 1 && v <= 3) s.arrowRemap = v + 1;
-        else if (v == 4) s.arrowRemap = sixPanelVariant ? 5 : shuffle;
-        else if (v == 5) s.arrowRemap = shuffle;
-        else s.arrowRemap = 1;
+        if (v >= 1 && v <= 3)
+          s.arrowRemap = v + 1;
+        else if (v == 4)
+          s.arrowRemap = sixPanelVariant ? 5 : shuffle;
+        else if (v == 5)
+          s.arrowRemap = shuffle;
+        else
+          s.arrowRemap = 1;
       } else {
-        if (v == 1) s.arrowRemap = shuffle;
-        else if (v >= 2 && v <= 5) s.arrowRemap = v - 1;
-        else s.arrowRemap = sixPanelVariant ? 5 : 4;
+        if (v == 1)
+          s.arrowRemap = shuffle;
+        else if (v >= 2 && v <= 5)
+          s.arrowRemap = v - 1;
+        else
+          s.arrowRemap = sixPanelVariant ? 5 : 4;
       }
       break;
     }
@@ -82,9 +91,15 @@ struct EntryTests {
   bool (*close)(int player);
 };
 
-bool PadOpen(int player) { return (PadSnapshot.rawPads[player].pressed & kPadOpenBit) != 0; }
-bool PadClose(int player) { return (PadSnapshot.rawPads[player].pressed & kPadCloseBits) != 0; }
-bool RequestOpen(int player) { return *playLinks.OptionRequestByte(player) != 0; }
+bool PadOpen(int player) {
+  return (PadSnapshot.rawPads[player].pressed & kPadOpenBit) != 0;
+}
+bool PadClose(int player) {
+  return (PadSnapshot.rawPads[player].pressed & kPadCloseBits) != 0;
+}
+bool RequestOpen(int player) {
+  return *playLinks.OptionRequestByte(player) != 0;
+}
 bool KeyClose(int player) {
   if (playLinks.IsKeyTriggered(player == 0 ? kKeyF2 : kKeyF3) == 0) return false;
   *playLinks.OptionRequestByte(player) = 0;

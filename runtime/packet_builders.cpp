@@ -1,5 +1,9 @@
 #include "runtime/packet_builders.h"
 
+#include <utility>
+
+#include "pc_psx/system_stubs.h"
+
 uint8_t* PacketCursor = nullptr;
 GsOT_TAG* CurrentOrderingTable = nullptr;
 
@@ -14,10 +18,6 @@ Packet* TakePacket() {
 
 void Link(void* packet, int32_t otIndex) {
   addPrim(&CurrentOrderingTable[static_cast<uint32_t>(otIndex) & 0xFFFFFFu], packet);
-}
-
-uint16_t ClutWord(int clutX, int clutY) {
-  return static_cast<uint16_t>((clutY << 6) | ((clutX >> 4) & 0x3F));
 }
 
 POLY_FT4* FillQuad(int x, int y, int w, int h, int tpageX, int tpageY, int clutX, int clutY, int r,
@@ -35,8 +35,31 @@ POLY_FT4* FillQuad(int x, int y, int w, int h, int tpageX, int tpageY, int clutX
   p->y2 = static_cast<int16_t>(y + h);
   p->x3 = static_cast<int16_t>(x + w);
   p->y3 = static_cast<int16_t>(y + h);
-  p->clut = ClutWord(clutX, clutY);
+  p->clut = GetClut(clutX, clutY);
   p->tpage = SpriteQuadTPage(tpageX, tpageY, textureMode);
+  return p;
+}
+
+// The sprite quad with its texel rectangle, turned half a turn when mirrored.
+POLY_FT4* AddTexturedQuad(int x, int y, int w, int h, int tpageX, int tpageY, int clutX, int clutY,
+                          int u, int v, int tw, int th, int r, int g, int b, int32_t otIndex,
+                          int32_t textureMode, bool mirrored) {
+  POLY_FT4* p = FillQuad(x, y, w, h, tpageX, tpageY, clutX, clutY, r, g, b, otIndex, textureMode);
+  uint8_t u0 = static_cast<uint8_t>(u), v0 = static_cast<uint8_t>(v);
+  uint8_t u1 = static_cast<uint8_t>(u + tw - 1), v1 = static_cast<uint8_t>(v + th - 1);
+  if (mirrored) {
+    std::swap(u0, u1);
+    std::swap(v0, v1);
+  }
+  p->u0 = u0;
+  p->v0 = v0;
+  p->u1 = u1;
+  p->v1 = v0;
+  p->u2 = u0;
+  p->v2 = v1;
+  p->u3 = u1;
+  p->v3 = v1;
+  Link(p, otIndex);
   return p;
 }
 
@@ -51,37 +74,15 @@ uint16_t SpriteQuadTPage(int tpageX, int tpageY, int32_t textureMode) {
 POLY_FT4* AddSpriteQuad(int x, int y, int w, int h, int tpageX, int tpageY, int clutX, int clutY,
                         int u, int v, int tw, int th, int r, int g, int b, int32_t otIndex,
                         int32_t textureMode) {
-  POLY_FT4* p = FillQuad(x, y, w, h, tpageX, tpageY, clutX, clutY, r, g, b, otIndex, textureMode);
-  uint8_t u0 = static_cast<uint8_t>(u), v0 = static_cast<uint8_t>(v);
-  uint8_t u1 = static_cast<uint8_t>(u + tw - 1), v1 = static_cast<uint8_t>(v + th - 1);
-  p->u0 = u0;
-  p->v0 = v0;
-  p->u1 = u1;
-  p->v1 = v0;
-  p->u2 = u0;
-  p->v2 = v1;
-  p->u3 = u1;
-  p->v3 = v1;
-  Link(p, otIndex);
-  return p;
+  return AddTexturedQuad(x, y, w, h, tpageX, tpageY, clutX, clutY, u, v, tw, th, r, g, b, otIndex,
+                         textureMode, false);
 }
 
 POLY_FT4* AddSpriteQuadMirrored(int x, int y, int w, int h, int tpageX, int tpageY, int clutX,
                                 int clutY, int u, int v, int tw, int th, int r, int g, int b,
                                 int32_t otIndex, int32_t textureMode) {
-  POLY_FT4* p = FillQuad(x, y, w, h, tpageX, tpageY, clutX, clutY, r, g, b, otIndex, textureMode);
-  uint8_t u0 = static_cast<uint8_t>(u), v0 = static_cast<uint8_t>(v);
-  uint8_t u1 = static_cast<uint8_t>(u + tw - 1), v1 = static_cast<uint8_t>(v + th - 1);
-  p->u0 = u1;
-  p->v0 = v1;
-  p->u1 = u0;
-  p->v1 = v1;
-  p->u2 = u1;
-  p->v2 = v0;
-  p->u3 = u0;
-  p->v3 = v0;
-  Link(p, otIndex);
-  return p;
+  return AddTexturedQuad(x, y, w, h, tpageX, tpageY, clutX, clutY, u, v, tw, th, r, g, b, otIndex,
+                         textureMode, true);
 }
 
 TILE* AddTile(int x, int y, int w, int h, int r, int g, int b, int brightness, int32_t otIndex) {
@@ -108,7 +109,7 @@ SPRT* AddSprt(int x, int y, int w, int h, int u, int v, int clutX, int clutY, in
   p->y0 = static_cast<int16_t>(y);
   p->u0 = static_cast<uint8_t>(u);
   p->v0 = static_cast<uint8_t>(v);
-  p->clut = ClutWord(clutX, clutY);
+  p->clut = GetClut(clutX, clutY);
   p->w = static_cast<int16_t>(w);
   p->h = static_cast<int16_t>(h);
   Link(p, otIndex);

@@ -10,11 +10,11 @@
 #include <vector>
 
 #include "pc_psx/ordering_table.h"
+#include "pc_psx/testdata/gpu_fixture.h"
 #include "pc_psx/testdata/test_bmp.h"
 #include "pc_psx/texture_pages.h"
 #include "pc_psx/vram.h"
 #include "runtime/packet_builders.h"
-#include "tests/support/headless_fixture.h"
 #include "vrgl/graphic.h"
 
 namespace {
@@ -34,25 +34,13 @@ bool ReadPng(const std::string& path, std::vector<uint32_t>& pixels, int& w, int
   return true;
 }
 
-class PacketFrameTest : public testsupport::HeadlessTest {
+class PacketFrameTest : public testsupport::GpuEmulationTest {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
-    ResetGpuEmulation();
-    ResetTexturePages();
-    FreeVramBlocks();
+    GpuEmulationTest::SetUp();
     GraphicSettings s;
-    s.showDialog = 0;
-    s.fullScreen = 0;
     s.texQuad2DCount = s.colQuad2DCount = s.colTri2DCount = s.colLine2DCount = 32;
-    ASSERT_TRUE(vrgl_graphic.Init(s));
-  }
-  void TearDown() override {
-    ResetTexturePages();
-    FreeVramBlocks();
-    ResetGraphic();
-    ResetGpuEmulation();
-    HeadlessTest::TearDown();
+    ASSERT_TRUE(OpenGraphics(s));
   }
 };
 

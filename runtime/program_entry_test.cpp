@@ -7,17 +7,22 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/host/entry.h"
 #include "platform/host/headless_host.h"
+#include "pc_psx/texture_pages.h"
 #include "runtime/frame_tick.h"
+#include "tests/e2e/game_folder.h"
 #include "runtime/game_state.h"
 #include "runtime/music_folder.h"
 #include "vrgl/app.h"
 #include "vrgl/audio.h"
 #include "vrgl/input.h"
+#include "workout/key_icons.h"
 #include "workout/ranking_options.h"
 
 namespace {
@@ -50,17 +55,7 @@ class ProgramEntryTest : public ::testing::Test {
     ASSERT_EQ(chdir(oldCwd_), 0);
     fs::remove_all(dir_);
   }
-  void MakeGameFolder() {
-    Touch("data.bin");
-    fs::create_directory(dir_ + "/music");
-    Touch("music/original_data.bin");
-  }
-  void Touch(const std::string& name) {
-    FILE* f = std::fopen((dir_ + "/" + name).c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("x", f);
-    std::fclose(f);
-  }
+  void MakeGameFolder() { e2e::MakeGameFolder(dir_); }
   host::HeadlessHost* InstallHost(uint32_t frames, bool audio = true) {
     host::HeadlessConfig config;
     config.frameLimit = frames;
@@ -76,6 +71,8 @@ class ProgramEntryTest : public ::testing::Test {
 
 TEST_F(ProgramEntryTest, RunsToTheMainGameModeAndShutsDown) {
   MakeGameFolder();
+  fs::create_directories(dir_ + "/internet_ranking");
+  { std::ofstream(dir_ + "/internet_ranking/index.htm") << "<html></html>\n"; }
   host::HeadlessHost* h = InstallHost(20);
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   EXPECT_EQ(GetMainState()->mode, 2);
@@ -90,9 +87,35 @@ TEST_F(ProgramEntryTest, RunsToTheMainGameModeAndShutsDown) {
   ASSERT_EQ(h->LastFrameWidth(), 640);
   ASSERT_EQ(h->LastFrameHeight(), 480);
   EXPECT_EQ(h->LastFrame()[320 * 640 + 100] & 0xFFFFFFu, 0u);
-  // The ranking option is on by default: the page is opened at exit.
+  // The boot images and both icon sets were placed in VRAM, the help pictures made textures.
+  for (auto [x, y] : {std::pair{0, 480}, {272, 480}, {0, 430}, {128, 382}}) {
+    bool found = false;
+    for (TexturePage* p = TexturePageList; p != nullptr; p = p->next) {
+      found = found || (p->x0 == x && p->y0 == y);
+    }
+    EXPECT_TRUE(found) << x << ", " << y;
+  }
+  EXPECT_NE(KeyboardHelpTexture, nullptr);
+  EXPECT_NE(ButtonsHelpTexture, nullptr);
+  // The ranking option is on by default: the page is opened at exit (when it is there).
   ASSERT_EQ(h->OpenedPaths().size(), 1u);
   EXPECT_NE(h->OpenedPaths()[0].find("internet_ranking/index.htm"), std::string::npos);
+}
+
+TEST_F(ProgramEntryTest, HoldingF1ShowsTheKeyboardPictureOverTheFrame) {
+  MakeGameFolder();
+  host::HeadlessHost* h = InstallHost(20);
+  std::string error;
+  ASSERT_TRUE(h->LoadScript("3 down F1\n", &error)) << error;
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+  ASSERT_EQ(h->LastFrameWidth(), 640);
+  const std::vector<uint32_t>& frame = h->LastFrame();
+  int lit = 0;
+  for (int y = 260; y < 450; y += 10) {
+    for (int x = 30; x < 610; x += 10) lit += (frame[y * 640 + x] & 0xFFFFFFu) != 0 ? 1 : 0;
+  }
+  EXPECT_GT(lit, 100);  // the picture covers the lower part of the display
+  for (int x = 0; x < 640; x += 10) EXPECT_EQ(frame[100 * 640 + x] & 0xFFFFFFu, 0u) << x;
 }
 
 TEST_F(ProgramEntryTest, NoSoundDeviceShowsTheAudioBoxAndRunsSilently) {
@@ -114,8 +137,9 @@ TEST_F(ProgramEntryTest, RankingPageOffOpensNothing) {
 }
 
 TEST_F(ProgramEntryTest, MissingDataArchiveEndsBeforeAnyFolderIsMade) {
-  fs::create_directory(dir_ + "/music");
-  Touch("music/original_data.bin");
+  MakeGameFolder();
+  fs::remove(dir_ + "/data.bin");
+  fs::remove_all(dir_ + "/data");
   host::HeadlessHost* h = InstallHost(20);
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   ASSERT_EQ(h->MessageBoxes().size(), 1u);
@@ -134,6 +158,7 @@ TEST_F(ProgramEntryTest, MissingDataArchiveEndsBeforeAnyFolderIsMade) {
 
 TEST_F(ProgramEntryTest, WindowThatCannotBeMadeEndsSilentlyWithTheScreenSaverBack) {
   MakeGameFolder();
+  fs::remove_all(dir_ + "/data");
   host::HeadlessHost* h = InstallHost(20);
   // A previous-instance handle makes the window fail.
   auto* previous = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(1));
@@ -144,7 +169,8 @@ TEST_F(ProgramEntryTest, WindowThatCannotBeMadeEndsSilentlyWithTheScreenSaverBac
 }
 
 TEST_F(ProgramEntryTest, NoMusicArchiveAsksForTheCd) {
-  Touch("data.bin");
+  MakeGameFolder();
+  fs::remove_all(dir_ + "/music");
   host::HeadlessHost* h = InstallHost(20);
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   ASSERT_EQ(h->MessageBoxes().size(), 1u);
@@ -154,9 +180,9 @@ TEST_F(ProgramEntryTest, NoMusicArchiveAsksForTheCd) {
 }
 
 TEST_F(ProgramEntryTest, MusicFolderSettingIsFollowed) {
-  Touch("data.bin");
-  fs::create_directories(dir_ + "/cd/audio");
-  Touch("cd/audio/original_data.bin");
+  MakeGameFolder();
+  fs::create_directories(dir_ + "/cd");
+  fs::rename(dir_ + "/music", dir_ + "/cd/audio");
   FILE* f = std::fopen((dir_ + "/music_folder.txt").c_str(), "wb");
   std::fputs("cd\\audio\n", f);
   std::fclose(f);
@@ -168,6 +194,7 @@ TEST_F(ProgramEntryTest, MusicFolderSettingIsFollowed) {
 
 TEST_F(ProgramEntryTest, SecondInstanceEndsAtOnce) {
   MakeGameFolder();
+  fs::remove_all(dir_ + "/data");
   ASSERT_FALSE(CheckAlreadyRunning(kProductName));  // this process holds the lock already
   host::HeadlessHost* h = InstallHost(20);
   h->SetScreenSaverEnabled(true);

@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "overlays/nonstop_order.h"
+#include "practice/user_chart_file.h"
 #include "platform/windows.h"
 #include "runtime/file_services.h"
 #include "runtime/song_table.h"
@@ -164,16 +165,17 @@ int ListSongUserChartsWithInfo(const SongRecord* song, int kind, char (*slots)[k
     if (!PathJoin(path, sizeof path, MusicFolderPath, "\\", song->shortName, "\\", name)) {
       return true;
     }
-    uint8_t header[kChartHeaderSize];
+    uint8_t bytes[kUserChartHeaderSize];
     SetFileBusy(1);
     FILE* f = win::fopen(path, "rb");
     size_t got = 0;
     if (f != nullptr) {
-      got = std::fread(header, 1, sizeof header, f);
+      got = std::fread(bytes, 1, sizeof bytes, f);
       std::fclose(f);
     }
     SetFileBusy(0);
-    if (got < sizeof header || header[12] != kind) return true;
+    UserChartHeader header;
+    if (!ReadUserChartHeader(bytes, got, &header) || header.kind != kind) return true;
     size_t stem = std::strlen(name);
     if (stem >= 4 && strcasecmp(name + stem - 4, ".ssq") == 0) stem -= 4;
     if (stem > static_cast<size_t>(kChartNameSlotSize) - 1) stem = kChartNameSlotSize - 1;
@@ -227,6 +229,18 @@ size_t ReadChartFile() {
   return ReadFileBounded(path, staging.loadDestination, staging.loadDestinationSize, &fileSize);
 }
 
+bool ReadUserChartWhole(const char* shortName, const char* fileName, void* buffer,
+                        size_t bufferSize) {
+  char path[MAX_PATH];
+  if (!IsShortName(shortName) || fileName == nullptr || !win::IsValidWindowsName(fileName) ||
+      !PathJoin(path, sizeof path, "data\\music\\", shortName, "\\", fileName)) {
+    return false;
+  }
+  long fileSize = 0;
+  size_t got = ReadFileBounded(path, buffer, bufferSize, &fileSize);
+  return got > 0 && fileSize >= 0 && static_cast<size_t>(fileSize) == got;
+}
+
 int RenameUserChart(const char* newName, const char* oldName, const char* shortName) {
   if (newName == nullptr || oldName == nullptr) return 0;
   char name[kChartNameSlotSize];
@@ -272,21 +286,13 @@ int ReadNonstopCourseFile(const char* fileName, void* buffer, size_t size) {
   if (GetBaseDirectory(base) == 0 || !PathJoin(path, sizeof path, base, "\\nso\\", fileName)) {
     return 0;
   }
-  SetFileBusy(1);
-  FILE* f = win::fopen(path, "rb");
-  if (f == nullptr) {
-    SetFileBusy(0);
-    return 0;
-  }
-  size_t got = std::fread(buffer, size, 1, f);
-  std::fclose(f);
-  SetFileBusy(0);
-  return got == 1 ? 1 : 0;
+  return ReadFileItem(path, buffer, size);
 }
 
 int ListNonstopCourses(char (*slots)[kCourseNameSlotSize], uint8_t* data, int maximum,
                        size_t recordSize) {
-  if (slots == nullptr || data == nullptr) return 0;
+  // The validity test reads a whole order from each record.
+  if (slots == nullptr || data == nullptr || recordSize < kNonstopOrderSize) return 0;
   char base[MAX_PATH];
   char pattern[MAX_PATH];
   if (GetBaseDirectory(base) == 0 || !PathJoin(pattern, sizeof pattern, base, "\\nso\\*.nso")) {

@@ -13,7 +13,6 @@ constexpr int kUserChartNameSlotSize = 13;  // file name with ".ssq" and a NUL
 constexpr int kUserChartNameTableSlots = 300;
 constexpr int kChartNameSlotSize = 9;       // name without ".ssq" and a NUL
 constexpr int kCourseNameSlotSize = 9;
-constexpr int kChartHeaderSize = 24;
 constexpr size_t kRenameWorkBufferSize = 10000;
 constexpr int kPackDataFileNameSize = 512;
 
@@ -44,6 +43,10 @@ int WriteChartFile();
 void SetChartLoadTarget(const char* shortName, const char* chartName, void* destination,
                         size_t destinationSize);
 size_t ReadChartFile();
+// Reads the file `fileName` of the song's folder whole into buffer; false when it does not
+// open, cannot be read or is larger than bufferSize.
+bool ReadUserChartWhole(const char* shortName, const char* fileName, void* buffer,
+                        size_t bufferSize);
 int RenameUserChart(const char* newName, const char* oldName, const char* shortName);
 
 size_t ReadSongRecords(const char* shortName, void* buffer, size_t bufferSize);

@@ -241,6 +241,7 @@ TEST_F(SongFilesTest, CourseListingNamesAndLimits) {
   EXPECT_EQ(ListNonstopCourses(slots, data.data(), 29, kNonstopOrderSize), 1);
   EXPECT_STREQ(slots[0], "ROUTE");
   EXPECT_EQ(IsFileBusy(), 0);
+  EXPECT_EQ(ListNonstopCourses(slots, data.data(), 29, 20), 0);  // records too small for an order
 }
 
 TEST_F(SongFilesTest, CourseListingStopsAtTheMaximum) {

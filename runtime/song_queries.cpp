@@ -57,7 +57,7 @@ SongRecord* GetFirstSong() { return SongTable.songs[0]; }
 
 int GetSongTableCapacity() { return kSongTableCapacity; }
 
-int GetSongKey(const SongRecord* song) { return song->key; }
+int GetSongKey(const SongRecord* song) { return song != nullptr ? song->key : -1; }
 
 int MarkSelectableSongs(int category, uint8_t* status) {
   for (int i = 0; i < kSongSessionStatusCount; ++i) {

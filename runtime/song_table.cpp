@@ -5,6 +5,9 @@
 #include <cstring>
 #include <vector>
 
+#include "gameplay/song_chart_table.h"
+#include "pc_psx/cd_audio.h"
+#include "pc_psx/gpu_packets.h"
 #include "platform/windows.h"
 #include "runtime/data_archive.h"
 #include "runtime/file_services.h"
@@ -12,6 +15,7 @@
 #include "runtime/music_folder.h"
 #include "runtime/song_files.h"
 #include "runtime/song_queries.h"
+#include "runtime/texture_transfer.h"
 
 SongTableRecord SongTable;
 AllSongIndexRecord AllSongIndex;
@@ -24,7 +28,7 @@ char editionName[kEditionNameSize] = "original";
 int currentPackSlot = -1;
 int packCount = 0;
 int32_t songSortMode = 0;
-int (*builtInChartEntry)(int row, int slot) = nullptr;
+int (*builtInChartEntry)(int row, int slot) = SongChartEntry;
 
 constexpr size_t kChartLengthBufferSize = 100000;
 constexpr int kBasicChartSlot = 6;  // "basic" in a chart-entry row
@@ -413,8 +417,7 @@ bool LoadPackSongAsset(const SongRecord* song, int type, void* buffer, size_t bu
     // A user chart: the caller's file name in the song's folder, read whole.
     const char* fileName = reinterpret_cast<const char*>(extra);
     if (song == nullptr || fileName == nullptr || buffer == nullptr) return false;
-    SetChartLoadTarget(song->shortName, fileName, buffer, bufferSize);
-    return ReadChartFile() != 0;
+    return ReadUserChartWhole(song->shortName, fileName, buffer, bufferSize);
   }
   if (j < 0) return false;
   uint32_t entry = 0;
@@ -428,8 +431,24 @@ bool LoadPackSongAsset(const SongRecord* song, int type, void* buffer, size_t bu
     if (extra < 0 || extra > 0x7FFFFFFF) return false;
     entry = static_cast<uint32_t>(extra);
   } else {
-    // The banner and background pictures go to VRAM through the texture-page cache.
-    return false;
+    // The banner and background pictures become texture pages read from the pack data file.
+    TexImageDesc desc{};
+    const RECT* place = reinterpret_cast<const RECT*>(extra);
+    if (type == 15) {
+      desc.entry = static_cast<int32_t>(h->backgroundEntries[j]);
+      desc.x = 320;
+      desc.y = 0;
+      desc.w = 320;
+      desc.h = 240;
+    } else {
+      if (place == nullptr) return false;
+      desc.entry = static_cast<int32_t>(type == 14 ? h->bannerEntries[j] : h->bigBannerEntries[j]);
+      desc.x = place->x;
+      desc.y = place->y;
+      desc.w = type == 14 ? place->w : 64;
+      desc.h = type == 14 ? place->h : 80;
+    }
+    return PlacePackTexturePage(&desc, desc.x, desc.y, h->slot) != nullptr;
   }
   // Kept: reads of pack data entries report success whatever the read did.
   ReadPackDataEntry(h->slot, static_cast<int>(entry), buffer, bufferSize);
@@ -463,6 +482,36 @@ void ComputeSongChartLengths() {
   }
 }
 
+bool LoadSongUserChart(int songId, void* buffer, size_t bufferSize, const char* fileName) {
+  return LoadPackSongAsset(FindSongById(songId), 11, buffer, bufferSize,
+                           reinterpret_cast<intptr_t>(fileName));
+}
+
+int PlayPackSongMainMusic(const SongRecord* song, uint32_t start) {
+  const SongPackHeader* h = nullptr;
+  int j = PositionInPack(song, &h);
+  if (j >= 0) CdAudioPlay(static_cast<int>(h->musicEntries[j]), start);
+  return 0;
+}
+
+int PlayPackSongPreview(const SongRecord* song, uint32_t start) {
+  const SongPackHeader* h = nullptr;
+  int j = PositionInPack(song, &h);
+  if (j >= 0) CdAudioPlay(static_cast<int>(h->previewEntries[j]), start);
+  return 0;
+}
+
+void SeekSongMusic(const SongRecord* song) {
+  if (song == nullptr) return;
+  if (song->packSlot == -1) {
+    SeekEditionArchive(song->musicEntry);
+    return;
+  }
+  const SongPackHeader* h = nullptr;
+  int j = PositionInPack(song, &h);
+  if (j >= 0) SeekEditionArchive(static_cast<int>(h->musicEntries[j]));
+}
+
 // Every song gets 120: a pack song by rule, and a built-in song because its timing chart's
 // length field is never below the read's result of 1, which is the only case that computes.
 int EstimateSongTempo(const SongRecord*) { return 120; }
@@ -475,6 +524,5 @@ void ResetSongTable() {
   currentPackSlot = -1;
   packCount = 0;
   songSortMode = 0;
-  builtInChartEntry = nullptr;
   MusicFolderPath[0] = '\0';
 }

@@ -39,7 +39,8 @@ void BuildAllSongIndex();
 // data.bin, by the chart-entry row the lookup gives (row = its SongTable index, slot 6), a pack
 // song's from its pack's data file. A chart that cannot be read counts as zeroed (-2).
 void ComputeSongChartLengths();
-// Set by the step-chart module that holds the built-in songs' chart-entry table.
+// The built-in songs' chart-entry table (SongChartEntry of the catalogue) unless the step-chart
+// module sets another; a link, so ResetSongTable keeps it.
 void SetBuiltInChartEntryLookup(int (*lookup)(int row, int slot));
 
 const char* GetEditionName();
@@ -64,9 +65,17 @@ int32_t GetSongSortMode();
 constexpr size_t kSongFilePathSize = 64;
 char* BuildSongFilePath(const char* shortName, char* out, int type);
 // Reads a pack song's asset into buffer (bufferSize bytes). `extra` is the user chart's file
-// name (type 11, a const char*) or a data-file entry number (types 9, 17..24).
+// name (type 11, a const char*), the console RECT of the picture's VRAM place (types 14 and
+// 16, a const RECT*) or a data-file entry number (types 9, 17..24).
 bool LoadPackSongAsset(const SongRecord* song, int type, void* buffer, size_t bufferSize,
                        intptr_t extra);
+// The user chart file `fileName` (with its ".ssq") of the song with that id, as asset type 11.
+bool LoadSongUserChart(int songId, void* buffer, size_t bufferSize, const char* fileName);
+// Plays the pack song's full music or preview entry of the edition archive from `start`.
+int PlayPackSongMainMusic(const SongRecord* song, uint32_t start);
+int PlayPackSongPreview(const SongRecord* song, uint32_t start);
+// Positions the edition archive at the song's music entry.
+void SeekSongMusic(const SongRecord* song);
 int EstimateSongTempo(const SongRecord* song);
 
 // Checks a pack header against the pack's data file of `dataFileSize` bytes and the room left

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "pc_psx/cd_audio.h"
 #include "runtime/data_archive.h"
 #include "runtime/file_services.h"
 #include "runtime/music_database.h"
@@ -200,9 +201,43 @@ TEST_F(SongTableTest, PackAssetsAndChartLengths) {
   dir.Write("data/music/pkaa/mine.ssq", "USERCHRT");
   char chart[16] = {};
   EXPECT_TRUE(LoadPackSongAsset(SongTable.songs[0], 11, chart, sizeof chart,
-                                reinterpret_cast<intptr_t>("mine")));
+                                reinterpret_cast<intptr_t>("mine.ssq")));
   EXPECT_STREQ(chart, "USERCHRT");
+  EXPECT_FALSE(LoadPackSongAsset(SongTable.songs[0], 11, chart, 4,  // does not fit whole
+                                 reinterpret_cast<intptr_t>("mine.ssq")));
+  EXPECT_FALSE(LoadSongUserChart(201, chart, sizeof chart, "..\\pkbb\\mine.ssq"));
+  std::memset(chart, 0, sizeof chart);
+  EXPECT_TRUE(LoadSongUserChart(201, chart, sizeof chart, "mine.ssq"));
+  EXPECT_STREQ(chart, "USERCHRT");
+  EXPECT_FALSE(LoadSongUserChart(999, chart, sizeof chart, "mine.ssq"));
+
+  // A pack entry larger than the buffer is not read (the asset call still answers true).
+  std::memset(buffer, 0, sizeof buffer);
+  EXPECT_TRUE(LoadPackSongAsset(SongTable.songs[1], 10, buffer, 8, 0));
+  EXPECT_EQ(buffer[0], 0);
+  EXPECT_TRUE(LoadPackSongAsset(SongTable.songs[1], 9, buffer, sizeof buffer, 3));
+  EXPECT_EQ(buffer[0], 'a');
+  EXPECT_FALSE(LoadPackSongAsset(SongTable.songs[1], 9, buffer, sizeof buffer, -1));
+  // Pictures: no VRAM place given, or an entry that holds no picture.
+  EXPECT_FALSE(LoadPackSongAsset(SongTable.songs[1], 14, nullptr, 0, 0));
+  EXPECT_FALSE(LoadPackSongAsset(SongTable.songs[1], 15, nullptr, 0, 0));
   EXPECT_EQ(IsFileBusy(), 0);
+}
+
+TEST_F(SongTableTest, PackMusicRequestsAndTheArchiveSeek) {
+  dir.Write("music/tpack07_data.bin", std::string(500, 'm'));
+  InstallPack();
+  ASSERT_EQ(InitSongFolders(), 1);
+  ASSERT_EQ(OpenEditionArchive(), 1);
+  ResetMusicStreamState();
+  EXPECT_EQ(PlayPackSongMainMusic(SongTable.songs[1], 2), 0);
+  EXPECT_EQ(musicStreamState.startOffset, 2 * kCdSectorBytes);
+  musicStreamState.startOffset = 0;
+  EXPECT_EQ(PlayPackSongPreview(&MusicDatabase.songs[0], 3), 0);  // not a pack song
+  EXPECT_EQ(musicStreamState.startOffset, 0u);
+  SeekSongMusic(SongTable.songs[0]);  // music entry 3 starts at 300
+  EXPECT_EQ(std::ftell(EditionArchiveFile.Stream()), 300);
+  ResetMusicStreamState();
 }
 
 TEST(SongFilePathTest, TypesAndNames) {

@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "pc_psx/ordering_table.h"
+#include "pc_psx/testdata/gpu_fixture.h"
 #include "pc_psx/testdata/test_bmp.h"
 #include "pc_psx/texture_pages.h"
 #include "pc_psx/vram.h"
 #include "runtime/song_files.h"
-#include "tests/support/headless_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "vrgl/graphic.h"
 #include "vrgl/report.h"
@@ -35,20 +35,15 @@ bool EntryRead(int entry, void* buffer, uint32_t size) {
 }
 const TextureEntrySource kMemorySource = {EntrySize, EntryRead};
 
-class TextureTransferTest : public testsupport::HeadlessTest {
+class TextureTransferTest : public testsupport::GpuEmulationTest {
  protected:
   void SetUp() override {
-    HeadlessTest::SetUp();
+    GpuEmulationTest::SetUp();
     vrgl_report.Reset();
     vrgl_report.SetMode(0);
-    ResetGpuEmulation();
-    ResetTexturePages();
-    FreeVramBlocks();
     GraphicSettings s;
-    s.showDialog = 0;
-    s.fullScreen = 0;
     s.textureCount = 64;
-    ASSERT_TRUE(vrgl_graphic.Init(s));
+    ASSERT_TRUE(OpenGraphics(s));
     entries.clear();
     TextureDataSource = &kMemorySource;
     std::vector<uint8_t> indexes(16 * 16, 1);
@@ -60,12 +55,8 @@ class TextureTransferTest : public testsupport::HeadlessTest {
   void TearDown() override {
     TextureDataSource = &kDataBinTextureSource;
     entries.clear();
-    ResetTexturePages();
-    FreeVramBlocks();
-    ResetGraphic();
-    ResetGpuEmulation();
+    GpuEmulationTest::TearDown();
     vrgl_report.Reset();
-    HeadlessTest::TearDown();
   }
   static TexImageDesc Image(int entry, int x, int y, int clutX, int clutY, int rows = 1) {
     TexImageDesc d = {};

@@ -15,6 +15,8 @@ for preset in release asan; do
   count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -1)
   passed=$((passed + ${count:-0}))
 done
+echo "== benchmarks (one short pass, release)"
+build/release/pendaro_bench --benchmark_min_time=0.01
 echo "== fuzz"
 scripts/fuzz.sh "${PENDARO_FUZZ_SECONDS:-15}"
 echo "tests: $passed passed, 0 failed"

@@ -116,46 +116,86 @@ int ScoreDisplayMode(const D3DDISPLAYMODE& mode) {
 
 const char* GetFormatName(D3DFORMAT format) {
   switch (format) {
-    case D3DFMT_R8G8B8: return "24 bits (R8G8B8)";
-    case D3DFMT_A8R8G8B8: return "32 bits (A8R8G8B8)";
-    case D3DFMT_X8R8G8B8: return "32 bits (X8R8G8B8)";
-    case D3DFMT_R5G6B5: return "16 bits (R5G6B5)";
-    case D3DFMT_X1R5G5B5: return "16 bits (X1R5G5B5)";
-    case D3DFMT_A1R5G5B5: return "16 bits (A1R5G5B5)";
-    case D3DFMT_A4R4G4B4: return "16 bits (A4R4G4B4)";
-    case D3DFMT_R3G3B2: return "8 bits (R3G3B2)";
-    case D3DFMT_A8: return "8 bits (A8)";
-    case D3DFMT_A8R3G3B2: return "16 bits (A8R3G3B2)";
-    case D3DFMT_X4R4G4B4: return "16 bits (X4R4G4B4)";
-    case D3DFMT_A8P8: return "16 bits (A8P8)";
-    case D3DFMT_P8: return "8 bits (P8)";
-    case D3DFMT_L8: return "8 bits (L8)";
-    case D3DFMT_A8L8: return "16 bits (A8L8)";
-    case D3DFMT_A4L4: return "8 bits (A4L4)";
-    case D3DFMT_V8U8: return "16 bits (V8U8)";
-    case D3DFMT_L6V5U5: return "16 bits (L6V5U5)";
-    case D3DFMT_X8L8V8U8: return "32 bits (X8L8V8U8)";
-    case D3DFMT_Q8W8V8U8: return "32 bits (Q8W8V8U8)";
-    case D3DFMT_V16U16: return "32 bits (V16U16)";
-    case D3DFMT_W11V11U10: return "32 bits (W11V11U10)";
-    case D3DFMT_D16_LOCKABLE: return "16 bits (D16_LOCKABLE)";
-    case D3DFMT_D32: return "32 bits (D32)";
-    case D3DFMT_D15S1: return "16 bits (D15S1)";
-    case D3DFMT_D24S8: return "32 bits (D24S8)";
-    case D3DFMT_D24X8: return "32 bits (D24X8)";
-    case D3DFMT_D24X4S4: return "32 bits (D24X4S4)";
-    case D3DFMT_D16: return "16 bits (D16)";
-    case D3DFMT_VERTEXDATA: return "VERTEXDATA";
-    case D3DFMT_INDEX16: return "16 bits (INDEX16)";
-    case D3DFMT_INDEX32: return "32 bits (INDEX32)";
-    case D3DFMT_DXT1: return "DXT1";
-    case D3DFMT_DXT2: return "DXT2";
-    case D3DFMT_DXT3: return "DXT3";
-    case D3DFMT_DXT4: return "DXT4";
-    case D3DFMT_DXT5: return "DXT5";
-    case D3DFMT_YUY2: return "YUY2";
-    case D3DFMT_UYVY: return "UYVY";
-    default: return "UNKNOWN";
+    case D3DFMT_R8G8B8:
+      return "24 bits (R8G8B8)";
+    case D3DFMT_A8R8G8B8:
+      return "32 bits (A8R8G8B8)";
+    case D3DFMT_X8R8G8B8:
+      return "32 bits (X8R8G8B8)";
+    case D3DFMT_R5G6B5:
+      return "16 bits (R5G6B5)";
+    case D3DFMT_X1R5G5B5:
+      return "16 bits (X1R5G5B5)";
+    case D3DFMT_A1R5G5B5:
+      return "16 bits (A1R5G5B5)";
+    case D3DFMT_A4R4G4B4:
+      return "16 bits (A4R4G4B4)";
+    case D3DFMT_R3G3B2:
+      return "8 bits (R3G3B2)";
+    case D3DFMT_A8:
+      return "8 bits (A8)";
+    case D3DFMT_A8R3G3B2:
+      return "16 bits (A8R3G3B2)";
+    case D3DFMT_X4R4G4B4:
+      return "16 bits (X4R4G4B4)";
+    case D3DFMT_A8P8:
+      return "16 bits (A8P8)";
+    case D3DFMT_P8:
+      return "8 bits (P8)";
+    case D3DFMT_L8:
+      return "8 bits (L8)";
+    case D3DFMT_A8L8:
+      return "16 bits (A8L8)";
+    case D3DFMT_A4L4:
+      return "8 bits (A4L4)";
+    case D3DFMT_V8U8:
+      return "16 bits (V8U8)";
+    case D3DFMT_L6V5U5:
+      return "16 bits (L6V5U5)";
+    case D3DFMT_X8L8V8U8:
+      return "32 bits (X8L8V8U8)";
+    case D3DFMT_Q8W8V8U8:
+      return "32 bits (Q8W8V8U8)";
+    case D3DFMT_V16U16:
+      return "32 bits (V16U16)";
+    case D3DFMT_W11V11U10:
+      return "32 bits (W11V11U10)";
+    case D3DFMT_D16_LOCKABLE:
+      return "16 bits (D16_LOCKABLE)";
+    case D3DFMT_D32:
+      return "32 bits (D32)";
+    case D3DFMT_D15S1:
+      return "16 bits (D15S1)";
+    case D3DFMT_D24S8:
+      return "32 bits (D24S8)";
+    case D3DFMT_D24X8:
+      return "32 bits (D24X8)";
+    case D3DFMT_D24X4S4:
+      return "32 bits (D24X4S4)";
+    case D3DFMT_D16:
+      return "16 bits (D16)";
+    case D3DFMT_VERTEXDATA:
+      return "VERTEXDATA";
+    case D3DFMT_INDEX16:
+      return "16 bits (INDEX16)";
+    case D3DFMT_INDEX32:
+      return "32 bits (INDEX32)";
+    case D3DFMT_DXT1:
+      return "DXT1";
+    case D3DFMT_DXT2:
+      return "DXT2";
+    case D3DFMT_DXT3:
+      return "DXT3";
+    case D3DFMT_DXT4:
+      return "DXT4";
+    case D3DFMT_DXT5:
+      return "DXT5";
+    case D3DFMT_YUY2:
+      return "YUY2";
+    case D3DFMT_UYVY:
+      return "UYVY";
+    default:
+      return "UNKNOWN";
   }
 }
 

@@ -36,8 +36,8 @@ struct GraphicSettings {
   int32_t totalDrawableCount;  // set by Init
   uint8_t fullScreen;
   D3DDISPLAYMODE displayMode;
-  D3DFORMAT textureFormat;     // 0 lets the image loader choose
-  int32_t textureFilter;       // D3DX filter for loading textures
+  D3DFORMAT textureFormat;  // 0 lets the image loader choose
+  int32_t textureFilter;    // D3DX filter for loading textures
   uint8_t textureUsage;
   D3DCAPS8 caps;
   D3DPRESENT_PARAMETERS presentParameters;

@@ -14,10 +14,10 @@ TEST(ScoreDisplayModeTest, RanksByFormatAndRefreshRate) {
     D3DDISPLAYMODE mode;
     int score;
   } cases[] = {
-      {{640, 480, 60, D3DFMT_R5G6B5}, 36},   {{640, 480, 60, D3DFMT_X8R8G8B8}, 32},
-      {{640, 480, 75, D3DFMT_R5G6B5}, 31},   {{640, 480, 60, D3DFMT_A1R5G5B5}, 40},
-      {{640, 480, 85, D3DFMT_R3G3B2}, 26},   {{640, 480, 60, D3DFMT_P8}, 25},
-      {{640, 480, 72, D3DFMT_P8}, 20},       {{800, 600, 60, D3DFMT_R5G6B5}, 0},
+      {{640, 480, 60, D3DFMT_R5G6B5}, 36},  {{640, 480, 60, D3DFMT_X8R8G8B8}, 32},
+      {{640, 480, 75, D3DFMT_R5G6B5}, 31},  {{640, 480, 60, D3DFMT_A1R5G5B5}, 40},
+      {{640, 480, 85, D3DFMT_R3G3B2}, 26},  {{640, 480, 60, D3DFMT_P8}, 25},
+      {{640, 480, 72, D3DFMT_P8}, 20},      {{800, 600, 60, D3DFMT_R5G6B5}, 0},
       {{640, 400, 60, D3DFMT_A1R5G5B5}, 0},
   };
   for (const Case& c : cases) {
@@ -110,8 +110,9 @@ TEST_F(GraphicTest, DialogRequestFallsBackToTheAutomaticChoice) {
   InitOrFail();
   EXPECT_NE(dir.Read("report.txt").find("Please make sure vrgl_graphic.res is linked"),
             std::string::npos);
-  EXPECT_NE(dir.Read("report.txt").find("VRGL_graphic settings: full screen 640 x 480, 60Hz, "
-                                        "16 bits (R5G6B5)"),
+  EXPECT_NE(dir.Read("report.txt")
+                .find("VRGL_graphic settings: full screen 640 x 480, 60Hz, "
+                      "16 bits (R5G6B5)"),
             std::string::npos);
   vrgl_report.Reset();
 }
@@ -149,11 +150,16 @@ TEST_F(GraphicTest, DefaultRenderStatesAndCaches) {
     D3DRENDERSTATETYPE state;
     DWORD value;
   } cases[] = {
-      {D3DRS_ALPHABLENDENABLE, FALSE}, {D3DRS_LIGHTING, FALSE},
-      {D3DRS_FOGENABLE, FALSE},        {D3DRS_CULLMODE, D3DCULL_NONE},
-      {D3DRS_AMBIENT, 0xFF000000u},    {D3DRS_ZWRITEENABLE, TRUE},
-      {D3DRS_ZENABLE, FALSE},          {D3DRS_SPECULARENABLE, TRUE},
-      {D3DRS_SPECULARMATERIALSOURCE, D3DMCS_COLOR2}, {D3DRS_FOGTABLEMODE, D3DFOG_LINEAR},
+      {D3DRS_ALPHABLENDENABLE, FALSE},
+      {D3DRS_LIGHTING, FALSE},
+      {D3DRS_FOGENABLE, FALSE},
+      {D3DRS_CULLMODE, D3DCULL_NONE},
+      {D3DRS_AMBIENT, 0xFF000000u},
+      {D3DRS_ZWRITEENABLE, TRUE},
+      {D3DRS_ZENABLE, FALSE},
+      {D3DRS_SPECULARENABLE, TRUE},
+      {D3DRS_SPECULARMATERIALSOURCE, D3DMCS_COLOR2},
+      {D3DRS_FOGTABLEMODE, D3DFOG_LINEAR},
   };
   for (const Case& c : cases) {
     d->GetRenderState(c.state, &v);

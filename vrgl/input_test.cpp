@@ -6,32 +6,13 @@
 
 #include "platform/dinput8/dinput8.h"
 #include "platform/host/dik_codes.h"
-#include "platform/host/headless_host.h"
+#include "vrgl/testdata/input_fixture.h"
 
 namespace {
 
-class InputTest : public ::testing::Test {
+class InputTest : public testsupport::InputDeviceTest {
  protected:
-  void Start(int joysticks) {
-    host::HeadlessConfig config;
-    config.joysticks = joysticks;
-    auto h = std::make_unique<host::HeadlessHost>(config);
-    headless = h.get();
-    host::Install(std::move(h));
-    ASSERT_TRUE(vrgl_input.Init(1));
-    vrgl_input.Poll();  // the joysticks' first poll acquires them
-  }
-  void TearDown() override { vrgl_input.Release(); }
-
-  void Stick(int joy, int32_t x, int32_t y) {
-    host::JoystickState s = {};
-    s.axes[0] = x;
-    s.axes[1] = y;
-    s.pov = -1;
-    headless->SetJoystick(joy, s);
-  }
-
-  host::HeadlessHost* headless = nullptr;
+  void Stick(int joy, int32_t x, int32_t y) { SetStick(joy, x, y); }
 };
 
 TEST_F(InputTest, KeyTriggersOnlyOnItsFirstHeldPoll) {

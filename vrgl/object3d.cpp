@@ -38,7 +38,9 @@ Object3D::Object3D() {
   pIndexBuffer = nullptr;
 }
 
-Object3D::~Object3D() { Release(); }
+Object3D::~Object3D() {
+  Release();
+}
 
 bool Object3D::Create(const ModelRecord* modelRecord, const MotionRecord* motionRecord) {
   ResetTransform();
@@ -85,9 +87,9 @@ bool Object3D::Restore() {
     pVertexBuffer->Unlock();
   }
   if (!pVertexBuffer_srn) {
-    HRESULT hr = d->CreateVertexBuffer(vertices * 32,
-                                       D3DUSAGE_DYNAMIC | D3DUSAGE_SOFTWAREPROCESSING,
-                                       kFvfModelVertexSrn, D3DPOOL_DEFAULT, &pVertexBuffer_srn);
+    HRESULT hr =
+        d->CreateVertexBuffer(vertices * 32, D3DUSAGE_DYNAMIC | D3DUSAGE_SOFTWAREPROCESSING,
+                              kFvfModelVertexSrn, D3DPOOL_DEFAULT, &pVertexBuffer_srn);
     if (FAILED(hr)) {
       pVertexBuffer_srn = nullptr;
       ReportD3DFailure("pd3dDevice->CreateVertexBuffer in Object3D (pVertexBuffer_srn)", hr);
@@ -97,8 +99,8 @@ bool Object3D::Restore() {
   if (!pIndexBuffer) {
     UINT bytes = static_cast<UINT>(model->triangleCount) * 6;
     HRESULT hr = d->CreateIndexBuffer(
-        bytes, D3DUSAGE_DYNAMIC | D3DUSAGE_SOFTWAREPROCESSING | D3DUSAGE_WRITEONLY,
-        D3DFMT_INDEX16, D3DPOOL_DEFAULT, &pIndexBuffer);
+        bytes, D3DUSAGE_DYNAMIC | D3DUSAGE_SOFTWAREPROCESSING | D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+        D3DPOOL_DEFAULT, &pIndexBuffer);
     if (FAILED(hr)) {
       pIndexBuffer = nullptr;
       ReportD3DFailure("pd3dDevice->CreateIndexBuffer in Object3D (pIndexBuffer)", hr);
@@ -222,9 +224,15 @@ void Light::Init() {
   ambient = {0.0f, 0.0f, 0.0f, 1.0f};
 }
 
-void Light::SetDiffuse(float r, float g, float b) { diffuse = {r, g, b, 1.0f}; }
-void Light::SetSpecular(float r, float g, float b) { specular = {r, g, b, 1.0f}; }
-void Light::SetAmbient(float r, float g, float b) { ambient = {r, g, b, 1.0f}; }
+void Light::SetDiffuse(float r, float g, float b) {
+  diffuse = {r, g, b, 1.0f};
+}
+void Light::SetSpecular(float r, float g, float b) {
+  specular = {r, g, b, 1.0f};
+}
+void Light::SetAmbient(float r, float g, float b) {
+  ambient = {r, g, b, 1.0f};
+}
 
 void Light::AddToScene(int sceneIndex) {
   VRGL_graphic& gr = vrgl_graphic;
@@ -255,7 +263,9 @@ void Light::ToD3DLight(D3DLIGHT8* out) const {
 
 // --- fog ---
 
-Fog::Fog() { std::memset(static_cast<void*>(this), 0, sizeof(*this)); }
+Fog::Fog() {
+  std::memset(static_cast<void*>(this), 0, sizeof(*this));
+}
 
 bool Fog::Apply(int sceneIndex) {
   VRGL_graphic& g = vrgl_graphic;
@@ -272,8 +282,8 @@ bool Fog::Apply(int sceneIndex) {
   ScreenPosition p;
   if (!ProjectOrigin(world, &p)) return false;
   IDirect3DDevice8* dev = g.pd3dDevice;
-  dev->SetRenderState(D3DRS_FOGCOLOR, (static_cast<DWORD>(r) << 16) |
-                                          (static_cast<DWORD>(this->g) << 8) | b);
+  dev->SetRenderState(D3DRS_FOGCOLOR,
+                      (static_cast<DWORD>(r) << 16) | (static_cast<DWORD>(this->g) << 8) | b);
   dev->SetRenderState(D3DRS_FOGTABLEMODE, D3DFOG_LINEAR);
   dev->SetRenderState(D3DRS_FOGVERTEXMODE, D3DFOG_NONE);
   float fogStart = p.z, fogEnd = 0.99f;

@@ -80,7 +80,7 @@ struct Object3D : VRGL_Primitive3D {
 struct Light {
   uint8_t visible;
   uint8_t inUse;
-  uint8_t point;  // 0 directional
+  uint8_t point;     // 0 directional
   D3DVECTOR vector;  // position of a point light, direction of a directional one
   float range;
   D3DCOLORVALUE diffuse;

@@ -14,7 +14,7 @@ using graphictest::GraphicTest;
 // Two 2x2 squares side by side, facing the default camera: bone 0 and part 0 the left one,
 // bone 1 and part 1 the right one. Part 1 has two texture variants.
 const ModelVertex kVerts[8] = {
-    {-3, 1, 0, 0, 0, -1, 0xFFFFFFFFu, 0, 0}, {-1, 1, 0, 0, 0, -1, 0xFFFFFFFFu, 1, 0},
+    {-3, 1, 0, 0, 0, -1, 0xFFFFFFFFu, 0, 0},  {-1, 1, 0, 0, 0, -1, 0xFFFFFFFFu, 1, 0},
     {-3, -1, 0, 0, 0, -1, 0xFFFFFFFFu, 0, 1}, {-1, -1, 0, 0, 0, -1, 0xFFFFFFFFu, 1, 1},
     {1, 1, 0, 0, 0, -1, 0xFFFFFFFFu, 0, 0},   {3, 1, 0, 0, 0, -1, 0xFFFFFFFFu, 1, 0},
     {1, -1, 0, 0, 0, -1, 0xFFFFFFFFu, 0, 1},  {3, -1, 0, 0, 0, -1, 0xFFFFFFFFu, 1, 1}};
@@ -69,7 +69,7 @@ TEST_F(ObjectTest, PartsTakeTheirVariantTextures) {
   Object3D* o = Make(nullptr);
   o->AddToScene(0);
   vrgl_graphic.Render();
-  EXPECT_EQ(Left(), 0x00FFFFFFu);  // untextured part
+  EXPECT_EQ(Left(), 0x00FFFFFFu);   // untextured part
   EXPECT_EQ(Right(), 0x00FF0000u);  // variant 0: texture 0
   o->variantTable[1] = 1;
   o->AddToScene(0);
@@ -88,7 +88,7 @@ TEST_F(ObjectTest, MotionMovesBonesAndBadFramesShowFrameZero) {
   vrgl_graphic.Render();
   EXPECT_EQ(Left(), 0x00FFFFFFu);
   EXPECT_EQ(Right(), 0u);  // lifted away
-  o->frame = 2;  // beyond the frame count
+  o->frame = 2;            // beyond the frame count
   o->AddToScene(0);
   vrgl_graphic.Render();
   EXPECT_EQ(Right(), 0x00FF0000u);

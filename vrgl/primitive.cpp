@@ -30,8 +30,8 @@ bool CreateBuffer(VRGL_Primitive* e, UINT bytes, DWORD fvf, const char* failMess
 // Steps 1 and 2 of every draw: the vertices into the entry's buffer.
 bool FillBuffer(VRGL_Primitive* e, const void* vertices, UINT bytes, const char* lockMessage) {
   BYTE* data = nullptr;
-  HRESULT hr = e->pVertexBuffer ? e->pVertexBuffer->Lock(0, 0, &data, D3DLOCK_DISCARD)
-                                : D3DERR_INVALIDCALL;
+  HRESULT hr =
+      e->pVertexBuffer ? e->pVertexBuffer->Lock(0, 0, &data, D3DLOCK_DISCARD) : D3DERR_INVALIDCALL;
   if (FAILED(hr) || !data) {
     ReportD3DFailure(lockMessage, FAILED(hr) ? hr : D3DERR_INVALIDCALL);
     return false;
@@ -126,26 +126,35 @@ void VRGL_Primitive::InvalidateBuffer() {
 
 // --- 2D kinds ---
 
-#define VRGL_PRIMITIVE_2D(K, TYPE)                        \
-  K::K() {                                               \
-    visible = blendMode = inUse = 0;                     \
-    type = TYPE;                                         \
-    pVertexBuffer = nullptr;                             \
-    priority = behind3D = 0;                             \
-    ClearVertices(this);                                 \
-    CreateVertexBuffer();                                \
-  }                                                      \
-  K::~K() { InvalidateBuffer(); }                        \
-  bool K::CreateVertexBuffer() {                         \
-    return CreateBuffer(this, sizeof(v), FvfOf(v[0]),    \
-                        "pd3dDevice->CreateVertexBuffer in " #K); \
+#define VRGL_PRIMITIVE_2D(K, TYPE)                                                              \
+  K::K() {                                                                                      \
+    visible = blendMode = inUse = 0;                                                            \
+    type = TYPE;                                                                                \
+    pVertexBuffer = nullptr;                                                                    \
+    priority = behind3D = 0;                                                                    \
+    ClearVertices(this);                                                                        \
+    CreateVertexBuffer();                                                                       \
+  }                                                                                             \
+  K::~K() {                                                                                     \
+    InvalidateBuffer();                                                                         \
+  }                                                                                             \
+  bool K::CreateVertexBuffer() {                                                                \
+    return CreateBuffer(this, sizeof(v), FvfOf(v[0]), "pd3dDevice->CreateVertexBuffer in " #K); \
   }
 
 namespace {
-constexpr DWORD FvfOf(const Vertex2D&) { return kFvfVertex2D; }
-constexpr DWORD FvfOf(const TexVertex2D&) { return kFvfTexVertex2D; }
-constexpr DWORD FvfOf(const Vertex3D&) { return kFvfVertex3D; }
-constexpr DWORD FvfOf(const TexVertex3D&) { return kFvfTexVertex3D; }
+constexpr DWORD FvfOf(const Vertex2D&) {
+  return kFvfVertex2D;
+}
+constexpr DWORD FvfOf(const TexVertex2D&) {
+  return kFvfTexVertex2D;
+}
+constexpr DWORD FvfOf(const Vertex3D&) {
+  return kFvfVertex3D;
+}
+constexpr DWORD FvfOf(const TexVertex3D&) {
+  return kFvfTexVertex3D;
+}
 }  // namespace
 
 VRGL_PRIMITIVE_2D(ColDot2D, kTypeColDot2D)
@@ -163,9 +172,12 @@ TexQuad2D::TexQuad2D() {
   texture = nullptr;
   CreateVertexBuffer();
 }
-TexQuad2D::~TexQuad2D() { InvalidateBuffer(); }
+TexQuad2D::~TexQuad2D() {
+  InvalidateBuffer();
+}
 bool TexQuad2D::CreateVertexBuffer() {
-  return CreateBuffer(this, sizeof(v), kFvfTexVertex2D, "pd3dDevice->CreateVertexBuffer in TexQuad2D");
+  return CreateBuffer(this, sizeof(v), kFvfTexVertex2D,
+                      "pd3dDevice->CreateVertexBuffer in TexQuad2D");
 }
 
 void ColLine2D::Init() {
@@ -186,16 +198,13 @@ void TexQuad2D::Init() {
 }
 
 void ColDot2D::Draw() {
-  Draw2D(this, kFvfVertex2D, D3DPT_POINTLIST, 1, "ColDot2D.pVertexBuffer->Lock", nullptr,
-         false);
+  Draw2D(this, kFvfVertex2D, D3DPT_POINTLIST, 1, "ColDot2D.pVertexBuffer->Lock", nullptr, false);
 }
 void ColLine2D::Draw() {
-  Draw2D(this, kFvfVertex2D, D3DPT_LINELIST, 1, "ColLine2D.pVertexBuffer->Lock", nullptr,
-         false);
+  Draw2D(this, kFvfVertex2D, D3DPT_LINELIST, 1, "ColLine2D.pVertexBuffer->Lock", nullptr, false);
 }
 void ColTri2D::Draw() {
-  Draw2D(this, kFvfVertex2D, D3DPT_TRIANGLELIST, 1, "ColTri2D.pVertexBuffer->Lock", nullptr,
-         false);
+  Draw2D(this, kFvfVertex2D, D3DPT_TRIANGLELIST, 1, "ColTri2D.pVertexBuffer->Lock", nullptr, false);
 }
 void ColQuad2D::Draw() {
   Draw2D(this, kFvfVertex2D, D3DPT_TRIANGLESTRIP, 2, "ColQuad2D.pVertexBuffer->Lock", nullptr,
@@ -215,7 +224,9 @@ ColDot3D::ColDot3D() {
   ClearVertices(this);
   CreateVertexBuffer();
 }
-ColDot3D::~ColDot3D() { InvalidateBuffer(); }
+ColDot3D::~ColDot3D() {
+  InvalidateBuffer();
+}
 bool ColDot3D::CreateVertexBuffer() {
   return CreateBuffer(this, sizeof(v), kFvfVertex3D, "pd3dDevice->CreateVertexBuffer in ColDot3D");
 }
@@ -226,7 +237,9 @@ ColLine3D::ColLine3D() {
   ClearVertices(this);
   CreateVertexBuffer();
 }
-ColLine3D::~ColLine3D() { InvalidateBuffer(); }
+ColLine3D::~ColLine3D() {
+  InvalidateBuffer();
+}
 bool ColLine3D::CreateVertexBuffer() {
   return CreateBuffer(this, sizeof(v), kFvfVertex3D, "pd3dDevice->CreateVertexBuffer in ColLine3D");
 }
@@ -242,8 +255,12 @@ void DrawWorld(K* e, D3DPRIMITIVETYPE type, const char* lockMessage) {
 }
 }  // namespace
 
-void ColDot3D::Draw() { DrawWorld(this, D3DPT_POINTLIST, "ColDot3D->pVertexBuffer->Lock"); }
-void ColLine3D::Draw() { DrawWorld(this, D3DPT_LINELIST, "ColLine3D->pVertexBuffer->Lock"); }
+void ColDot3D::Draw() {
+  DrawWorld(this, D3DPT_POINTLIST, "ColDot3D->pVertexBuffer->Lock");
+}
+void ColLine3D::Draw() {
+  DrawWorld(this, D3DPT_LINELIST, "ColLine3D->pVertexBuffer->Lock");
+}
 
 // --- transformed 3D kinds ---
 
@@ -303,7 +320,8 @@ TexTri3D::TexTri3D() {
   CreateVertexBuffer();
 }
 bool TexTri3D::CreateVertexBuffer() {
-  return CreateBuffer(this, sizeof(v), kFvfTexVertex3D, "pd3dDevice->CreateVertexBuffer in TexTri3D");
+  return CreateBuffer(this, sizeof(v), kFvfTexVertex3D,
+                      "pd3dDevice->CreateVertexBuffer in TexTri3D");
 }
 void TexTri3D::Draw() {
   Draw3D(this, kFvfTexVertex3D, D3DPT_TRIANGLELIST, 1, "TexTri3D->pVertexBuffer->Lock", texture,
@@ -325,7 +343,9 @@ void TexQuad3D::Draw() {
          true);
 }
 
-Billboard::Billboard() { type = kTypeBillboard; }
+Billboard::Billboard() {
+  type = kTypeBillboard;
+}
 
 // --- pools ---
 
@@ -344,17 +364,25 @@ TexQuad2D* NewTexQuad2D() {
 Object3D* NewObject3D() {
   return FirstFree(vrgl_graphic.pObject3D, vrgl_graphic.settings.object3DCount);
 }
-Light* NewLight() { return FirstFree(vrgl_graphic.pLight, vrgl_graphic.settings.lightCount); }
+Light* NewLight() {
+  return FirstFree(vrgl_graphic.pLight, vrgl_graphic.settings.lightCount);
+}
 
-void AllClearColDot2D() { ClearPool(vrgl_graphic.pColDot2D, vrgl_graphic.settings.colDot2DCount); }
+void AllClearColDot2D() {
+  ClearPool(vrgl_graphic.pColDot2D, vrgl_graphic.settings.colDot2DCount);
+}
 void AllClearColLine2D() {
   ClearPool(vrgl_graphic.pColLine2D, vrgl_graphic.settings.colLine2DCount);
 }
-void AllClearColTri2D() { ClearPool(vrgl_graphic.pColTri2D, vrgl_graphic.settings.colTri2DCount); }
+void AllClearColTri2D() {
+  ClearPool(vrgl_graphic.pColTri2D, vrgl_graphic.settings.colTri2DCount);
+}
 void AllClearColQuad2D() {
   ClearPool(vrgl_graphic.pColQuad2D, vrgl_graphic.settings.colQuad2DCount);
 }
 void AllClearTexQuad2D() {
   ClearPool(vrgl_graphic.pTexQuad2D, vrgl_graphic.settings.texQuad2DCount);
 }
-void AllClearLight() { ClearPool(vrgl_graphic.pLight, vrgl_graphic.settings.lightCount); }
+void AllClearLight() {
+  ClearPool(vrgl_graphic.pLight, vrgl_graphic.settings.lightCount);
+}

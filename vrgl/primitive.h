@@ -64,10 +64,9 @@ struct VRGL_Primitive {
   uint8_t type;       // kType*
   uint8_t inUse;
   IDirect3DVertexBuffer8* pVertexBuffer;
-  // Where the last AddToScene put or found the entry, so a repeated add is found without
-  // walking the render list. A hint only: it is checked against the list before it is trusted.
-  int32_t lastScene = -1;
-  int32_t lastSlot = -1;
+  // With a single scene: where the entry was last appended to the render list, which answers
+  // "already in the list" without a scan (the list only grows by appends or is emptied).
+  int32_t listedIndex = -1;
 
   // Appends the entry to the scene's render list unless it is there; the list's count.
   int AddToScene(int sceneIndex);

@@ -65,9 +65,9 @@ TEST_F(PoolTest, EveryKindHasItsTypeAndBuffer) {
     uint8_t type;
     UINT bytes;
   } cases[] = {
-      {&g.pColDot2D[0], 1, 24},  {&g.pColLine2D[0], 2, 48},  {&g.pColTri2D[0], 3, 72},
-      {&g.pColQuad2D[0], 4, 96}, {&g.pTexQuad2D[0], 5, 128}, {&g.pColDot3D[0], 6, 20},
-      {&g.pColLine3D[0], 7, 40}, {&g.pColTri3D[0], 8, 60},   {&g.pColQuad3D[0], 9, 80},
+      {&g.pColDot2D[0], 1, 24},  {&g.pColLine2D[0], 2, 48},   {&g.pColTri2D[0], 3, 72},
+      {&g.pColQuad2D[0], 4, 96}, {&g.pTexQuad2D[0], 5, 128},  {&g.pColDot3D[0], 6, 20},
+      {&g.pColLine3D[0], 7, 40}, {&g.pColTri3D[0], 8, 60},    {&g.pColQuad3D[0], 9, 80},
       {&g.pTexTri3D[0], 10, 84}, {&g.pTexQuad3D[0], 11, 112}, {&g.pBillboard[0], 12, 112},
   };
   for (const Case& c : cases) {

@@ -75,8 +75,8 @@ TEST_F(GraphicTest, ReferencePictureOfASmallScene) {
   for (int i = 0; i < 64; ++i) idx[i] = ((i / 8 + i % 8) & 1) ? 1 : 2;
   idx[0] = idx[1] = idx[8] = 0;
   std::string bmp = bmptest::MakeBmp(8, 8, 8, idx, {0xF800F8, 0xE0A020, 0x2040A0});
-  Texture* checker = CreateTexture("chek", bmp.data(), static_cast<uint32_t>(bmp.size()),
-                                   0xFFF800F8u, 1);
+  Texture* checker =
+      CreateTexture("chek", bmp.data(), static_cast<uint32_t>(bmp.size()), 0xFFF800F8u, 1);
   ASSERT_NE(checker, nullptr);
 
   AddTexQuad(-40, -30, 680, 510, checker, 3)->behind3D = 1;  // tiled background

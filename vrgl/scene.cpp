@@ -43,20 +43,45 @@ void Append(DrawList& list, VRGL_Primitive* e) {
 
 void DrawEntry(VRGL_Primitive* e) {
   switch (e->type) {
-    case kTypeColDot2D: static_cast<ColDot2D*>(e)->Draw(); break;
-    case kTypeColLine2D: static_cast<ColLine2D*>(e)->Draw(); break;
-    case kTypeColTri2D: static_cast<ColTri2D*>(e)->Draw(); break;
-    case kTypeColQuad2D: static_cast<ColQuad2D*>(e)->Draw(); break;
-    case kTypeTexQuad2D: static_cast<TexQuad2D*>(e)->Draw(); break;
-    case kTypeColDot3D: static_cast<ColDot3D*>(e)->Draw(); break;
-    case kTypeColLine3D: static_cast<ColLine3D*>(e)->Draw(); break;
-    case kTypeColTri3D: static_cast<ColTri3D*>(e)->Draw(); break;
-    case kTypeColQuad3D: static_cast<ColQuad3D*>(e)->Draw(); break;
-    case kTypeTexTri3D: static_cast<TexTri3D*>(e)->Draw(); break;
+    case kTypeColDot2D:
+      static_cast<ColDot2D*>(e)->Draw();
+      break;
+    case kTypeColLine2D:
+      static_cast<ColLine2D*>(e)->Draw();
+      break;
+    case kTypeColTri2D:
+      static_cast<ColTri2D*>(e)->Draw();
+      break;
+    case kTypeColQuad2D:
+      static_cast<ColQuad2D*>(e)->Draw();
+      break;
+    case kTypeTexQuad2D:
+      static_cast<TexQuad2D*>(e)->Draw();
+      break;
+    case kTypeColDot3D:
+      static_cast<ColDot3D*>(e)->Draw();
+      break;
+    case kTypeColLine3D:
+      static_cast<ColLine3D*>(e)->Draw();
+      break;
+    case kTypeColTri3D:
+      static_cast<ColTri3D*>(e)->Draw();
+      break;
+    case kTypeColQuad3D:
+      static_cast<ColQuad3D*>(e)->Draw();
+      break;
+    case kTypeTexTri3D:
+      static_cast<TexTri3D*>(e)->Draw();
+      break;
     case kTypeTexQuad3D:
-    case kTypeBillboard: static_cast<TexQuad3D*>(e)->Draw(); break;
-    case kTypeObject3D: static_cast<Object3D*>(e)->Draw(); break;
-    default: break;
+    case kTypeBillboard:
+      static_cast<TexQuad3D*>(e)->Draw();
+      break;
+    case kTypeObject3D:
+      static_cast<Object3D*>(e)->Draw();
+      break;
+    default:
+      break;
   }
 }
 
@@ -90,7 +115,6 @@ bool ProjectOrigin(const D3DMATRIX& world, ScreenPosition* out) {
   g.pVB_srn->Unlock();
   return true;
 }
-
 
 bool AllocateRenderLists(int32_t capacity) {
   FreeRenderLists();
@@ -153,23 +177,19 @@ int VRGL_Primitive::AddToScene(int sceneIndex) {
   if (!g.pScene || sceneIndex < 0 || sceneIndex >= g.settings.sceneCount) return 0;
   Scene& s = g.pScene[sceneIndex];
   if (!s.renderList) return 0;
-  if (lastScene == sceneIndex && lastSlot >= 0 && lastSlot < s.renderCount &&
-      s.renderList[lastSlot] == this) {
-    return s.renderCount;
-  }
-  // The list holds the entry only where an add to this scene put it; the last add to this
-  // scene is the one recorded unless the entry was added to another scene since.
-  if (lastScene != sceneIndex) {
+  bool single = g.settings.sceneCount == 1;
+  if (single) {
+    if (listedIndex >= 0 && listedIndex < s.renderCount && s.renderList[listedIndex] == this) {
+      return s.renderCount;
+    }
+  } else {
     for (int32_t i = 0; i < s.renderCount; ++i) {
-      if (s.renderList[i] == this) {
-        lastScene = sceneIndex, lastSlot = i;
-        return s.renderCount;
-      }
+      if (s.renderList[i] == this) return s.renderCount;
     }
   }
   if (s.renderCount < g.settings.totalDrawableCount) {
-    lastScene = sceneIndex, lastSlot = s.renderCount;
     s.renderList[s.renderCount++] = this;
+    if (single) listedIndex = s.renderCount - 1;
   }
   return s.renderCount;
 }
@@ -181,10 +201,10 @@ void ApplyBlendMode(const VRGL_Primitive* entry) {
   g.blendCache = mode;
   IDirect3DDevice8* d = g.pd3dDevice;
   // Row 5 subtracts the source from the background (the console's subtractive rate).
-  static constexpr DWORD kSrc[6] = {0, D3DBLEND_ONE, D3DBLEND_SRCALPHA, D3DBLEND_SRCALPHA,
-                                    D3DBLEND_INVSRCALPHA, D3DBLEND_ONE};
-  static constexpr DWORD kDest[6] = {0, D3DBLEND_ONE, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA,
-                                     D3DBLEND_ONE, D3DBLEND_ONE};
+  static constexpr DWORD kSrc[6] = {
+      0, D3DBLEND_ONE, D3DBLEND_SRCALPHA, D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, D3DBLEND_ONE};
+  static constexpr DWORD kDest[6] = {
+      0, D3DBLEND_ONE, D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, D3DBLEND_ONE, D3DBLEND_ONE};
   if (mode == 0 || mode > 5) {
     // A mode outside the table draws unblended.
     d->SetRenderState(D3DRS_ALPHABLENDENABLE, FALSE);
@@ -305,8 +325,7 @@ bool VRGL_graphic::Render() {
     return false;
   }
   if (gListCapacity <= 0 && settings.totalDrawableCount > 0) {
-    vrgl_report.Write("Failed to allocate memory for render list in VRGL_grapchic.Render().",
-                      true);
+    vrgl_report.Write("Failed to allocate memory for render list in VRGL_grapchic.Render().", true);
     d->EndScene();
     return false;
   }

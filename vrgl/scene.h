@@ -14,7 +14,7 @@ struct Fog;
 struct Scene {
   VRGL_Primitive** renderList;  // capacity: the total drawable count
   int32_t renderCount;
-  Light** lightList;            // capacity: the light count
+  Light** lightList;  // capacity: the light count
   int32_t lightCount;
   Fog* fog;
   uint8_t ambientR, ambientG, ambientB;

@@ -11,15 +11,16 @@ using graphictest::AddTexQuad;
 using graphictest::GraphicTest;
 
 // A 4x4 square in the z = 0 plane facing the default camera, one part, no texture.
-const ModelVertex kSquareVertices[4] = {
-    {-2, 2, 0, 0, 0, -1, 0xFFFF0000u, 0, 0}, {2, 2, 0, 0, 0, -1, 0xFFFF0000u, 1, 0},
-    {-2, -2, 0, 0, 0, -1, 0xFFFF0000u, 0, 1}, {2, -2, 0, 0, 0, -1, 0xFFFF0000u, 1, 1}};
+const ModelVertex kSquareVertices[4] = {{-2, 2, 0, 0, 0, -1, 0xFFFF0000u, 0, 0},
+                                        {2, 2, 0, 0, 0, -1, 0xFFFF0000u, 1, 0},
+                                        {-2, -2, 0, 0, 0, -1, 0xFFFF0000u, 0, 1},
+                                        {2, -2, 0, 0, 0, -1, 0xFFFF0000u, 1, 1}};
 const uint16_t kSquareIndices[6] = {0, 1, 2, 2, 1, 3};
 const int32_t kSquareBones[2] = {0, 4};
 const int32_t kSquareParts[2] = {0, 6};
 const ModelPart kSquarePart = {D3DMATERIAL8{}, 0, nullptr};
-const ModelRecord kSquare = {0, 1, 4, 2, 1, &kSquarePart, kSquareVertices, kSquareBones,
-                             kSquareIndices, kSquareParts};
+const ModelRecord kSquare = {
+    0, 1, 4, 2, 1, &kSquarePart, kSquareVertices, kSquareBones, kSquareIndices, kSquareParts};
 
 class RenderTest : public GraphicTest {
  protected:
@@ -72,6 +73,12 @@ TEST_F(RenderTest, EntryAddedTwiceIsDrawnOnce) {
   EXPECT_EQ(q->AddToScene(0), 1);
   vrgl_graphic.Render();
   EXPECT_EQ(Pixel(5, 5), 0x00404040u);
+  // A list emptied by hand takes the entry again.
+  EXPECT_EQ(q->AddToScene(0), 1);
+  scene0().renderCount = 0;
+  ColQuad2D* other = AddQuad(20, 0, 30, 10, 0xFFFFFFFFu);
+  EXPECT_EQ(q->AddToScene(0), 2);
+  EXPECT_EQ(scene0().renderList[0], other);
 }
 
 TEST_F(RenderTest, ListsEmptyAfterTheFrameAndEntriesMustBeAddedAgain) {
@@ -215,9 +222,9 @@ TEST_F(RenderTest, BillboardYawFacesTheCamera) {
     D3DVECTOR eye, at;
     float yaw;
   } cases[] = {
-      {{0, 0, -10}, {0, 0, 0}, 0.0f},                  // dx = 0, dz > 0: a = pi/2
-      {{-10, 0, 0}, {0, 0, 0}, -1.5707964f},           // dx > 0, a = 0
-      {{10, 0, 0}, {0, 0, 0}, 1.5707964f},             // dx < 0, a = 0
+      {{0, 0, -10}, {0, 0, 0}, 0.0f},         // dx = 0, dz > 0: a = pi/2
+      {{-10, 0, 0}, {0, 0, 0}, -1.5707964f},  // dx > 0, a = 0
+      {{10, 0, 0}, {0, 0, 0}, 1.5707964f},    // dx < 0, a = 0
   };
   settings.billboardCount = 1;
   for (const Case& c : cases) {
@@ -238,6 +245,25 @@ TEST_F(RenderTest, BillboardYawFacesTheCamera) {
     EXPECT_EQ(got._41, 1.0f);
     EXPECT_EQ(got._43, 3.0f);
   }
+}
+
+}  // namespace
+
+namespace {
+
+using MultiSceneTest = graphictest::GraphicTest;
+
+TEST_F(MultiSceneTest, EntriesJoinEachSceneOnce) {
+  settings.sceneCount = 2;
+  InitOrFail();
+  ColQuad2D* q = graphictest::AddQuad(0, 0, 10, 10, 0xFFFFFFFFu);
+  EXPECT_EQ(q->AddToScene(1), 1);
+  EXPECT_EQ(q->AddToScene(0), 1);
+  EXPECT_EQ(q->AddToScene(1), 1);
+  ColQuad2D* r = graphictest::AddQuad(0, 0, 10, 10, 0xFFFFFFFFu);
+  EXPECT_EQ(r->AddToScene(1), 2);
+  EXPECT_EQ(vrgl_graphic.pScene[0].renderCount, 2);
+  EXPECT_EQ(q->AddToScene(5), 0);  // no such scene
 }
 
 }  // namespace

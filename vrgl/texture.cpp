@@ -23,7 +23,9 @@ Texture::Texture() {
   ResetEntry();
 }
 
-Texture::~Texture() { Release(); }
+Texture::~Texture() {
+  Release();
+}
 
 void Texture::ResetEntry() {
   pTexture = nullptr;
@@ -37,8 +39,8 @@ void Texture::ResetEntry() {
   mipFilter = 0;
 }
 
-bool Texture::Create(const char* textureName, const void* imageBytes, uint32_t size,
-                     D3DCOLOR key, int32_t textureId, uint8_t levels, int32_t filter) {
+bool Texture::Create(const char* textureName, const void* imageBytes, uint32_t size, D3DCOLOR key,
+                     int32_t textureId, uint8_t levels, int32_t filter) {
   if (!textureName) textureName = "";
   size_t length = std::strlen(textureName);
   if (length >= sizeof(name)) return false;

@@ -12,10 +12,10 @@ constexpr int kTextureNameSize = 260;
 struct Texture {
   IDirect3DTexture8* pTexture;  // null: free or invalidated
   char name[kTextureNameSize];
-  uint8_t* image;               // the kept copy of the image file
+  uint8_t* image;  // the kept copy of the image file
   uint32_t imageSize;
   int32_t id;
-  D3DCOLOR colorKey;            // 0: no transparency
+  D3DCOLOR colorKey;  // 0: no transparency
   uint8_t mipLevels;
   int32_t mipFilter;
 

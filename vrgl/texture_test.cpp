@@ -95,7 +95,8 @@ TEST_F(TextureTest, InvalidateKeepsTheImageAndRestoreMakesItAgain) {
 TEST_F(TextureTest, OverlongNameIsRefused) {
   std::string name(300, 'n');
   Texture& e = pool()[0];
-  EXPECT_FALSE(e.Create(name.c_str(), image.data(), static_cast<uint32_t>(image.size()), 0, 1, 1, 3));
+  EXPECT_FALSE(
+      e.Create(name.c_str(), image.data(), static_cast<uint32_t>(image.size()), 0, 1, 1, 3));
   EXPECT_EQ(e.image, nullptr);
   EXPECT_TRUE(e.Create(nullptr, image.data(), static_cast<uint32_t>(image.size()), 0, 1, 1, 3));
   EXPECT_STREQ(e.name, "");

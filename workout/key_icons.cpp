@@ -1,6 +1,10 @@
 #include "workout/key_icons.h"
 
+#include <new>
+
+#include "runtime/data_archive.h"
 #include "runtime/entry_links.h"
+#include "vrgl/texture.h"
 
 Texture* KeyboardHelpTexture = nullptr;
 Texture* ButtonsHelpTexture = nullptr;
@@ -60,10 +64,42 @@ void DrawButtonIcon(uint8_t icon, int x, int y, int grey, int otEntry, int8_t sc
   DrawIcon(ButtonIconTable, icon, x, y, grey, otEntry, scale);
 }
 
-void UploadKeyIconImage() { links::TransferIconImage(kKeyIconImage, 0, 430); }
-void UploadButtonIconImage() { links::TransferIconImage(kButtonIconImage, 128, 382); }
+void UploadKeyIconImage() {
+  TexTransList list = {KeyIconImages, nullptr};
+  TexTransList* holder = &list;
+  TexTransSub2(&holder);
+}
+
+void UploadButtonIconImage() {
+  TexTransList list = {ButtonIconImages, nullptr};
+  TexTransList* holder = &list;
+  TexTransSub2(&holder);
+}
+
+namespace {
+
+// One help picture from its data.bin entry; null when the entry cannot be had.
+Texture* MakeHelpTexture(int entry, const char* name) {
+  uint32_t size = DataBinEntrySize(entry);
+  if (size == 0) return nullptr;
+  auto* buffer = new (std::nothrow) uint8_t[size];
+  if (buffer == nullptr) return nullptr;
+  Texture* texture = nullptr;
+  if (DataBinRead(entry, buffer) == 1) {
+    texture = CreateTexture(name, buffer, size, kHelpColourKey, entry);
+  }
+  delete[] buffer;
+  return texture;
+}
+
+}  // namespace
 
 void LoadConfigBitmaps() {
-  KeyboardHelpTexture = links::MakeHelpTexture(kKeyboardBitmapEntry, kHelpColourKey);
-  ButtonsHelpTexture = links::MakeHelpTexture(kButtonsBitmapEntry, kHelpColourKey);
+  KeyboardHelpTexture = MakeHelpTexture(kKeyboardBitmapEntry, "keyboard.bmp");
+  ButtonsHelpTexture = MakeHelpTexture(kButtonsBitmapEntry, "buttons.bmp");
+}
+
+void ResetConfigBitmaps() {
+  KeyboardHelpTexture = nullptr;
+  ButtonsHelpTexture = nullptr;
 }

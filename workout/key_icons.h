@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "runtime/texture_transfer.h"
+
 struct Texture;
 
 struct IconEntry {
@@ -26,6 +28,10 @@ constexpr int kKeyboardBitmapEntry = 542;
 constexpr int kButtonsBitmapEntry = 543;
 constexpr uint32_t kHelpColourKey = 0xFFF800F8u;
 
+// The image lists of the two icon sets.
+extern const TexImageDesc KeyIconImages[2];
+extern const TexImageDesc ButtonIconImages[2];
+
 // The help textures, null when their entry could not be made into one.
 extern Texture* KeyboardHelpTexture;
 extern Texture* ButtonsHelpTexture;
@@ -39,3 +45,5 @@ void UploadButtonIconImage();
 void DrawKeyIcon(uint8_t icon, int x, int y, int grey, int otEntry, int8_t scale);
 void DrawButtonIcon(uint8_t icon, int x, int y, int grey, int otEntry, int8_t scale);
 void LoadConfigBitmaps();
+// Forgets the help textures (tests; the graphics pools own them).
+void ResetConfigBitmaps();

@@ -12,9 +12,9 @@
 #include "platform/win_types.h"
 
 typedef DWORD D3DCOLOR;
-#define D3DCOLOR_ARGB(a, r, g, b)                                                      \
-  (static_cast<D3DCOLOR>((((a) & 0xFFu) << 24) | (((r) & 0xFFu) << 16) | (((g) & 0xFFu) << 8) | \
-                         ((b) & 0xFFu)))
+#define D3DCOLOR_ARGB(a, r, g, b)                                                         \
+  (static_cast<D3DCOLOR>((((a)&0xFFu) << 24) | (((r)&0xFFu) << 16) | (((g)&0xFFu) << 8) | \
+                         ((b)&0xFFu)))
 #define D3DCOLOR_XRGB(r, g, b) D3DCOLOR_ARGB(0xFF, r, g, b)
 
 #define D3D_SDK_VERSION 220u
@@ -475,7 +475,8 @@ class IDirect3DVertexBuffer8 {
 
  private:
   friend class IDirect3DDevice8;
-  IDirect3DVertexBuffer8(std::shared_ptr<d3d8::ResourceState> liveCounter, const D3DVERTEXBUFFER_DESC& desc);
+  IDirect3DVertexBuffer8(std::shared_ptr<d3d8::ResourceState> liveCounter,
+                         const D3DVERTEXBUFFER_DESC& desc);
   ~IDirect3DVertexBuffer8();
   std::shared_ptr<d3d8::ResourceState> liveCounter_;
   D3DVERTEXBUFFER_DESC desc_;
@@ -495,7 +496,8 @@ class IDirect3DIndexBuffer8 {
 
  private:
   friend class IDirect3DDevice8;
-  IDirect3DIndexBuffer8(std::shared_ptr<d3d8::ResourceState> liveCounter, const D3DINDEXBUFFER_DESC& desc);
+  IDirect3DIndexBuffer8(std::shared_ptr<d3d8::ResourceState> liveCounter,
+                        const D3DINDEXBUFFER_DESC& desc);
   ~IDirect3DIndexBuffer8();
   std::shared_ptr<d3d8::ResourceState> liveCounter_;
   D3DINDEXBUFFER_DESC desc_;
@@ -525,8 +527,8 @@ class IDirect3DTexture8 {
 
  private:
   friend class IDirect3DDevice8;
-  IDirect3DTexture8(std::shared_ptr<d3d8::ResourceState> liveCounter, UINT width, UINT height, UINT levels,
-                    DWORD usage, D3DFORMAT format, D3DPOOL pool);
+  IDirect3DTexture8(std::shared_ptr<d3d8::ResourceState> liveCounter, UINT width, UINT height,
+                    UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool);
   ~IDirect3DTexture8();
   std::shared_ptr<d3d8::ResourceState> liveCounter_;
   UINT width_, height_, levels_;
@@ -536,7 +538,6 @@ class IDirect3DTexture8 {
   std::vector<uint32_t> texels_;
   bool locked_ = false;
 };
-
 
 // The device: render states, transforms, lights, streams and the software pipeline.
 class IDirect3DDevice8 {
@@ -623,9 +624,8 @@ class IDirect3D8 {
   HRESULT GetAdapterIdentifier(UINT adapter, DWORD flags, D3DADAPTER_IDENTIFIER8* out);
   HRESULT CheckDeviceFormat(UINT adapter, D3DDEVTYPE deviceType, D3DFORMAT adapterFormat,
                             DWORD usage, D3DRESOURCETYPE resourceType, D3DFORMAT checkFormat);
-  HRESULT CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow,
-                       DWORD behaviorFlags, D3DPRESENT_PARAMETERS* params,
-                       IDirect3DDevice8** device);
+  HRESULT CreateDevice(UINT adapter, D3DDEVTYPE deviceType, HWND focusWindow, DWORD behaviorFlags,
+                       D3DPRESENT_PARAMETERS* params, IDirect3DDevice8** device);
   ULONG Release();
 
  private:
@@ -645,8 +645,8 @@ struct AdapterConfig {
   bool failCreateDevice = false;
   bool failClear = false;
   bool failCaps = false;
-  bool rangeFog = true;                   // D3DPRASTERCAPS_FOGRANGE
-  int failVertexBufferAt = -1;            // the vertex buffer made with this number (from 0) fails
+  bool rangeFog = true;         // D3DPRASTERCAPS_FOGRANGE
+  int failVertexBufferAt = -1;  // the vertex buffer made with this number (from 0) fails
   int vertexBuffersMade = 0;
   bool failReset = false;
 };

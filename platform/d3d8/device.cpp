@@ -30,9 +30,17 @@ void Track(const std::shared_ptr<ResourceState>& counter, D3DPOOL pool, int delt
 
 bool IsColorFormat(D3DFORMAT f) {
   switch (f) {
-    case D3DFMT_R8G8B8: case D3DFMT_A8R8G8B8: case D3DFMT_X8R8G8B8: case D3DFMT_R5G6B5:
-    case D3DFMT_X1R5G5B5: case D3DFMT_A1R5G5B5: case D3DFMT_A4R4G4B4: case D3DFMT_R3G3B2:
-    case D3DFMT_A8: case D3DFMT_A8R3G3B2: case D3DFMT_X4R4G4B4:
+    case D3DFMT_R8G8B8:
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_R3G3B2:
+    case D3DFMT_A8:
+    case D3DFMT_A8R3G3B2:
+    case D3DFMT_X4R4G4B4:
       return true;
     default:
       return false;
@@ -129,19 +137,24 @@ HRESULT IDirect3D8::CreateDevice(UINT adapter, D3DDEVTYPE, HWND, DWORD,
   UINT w = params->BackBufferWidth, h = params->BackBufferHeight;
   if (w == 0 || h == 0 || w > 4096 || h > 4096) return D3DERR_INVALIDCALL;
   *device = new IDirect3DDevice8(*params);
-  if (!params->Windowed) host::Current().SetFullscreen(true, static_cast<int>(w), static_cast<int>(h));
+  if (!params->Windowed)
+    host::Current().SetFullscreen(true, static_cast<int>(w), static_cast<int>(h));
   return D3D_OK;
 }
 
 // --- device ---
 
 IDirect3DDevice8::IDirect3DDevice8(const D3DPRESENT_PARAMETERS& params)
-    : pipe_(new Pipeline()), liveDefault_(std::make_shared<d3d8::ResourceState>()), params_(params) {
+    : pipe_(new Pipeline()),
+      liveDefault_(std::make_shared<d3d8::ResourceState>()),
+      params_(params) {
   AllocateTargets();
   ResetStates();
 }
 
-IDirect3DDevice8::~IDirect3DDevice8() { delete pipe_; }
+IDirect3DDevice8::~IDirect3DDevice8() {
+  delete pipe_;
+}
 
 ULONG IDirect3DDevice8::Release() {
   delete this;
@@ -296,7 +309,8 @@ HRESULT IDirect3DDevice8::SetViewport(const D3DVIEWPORT8* viewport) {
   const D3DVIEWPORT8& v = *viewport;
   if (v.Width == 0 || v.Height == 0 || v.X + v.Width > static_cast<DWORD>(width_) ||
       v.Y + v.Height > static_cast<DWORD>(height_) || v.X > static_cast<DWORD>(width_) ||
-      v.Y > static_cast<DWORD>(height_) || !(v.MinZ >= 0.0f && v.MaxZ <= 1.0f && v.MinZ <= v.MaxZ)) {
+      v.Y > static_cast<DWORD>(height_) ||
+      !(v.MinZ >= 0.0f && v.MaxZ <= 1.0f && v.MinZ <= v.MaxZ)) {
     return D3DERR_INVALIDCALL;
   }
   pipe_->viewport = v;
@@ -312,20 +326,34 @@ HRESULT IDirect3DDevice8::GetViewport(D3DVIEWPORT8* viewport) {
 HRESULT IDirect3DDevice8::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
   if (!matrix) return D3DERR_INVALIDCALL;
   switch (state) {
-    case D3DTS_WORLD: pipe_->world = *matrix; return D3D_OK;
-    case D3DTS_VIEW: pipe_->view = *matrix; return D3D_OK;
-    case D3DTS_PROJECTION: pipe_->projection = *matrix; return D3D_OK;
-    default: return D3DERR_INVALIDCALL;
+    case D3DTS_WORLD:
+      pipe_->world = *matrix;
+      return D3D_OK;
+    case D3DTS_VIEW:
+      pipe_->view = *matrix;
+      return D3D_OK;
+    case D3DTS_PROJECTION:
+      pipe_->projection = *matrix;
+      return D3D_OK;
+    default:
+      return D3DERR_INVALIDCALL;
   }
 }
 
 HRESULT IDirect3DDevice8::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
   if (!matrix) return D3DERR_INVALIDCALL;
   switch (state) {
-    case D3DTS_WORLD: *matrix = pipe_->world; return D3D_OK;
-    case D3DTS_VIEW: *matrix = pipe_->view; return D3D_OK;
-    case D3DTS_PROJECTION: *matrix = pipe_->projection; return D3D_OK;
-    default: return D3DERR_INVALIDCALL;
+    case D3DTS_WORLD:
+      *matrix = pipe_->world;
+      return D3D_OK;
+    case D3DTS_VIEW:
+      *matrix = pipe_->view;
+      return D3D_OK;
+    case D3DTS_PROJECTION:
+      *matrix = pipe_->projection;
+      return D3D_OK;
+    default:
+      return D3DERR_INVALIDCALL;
   }
 }
 
@@ -492,7 +520,9 @@ IDirect3DVertexBuffer8::IDirect3DVertexBuffer8(std::shared_ptr<d3d8::ResourceSta
     : liveCounter_(std::move(liveCounter)), desc_(desc), data_(desc.Size, 0) {
   d3d8::Track(liveCounter_, desc_.Pool, 1);
 }
-IDirect3DVertexBuffer8::~IDirect3DVertexBuffer8() { d3d8::Track(liveCounter_, desc_.Pool, -1); }
+IDirect3DVertexBuffer8::~IDirect3DVertexBuffer8() {
+  d3d8::Track(liveCounter_, desc_.Pool, -1);
+}
 
 HRESULT IDirect3DVertexBuffer8::Lock(UINT offset, UINT size, BYTE** data, DWORD) {
   if (!data) return D3DERR_INVALIDCALL;
@@ -524,7 +554,9 @@ IDirect3DIndexBuffer8::IDirect3DIndexBuffer8(std::shared_ptr<d3d8::ResourceState
     : liveCounter_(std::move(liveCounter)), desc_(desc), data_(desc.Size, 0) {
   d3d8::Track(liveCounter_, desc_.Pool, 1);
 }
-IDirect3DIndexBuffer8::~IDirect3DIndexBuffer8() { d3d8::Track(liveCounter_, desc_.Pool, -1); }
+IDirect3DIndexBuffer8::~IDirect3DIndexBuffer8() {
+  d3d8::Track(liveCounter_, desc_.Pool, -1);
+}
 
 HRESULT IDirect3DIndexBuffer8::Lock(UINT offset, UINT size, BYTE** data, DWORD) {
   if (!data) return D3DERR_INVALIDCALL;
@@ -551,8 +583,9 @@ ULONG IDirect3DIndexBuffer8::Release() {
   return 0;
 }
 
-IDirect3DTexture8::IDirect3DTexture8(std::shared_ptr<d3d8::ResourceState> liveCounter, UINT width, UINT height,
-                                     UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool)
+IDirect3DTexture8::IDirect3DTexture8(std::shared_ptr<d3d8::ResourceState> liveCounter, UINT width,
+                                     UINT height, UINT levels, DWORD usage, D3DFORMAT format,
+                                     D3DPOOL pool)
     : liveCounter_(std::move(liveCounter)),
       width_(width),
       height_(height),
@@ -612,16 +645,26 @@ uint32_t IDirect3DTexture8::QuantizeToFormat(uint32_t argb, D3DFORMAT format) {
     return out & 255u;
   };
   switch (format) {
-    case D3DFMT_R5G6B5: return 0xFF000000u | bits(r, 5) << 16 | bits(g, 6) << 8 | bits(b, 5);
-    case D3DFMT_X1R5G5B5: return 0xFF000000u | bits(r, 5) << 16 | bits(g, 5) << 8 | bits(b, 5);
+    case D3DFMT_R5G6B5:
+      return 0xFF000000u | bits(r, 5) << 16 | bits(g, 6) << 8 | bits(b, 5);
+    case D3DFMT_X1R5G5B5:
+      return 0xFF000000u | bits(r, 5) << 16 | bits(g, 5) << 8 | bits(b, 5);
     case D3DFMT_A1R5G5B5:
       return (a >= 128 ? 0xFF000000u : 0u) | bits(r, 5) << 16 | bits(g, 5) << 8 | bits(b, 5);
-    case D3DFMT_A4R4G4B4: return bits(a, 4) << 24 | bits(r, 4) << 16 | bits(g, 4) << 8 | bits(b, 4);
-    case D3DFMT_X4R4G4B4: return 0xFF000000u | bits(r, 4) << 16 | bits(g, 4) << 8 | bits(b, 4);
-    case D3DFMT_R3G3B2: return 0xFF000000u | bits(r, 3) << 16 | bits(g, 3) << 8 | bits(b, 2);
-    case D3DFMT_A8R3G3B2: return a << 24 | bits(r, 3) << 16 | bits(g, 3) << 8 | bits(b, 2);
-    case D3DFMT_A8: return a << 24;
-    case D3DFMT_R8G8B8: case D3DFMT_X8R8G8B8: return argb | 0xFF000000u;
-    default: return argb;
+    case D3DFMT_A4R4G4B4:
+      return bits(a, 4) << 24 | bits(r, 4) << 16 | bits(g, 4) << 8 | bits(b, 4);
+    case D3DFMT_X4R4G4B4:
+      return 0xFF000000u | bits(r, 4) << 16 | bits(g, 4) << 8 | bits(b, 4);
+    case D3DFMT_R3G3B2:
+      return 0xFF000000u | bits(r, 3) << 16 | bits(g, 3) << 8 | bits(b, 2);
+    case D3DFMT_A8R3G3B2:
+      return a << 24 | bits(r, 3) << 16 | bits(g, 3) << 8 | bits(b, 2);
+    case D3DFMT_A8:
+      return a << 24;
+    case D3DFMT_R8G8B8:
+    case D3DFMT_X8R8G8B8:
+      return argb | 0xFF000000u;
+    default:
+      return argb;
   }
 }

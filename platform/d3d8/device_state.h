@@ -8,7 +8,7 @@
 #include "platform/d3d8/rasterizer.h"
 
 struct IDirect3DDevice8::Pipeline {
-  static constexpr int kMaxLights = 8;      // lights active at once
+  static constexpr int kMaxLights = 8;  // lights active at once
   static constexpr DWORD kMaxLightIndex = 256;
   static constexpr int kStages = 8;
 

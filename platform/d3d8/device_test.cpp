@@ -43,7 +43,8 @@ class DeviceTest : public testsupport::HeadlessTest {
     IDirect3DVertexBuffer8* dst = nullptr;
     const DWORD srcFvf = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE;
     const DWORD dstFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR;
-    EXPECT_EQ(device->CreateVertexBuffer(sizeof(XyzNormal), 0, srcFvf, D3DPOOL_DEFAULT, &src), D3D_OK);
+    EXPECT_EQ(device->CreateVertexBuffer(sizeof(XyzNormal), 0, srcFvf, D3DPOOL_DEFAULT, &src),
+              D3D_OK);
     EXPECT_EQ(device->CreateVertexBuffer(sizeof(Srn), 0, dstFvf, D3DPOOL_DEFAULT, &dst), D3D_OK);
     BYTE* p = nullptr;
     src->Lock(0, 0, &p, 0);
@@ -76,7 +77,9 @@ D3DLIGHT8 Directional(float dx, float dy, float dz) {
   return l;
 }
 
-uint32_t Byte(double v) { return static_cast<uint32_t>(v * 255.0 + 0.5); }
+uint32_t Byte(double v) {
+  return static_cast<uint32_t>(v * 255.0 + 0.5);
+}
 
 TEST_F(DeviceTest, DirectionalLightFollowsDirect3DsEquation) {
   D3DMATERIAL8 m{};
@@ -171,8 +174,8 @@ TEST_F(DeviceTest, TrianglesAreClippedAtTheNearPlane) {
       }
     }
   }
-  EXPECT_GT(lit, 100);       // the visible part of the floor
-  EXPECT_EQ(litAbove, 0);    // nothing wrapped around above the horizon
+  EXPECT_GT(lit, 100);     // the visible part of the floor
+  EXPECT_EQ(litAbove, 0);  // nothing wrapped around above the horizon
   vb->Release();
 }
 

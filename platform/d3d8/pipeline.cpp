@@ -51,8 +51,12 @@ uint32_t ReadU(const BYTE* p) {
   std::memcpy(&u, p, 4);
   return u;
 }
-void WriteF(BYTE* p, float f) { std::memcpy(p, &f, 4); }
-void WriteU(BYTE* p, uint32_t u) { std::memcpy(p, &u, 4); }
+void WriteF(BYTE* p, float f) {
+  std::memcpy(p, &f, 4);
+}
+void WriteU(BYTE* p, uint32_t u) {
+  std::memcpy(p, &u, 4);
+}
 
 D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
   D3DMATRIX r;
@@ -68,9 +72,15 @@ D3DMATRIX Multiply(const D3DMATRIX& a, const D3DMATRIX& b) {
 struct Vec3 {
   double x, y, z;
 };
-Vec3 operator-(Vec3 a, Vec3 b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-Vec3 operator+(Vec3 a, Vec3 b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
-double Dot(Vec3 a, Vec3 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+Vec3 operator-(Vec3 a, Vec3 b) {
+  return {a.x - b.x, a.y - b.y, a.z - b.z};
+}
+Vec3 operator+(Vec3 a, Vec3 b) {
+  return {a.x + b.x, a.y + b.y, a.z + b.z};
+}
+double Dot(Vec3 a, Vec3 b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
 Vec3 Normalize(Vec3 v) {
   double len = std::sqrt(Dot(v, v));
   return len > 0.0 ? Vec3{v.x / len, v.y / len, v.z / len} : Vec3{0, 0, 0};
@@ -79,7 +89,9 @@ Vec3 Normalize(Vec3 v) {
 struct Color3 {
   double r, g, b;
 };
-Color3 FromValue(const D3DCOLORVALUE& c) { return {c.r, c.g, c.b}; }
+Color3 FromValue(const D3DCOLORVALUE& c) {
+  return {c.r, c.g, c.b};
+}
 D3DCOLORVALUE FromWord(uint32_t c) {
   return {((c >> 16) & 255) / 255.0f, ((c >> 8) & 255) / 255.0f, (c & 255) / 255.0f,
           (c >> 24) / 255.0f};
@@ -202,10 +214,10 @@ D3DCOLORVALUE MaterialColor(const VertexContext& c, DWORD source, const D3DCOLOR
 void Light(const VertexContext& c, Vec3 pos, Vec3 normal, bool hasDiffuse, uint32_t diffuseIn,
            bool hasSpecular, uint32_t specularIn, uint32_t& diffuseOut, uint32_t& specularOut) {
   const D3DMATERIAL8& m = c.material;
-  D3DCOLORVALUE md = MaterialColor(c, c.diffuseSource, m.Diffuse, hasDiffuse, diffuseIn,
-                                   hasSpecular, specularIn);
-  D3DCOLORVALUE ma = MaterialColor(c, c.ambientSource, m.Ambient, hasDiffuse, diffuseIn,
-                                   hasSpecular, specularIn);
+  D3DCOLORVALUE md =
+      MaterialColor(c, c.diffuseSource, m.Diffuse, hasDiffuse, diffuseIn, hasSpecular, specularIn);
+  D3DCOLORVALUE ma =
+      MaterialColor(c, c.ambientSource, m.Ambient, hasDiffuse, diffuseIn, hasSpecular, specularIn);
   D3DCOLORVALUE ms = MaterialColor(c, c.specularSource, m.Specular, hasDiffuse, diffuseIn,
                                    hasSpecular, specularIn);
   D3DCOLORVALUE me = MaterialColor(c, c.emissiveSource, m.Emissive, hasDiffuse, diffuseIn,
@@ -261,8 +273,7 @@ void SetColors(RasterVertex& r, uint32_t diffuse, uint32_t specular) {
   r.sb = static_cast<float>(specular & 255);
 }
 
-void ToScreen(const VertexContext& c, double cx, double cy, double cz, double cw,
-              RasterVertex& r) {
+void ToScreen(const VertexContext& c, double cx, double cy, double cz, double cw, RasterVertex& r) {
   if (!(cw != 0.0)) {
     r.x = r.y = r.z = r.rhw = 0.0f;  // no place on the screen: dropped by the rasterizer
     return;
@@ -397,8 +408,10 @@ void EmitLine(const d3d8::RasterState& rs, const VertexContext& ctx, const Pipel
   for (int plane = 0; plane < 2; ++plane) {
     double dp = ClipDistance(p, plane), dq = ClipDistance(q, plane);
     if (dp < 0.0 && dq < 0.0) return;
-    if (dp < 0.0) p = LerpClip(p, q, dp / (dp - dq));
-    else if (dq < 0.0) q = LerpClip(p, q, dp / (dp - dq));
+    if (dp < 0.0)
+      p = LerpClip(p, q, dp / (dp - dq));
+    else if (dq < 0.0)
+      q = LerpClip(p, q, dp / (dp - dq));
   }
   d3d8::DrawLine(rs, FromClipVertex(ctx, p), FromClipVertex(ctx, q));
 }
@@ -411,8 +424,8 @@ void EmitPoint(const d3d8::RasterState& rs, const Pipeline::Processed& a) {
 
 namespace d3d8 {
 
-RasterState BuildRasterState(const Pipeline& p, const IDirect3DTexture8* texture, uint32_t* color, uint32_t* depth, int width,
-                             int height) {
+RasterState BuildRasterState(const Pipeline& p, const IDirect3DTexture8* texture, uint32_t* color,
+                             uint32_t* depth, int width, int height) {
   RasterState s;
   s.color = color;
   s.depth = depth;
@@ -462,13 +475,19 @@ namespace {
 
 int VerticesFor(D3DPRIMITIVETYPE type, UINT count) {
   switch (type) {
-    case D3DPT_POINTLIST: return static_cast<int>(count);
-    case D3DPT_LINELIST: return static_cast<int>(count * 2);
-    case D3DPT_LINESTRIP: return static_cast<int>(count + 1);
-    case D3DPT_TRIANGLELIST: return static_cast<int>(count * 3);
+    case D3DPT_POINTLIST:
+      return static_cast<int>(count);
+    case D3DPT_LINELIST:
+      return static_cast<int>(count * 2);
+    case D3DPT_LINESTRIP:
+      return static_cast<int>(count + 1);
+    case D3DPT_TRIANGLELIST:
+      return static_cast<int>(count * 3);
     case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN: return static_cast<int>(count + 2);
-    default: return -1;
+    case D3DPT_TRIANGLEFAN:
+      return static_cast<int>(count + 2);
+    default:
+      return -1;
   }
 }
 
@@ -478,9 +497,8 @@ int VerticesFor(D3DPRIMITIVETYPE type, UINT count) {
 // i-th vertex of the primitive sequence, or -1 when it is out of range.
 template <typename IndexFn>
 static HRESULT DrawSequence(IDirect3DDevice8::Pipeline& p, const IDirect3DTexture8* texture,
-                            uint32_t* color, uint32_t* depth,
-                            int width, int height, D3DPRIMITIVETYPE type, UINT count,
-                            IndexFn indexAt) {
+                            uint32_t* color, uint32_t* depth, int width, int height,
+                            D3DPRIMITIVETYPE type, UINT count, IndexFn indexAt) {
   if (count == 0 || count > 0xFFFFFu) return D3DERR_INVALIDCALL;
   if (VerticesFor(type, count) < 0) return D3DERR_INVALIDCALL;
   if (!p.stream) return D3DERR_INVALIDCALL;
@@ -544,8 +562,9 @@ static HRESULT DrawSequence(IDirect3DDevice8::Pipeline& p, const IDirect3DTextur
 
 HRESULT IDirect3DDevice8::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
                                         UINT primitiveCount) {
-  return DrawSequence(*pipe_, liveDefault_->boundTexture, color_.data(), depth_.empty() ? nullptr : depth_.data(), width_,
-                      height_, type, primitiveCount,
+  return DrawSequence(*pipe_, liveDefault_->boundTexture, color_.data(),
+                      depth_.empty() ? nullptr : depth_.data(), width_, height_, type,
+                      primitiveCount,
                       [&](UINT i) { return static_cast<int64_t>(startVertex) + i; });
 }
 
@@ -559,8 +578,9 @@ HRESULT IDirect3DDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT
   size_t indexCount = ib->Size() / indexSize;
   const BYTE* data = ib->Data();
   UINT base = pipe_->baseVertex;
-  return DrawSequence(*pipe_, liveDefault_->boundTexture, color_.data(), depth_.empty() ? nullptr : depth_.data(), width_,
-                      height_, type, primitiveCount, [&](UINT i) -> int64_t {
+  return DrawSequence(*pipe_, liveDefault_->boundTexture, color_.data(),
+                      depth_.empty() ? nullptr : depth_.data(), width_, height_, type,
+                      primitiveCount, [&](UINT i) -> int64_t {
                         size_t at = static_cast<size_t>(startIndex) + i;
                         if (at >= indexCount) return -1;
                         uint32_t v;

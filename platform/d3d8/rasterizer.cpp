@@ -1,15 +1,14 @@
 // Triangle set-up, span loops and the pixel stage of the software device.
 #include "platform/d3d8/rasterizer.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
-#include <cstddef>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
-#include <type_traits>
 #include <utility>
-
-#include <emmintrin.h>
 
 namespace d3d8 {
 namespace {
@@ -22,17 +21,40 @@ constexpr double kColorScale = 65536.0;
 constexpr double kDepthScale = 4294967296.0;  // z 0..1 in 32 fractional bits
 
 // D3D enumerations used here (the device header is not needed by the rasterizer).
-enum : uint32_t { kTopDisable = 1, kTopSelect1 = 2, kTopSelect2 = 3, kTopModulate = 4,
-                  kTopModulate2x = 5, kTopModulate4x = 6, kTopAdd = 7 };
-enum : uint32_t { kTaDiffuse = 0, kTaCurrent = 1, kTaTexture = 2, kTaTFactor = 3,
-                  kTaSpecular = 4 };
-enum : uint32_t { kBlendZero = 1, kBlendOne = 2, kBlendSrcColor = 3, kBlendInvSrcColor = 4,
-                  kBlendSrcAlpha = 5, kBlendInvSrcAlpha = 6, kBlendDestAlpha = 7,
-                  kBlendInvDestAlpha = 8, kBlendDestColor = 9, kBlendInvDestColor = 10,
-                  kBlendSrcAlphaSat = 11 };
+enum : uint32_t {
+  kTopDisable = 1,
+  kTopSelect1 = 2,
+  kTopSelect2 = 3,
+  kTopModulate = 4,
+  kTopModulate2x = 5,
+  kTopModulate4x = 6,
+  kTopAdd = 7
+};
+enum : uint32_t { kTaDiffuse = 0, kTaCurrent = 1, kTaTexture = 2, kTaTFactor = 3, kTaSpecular = 4 };
+enum : uint32_t {
+  kBlendZero = 1,
+  kBlendOne = 2,
+  kBlendSrcColor = 3,
+  kBlendInvSrcColor = 4,
+  kBlendSrcAlpha = 5,
+  kBlendInvSrcAlpha = 6,
+  kBlendDestAlpha = 7,
+  kBlendInvDestAlpha = 8,
+  kBlendDestColor = 9,
+  kBlendInvDestColor = 10,
+  kBlendSrcAlphaSat = 11
+};
 enum : uint32_t { kOpAdd = 1, kOpSubtract = 2, kOpRevSubtract = 3, kOpMin = 4, kOpMax = 5 };
-enum : uint32_t { kCmpNever = 1, kCmpLess = 2, kCmpEqual = 3, kCmpLessEqual = 4,
-                  kCmpGreater = 5, kCmpNotEqual = 6, kCmpGreaterEqual = 7, kCmpAlways = 8 };
+enum : uint32_t {
+  kCmpNever = 1,
+  kCmpLess = 2,
+  kCmpEqual = 3,
+  kCmpLessEqual = 4,
+  kCmpGreater = 5,
+  kCmpNotEqual = 6,
+  kCmpGreaterEqual = 7,
+  kCmpAlways = 8
+};
 enum : uint32_t { kAddrWrap = 1, kAddrMirror = 2, kAddrClamp = 3, kAddrBorder = 4 };
 enum : uint32_t { kCullNone = 1, kCullCw = 2, kCullCcw = 3 };
 
@@ -52,11 +74,15 @@ struct Rgba {
   uint32_t r, g, b, a;
 };
 
-PENDARO_HOT Rgba Unpack(uint32_t c) { return {(c >> 16) & 255u, (c >> 8) & 255u, c & 255u, c >> 24}; }
+PENDARO_HOT Rgba Unpack(uint32_t c) {
+  return {(c >> 16) & 255u, (c >> 8) & 255u, c & 255u, c >> 24};
+}
 PENDARO_HOT uint32_t Pack(uint32_t r, uint32_t g, uint32_t b, uint32_t a) {
   return (a << 24) | (r << 16) | (g << 8) | b;
 }
-PENDARO_HOT uint32_t Sat(uint32_t v) { return v > 255u ? 255u : v; }
+PENDARO_HOT uint32_t Sat(uint32_t v) {
+  return v > 255u ? 255u : v;
+}
 
 // One pixel's interpolated inputs.
 struct Fragment {
@@ -189,14 +215,30 @@ PENDARO_HOT bool FogAndAlphaTest(const RasterState& s, double z, Rgba& c) {
     uint32_t a = c.a, ref = s.alphaRef & 255u;
     bool pass;
     switch (s.alphaFunc) {
-      case kCmpNever: pass = false; break;
-      case kCmpLess: pass = a < ref; break;
-      case kCmpEqual: pass = a == ref; break;
-      case kCmpLessEqual: pass = a <= ref; break;
-      case kCmpGreater: pass = a > ref; break;
-      case kCmpNotEqual: pass = a != ref; break;
-      case kCmpGreaterEqual: pass = a >= ref; break;
-      default: pass = true; break;
+      case kCmpNever:
+        pass = false;
+        break;
+      case kCmpLess:
+        pass = a < ref;
+        break;
+      case kCmpEqual:
+        pass = a == ref;
+        break;
+      case kCmpLessEqual:
+        pass = a <= ref;
+        break;
+      case kCmpGreater:
+        pass = a > ref;
+        break;
+      case kCmpNotEqual:
+        pass = a != ref;
+        break;
+      case kCmpGreaterEqual:
+        pass = a >= ref;
+        break;
+      default:
+        pass = true;
+        break;
     }
     if (!pass) return false;
   }
@@ -205,14 +247,22 @@ PENDARO_HOT bool FogAndAlphaTest(const RasterState& s, double z, Rgba& c) {
 
 PENDARO_HOT bool DepthPass(uint32_t func, uint32_t z, uint32_t stored) {
   switch (func) {
-    case kCmpNever: return false;
-    case kCmpLess: return z < stored;
-    case kCmpEqual: return z == stored;
-    case kCmpLessEqual: return z <= stored;
-    case kCmpGreater: return z > stored;
-    case kCmpNotEqual: return z != stored;
-    case kCmpGreaterEqual: return z >= stored;
-    default: return true;
+    case kCmpNever:
+      return false;
+    case kCmpLess:
+      return z < stored;
+    case kCmpEqual:
+      return z == stored;
+    case kCmpLessEqual:
+      return z <= stored;
+    case kCmpGreater:
+      return z > stored;
+    case kCmpNotEqual:
+      return z != stored;
+    case kCmpGreaterEqual:
+      return z >= stored;
+    default:
+      return true;
   }
 }
 
@@ -221,28 +271,45 @@ PENDARO_HOT bool DepthPass(uint32_t func, uint32_t z, uint32_t stored) {
 inline uint32_t Factor(uint32_t f, uint32_t channelSrc, uint32_t channelDst, const Rgba& src,
                        const Rgba& dst, bool alpha) {
   switch (f) {
-    case kBlendZero: return 0;
-    case kBlendOne: return 255;
-    case kBlendSrcColor: return channelSrc;
-    case kBlendInvSrcColor: return 255 - channelSrc;
-    case kBlendSrcAlpha: return src.a;
-    case kBlendInvSrcAlpha: return 255 - src.a;
-    case kBlendDestAlpha: return dst.a;
-    case kBlendInvDestAlpha: return 255 - dst.a;
-    case kBlendDestColor: return channelDst;
-    case kBlendInvDestColor: return 255 - channelDst;
-    case kBlendSrcAlphaSat: return alpha ? 255 : std::min(src.a, 255 - dst.a);
-    default: return 255;
+    case kBlendZero:
+      return 0;
+    case kBlendOne:
+      return 255;
+    case kBlendSrcColor:
+      return channelSrc;
+    case kBlendInvSrcColor:
+      return 255 - channelSrc;
+    case kBlendSrcAlpha:
+      return src.a;
+    case kBlendInvSrcAlpha:
+      return 255 - src.a;
+    case kBlendDestAlpha:
+      return dst.a;
+    case kBlendInvDestAlpha:
+      return 255 - dst.a;
+    case kBlendDestColor:
+      return channelDst;
+    case kBlendInvDestColor:
+      return 255 - channelDst;
+    case kBlendSrcAlphaSat:
+      return alpha ? 255 : std::min(src.a, 255 - dst.a);
+    default:
+      return 255;
   }
 }
 
 inline uint32_t BlendChannel(uint32_t op, uint32_t s, uint32_t d) {
   switch (op) {
-    case kOpSubtract: return s > d ? s - d : 0;
-    case kOpRevSubtract: return d > s ? d - s : 0;
-    case kOpMin: return std::min(s, d);
-    case kOpMax: return std::max(s, d);
-    default: return Sat(s + d);
+    case kOpSubtract:
+      return s > d ? s - d : 0;
+    case kOpRevSubtract:
+      return d > s ? d - s : 0;
+    case kOpMin:
+      return std::min(s, d);
+    case kOpMax:
+      return std::max(s, d);
+    default:
+      return Sat(s + d);
   }
 }
 
@@ -326,23 +393,20 @@ inline int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
   if ((n % d) != 0 && n < 0) --q;
   return q;
 }
-inline int64_t CeilDiv(int64_t n, int64_t d) { return -FloorDiv(-n, d); }
+inline int64_t CeilDiv(int64_t n, int64_t d) {
+  return -FloorDiv(-n, d);
+}
 
-// std::llround for |x| < 2^62 without the library call: the truncation and the fraction left
-// over are both exact, so halves round away from zero as llround rounds them.
-PENDARO_HOT int64_t RoundHalfAway(double x) {
-  int64_t i = static_cast<int64_t>(x);
-  double frac = x - static_cast<double>(i);
-  if (frac >= 0.5) ++i;
-  if (frac <= -0.5) --i;
-  return i;
+// Rounds half away from zero, as llround does, without the library call.
+PENDARO_HOT int64_t RoundToInt64(double x) {
+  return static_cast<int64_t>(x < 0.0 ? x - 0.5 : x + 0.5);
 }
 
 inline int64_t ToFixed(double v, double scale, double limit) {
   double x = v * scale;
   if (!(x > -limit)) x = -limit;  // also catches NaN
   if (x > limit) x = limit;
-  return RoundHalfAway(x);
+  return RoundToInt64(x);
 }
 
 inline int64_t SafeFloor(double v) {
@@ -369,8 +433,8 @@ inline uint32_t DepthFromDouble(double z) {
 }
 
 struct Edge {
-  int64_t dx, dy;  // Q - P in 1/16 pixel
-  int64_t px, py;  // P
+  int64_t dx, dy;     // Q - P in 1/16 pixel
+  int64_t px, py;     // P
   int64_t threshold;  // 0 on top and left edges, 1 elsewhere
   // E(x, y) = dx * (16y - py) - dy * (16x - px); inside when E >= threshold.
   int64_t RowConstant(int y) const { return dx * (kSubPixel * int64_t{y} - py) + dy * px; }
@@ -393,8 +457,8 @@ bool SetupTriangle(const RasterState& s, const RasterVertex* v0, const RasterVer
   const RasterVertex* v[3] = {v0, v1, v2};
   int64_t X[3], Y[3];
   for (int i = 0; i < 3; ++i) {
-    X[i] = RoundHalfAway(static_cast<double>(v[i]->x) * kSubPixel);
-    Y[i] = RoundHalfAway(static_cast<double>(v[i]->y) * kSubPixel);
+    X[i] = RoundToInt64(static_cast<double>(v[i]->x) * kSubPixel);
+    Y[i] = RoundToInt64(static_cast<double>(v[i]->y) * kSubPixel);
   }
   int64_t area = (X[1] - X[0]) * (Y[2] - Y[0]) - (X[2] - X[0]) * (Y[1] - Y[0]);
   if (area == 0) return false;
@@ -637,6 +701,54 @@ void SpanSimd(const RasterState& s, const Triangle& t, const int64_t* a0, int lo
   const bool addSpecular =
       s.specular && !(constant(specularStep) && _mm_cvtsi128_si32(LanesToBytes(specular)) == 0);
   int x = lo;
+  if constexpr (Tex == kTexModulate && !ZTest && !ZWrite &&
+                (Blend == kBlendOff || Blend == kBlendSrcAlphaInv)) {
+    // Sprites: white, unlit texels copied or laid over by their alpha, the commonest 2D draw.
+    if (whiteDiffuse && !addSpecular && !slowTail) {
+      if (pow2 && tvStep == 0) {
+        // Rows of upright sprites read one texel row.
+        const uint32_t* row = tex.texels + ((tv >> 16) & (tex.height - 1)) * tex.width;
+        const int64_t mask = tex.width - 1;
+        for (; x <= hi; ++x, ++cp) {
+          uint32_t texel = row[(tu >> 16) & mask];
+          tu += tuStep;
+          if constexpr (Blend == kBlendOff) {
+            *cp = texel;
+          } else {
+            uint32_t alpha = texel >> 24;
+            if (alpha == 255) {
+              *cp = texel;
+            } else if (alpha != 0) {
+              *cp = BlendFast<kBlendSrcAlphaInv>(s, Unpack(texel), *cp);
+            }
+          }
+        }
+        return;
+      }
+      for (; x <= hi; ++x, ++cp) {
+        uint32_t texel;
+        int64_t iu = tu >> 16, iv = tv >> 16;
+        if (pow2) {
+          texel = tex.texels[(iv & (tex.height - 1)) * tex.width + (iu & (tex.width - 1))];
+        } else {
+          texel = SampleWrap(tex, iu, iv);
+        }
+        if constexpr (Blend == kBlendOff) {
+          *cp = texel;
+        } else {
+          uint32_t alpha = texel >> 24;
+          if (alpha == 255) {
+            *cp = texel;
+          } else if (alpha != 0) {
+            *cp = BlendFast<kBlendSrcAlphaInv>(s, Unpack(texel), *cp);
+          }
+        }
+        tu += tuStep;
+        tv += tvStep;
+      }
+      return;
+    }
+  }
   if constexpr (!ZTest && !ZWrite) {
     // Two pixels at a time in the eight lanes when neither depth nor the slow tail is involved.
     if (!slowTail) {
@@ -648,111 +760,75 @@ void SpanSimd(const RasterState& s, const Triangle& t, const int64_t* a0, int lo
         __m128i w = _mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16));
         return _mm_packus_epi16(w, zero);  // pixel 0 in bytes 0..3, pixel 1 in 4..7
       };
-      // Constant colours (every 2D quad) are converted once per span instead of per pair.
-      const bool constDiffuse = constant(diffuseStep);
-      const bool constSpecular = constant(specularStep);
-      const __m128i diffuseConst16 = _mm_unpacklo_epi8(bytes2(diffuse, diffuse1), zero);
-      const __m128i specularConst8 = bytes2(specular, specular1);
       auto fetch = [&](int64_t u, int64_t v) -> uint32_t {
         int64_t iu = u >> 16, iv = v >> 16;
         if (pow2) return tex.texels[(iv & (tex.height - 1)) * tex.width + (iu & (tex.width - 1))];
         return SampleWrap(tex, iu, iv);
       };
-      // The loop-invariant choices are template arguments so the pair loop carries no tests:
-      // diffuse 0 varying, 1 constant, 2 constant white; specular added, and constant; texels
-      // fetched from one row (power-of-two texture, v constant along the span).
-      const __m128i diffuseConst8 = bytes2(diffuse, diffuse1);
-      const bool rowFetch = Tex == kTexModulate && pow2 && tvStep == 0;
-      const uint32_t* texRow =
-          rowFetch ? tex.texels + ((tv >> 16) & (tex.height - 1)) * tex.width : nullptr;
-      const int64_t wMask = tex.width - 1;
-      auto pairs = [&](auto diffuseTag, auto specularTag, auto specularConstTag, auto rowTag) {
-        constexpr int kDiffuse = decltype(diffuseTag)::value;
-        constexpr bool kSpecular = decltype(specularTag)::value;
-        constexpr bool kSpecularConst = decltype(specularConstTag)::value;
-        constexpr bool kRowFetch = decltype(rowTag)::value;
-        for (; x + 1 <= hi; x += 2, cp += 2) {
-          __m128i c8;
-          if constexpr (Tex == kTexModulate) {
-            uint32_t t0, t1;
-            if constexpr (kRowFetch) {
-              t0 = texRow[(tu >> 16) & wMask];
-              t1 = texRow[((tu + tuStep) >> 16) & wMask];
-            } else {
-              t0 = fetch(tu, tv);
-              t1 = fetch(tu + tuStep, tv + tvStep);
-            }
-            __m128i texels = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t0)),
-                                                _mm_cvtsi32_si128(static_cast<int>(t1)));
-            if constexpr (kDiffuse == 2) {
-              c8 = texels;  // texel x 255 / 255 is the texel
-            } else {
-              __m128i d16 = kDiffuse == 1 ? diffuseConst16
-                                          : _mm_unpacklo_epi8(bytes2(diffuse, diffuse1), zero);
-              __m128i m = Mul255x4(_mm_unpacklo_epi8(texels, zero), d16);
-              c8 = _mm_packus_epi16(m, zero);
-            }
+      for (; x + 1 <= hi; x += 2, cp += 2) {
+        __m128i c8;
+        if constexpr (Tex == kTexModulate) {
+          uint32_t t0 = fetch(tu, tv);
+          uint32_t t1 = fetch(tu + tuStep, tv + tvStep);
+          __m128i texels = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t0)),
+                                              _mm_cvtsi32_si128(static_cast<int>(t1)));
+          if (whiteDiffuse) {
+            c8 = texels;  // texel x 255 / 255 is the texel
           } else {
-            c8 = kDiffuse != 0 ? diffuseConst8 : bytes2(diffuse, diffuse1);
+            __m128i m = Mul255x4(_mm_unpacklo_epi8(texels, zero),
+                                 _mm_unpacklo_epi8(bytes2(diffuse, diffuse1), zero));
+            c8 = _mm_packus_epi16(m, zero);
           }
-          if constexpr (kSpecular) {
-            c8 = _mm_adds_epu8(c8, kSpecularConst ? specularConst8 : bytes2(specular, specular1));
+        } else {
+          c8 = bytes2(diffuse, diffuse1);
+        }
+        if (addSpecular) c8 = _mm_adds_epu8(c8, bytes2(specular, specular1));
+        bool blendDone = false;
+        if constexpr (Blend == kBlendSrcAlphaInv) {
+          // Opaque and fully transparent pairs need no arithmetic: c x 1 + d x 0 and c x 0 + d.
+          uint32_t opaque = static_cast<uint32_t>(_mm_movemask_epi8(
+                                _mm_cmpeq_epi8(c8, _mm_set1_epi8(static_cast<char>(-1))))) &
+                            0x88u;
+          uint32_t clear =
+              static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(c8, zero))) & 0x88u;
+          if (opaque == 0x88u) {
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(cp), c8);
+            blendDone = true;
+          } else if (clear == 0x88u) {
+            blendDone = true;
           }
-          // Always blended: colour-keyed texels make opaque/clear shortcuts mispredict.
-          if constexpr (Blend != kBlendOff) {
-            __m128i d8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cp));
-            if constexpr (Blend == kBlendOneOne) {
-              c8 = _mm_adds_epu8(c8, d8);
+        }
+        if (blendDone) {
+          // written or left as it was
+        } else if constexpr (Blend != kBlendOff) {
+          __m128i d8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cp));
+          if constexpr (Blend == kBlendOneOne) {
+            c8 = _mm_adds_epu8(c8, d8);
+          } else {
+            __m128i c16 = _mm_unpacklo_epi8(c8, zero);
+            __m128i d16 = _mm_unpacklo_epi8(d8, zero);
+            __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c16, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                _MM_SHUFFLE(3, 3, 3, 3));
+            __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+            __m128i r;
+            if constexpr (Blend == kBlendSrcAlphaOne) {
+              r = _mm_add_epi16(Mul255x4(c16, alpha), d16);
+            } else if constexpr (Blend == kBlendSrcAlphaInv) {
+              r = _mm_add_epi16(Mul255x4(c16, alpha), Mul255x4(d16, inverse));
             } else {
-              __m128i c16 = _mm_unpacklo_epi8(c8, zero);
-              __m128i d16 = _mm_unpacklo_epi8(d8, zero);
-              __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c16, _MM_SHUFFLE(3, 3, 3, 3)),
-                                                  _MM_SHUFFLE(3, 3, 3, 3));
-              __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
-              __m128i r;
-              if constexpr (Blend == kBlendSrcAlphaOne) {
-                r = _mm_add_epi16(Mul255x4(c16, alpha), d16);
-              } else if constexpr (Blend == kBlendSrcAlphaInv) {
-                r = _mm_add_epi16(Mul255x4(c16, alpha), Mul255x4(d16, inverse));
-              } else {
-                r = _mm_add_epi16(Mul255x4(c16, inverse), d16);
-              }
-              c8 = _mm_packus_epi16(r, zero);
+              r = _mm_add_epi16(Mul255x4(c16, inverse), d16);
             }
+            c8 = _mm_packus_epi16(r, zero);
           }
-          _mm_storel_epi64(reinterpret_cast<__m128i*>(cp), c8);
-          diffuse = _mm_add_epi32(diffuse, diffuseStep2);
-          diffuse1 = _mm_add_epi32(diffuse1, diffuseStep2);
-          specular = _mm_add_epi32(specular, specularStep2);
-          specular1 = _mm_add_epi32(specular1, specularStep2);
-          tu += 2 * tuStep;
-          tv += 2 * tvStep;
-          z += 2 * zStep;
         }
-      };
-      using std::integral_constant;
-      auto withRow = [&](auto d, auto sp, auto sc) {
-        if (rowFetch) {
-          pairs(d, sp, sc, integral_constant<bool, true>{});
-        } else {
-          pairs(d, sp, sc, integral_constant<bool, false>{});
-        }
-      };
-      auto withSpecular = [&](auto d) {
-        if (!addSpecular) {
-          withRow(d, integral_constant<bool, false>{}, integral_constant<bool, false>{});
-        } else if (constSpecular) {
-          withRow(d, integral_constant<bool, true>{}, integral_constant<bool, true>{});
-        } else {
-          withRow(d, integral_constant<bool, true>{}, integral_constant<bool, false>{});
-        }
-      };
-      if (whiteDiffuse) {
-        withSpecular(integral_constant<int, 2>{});
-      } else if (constDiffuse) {
-        withSpecular(integral_constant<int, 1>{});
-      } else {
-        withSpecular(integral_constant<int, 0>{});
+        if (!blendDone) _mm_storel_epi64(reinterpret_cast<__m128i*>(cp), c8);
+        diffuse = _mm_add_epi32(diffuse, diffuseStep2);
+        diffuse1 = _mm_add_epi32(diffuse1, diffuseStep2);
+        specular = _mm_add_epi32(specular, specularStep2);
+        specular1 = _mm_add_epi32(specular1, specularStep2);
+        tu += 2 * tuStep;
+        tv += 2 * tvStep;
+        z += 2 * zStep;
       }
     }
   }
@@ -874,7 +950,9 @@ constexpr auto MakeTable(std::integer_sequence<int, I...>) {
 constexpr auto kRasterTable = MakeTable(std::make_integer_sequence<int, kTableSize>{});
 
 // At stage 0 the current colour is the diffuse colour.
-bool IsDiffuse(uint32_t arg) { return (arg & 0xF) == kTaDiffuse || (arg & 0xF) == kTaCurrent; }
+bool IsDiffuse(uint32_t arg) {
+  return (arg & 0xF) == kTaDiffuse || (arg & 0xF) == kTaCurrent;
+}
 
 int SelectTexMode(const RasterState& s) {
   bool modulate = s.colorOp == kTopModulate && s.alphaOp == kTopModulate &&
@@ -951,12 +1029,18 @@ RasterVertex FromClip(const ClipVertex& c) {
 // Distance of a vertex inside plane p (>= 0 inside).
 double PlaneDistance(const ClipVertex& v, int p) {
   switch (p) {
-    case 0: return v.x + kGuardBand;
-    case 1: return kGuardBand - v.x;
-    case 2: return v.y + kGuardBand;
-    case 3: return kGuardBand - v.y;
-    case 4: return v.z;
-    default: return 1.0 - v.z;
+    case 0:
+      return v.x + kGuardBand;
+    case 1:
+      return kGuardBand - v.x;
+    case 2:
+      return v.y + kGuardBand;
+    case 3:
+      return kGuardBand - v.y;
+    case 4:
+      return v.z;
+    default:
+      return 1.0 - v.z;
   }
 }
 
@@ -1041,14 +1125,16 @@ void PlotPixel(const RasterState& s, int x, int y, const RasterVertex& v) {
 
 RasterVertex Lerp(const RasterVertex& a, const RasterVertex& b, float k) {
   auto l = [k](float x, float y) { return x + (y - x) * k; };
-  return {l(a.x, b.x),   l(a.y, b.y),   l(a.z, b.z),   l(a.rhw, b.rhw), l(a.r, b.r),
-          l(a.g, b.g),   l(a.b, b.b),   l(a.a, b.a),   l(a.sr, b.sr),   l(a.sg, b.sg),
-          l(a.sb, b.sb), l(a.u, b.u),   l(a.v, b.v)};
+  return {l(a.x, b.x),   l(a.y, b.y), l(a.z, b.z), l(a.rhw, b.rhw), l(a.r, b.r),
+          l(a.g, b.g),   l(a.b, b.b), l(a.a, b.a), l(a.sr, b.sr),   l(a.sg, b.sg),
+          l(a.sb, b.sb), l(a.u, b.u), l(a.v, b.v)};
 }
 
 }  // namespace
 
-uint32_t DepthFromZ(float z) { return DepthFromDouble(z); }
+uint32_t DepthFromZ(float z) {
+  return DepthFromDouble(z);
+}
 
 void DrawTriangle(const RasterState& state, const RasterVertex& v0, const RasterVertex& v1,
                   const RasterVertex& v2) {
@@ -1066,8 +1152,8 @@ void DrawTriangle(const RasterState& state, const RasterVertex& v0, const Raster
                 });
 }
 
-void DrawTriangleReference(const RasterState& state, const RasterVertex& v0,
-                           const RasterVertex& v1, const RasterVertex& v2) {
+void DrawTriangleReference(const RasterState& state, const RasterVertex& v0, const RasterVertex& v1,
+                           const RasterVertex& v2) {
   ClipAndRaster(state, v0, v1, v2,
                 [&](const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) {
                   Triangle t;

@@ -27,12 +27,12 @@ struct RasterTexture {
 };
 
 struct RasterState {
-  uint32_t* color = nullptr;  // A8R8G8B8
-  uint32_t* depth = nullptr;  // 24-bit depth in the low bits
-  int pitch = 0;              // pixels per row of both buffers
+  uint32_t* color = nullptr;                           // A8R8G8B8
+  uint32_t* depth = nullptr;                           // 24-bit depth in the low bits
+  int pitch = 0;                                       // pixels per row of both buffers
   int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;  // half-open pixel rectangle
-  RasterTexture texture;      // texels null: no texture bound
-  uint32_t addressU = 1, addressV = 1;  // D3DTADDRESS_*
+  RasterTexture texture;                               // texels null: no texture bound
+  uint32_t addressU = 1, addressV = 1;                 // D3DTADDRESS_*
   uint32_t colorOp = 4, colorArg1 = 2, colorArg2 = 0;  // D3DTOP_*, D3DTA_*
   uint32_t alphaOp = 2, alphaArg1 = 2, alphaArg2 = 0;
   uint32_t textureFactor = 0xFFFFFFFFu;
@@ -48,8 +48,8 @@ struct RasterState {
   uint32_t fogColor = 0;
   float fogStart = 0.0f, fogEnd = 1.0f;
   bool specular = false;
-  bool flat = false;   // colours of the first vertex
-  uint32_t cull = 1;   // D3DCULL_*: 1 none, 2 clockwise, 3 counter-clockwise
+  bool flat = false;  // colours of the first vertex
+  uint32_t cull = 1;  // D3DCULL_*: 1 none, 2 clockwise, 3 counter-clockwise
 };
 
 constexpr uint32_t kDepthMax = 0xFFFFFFu;
@@ -57,8 +57,8 @@ uint32_t DepthFromZ(float z);
 
 void DrawTriangle(const RasterState& state, const RasterVertex& v0, const RasterVertex& v1,
                   const RasterVertex& v2);
-void DrawTriangleReference(const RasterState& state, const RasterVertex& v0,
-                           const RasterVertex& v1, const RasterVertex& v2);
+void DrawTriangleReference(const RasterState& state, const RasterVertex& v0, const RasterVertex& v1,
+                           const RasterVertex& v2);
 void DrawLine(const RasterState& state, const RasterVertex& v0, const RasterVertex& v1);
 void DrawPoint(const RasterState& state, const RasterVertex& v);
 

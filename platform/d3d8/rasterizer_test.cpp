@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -27,8 +28,8 @@ struct Target {
   uint32_t At(int x, int y) const { return color[y * kW + x]; }
 };
 
-RasterVertex V(float x, float y, uint32_t argb = 0xFFFFFFFFu, float u = 0, float v = 0,
-               float z = 0, float rhw = 1) {
+RasterVertex V(float x, float y, uint32_t argb = 0xFFFFFFFFu, float u = 0, float v = 0, float z = 0,
+               float rhw = 1) {
   RasterVertex r{};
   r.x = x, r.y = y, r.z = z, r.rhw = rhw;
   r.a = static_cast<float>(argb >> 24), r.r = static_cast<float>((argb >> 16) & 255);
@@ -66,13 +67,12 @@ TEST(RasterizerTest, SharedEdgesDrawOnce) {
   s.blend = true, s.srcBlend = 2, s.destBlend = 2;  // one, one
   std::fill(t.color.begin(), t.color.end(), 0u);
   const float cx = 15.3f, cy = 14.7f;
-  const float ring[][2] = {{3.1f, 2.0f}, {16.0f, 1.5f}, {29.7f, 4.25f}, {30.5f, 16.0f},
-                           {28.0f, 29.9f}, {15.5f, 30.0f}, {2.0f, 27.5f}, {1.25f, 15.0f}};
+  const float ring[][2] = {{3.1f, 2.0f},   {16.0f, 1.5f},  {29.7f, 4.25f}, {30.5f, 16.0f},
+                           {28.0f, 29.9f}, {15.5f, 30.0f}, {2.0f, 27.5f},  {1.25f, 15.0f}};
   for (int i = 0; i < 8; ++i) {
     const float* a = ring[i];
     const float* b = ring[(i + 1) % 8];
-    DrawTriangle(s, V(cx, cy, 0x01010101u), V(a[0], a[1], 0x01010101u),
-                 V(b[0], b[1], 0x01010101u));
+    DrawTriangle(s, V(cx, cy, 0x01010101u), V(a[0], a[1], 0x01010101u), V(b[0], b[1], 0x01010101u));
   }
   int covered = 0;
   for (uint32_t c : t.color) {
@@ -291,10 +291,19 @@ TEST(RasterizerTest, FastPathMatchesReferenceOnRandomPrimitives) {
   auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   std::vector<uint32_t> tex(16 * 8), texOdd(5 * 3);
-  for (uint32_t& t : tex) t = rng();
-  for (uint32_t& t : texOdd) t = rng();
+  // Texel alphas: transparent, opaque and in between, as keyed and blended pictures have.
+  auto texel = [&] {
+    uint32_t t = rng();
+    switch (rng() % 3) {
+      case 0: return t & 0x00FFFFFFu;
+      case 1: return t | 0xFF000000u;
+      default: return t;
+    }
+  };
+  for (uint32_t& t : tex) t = texel();
+  for (uint32_t& t : texOdd) t = texel();
   const uint32_t blends[][2] = {{2, 2}, {5, 2}, {5, 6}, {6, 2}, {3, 4}, {7, 8}, {9, 10}, {11, 1}};
-  for (int iter = 0; iter < 400; ++iter) {
+  for (int iter = 0; iter < 1500; ++iter) {
     Target a, b;
     for (size_t i = 0; i < a.color.size(); ++i) {
       a.color[i] = b.color[i] = rng();
@@ -302,8 +311,9 @@ TEST(RasterizerTest, FastPathMatchesReferenceOnRandomPrimitives) {
     }
     RasterState sa = a.State();
     int texMode = pick(3);
-    if (texMode > 0) sa.texture = texMode == 1 ? RasterTexture{tex.data(), 16, 8}
-                                               : RasterTexture{texOdd.data(), 5, 3};
+    if (texMode > 0)
+      sa.texture =
+          texMode == 1 ? RasterTexture{tex.data(), 16, 8} : RasterTexture{texOdd.data(), 5, 3};
     if (pick(4) == 0) {
       sa.colorOp = 2 + pick(6), sa.colorArg1 = pick(5), sa.colorArg2 = pick(5);
       sa.alphaOp = 1 + pick(7), sa.alphaArg1 = pick(5), sa.alphaArg2 = pick(5);
@@ -329,20 +339,18 @@ TEST(RasterizerTest, FastPathMatchesReferenceOnRandomPrimitives) {
             perspective ? uni(0.05f, 2.0f) : 1.0f);
       x.sr = uni(0, 255), x.sg = uni(0, 255), x.sb = uni(0, 255);
     }
-    // The common 2D cases: one colour and one specular for the whole triangle, and texture
-    // rows (v varies with y only).
+    // The sprite spans: white unlit vertices, and texture rows that run along the screen rows.
     if (pick(3) == 0) {
+      bool rowAligned = pick(2) == 0;
       for (RasterVertex& x : v) {
-        x.r = v[0].r, x.g = v[0].g, x.b = v[0].b, x.a = v[0].a;
-        x.sr = v[0].sr, x.sg = v[0].sg, x.sb = v[0].sb;
+        x.r = x.g = x.b = x.a = 255.0f;
+        x.sr = x.sg = x.sb = 0.0f;
+        if (rowAligned) {
+          x.x = std::round(x.x * 16.0f) / 16.0f;  // on the sub-pixel grid, so v runs exactly
+          x.y = std::round(x.y * 16.0f) / 16.0f;  // along y
+          x.v = x.y / 16.0f;
+        }
       }
-      if (pick(2) == 0) v[0].r = v[1].r = v[2].r = 255, v[0].g = v[1].g = v[2].g = 255;
-      if (pick(2) == 0) v[0].b = v[1].b = v[2].b = 255, v[0].a = v[1].a = v[2].a = 255;
-      if (pick(2) == 0) v[0].sr = v[1].sr = v[2].sr = 0, v[0].sg = v[1].sg = v[2].sg = 0;
-      if (pick(2) == 0) v[0].sb = v[1].sb = v[2].sb = 0;
-    }
-    if (pick(3) == 0) {
-      for (RasterVertex& x : v) x.v = x.y / 8;
     }
     RasterState sb = sa;
     sb.color = b.color.data();

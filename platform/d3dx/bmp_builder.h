@@ -39,16 +39,26 @@ inline std::string MakeBmp(int width, int height, int bpp, const std::vector<uin
     for (int x = 0; x < width; ++x) {
       uint32_t p = pixels[static_cast<size_t>(y) * width + x];
       switch (bpp) {
-        case 1: s[row + x / 8] = static_cast<char>(s[row + x / 8] | (p & 1) << (7 - x % 8)); break;
-        case 4: s[row + x / 2] = static_cast<char>(s[row + x / 2] | (p & 15) << (x % 2 ? 0 : 4)); break;
-        case 8: s[row + x] = static_cast<char>(p); break;
-        case 16: Put16(s, row + 2 * x, p); break;
+        case 1:
+          s[row + x / 8] = static_cast<char>(s[row + x / 8] | (p & 1) << (7 - x % 8));
+          break;
+        case 4:
+          s[row + x / 2] = static_cast<char>(s[row + x / 2] | (p & 15) << (x % 2 ? 0 : 4));
+          break;
+        case 8:
+          s[row + x] = static_cast<char>(p);
+          break;
+        case 16:
+          Put16(s, row + 2 * x, p);
+          break;
         case 24:
           s[row + 3 * x] = static_cast<char>(p & 255);
           s[row + 3 * x + 1] = static_cast<char>((p >> 8) & 255);
           s[row + 3 * x + 2] = static_cast<char>((p >> 16) & 255);
           break;
-        default: Put32(s, row + 4 * x, p); break;
+        default:
+          Put32(s, row + 4 * x, p);
+          break;
       }
     }
   }

@@ -118,8 +118,8 @@ bool DecodeBmp(const void* data, size_t size, D3DCOLOR colorKey, BmpImage* out) 
     if (!r.Has(paletteAt, static_cast<size_t>(paletteCount) * entry)) return false;
     for (uint32_t i = 0; i < paletteCount; ++i) {
       const uint8_t* p = r.At(paletteAt + i * entry);
-      palette[i] = 0xFF000000u | static_cast<uint32_t>(p[2]) << 16 |
-                   static_cast<uint32_t>(p[1]) << 8 | p[0];
+      palette[i] =
+          0xFF000000u | static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
     }
   }
 
@@ -154,8 +154,8 @@ bool DecodeBmp(const void* data, size_t size, D3DCOLOR colorKey, BmpImage* out) 
         isKey = keyed && (argb & 0x00FFFFFFu) == keyRgb;
       } else if (bpp == 24) {
         const uint8_t* p = row + x * 3;
-        argb = 0xFF000000u | static_cast<uint32_t>(p[2]) << 16 |
-               static_cast<uint32_t>(p[1]) << 8 | p[0];
+        argb = 0xFF000000u | static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 |
+               p[0];
         isKey = keyed && (argb & 0x00FFFFFFu) == keyRgb;
       } else {
         uint32_t pixel = bpp == 16 ? static_cast<uint32_t>(row[x * 2] | row[x * 2 + 1] << 8)
@@ -163,8 +163,8 @@ bool DecodeBmp(const void* data, size_t size, D3DCOLOR colorKey, BmpImage* out) 
                                          static_cast<uint32_t>(row[x * 4 + 1]) << 8 |
                                          static_cast<uint32_t>(row[x * 4 + 2]) << 16 |
                                          static_cast<uint32_t>(row[x * 4 + 3]) << 24;
-        argb = 0xFF000000u | red.Expand(pixel) << 16 | green.Expand(pixel) << 8 |
-               blue.Expand(pixel);
+        argb =
+            0xFF000000u | red.Expand(pixel) << 16 | green.Expand(pixel) << 8 | blue.Expand(pixel);
         // The key is compared at the precision of the file's own fields.
         isKey = keyed && red.Raw(pixel) == red.ReduceKey((keyRgb >> 16) & 255u) &&
                 green.Raw(pixel) == green.ReduceKey((keyRgb >> 8) & 255u) &&
@@ -224,10 +224,18 @@ HRESULT D3DXCreateTextureFromFileInMemoryEx(IDirect3DDevice8* device, LPCVOID sr
     srcInfo->Depth = 1;
     srcInfo->MipLevels = 1;
     switch (image.bitsPerPixel) {
-      case 16: srcInfo->Format = D3DFMT_X1R5G5B5; break;
-      case 24: srcInfo->Format = D3DFMT_R8G8B8; break;
-      case 32: srcInfo->Format = D3DFMT_X8R8G8B8; break;
-      default: srcInfo->Format = D3DFMT_P8; break;
+      case 16:
+        srcInfo->Format = D3DFMT_X1R5G5B5;
+        break;
+      case 24:
+        srcInfo->Format = D3DFMT_R8G8B8;
+        break;
+      case 32:
+        srcInfo->Format = D3DFMT_X8R8G8B8;
+        break;
+      default:
+        srcInfo->Format = D3DFMT_P8;
+        break;
     }
     srcInfo->ResourceType = D3DRTYPE_TEXTURE;
     srcInfo->ImageFileFormat = D3DXIFF_BMP;

@@ -33,7 +33,8 @@ TEST(BmpDecodeTest, EveryDepthDecodesToTheSameColours) {
     ASSERT_TRUE(DecodeBmp(c.file.data(), c.file.size(), 0, &image)) << c.bpp;
     ASSERT_EQ(image.width, 3);
     ASSERT_EQ(image.height, 2);
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(image.pixels[i], 0xFF000000u | rgb[i]) << c.bpp << " " << i;
+    for (int i = 0; i < 6; ++i)
+      EXPECT_EQ(image.pixels[i], 0xFF000000u | rgb[i]) << c.bpp << " " << i;
   }
   std::string mono = MakeBmp(9, 1, 1, {1, 0, 1, 0, 0, 0, 0, 0, 1}, {0x000000, 0xFFFFFF});
   BmpImage image;
@@ -65,7 +66,10 @@ TEST(BmpDecodeTest, MalformedFilesFailCleanly) {
   std::string good = MakeBmp(4, 4, 8, std::vector<uint32_t>(16, 1), {0, 0xFFFFFF});
   auto with = [&](size_t at, uint32_t v, int bytes) {
     std::string s = good;
-    if (bytes == 2) bmptest::Put16(s, at, v); else bmptest::Put32(s, at, v);
+    if (bytes == 2)
+      bmptest::Put16(s, at, v);
+    else
+      bmptest::Put32(s, at, v);
     return s;
   };
   struct Case {
@@ -125,10 +129,9 @@ class TextureFromFileTest : public testsupport::HeadlessTest {
 TEST_F(TextureFromFileTest, KeyedTextureInA1R5G5B5KeepsTransparency) {
   std::string file = MakeBmp(2, 1, 8, {0, 1}, {0xF800F8, 0x7F8899});
   IDirect3DTexture8* tex = nullptr;
-  ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(device, file.data(), static_cast<UINT>(file.size()),
-                                                D3DX_DEFAULT, D3DX_DEFAULT, 1, 0,
-                                                D3DFMT_A1R5G5B5, D3DPOOL_DEFAULT, 3, 3,
-                                                0xFFF800F8u, nullptr, nullptr, &tex),
+  ASSERT_EQ(D3DXCreateTextureFromFileInMemoryEx(
+                device, file.data(), static_cast<UINT>(file.size()), D3DX_DEFAULT, D3DX_DEFAULT, 1,
+                0, D3DFMT_A1R5G5B5, D3DPOOL_DEFAULT, 3, 3, 0xFFF800F8u, nullptr, nullptr, &tex),
             D3D_OK);
   ASSERT_NE(tex, nullptr);
   EXPECT_EQ(tex->Width(), 2u);
@@ -142,10 +145,9 @@ TEST_F(TextureFromFileTest, KeyedTextureInA1R5G5B5KeepsTransparency) {
 TEST_F(TextureFromFileTest, UnreadableImageFails) {
   IDirect3DTexture8* tex = reinterpret_cast<IDirect3DTexture8*>(1);
   const char junk[] = "BMjunk";
-  EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileInMemoryEx(device, junk, sizeof(junk), D3DX_DEFAULT,
-                                                         D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN,
-                                                         D3DPOOL_DEFAULT, 3, 3, 0, nullptr,
-                                                         nullptr, &tex)));
+  EXPECT_TRUE(FAILED(D3DXCreateTextureFromFileInMemoryEx(
+      device, junk, sizeof(junk), D3DX_DEFAULT, D3DX_DEFAULT, 1, 0, D3DFMT_UNKNOWN, D3DPOOL_DEFAULT,
+      3, 3, 0, nullptr, nullptr, &tex)));
   EXPECT_EQ(tex, nullptr);
 }
 

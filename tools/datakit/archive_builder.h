@@ -14,7 +14,13 @@ class ArchiveBuilder {
   explicit ArchiveBuilder(uint32_t entryCount) : entries_(entryCount) {}
 
   uint32_t Count() const { return static_cast<uint32_t>(entries_.size()); }
-  void Set(uint32_t n, Bytes content) { entries_.at(n) = std::move(content); }
+  // Fills entry n. A second fill of one entry is counted as a conflict: two tables that name
+  // the same entry for different content must not pass unnoticed.
+  void Set(uint32_t n, Bytes content) {
+    if (!entries_.at(n).empty()) conflicts_.push_back(n);
+    entries_.at(n) = std::move(content);
+  }
+  const std::vector<uint32_t>& Conflicts() const { return conflicts_; }
   const Bytes& Get(uint32_t n) const { return entries_.at(n); }
   bool IsSet(uint32_t n) const { return !entries_.at(n).empty(); }
 
@@ -26,6 +32,7 @@ class ArchiveBuilder {
 
  private:
   std::vector<Bytes> entries_;
+  std::vector<uint32_t> conflicts_;
 };
 
 // Writes bytes to path through a temporary file in the same folder and a rename.

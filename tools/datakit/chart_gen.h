@@ -32,6 +32,10 @@ constexpr int kChartListEntries = 2000;
 constexpr int kStepRowPatterns = 49;
 constexpr int kBgScriptMaxBytes = 5120;
 
+// data.bin entries of the 100 generic background scripts.
+constexpr int kFirstGenericBgScript = 2477;
+constexpr int kGenericBgScripts = 100;
+
 Bytes MakeTimingChart(const SongPlan& plan);
 Bytes MakeStepChart(const SongPlan& plan, int kind);
 Bytes MakeBgScript(const SongPlan& plan);

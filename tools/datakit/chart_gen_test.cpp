@@ -183,13 +183,22 @@ TEST(ChartGen, UserChartHasTheEditorsLayout) {
   for (size_t j = 24; j < chart.size(); ++j) EXPECT_EQ(chart[j] & 15, chart[j] >> 4);
 }
 
-TEST(ChartGen, BackgroundScriptIsWellFormed) {
-  Bytes script = MakeBgScript(MakeSongPlan(5));
-  int32_t d = GetI32(script, 8);
-  ASSERT_GE(d, 1);
-  EXPECT_EQ(static_cast<size_t>(12 + 36 * d), script.size());
-  EXPECT_LE(script.size(), static_cast<size_t>(kBgScriptMaxBytes));
-  EXPECT_NE(0u, GetU16(script, 6) % 18);
+TEST(ChartGen, BackgroundScriptsAreWellFormed) {
+  for (int index : {0, 5, 16, 39, 200, 299}) {
+    Bytes script = MakeBgScript(MakeSongPlan(index));
+    int32_t d = GetI32(script, 8);
+    ASSERT_GE(d, 1);
+    EXPECT_EQ(static_cast<size_t>(12 + 36 * d), script.size());
+    EXPECT_LE(script.size(), static_cast<size_t>(kBgScriptMaxBytes));
+    EXPECT_NE(0u, GetU16(script, 6) % 18) << "a set of its own, not a random one";
+    for (int32_t i = 1; i < d; ++i)
+      EXPECT_LT(GetI32(script, 8 + 4 * i), GetI32(script, 12 + 4 * i));
+    EXPECT_GT(GetI32(script, 8 + 4 * d), 0) << "the loop length";
+    for (int32_t i = 0; i < d; ++i) {
+      for (int layer = 0; layer < 2; ++layer)
+        EXPECT_LE(script[12 + 4 * d + 32 * i + 8 * layer], 41);
+    }
+  }
 }
 
 }  // namespace

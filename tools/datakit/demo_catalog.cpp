@@ -3,18 +3,12 @@
 #include <algorithm>
 #include <cstring>
 
+#include "gameplay/song_chart_table.h"
 #include "pc_psx/sound_tables.h"
 #include "runtime/music_database.h"
 
 static_assert(kBuiltinSongCount == kBuiltInSongCount);
-
-namespace {
-
-// The chart rows of the built-in songs: twelve consecutive entries per song from 1996, just
-// below the generic background scripts at 2477.
-constexpr int32_t kFirstChartEntry = 1996;
-
-}  // namespace
+static_assert(kBuiltinSongCount == kSongChartRows);
 
 std::vector<DemoSong> DemoSongs() {
   std::vector<DemoSong> songs;
@@ -27,7 +21,7 @@ std::vector<DemoSong> DemoSongs() {
     s.key = r.key;
     s.previewEntry = r.previewEntry;
     s.musicEntry = r.musicEntry;
-    for (int k = 0; k < 12; ++k) s.chartEntries[k] = kFirstChartEntry + 12 * i + k;
+    for (int k = 0; k < 12; ++k) s.chartEntries[k] = SongChartEntry(i, k);
     songs.push_back(s);
   }
   return songs;

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <thread>
 
 #include "platform/acm/ima_adpcm_encoder.h"
 #include "tools/datakit/chart_gen.h"
@@ -11,6 +12,7 @@
 #include "tools/datakit/music_encode.h"
 #include "tools/datakit/music_synth.h"
 #include "tools/datakit/system_images.h"
+#include "tools/datakit/voice_clips.h"
 
 namespace fs = std::filesystem;
 
@@ -19,6 +21,7 @@ namespace {
 constexpr int kTrackSeconds = 16;
 constexpr int32_t kEffectRate = 22050;
 constexpr int kTrackPlanBase = 100;  // plans of the menu music, apart from the songs'
+constexpr int kGenericScriptPlanBase = 200;
 
 // Bytes the game never reads still get content, so no entry is empty.
 Bytes Placeholder() {
@@ -26,16 +29,10 @@ Bytes Placeholder() {
 }
 
 Bytes EffectWave(const SoundEntry& s) {
-  EffectSound kind;
-  if (s.kind == 1) {
-    kind = EffectSound::Tone;
-  } else {
-    static constexpr EffectSound kKinds[] = {EffectSound::Click, EffectSound::Clap,
-                                             EffectSound::Swish, EffectSound::Chime,
-                                             EffectSound::Tick};
-    kind = kKinds[s.number % 5];
-  }
-  std::vector<int16_t> pcm = SynthesizeEffect(kind, s.number, kEffectRate);
+  static constexpr EffectSound kKinds[] = {EffectSound::Click, EffectSound::Clap,
+                                           EffectSound::Swish, EffectSound::Chime,
+                                           EffectSound::Tick};
+  std::vector<int16_t> pcm = SynthesizeEffect(kKinds[s.number % 5], s.number, kEffectRate);
   return MakePcmWave(pcm.data(), pcm.size() * 2, 1, kEffectRate, 16);
 }
 
@@ -66,12 +63,30 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
     SongPlan plan = MakeSongPlan(kTrackPlanBase + static_cast<int>(t));
     data.Set(static_cast<uint32_t>(tracks[t]), EncodeMusic(MakeMusicLoop(plan, kTrackSeconds)));
   }
+  // The generic background scripts for songs without one of their own.
+  for (int k = 0; k < kGenericBgScripts; ++k) {
+    data.Set(static_cast<uint32_t>(kFirstGenericBgScript + k),
+             MakeBgScript(MakeSongPlan(kGenericScriptPlanBase + k)));
+  }
   for (ImageEntry& image : MakeSystemImages()) {
     data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));
   }
-  for (const SoundEntry& s : DemoSounds()) {
-    if (s.entry >= 0 && static_cast<uint32_t>(s.entry) < kDataArchiveEntries) {
-      data.Set(static_cast<uint32_t>(s.entry), EffectWave(s));
+  std::vector<SoundEntry> sounds = DemoSounds();
+  std::vector<Bytes> waves(sounds.size());
+  std::string speaker = BuildSpeaker();
+  std::vector<std::thread> pool;
+  for (size_t t = 0; t < 6; ++t) {
+    pool.emplace_back([&, t] {
+      for (size_t i = t; i < sounds.size(); i += 6) {
+        waves[i] =
+            sounds[i].kind == 1 ? MakeVoiceClip(sounds[i].number, speaker) : EffectWave(sounds[i]);
+      }
+    });
+  }
+  for (std::thread& th : pool) th.join();
+  for (size_t i = 0; i < sounds.size(); ++i) {
+    if (sounds[i].entry >= 0 && static_cast<uint32_t>(sounds[i].entry) < kDataArchiveEntries) {
+      data.Set(static_cast<uint32_t>(sounds[i].entry), std::move(waves[i]));
     }
   }
   for (uint32_t n = 0; n < data.Count(); ++n) {
@@ -116,6 +131,11 @@ bool WriteDemoFolder(const std::string& root, const std::string& offsetSource, i
   fs::create_directories(fs::path(root) / "music", ec);
   fs::create_directories(fs::path(offsetSource).parent_path(), ec);
   ArchiveBuilder data = BuildDataArchive(songs);
+  if (!data.Conflicts().empty()) {
+    *error =
+        "data.bin entry " + std::to_string(data.Conflicts().front()) + " is named by two tables";
+    return false;
+  }
   if (!data.Write((fs::path(root) / "data.bin").string())) {
     *error = "cannot write data.bin";
     return false;

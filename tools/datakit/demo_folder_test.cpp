@@ -9,6 +9,7 @@
 #include "platform/acm/ima_adpcm.h"
 #include "tools/datakit/chart_gen.h"
 #include "tools/datakit/music_synth.h"
+#include "tools/datakit/voice_clips.h"
 #include "vrgl/wave_data.h"
 
 // The tables the build compiles into the program from the kit's output.
@@ -56,11 +57,21 @@ TEST(DemoFolder, CompiledOffsetTablesMatchTheArchives) {
 
 TEST(DemoFolder, DataArchiveIsDeterministicAndMatchesTheFile) {
   ArchiveBuilder again = BuildDataArchive(DemoSongs());
+  EXPECT_TRUE(again.Conflicts().empty()) << "no entry is claimed twice";
   std::vector<uint32_t> offsets = again.Offsets();
   ASSERT_EQ(kDataArchiveEntries + 1, offsets.size());
   for (uint32_t n = 0; n <= kDataArchiveEntries; ++n) ASSERT_EQ(DataArchiveOffsets[n], offsets[n]);
   for (uint32_t n = 0; n < kDataArchiveEntries; ++n) {
     ASSERT_EQ(again.Get(n), Entry(DemoData(), DataArchiveOffsets, n)) << "entry " << n;
+  }
+}
+
+TEST(DemoFolder, GenericBackgroundScriptsAreInTheirEntries) {
+  for (int k = 0; k < kGenericBgScripts; ++k) {
+    Bytes script =
+        Entry(DemoData(), DataArchiveOffsets, static_cast<uint32_t>(kFirstGenericBgScript + k));
+    ASSERT_GE(script.size(), 12u);
+    EXPECT_EQ(static_cast<size_t>(12 + 36 * GetI32(script, 8)), script.size()) << k;
   }
 }
 
@@ -200,6 +211,29 @@ TEST(DemoFolder, SongFoldersHoldTheExampleFiles) {
     EXPECT_TRUE(std::filesystem::is_directory(std::string(DATAKIT_DEMO_DIR) + "/data/music/" +
                                               s.shortName));
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(DemoFolder, VoiceClipsArePcmLinesAtTheirEntries) {
+  std::vector<SoundEntry> sounds = DemoSounds();
+  int voices = 0;
+  for (const SoundEntry& s : sounds) {
+    if (s.kind != 1) continue;
+    ++voices;
+    Bytes image = Entry(DemoData(), DataArchiveOffsets, static_cast<uint32_t>(s.entry));
+    WaveData w{};
+    ASSERT_TRUE(ParseWave(image.data(), static_cast<uint32_t>(image.size()), &w)) << s.entry;
+    EXPECT_EQ(WAVE_FORMAT_PCM, w.sourceFormat.wfx.wFormatTag);
+    EXPECT_EQ(1, w.sourceFormat.wfx.nChannels);
+    EXPECT_EQ(16, w.sourceFormat.wfx.wBitsPerSample);
+    // At least a fifth of a second of sound.
+    EXPECT_GT(w.dataSize, w.sourceFormat.wfx.nAvgBytesPerSec / 5) << s.entry;
+  }
+  EXPECT_EQ(71, voices);
+  EXPECT_NE(std::string(VoiceClipLine(0)), std::string(VoiceClipLine(1)));
 }
 
 }  // namespace

@@ -14,6 +14,15 @@ target_include_directories(pendaro_datakit_lib PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(pendaro_datakit_lib PUBLIC pendaro_catalog Threads::Threads)
 # The kit synthesizes minutes of music at every build; keep it fast in debug builds too.
 target_compile_options(pendaro_datakit_lib PRIVATE -O2)
+# Voice clips are spoken when espeak-ng is there at build time, tones otherwise.
+find_program(DATAKIT_ESPEAK_NG espeak-ng)
+if(DATAKIT_ESPEAK_NG)
+  target_compile_definitions(pendaro_datakit_lib PRIVATE DATAKIT_ESPEAK="${DATAKIT_ESPEAK_NG}")
+endif()
+find_file(DATAKIT_FONT DejaVuSans-Bold.ttf PATHS /usr/share/fonts/truetype/dejavu NO_DEFAULT_PATH)
+if(DATAKIT_FONT)
+  target_compile_definitions(pendaro_datakit_lib PRIVATE DATAKIT_FONT_PATH="${DATAKIT_FONT}")
+endif()
 
 # The codec the music is encoded with, compiled on its own so the kit stays apart from the core.
 add_library(pendaro_datakit_codec STATIC
@@ -50,9 +59,13 @@ target_compile_definitions(pendaro_core PRIVATE PENDARO_GENERATED_OFFSETS)
 add_dependencies(pendaro_core pendaro_demo_data)
 
 if(DATAKIT_TEST_SOURCES)
-  add_executable(pendaro_datakit_tests ${DATAKIT_TEST_SOURCES})
-  target_link_libraries(pendaro_datakit_tests PRIVATE pendaro_datakit_lib pendaro_core GTest::gtest_main)
-  target_compile_definitions(pendaro_datakit_tests PRIVATE DATAKIT_DEMO_DIR="${DATAKIT_DEMO_DIR}")
+  set(DATAKIT_TEST_SUPPORT ${CMAKE_SOURCE_DIR}/tests/support/headless_fixture.cpp
+    ${CMAKE_SOURCE_DIR}/tests/support/temp_dir.cpp)
+  add_executable(pendaro_datakit_tests ${DATAKIT_TEST_SOURCES} ${DATAKIT_TEST_SUPPORT}
+    ${CMAKE_SOURCE_DIR}/tests/test_main.cpp)
+  target_link_libraries(pendaro_datakit_tests PRIVATE pendaro_datakit_lib pendaro_core GTest::gtest)
+  target_compile_definitions(pendaro_datakit_tests PRIVATE DATAKIT_DEMO_DIR="${DATAKIT_DEMO_DIR}"
+    DATAKIT_EXE="$<TARGET_FILE:pendaro_datakit>")
   add_dependencies(pendaro_datakit_tests pendaro_demo_data pendaro_demo_pack)
   gtest_discover_tests(pendaro_datakit_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endif()

@@ -99,13 +99,13 @@ void GlyphFont::DrawText(Canvas& canvas, int x, int baseline, std::string_view t
 }
 
 void GlyphFont::DrawInCell(Canvas& canvas, int cellX, int cellY, int cellW, int cellH,
-                           uint32_t codepoint, float pixelHeight) const {
-  int width = Advance(codepoint, pixelHeight);
+                           uint32_t codepoint, float pixelHeight, float scaleX) const {
+  int width = static_cast<int>(Advance(codepoint, pixelHeight) * scaleX);
   int x = cellX + (cellW - width) / 2;
   int baseline = cellY + static_cast<int>(std::lround(cellH * 0.5f + pixelHeight * 0.36f));
   // Draw into a cell-sized canvas so nothing spills into the neighbours.
   Canvas cell(cellW, cellH);
-  DrawGlyph(cell, static_cast<float>(x - cellX), baseline - cellY, codepoint, pixelHeight, 1.0f);
+  DrawGlyph(cell, static_cast<float>(x - cellX), baseline - cellY, codepoint, pixelHeight, scaleX);
   for (int j = 0; j < cellH; ++j) {
     for (int i = 0; i < cellW; ++i) canvas.Max(cellX + i, cellY + j, cell.At(i, j));
   }

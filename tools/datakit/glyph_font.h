@@ -40,9 +40,9 @@ class GlyphFont {
   void DrawText(Canvas& canvas, int x, int baseline, std::string_view text, float pixelHeight,
                 float scaleX = 1.0f) const;
 
-  // Draws one character centred in a cell, fitting its height.
+  // Draws one character centred in a cell; `scaleX` widens it.
   void DrawInCell(Canvas& canvas, int cellX, int cellY, int cellW, int cellH, uint32_t codepoint,
-                  float pixelHeight) const;
+                  float pixelHeight, float scaleX = 1.0f) const;
 
   // Draws text centred in a box.
   void DrawCentred(Canvas& canvas, int x, int y, int w, int h, std::string_view text,

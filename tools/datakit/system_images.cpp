@@ -115,15 +115,20 @@ Bytes ScaledFontStrip(int k) {
 }
 
 // Key caps and buttons: index 15 for the outline and the label, 6 for the cap's face.
-void Cap(Canvas& c, int x, int y, int w, int h, const std::string& label, float size,
-         float scaleX) {
+// A label of one arrow character is drawn as that arrow.
+void Cap(Canvas& c, int x, int y, int w, int h, const std::string& label, float size, float scaleX,
+         uint32_t arrow = 0) {
   c.Fill(x + 1, y + 1, w - 2, h - 2, 100);
   c.Frame(x + 1, y, w - 2, 1, 255);
   c.Frame(x + 1, y + h - 1, w - 2, 1, 255);
   c.Fill(x, y + 1, 1, h - 2, 255);
   c.Fill(x + w - 1, y + 1, 1, h - 2, 255);
   Canvas text(w, h);
-  KitFont().DrawCentred(text, 0, 0, w, h, label, size, scaleX);
+  if (arrow != 0) {
+    KitFont().DrawInCell(text, 0, 0, w, h, arrow, size + 3.0f, scaleX);
+  } else {
+    KitFont().DrawCentred(text, 0, 0, w, h, label, size, scaleX);
+  }
   for (int j = 0; j < h; ++j) {
     for (int i = 0; i < w; ++i) {
       if (text.At(i, j) > 0) c.At(x + i, y + j) = std::max<uint8_t>(text.At(i, j), 160);
@@ -145,7 +150,12 @@ Bytes KeyIcons() {
       {512, 0, 86, 24, "TAB"},       {608, 0, 100, 24, "SHIFT"},   {768, 0, 144, 24, "SPACE"},
       {0, 24, 144, 24, "BACKSPACE"}, {256, 24, 152, 24, "DELETE"}, {512, 24, 152, 24, "F1 HELP"}};
   Canvas c(912, 48);
-  for (const IconPlace& p : kIcons) Cap(c, p.x, p.y, p.w, p.h, p.label, 15.0f, 2.0f);
+  // Icons 0..3: the arrow keys left, down, up, right.
+  const uint32_t arrows[4] = {0x2190, 0x2193, 0x2191, 0x2192};
+  for (int i = 0; i < 12; ++i) {
+    const IconPlace& p = kIcons[i];
+    Cap(c, p.x, p.y, p.w, p.h, p.label, 15.0f, 2.0f, i < 4 ? arrows[i] : 0);
+  }
   return MakeIndexedBmp(c.width, c.height, 4, Ramp(0xF0F0F0), ToRamp(c));
 }
 
