@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <type_traits>
 #include <utility>
 
 namespace d3d8 {
@@ -760,75 +761,111 @@ void SpanSimd(const RasterState& s, const Triangle& t, const int64_t* a0, int lo
         __m128i w = _mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16));
         return _mm_packus_epi16(w, zero);  // pixel 0 in bytes 0..3, pixel 1 in 4..7
       };
+      // Constant colours (every 2D quad) are converted once per span instead of per pair.
+      const bool constDiffuse = constant(diffuseStep);
+      const bool constSpecular = constant(specularStep);
+      const __m128i diffuseConst16 = _mm_unpacklo_epi8(bytes2(diffuse, diffuse1), zero);
+      const __m128i specularConst8 = bytes2(specular, specular1);
       auto fetch = [&](int64_t u, int64_t v) -> uint32_t {
         int64_t iu = u >> 16, iv = v >> 16;
         if (pow2) return tex.texels[(iv & (tex.height - 1)) * tex.width + (iu & (tex.width - 1))];
         return SampleWrap(tex, iu, iv);
       };
-      for (; x + 1 <= hi; x += 2, cp += 2) {
-        __m128i c8;
-        if constexpr (Tex == kTexModulate) {
-          uint32_t t0 = fetch(tu, tv);
-          uint32_t t1 = fetch(tu + tuStep, tv + tvStep);
-          __m128i texels = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t0)),
-                                              _mm_cvtsi32_si128(static_cast<int>(t1)));
-          if (whiteDiffuse) {
-            c8 = texels;  // texel x 255 / 255 is the texel
-          } else {
-            __m128i m = Mul255x4(_mm_unpacklo_epi8(texels, zero),
-                                 _mm_unpacklo_epi8(bytes2(diffuse, diffuse1), zero));
-            c8 = _mm_packus_epi16(m, zero);
-          }
-        } else {
-          c8 = bytes2(diffuse, diffuse1);
-        }
-        if (addSpecular) c8 = _mm_adds_epu8(c8, bytes2(specular, specular1));
-        bool blendDone = false;
-        if constexpr (Blend == kBlendSrcAlphaInv) {
-          // Opaque and fully transparent pairs need no arithmetic: c x 1 + d x 0 and c x 0 + d.
-          uint32_t opaque = static_cast<uint32_t>(_mm_movemask_epi8(
-                                _mm_cmpeq_epi8(c8, _mm_set1_epi8(static_cast<char>(-1))))) &
-                            0x88u;
-          uint32_t clear =
-              static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(c8, zero))) & 0x88u;
-          if (opaque == 0x88u) {
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(cp), c8);
-            blendDone = true;
-          } else if (clear == 0x88u) {
-            blendDone = true;
-          }
-        }
-        if (blendDone) {
-          // written or left as it was
-        } else if constexpr (Blend != kBlendOff) {
-          __m128i d8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cp));
-          if constexpr (Blend == kBlendOneOne) {
-            c8 = _mm_adds_epu8(c8, d8);
-          } else {
-            __m128i c16 = _mm_unpacklo_epi8(c8, zero);
-            __m128i d16 = _mm_unpacklo_epi8(d8, zero);
-            __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c16, _MM_SHUFFLE(3, 3, 3, 3)),
-                                                _MM_SHUFFLE(3, 3, 3, 3));
-            __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
-            __m128i r;
-            if constexpr (Blend == kBlendSrcAlphaOne) {
-              r = _mm_add_epi16(Mul255x4(c16, alpha), d16);
-            } else if constexpr (Blend == kBlendSrcAlphaInv) {
-              r = _mm_add_epi16(Mul255x4(c16, alpha), Mul255x4(d16, inverse));
+      // The loop-invariant choices are template arguments so the pair loop carries no tests:
+      // diffuse 0 varying, 1 constant, 2 constant white; specular added, and constant; texels
+      // fetched from one row (power-of-two texture, v constant along the span).
+      const __m128i diffuseConst8 = bytes2(diffuse, diffuse1);
+      const bool rowFetch = Tex == kTexModulate && pow2 && tvStep == 0;
+      const uint32_t* texRow =
+          rowFetch ? tex.texels + ((tv >> 16) & (tex.height - 1)) * tex.width : nullptr;
+      const int64_t wMask = tex.width - 1;
+      auto pairs = [&](auto diffuseTag, auto specularTag, auto specularConstTag, auto rowTag) {
+        constexpr int kDiffuse = decltype(diffuseTag)::value;
+        constexpr bool kSpecular = decltype(specularTag)::value;
+        constexpr bool kSpecularConst = decltype(specularConstTag)::value;
+        constexpr bool kRowFetch = decltype(rowTag)::value;
+        for (; x + 1 <= hi; x += 2, cp += 2) {
+          __m128i c8;
+          if constexpr (Tex == kTexModulate) {
+            uint32_t t0, t1;
+            if constexpr (kRowFetch) {
+              t0 = texRow[(tu >> 16) & wMask];
+              t1 = texRow[((tu + tuStep) >> 16) & wMask];
             } else {
-              r = _mm_add_epi16(Mul255x4(c16, inverse), d16);
+              t0 = fetch(tu, tv);
+              t1 = fetch(tu + tuStep, tv + tvStep);
             }
-            c8 = _mm_packus_epi16(r, zero);
+            __m128i texels = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t0)),
+                                                _mm_cvtsi32_si128(static_cast<int>(t1)));
+            if constexpr (kDiffuse == 2) {
+              c8 = texels;  // texel x 255 / 255 is the texel
+            } else {
+              __m128i d16 = kDiffuse == 1 ? diffuseConst16
+                                          : _mm_unpacklo_epi8(bytes2(diffuse, diffuse1), zero);
+              __m128i m = Mul255x4(_mm_unpacklo_epi8(texels, zero), d16);
+              c8 = _mm_packus_epi16(m, zero);
+            }
+          } else {
+            c8 = kDiffuse != 0 ? diffuseConst8 : bytes2(diffuse, diffuse1);
           }
+          if constexpr (kSpecular) {
+            c8 = _mm_adds_epu8(c8, kSpecularConst ? specularConst8 : bytes2(specular, specular1));
+          }
+          // Always blended: colour-keyed texels make opaque/clear shortcuts mispredict.
+          if constexpr (Blend != kBlendOff) {
+            __m128i d8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cp));
+            if constexpr (Blend == kBlendOneOne) {
+              c8 = _mm_adds_epu8(c8, d8);
+            } else {
+              __m128i c16 = _mm_unpacklo_epi8(c8, zero);
+              __m128i d16 = _mm_unpacklo_epi8(d8, zero);
+              __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c16, _MM_SHUFFLE(3, 3, 3, 3)),
+                                                  _MM_SHUFFLE(3, 3, 3, 3));
+              __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
+              __m128i r;
+              if constexpr (Blend == kBlendSrcAlphaOne) {
+                r = _mm_add_epi16(Mul255x4(c16, alpha), d16);
+              } else if constexpr (Blend == kBlendSrcAlphaInv) {
+                r = _mm_add_epi16(Mul255x4(c16, alpha), Mul255x4(d16, inverse));
+              } else {
+                r = _mm_add_epi16(Mul255x4(c16, inverse), d16);
+              }
+              c8 = _mm_packus_epi16(r, zero);
+            }
+          }
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(cp), c8);
+          diffuse = _mm_add_epi32(diffuse, diffuseStep2);
+          diffuse1 = _mm_add_epi32(diffuse1, diffuseStep2);
+          specular = _mm_add_epi32(specular, specularStep2);
+          specular1 = _mm_add_epi32(specular1, specularStep2);
+          tu += 2 * tuStep;
+          tv += 2 * tvStep;
+          z += 2 * zStep;
         }
-        if (!blendDone) _mm_storel_epi64(reinterpret_cast<__m128i*>(cp), c8);
-        diffuse = _mm_add_epi32(diffuse, diffuseStep2);
-        diffuse1 = _mm_add_epi32(diffuse1, diffuseStep2);
-        specular = _mm_add_epi32(specular, specularStep2);
-        specular1 = _mm_add_epi32(specular1, specularStep2);
-        tu += 2 * tuStep;
-        tv += 2 * tvStep;
-        z += 2 * zStep;
+      };
+      using std::integral_constant;
+      auto withRow = [&](auto d, auto sp, auto sc) {
+        if (rowFetch) {
+          pairs(d, sp, sc, integral_constant<bool, true>{});
+        } else {
+          pairs(d, sp, sc, integral_constant<bool, false>{});
+        }
+      };
+      auto withSpecular = [&](auto d) {
+        if (!addSpecular) {
+          withRow(d, integral_constant<bool, false>{}, integral_constant<bool, false>{});
+        } else if (constSpecular) {
+          withRow(d, integral_constant<bool, true>{}, integral_constant<bool, true>{});
+        } else {
+          withRow(d, integral_constant<bool, true>{}, integral_constant<bool, false>{});
+        }
+      };
+      if (whiteDiffuse) {
+        withSpecular(integral_constant<int, 2>{});
+      } else if (constDiffuse) {
+        withSpecular(integral_constant<int, 1>{});
+      } else {
+        withSpecular(integral_constant<int, 0>{});
       }
     }
   }

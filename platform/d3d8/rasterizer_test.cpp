@@ -352,6 +352,23 @@ TEST(RasterizerTest, FastPathMatchesReferenceOnRandomPrimitives) {
         }
       }
     }
+    // One colour and one specular over the triangle (the constant-colour pair loops), on
+    // texture rows or not.
+    if (pick(4) == 0) {
+      bool rowAligned = pick(2) == 0;
+      for (RasterVertex& x : v) {
+        x.r = v[0].r, x.g = v[0].g, x.b = v[0].b, x.a = v[0].a;
+        x.sr = v[0].sr, x.sg = v[0].sg, x.sb = v[0].sb;
+        if (rowAligned) {
+          x.x = std::round(x.x * 16.0f) / 16.0f;
+          x.y = std::round(x.y * 16.0f) / 16.0f;
+          x.v = x.y / 16.0f;
+        }
+      }
+      if (pick(2) == 0) {
+        for (RasterVertex& x : v) x.sr = x.sg = x.sb = 0.0f;
+      }
+    }
     RasterState sb = sa;
     sb.color = b.color.data();
     sb.depth = b.depth.data();
