@@ -11,25 +11,15 @@
 #include "pc_psx/testdata/test_bmp.h"
 #include "pc_psx/texture_pages.h"
 #include "pc_psx/vram.h"
+#include "runtime/testdata/memory_texture_source.h"
 #include "tests/support/headless_fixture.h"
 #include "vrgl/graphic.h"
 #include "vrgl/report.h"
 
 namespace {
 
-std::map<int, std::vector<uint8_t>> entries;
-
-uint32_t EntrySize(int entry) {
-  auto it = entries.find(entry);
-  return it == entries.end() ? 0 : static_cast<uint32_t>(it->second.size());
-}
-bool EntryRead(int entry, void* buffer, uint32_t size) {
-  auto it = entries.find(entry);
-  if (it == entries.end() || it->second.size() != size) return false;
-  std::memcpy(buffer, it->second.data(), size);
-  return true;
-}
-const TextureEntrySource kMemorySource = {EntrySize, EntryRead};
+using memory_texture_source::entries;
+using memory_texture_source::kMemorySource;
 
 // A list of two 16x16 8-bit images at (512, 0) and (600, 0), with colour blocks of one row of
 // 16 entries each at (0, 500) and (16, 501).

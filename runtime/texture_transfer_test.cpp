@@ -15,25 +15,15 @@
 #include "pc_psx/vram.h"
 #include "runtime/song_files.h"
 #include "tests/support/temp_dir.h"
+#include "runtime/testdata/memory_texture_source.h"
 #include "vrgl/graphic.h"
 #include "vrgl/report.h"
 #include "vrgl/texture.h"
 
 namespace {
 
-std::map<int, std::vector<uint8_t>> entries;
-
-uint32_t EntrySize(int entry) {
-  auto it = entries.find(entry);
-  return it == entries.end() ? 0 : static_cast<uint32_t>(it->second.size());
-}
-bool EntryRead(int entry, void* buffer, uint32_t size) {
-  auto it = entries.find(entry);
-  if (it == entries.end() || it->second.size() != size) return false;
-  std::memcpy(buffer, it->second.data(), size);
-  return true;
-}
-const TextureEntrySource kMemorySource = {EntrySize, EntryRead};
+using memory_texture_source::entries;
+using memory_texture_source::kMemorySource;
 
 class TextureTransferTest : public testsupport::GpuEmulationTest {
  protected:
