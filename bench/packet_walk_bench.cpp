@@ -9,7 +9,7 @@
 #include "pc_psx/texture_pages.h"
 #include "pc_psx/vram.h"
 #include "platform/host/headless_host.h"
-#include "runtime/packet_builders.h"
+#include "runtime/draw/packet_builders.h"
 #include "vrgl/graphic.h"
 
 namespace {

@@ -8,15 +8,15 @@
 #include <filesystem>
 #include <vector>
 
-#include "gameplay/play_core.h"
-#include "gameplay/play_links.h"
-#include "gameplay/player_records.h"
-#include "gameplay/step_chart.h"
-#include "gameplay/testdata/chart_fixture.h"
-#include "gameplay/testdata/play_harness.h"
-#include "runtime/data_archive.h"
-#include "runtime/music_database.h"
-#include "runtime/song_table.h"
+#include "gameplay/play/play_core.h"
+#include "gameplay/play/play_links.h"
+#include "gameplay/play/player_records.h"
+#include "gameplay/play/step_chart.h"
+#include "gameplay/play/testdata/chart_fixture.h"
+#include "gameplay/play/testdata/play_harness.h"
+#include "runtime/songs/data_archive.h"
+#include "runtime/songs/music_database.h"
+#include "runtime/songs/song_table.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 
 #include "overlays/nonstop_order.h"
 #include "practice/user_chart_file.h"
-#include "runtime/song_files.h"
-#include "runtime/song_table.h"
+#include "runtime/songs/song_files.h"
+#include "runtime/songs/song_table.h"
 
 namespace {
 

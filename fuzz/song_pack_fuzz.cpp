@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "runtime/song_table.h"
+#include "runtime/songs/song_table.h"
 
 namespace {
 

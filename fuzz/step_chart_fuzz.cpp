@@ -6,11 +6,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "gameplay/play_core.h"
-#include "gameplay/play_links.h"
-#include "gameplay/player_records.h"
-#include "gameplay/step_chart.h"
-#include "gameplay/testdata/chart_fixture.h"
+#include "gameplay/play/play_core.h"
+#include "gameplay/play/play_links.h"
+#include "gameplay/play/player_records.h"
+#include "gameplay/play/step_chart.h"
+#include "gameplay/play/testdata/chart_fixture.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "runtime/song_files.h"
-#include "runtime/song_queries.h"
-#include "runtime/song_table.h"
+#include "runtime/songs/song_files.h"
+#include "runtime/songs/song_queries.h"
+#include "runtime/songs/song_table.h"
 
 namespace {
 

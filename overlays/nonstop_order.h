@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "runtime/song_record.h"
+#include "runtime/songs/song_record.h"
 
 constexpr size_t kNonstopOrderSize = 190;
 constexpr size_t kNonstopOrderEntrySize = 38;

@@ -1,6 +1,6 @@
 #include "pc_psx/archive_reads.h"
 
-#include "runtime/data_archive.h"
+#include "runtime/songs/data_archive.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "pc_psx/archive_reads.h"
 #include "pc_psx/cd_audio.h"
 #include "platform/acm/ima_adpcm_encoder.h"
-#include "runtime/data_archive.h"
+#include "runtime/songs/data_archive.h"
 #include "tests/support/headless_fixture.h"
 #include "vrgl/app.h"
 #include "vrgl/audio.h"

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "pc_psx/pad_predicates.h"
-#include "runtime/graphics_startup.h"
+#include "runtime/entry/graphics_startup.h"
 #include "tests/support/headless_fixture.h"
 #include "vrgl/app.h"
 #include "vrgl/graphic.h"

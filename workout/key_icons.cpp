@@ -2,8 +2,8 @@
 
 #include <new>
 
-#include "runtime/data_archive.h"
-#include "runtime/entry_links.h"
+#include "runtime/songs/data_archive.h"
+#include "runtime/entry/entry_links.h"
 #include "vrgl/texture.h"
 
 Texture* KeyboardHelpTexture = nullptr;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "runtime/texture_transfer.h"
+#include "runtime/draw/texture_transfer.h"
 
 struct Texture;
 

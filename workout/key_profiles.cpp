@@ -5,7 +5,7 @@
 
 #include "platform/windows.h"
 #include "pc_psx/pad_predicates.h"
-#include "runtime/entry_links.h"
+#include "runtime/entry/entry_links.h"
 
 ProfileSlots KeyProfileSlots = {ProfileKind::Key, {}};
 ProfileSlots JoyProfileSlots = {ProfileKind::Joy, {}};

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pc_psx/pad_predicates.h"
-#include "runtime/entry_links.h"
+#include "runtime/entry/entry_links.h"
 
 namespace {
 

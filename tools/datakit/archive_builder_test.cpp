@@ -44,7 +44,7 @@ TEST(ArchiveBuilder, SecondFillOfAnEntryIsAConflict) {
 
 TEST(ArchiveBuilder, OffsetSourceDefinesBothTables) {
   std::string src = OffsetTableSource({0, 16, 40}, {0, 16});
-  EXPECT_NE(std::string::npos, src.find("#include \"runtime/data_archive.h\""));
+  EXPECT_NE(std::string::npos, src.find("#include \"runtime/songs/data_archive.h\""));
   EXPECT_NE(std::string::npos, src.find("const uint32_t DataArchiveOffsets[3] = {"));
   EXPECT_NE(std::string::npos, src.find(" 40u,"));
   EXPECT_NE(std::string::npos, src.find("const uint32_t EditionArchiveOffsets[2] = {"));

@@ -4,11 +4,11 @@
 #include <cstring>
 #include <fstream>
 
-#include "gameplay/play_links.h"
-#include "gameplay/player_records.h"
-#include "gameplay/song_chart_table.h"
-#include "gameplay/step_chart.h"
-#include "runtime/music_database.h"
+#include "gameplay/play/play_links.h"
+#include "gameplay/play/player_records.h"
+#include "gameplay/play/song_chart_table.h"
+#include "gameplay/play/step_chart.h"
+#include "runtime/songs/music_database.h"
 #include "tools/datakit/chart_gen.h"
 #include "tools/datakit/demo_catalog.h"
 

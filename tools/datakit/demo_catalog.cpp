@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "gameplay/song_chart_table.h"
+#include "gameplay/play/song_chart_table.h"
 #include "pc_psx/sound_tables.h"
-#include "runtime/music_database.h"
+#include "runtime/songs/music_database.h"
 
 static_assert(kBuiltinSongCount == kBuiltInSongCount);
 static_assert(kBuiltinSongCount == kSongChartRows);

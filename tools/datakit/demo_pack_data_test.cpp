@@ -7,7 +7,7 @@
 
 #include "platform/d3dx/d3dx8.h"
 #include "platform/windows.h"
-#include "runtime/song_record.h"
+#include "runtime/songs/song_record.h"
 #include "tools/datakit/chart_gen.h"
 #include "tools/datakit/demo_pack/demo_pack_layout.h"
 #include "vrgl/wave_data.h"

@@ -5,13 +5,13 @@
 #include <filesystem>
 #include <vector>
 
-#include "runtime/data_archive.h"
-#include "runtime/file_services.h"
-#include "runtime/music_database.h"
-#include "runtime/music_folder.h"
-#include "runtime/song_files.h"
-#include "runtime/song_queries.h"
-#include "runtime/song_table.h"
+#include "runtime/songs/data_archive.h"
+#include "runtime/songs/file_services.h"
+#include "runtime/songs/music_database.h"
+#include "runtime/entry/music_folder.h"
+#include "runtime/songs/song_files.h"
+#include "runtime/songs/song_queries.h"
+#include "runtime/songs/song_table.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "tools/datakit/chart_gen.h"

@@ -10,7 +10,7 @@
 #include "pc_psx/ordering_table.h"
 #include "pc_psx/texture_pages.h"
 #include "pc_psx/vram.h"
-#include "runtime/texture_transfer.h"
+#include "runtime/draw/texture_transfer.h"
 #include "tests/support/headless_fixture.h"
 #include "tools/datakit/system_images.h"
 #include "vrgl/graphic.h"

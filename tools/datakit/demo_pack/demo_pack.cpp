@@ -1,6 +1,6 @@
 // The demo song pack: two songs exported as "dll_header", with the offset tables of the pack's
 // data file and music archive that the data kit generated with them.
-#include "runtime/song_record.h"
+#include "runtime/songs/song_record.h"
 #include "tools/datakit/demo_pack/demo_pack_layout.h"
 
 namespace {

@@ -1,0 +1,86 @@
+// Drives the play core over a chart built by the loader: a simulated music position that
+// advances a set number of ticks per frame, scripted pad presses and a record of the sounds
+// played, all through the play modules' call table.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "gameplay/play/play_core.h"
+#include "gameplay/play/play_links.h"
+#include "gameplay/play/play_utils.h"
+#include "gameplay/play/player_records.h"
+#include "gameplay/play/testdata/chart_fixture.h"
+#include "runtime/screens/flow_utils.h"
+
+namespace play_harness {
+
+struct Sim {
+  int32_t position = 0;  // music position in ticks
+  uint32_t ms = 1000;
+  std::set<std::pair<int, int>> presses;  // (player, direction) newly pressed this frame
+  std::vector<int> sounds;
+
+  static Sim*& Current() {
+    static Sim* current = nullptr;
+    return current;
+  }
+
+  void Install() {
+    Current() = this;
+    playLinks.CdAudioIsRunning = [] { return 1; };
+    // The core takes one off the position it reads.
+    playLinks.CdAudioReadPosition = [] { return Current()->position + 1; };
+    playLinks.SystemTimeMs = [] { return Current()->ms; };
+    playLinks.PadTriggered = [](int player, int direction) {
+      return Current()->presses.count({player, direction}) != 0;
+    };
+    playLinks.PlaySound = [](int id) { Current()->sounds.push_back(id); };
+  }
+
+  // One frame: the clock moves, then the core runs.
+  int Frame(int ticks) {
+    position += ticks;
+    ms += 33;
+    sessionGlobals.frameCounter.fetch_add(2, std::memory_order_relaxed);
+    ++sessionGlobals.screenFrame;
+    const int rc = UpdatePlay();
+    presses.clear();
+    return rc;
+  }
+};
+
+// Known state for a stage of scene 4 with player 0 (and optionally player 1) in single play.
+inline void ResetForPlay(bool twoPlayers) {
+  ResetPlayLinks();
+  ResetPlayerRecords();
+  ResetPlayModeFlags();
+  ResetSessionGlobals();
+  ResetChartLists();
+  ResetFlowUtilState();
+  ResetPlayCore();
+  sessionGlobals.scene = kScenePlay;
+  UpdatePlaySceneFlag();
+  for (int p = 0; p < (twoPlayers ? 2 : 1); ++p) {
+    PlayerRecord& r = playerRecords[p];
+    r.settings.style = kStyleSingle;
+    r.takesPart = 1;
+    r.joinState = 2;
+  }
+}
+
+// A chart of sixteenth slots, ten ticks each (slot j at time 10 j), `slots` long.
+inline void LoadSlots(chart_fixture::FakeSong& song, const std::vector<uint8_t>& steps,
+                      std::vector<uint8_t>& work) {
+  const int32_t slots = static_cast<int32_t>(steps.size());
+  song.SetTiming(
+      chart_fixture::TimingFile({{0, 0}, {slots * 256, static_cast<int16_t>(slots * 10)}}));
+  song.SetChart(0, chart_fixture::ChartFile(0, 0, true, steps));
+  song.Install();
+  work.assign(4000, 0);
+  LoadStepChart(work.data(), static_cast<int32_t>(work.size()), nullptr, 0, song.Record(), 0);
+}
+
+}  // namespace play_harness

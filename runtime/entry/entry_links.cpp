@@ -1,0 +1,125 @@
+#include "runtime/entry/entry_links.h"
+
+#include <atomic>
+
+#include "pc_psx/cd_audio.h"
+#include "pc_psx/geometry.h"
+#include "pc_psx/ordering_table.h"
+#include "pc_psx/root_counters.h"
+#include "pc_psx/vram.h"
+#include "platform/windows.h"
+#include "runtime/entry/boot_images.h"
+#include "runtime/songs/data_archive.h"
+#include "runtime/songs/file_services.h"
+#include "runtime/entry/game_state.h"
+#include "runtime/entry/graphics_startup.h"
+#include "runtime/draw/packet_builders.h"
+#include "runtime/songs/song_files.h"
+#include "runtime/songs/song_table.h"
+#include "vrgl/app.h"
+#include "vrgl/audio.h"
+#include "vrgl/graphic.h"
+#include "vrgl/input.h"
+#include "workout/key_help.h"
+
+namespace links {
+
+// Platform objects.
+void TickFrameTimer() { vrgl_app.TickFrameTimer(); }
+uint32_t FrameDeltaMs() { return vrgl_app.frameDelta.load(std::memory_order_relaxed); }
+bool InitAudio() { return vrgl_audio.Init(); }
+bool InitInput() { return vrgl_input.Init(0); }
+bool InitGraphics() { return InitGameGraphics(); }
+void SetSceneClearColour(int r, int g, int b) { SetSceneZeroClear(r, g, b); }
+void PollInput() { vrgl_input.Poll(); }
+void RenderFrame() { vrgl_graphic.Render(); }
+void ClearLightPool() { AllClearLight(); }
+void ReleaseInput() { vrgl_input.Release(); }
+void ReleaseAudio() { vrgl_audio.Release(); }
+void ReleaseGraphics() { vrgl_graphic.Release(); }
+
+// Archives, song table and file services.
+bool IsFileBusyNow() { return IsFileBusy() != 0; }
+void SetFileBusyFlag(int value) { SetFileBusy(value); }
+bool OpenDataArchive() { return ::OpenDataArchive() != 0; }
+bool InitSongFolders() { return ::InitSongFolders() != 0; }
+bool OpenEditionArchive() { return ::OpenEditionArchive() != 0; }
+void OpenPackDataFiles() { ::OpenPackDataFiles(); }
+void ComputeSongChartLengths() { ::ComputeSongChartLengths(); }
+void CloseArchives() { ::CloseArchives(); }
+
+// Console-library emulation.
+void SetPacketCursor(uint8_t* cursor) { PacketCursor = cursor; }
+void SetCurrentOrderingTable(GsOT_TAG* table) { CurrentOrderingTable = table; }
+void ClearOrderingTable(GsOT_TAG* table, int entries) { ClearOTagR(table, entries); }
+void VSyncFrames(int mode) { VSync(mode); }
+void PutDisplayEnvironment(int buffer) { PutDispEnv(&DisplayEnvironments[buffer & 1]); }
+void DrawOrderingTable(int buffer) {
+  DrawOTagEnv(OrderingTables[buffer & 1].tag, &DrawEnvironments[buffer & 1]);
+}
+void DefaultDrawEnv(DRAWENV* env, int x, int y, int w, int h) { SetDefDrawEnv(env, x, y, w, h); }
+void DefaultDispEnv(DISPENV* env, int x, int y, int w, int h) { SetDefDispEnv(env, x, y, w, h); }
+void InitGeometry() {
+  InitGeom();
+  SetGeomOffset(0, 0);
+  SetGeomScreen(4096);
+}
+void ClearImageBlack(int x, int y, int w, int h) {
+  RECT r = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
+            static_cast<int16_t>(h)};
+  ClearImage(&r, 0, 0, 0);
+}
+void SetupSpareOrderingTable() { InitAuxOrderingTable(); }
+void TransferBootImages() { TexTransSub2(&BootImageListHolder); }
+void FreeVramBlocks() { ::FreeVramBlocks(); }
+void ClearMusicFade() { CdAudioResetFade(); }
+void ServiceMusicStream() { CdAudioService(); }
+void AddIconSprite(int x, int y, int w, int h, int pageX, int pageY, int u, int v, int tw, int th,
+                   int grey, int otEntry) {
+  AddSpriteQuad(x, y, w, h, pageX, pageY, 0, 0, u, v, tw, th, grey, grey, grey, otEntry, 0);
+}
+
+// The vertical-blank counter's event: spec 2 (interrupt), mode 0x1000 (interrupt), counter
+// target 1 in interrupt mode, then started.
+long StartRootCounterEvent(void (*handler)()) {
+  long id = OpenEvent(RCntCNT3, 2, 0x1000, handler);
+  EnableEvent(static_cast<unsigned long>(id));
+  SetRCnt(RCntCNT3, 1, 0x1000);
+  StartRCnt(RCntCNT3);
+  return id;
+}
+
+// The key-help overlay, drawn over the ordering table and allowed again for the next frame.
+void DrawKeyHelp() {
+  DrawKeyHelpOverlay();
+  EnableKeyHelpOverlay();
+}
+
+// Modules not part of the build yet: the sprite layers, the system save record and its pad
+// mapping, pad vibration, the debug text row, the fonts, the overlay executive, the main game
+// mode, the VRAM upload queue, the load jobs and the dancer plug-ins. Each call leaves its
+// state as a fresh run has it, so start-up and the frame loop run through.
+void ClearDeferredSprites() {}
+void SetSystemDataDefaults() {}
+void ClearPadVibration() {}
+void SetupDebugTextRow() {}
+void MapPadsToGameButtons(const uint32_t rawHeld[2], uint32_t mapped[2]) {
+  mapped[0] = rawHeld[0];
+  mapped[1] = rawHeld[1];
+}
+void LoadScaledFont() {}
+void LoadPcFont() {}
+void RequestAutoLoadOverlay() {}
+// The auto-load overlay reports done on its first frame.
+int RunOverlayFrame() { return 1; }
+void LoadSystemDataFromImage() {}
+void EnterMainGameMode() {}
+void StepMainGameMode() {}
+void ServiceVramUploads() {}
+bool DisplayModeChangeRequested() { return false; }
+void ResetVramUploadQueue() {}
+void RunStartupLoadJob() {}
+void LoadCharacterDlls() {}
+void ClearOverlayAreaHeads() {}
+
+}  // namespace links

@@ -1,0 +1,91 @@
+#include "runtime/entry/frame_tick.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/host/headless_host.h"
+#include "pc_psx/ordering_table.h"
+#include "pc_psx/root_counters.h"
+#include "platform/windows.h"
+#include "runtime/entry/entry_links.h"
+#include "runtime/entry/frame_pacing.h"
+#include "runtime/entry/game_state.h"
+#include "vrgl/app.h"
+
+namespace {
+
+class FrameTickTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    host::Install(std::make_unique<host::HeadlessHost>());
+    vrgl_app.Reset();
+    ResetGameStateRecords();
+    ResetFrameTick();
+    GameSystemInit();
+    GameStateReset();
+    vrgl_app.startTime = timeGetTime();
+  }
+  void TearDown() override { host::Shutdown(); }
+};
+
+TEST_F(FrameTickTest, EachFrameLastsAtLeastThirtyMsAndFlipsTheBuffer) {
+  uint16_t expectedBuffer = 0;
+  for (int i = 0; i < 12; ++i) {
+    DWORD start = GetTickCount();
+    EXPECT_EQ(DisplayBufferIndex, expectedBuffer);
+    EXPECT_TRUE(RunFrame());
+    EXPECT_EQ(GetMainState()->bufferByte, expectedBuffer);
+    EXPECT_GE(GetTickCount() - start, 30u) << i;
+    expectedBuffer = expectedBuffer == 0 ? 1 : 0;
+  }
+  EXPECT_EQ(GetMainState()->mode, 2);
+  EXPECT_EQ(vrgl_app.frameCount.load(), 12u);
+  // The frame clock counts whole 33-ms periods of the frames' time.
+  uint32_t elapsed = vrgl_app.elapsed.load();
+  EXPECT_NEAR(GetMainState()->frameClock, elapsed / 33, 1);
+}
+
+TEST_F(FrameTickTest, BackgroundClearIsDroppedWhileHeldOrAt480Lines) {
+  struct Case {
+    uint8_t hold;
+    int16_t height;
+    uint8_t isbg;
+  };
+  const Case cases[] = {{0, 240, 1}, {1, 240, 0}, {0, 480, 0}, {1, 480, 0}};
+  for (const Case& c : cases) {
+    // A main game mode that keeps the screen as set.
+    SetGameMode(2);
+    GetControlState()->displayHold = c.hold;
+    GetMainState()->screenHeight = c.height;
+    RunFrame();
+    EXPECT_EQ(DrawEnvironments[0].isbg, c.isbg) << int(c.hold) << " " << c.height;
+    EXPECT_EQ(DrawEnvironments[1].isbg, c.isbg);
+  }
+}
+
+TEST_F(FrameTickTest, HeldDisplayKeepsShowingTheHeldBuffer) {
+  SetGameMode(2);
+  RunFrame();  // buffer 0 built and shown
+  EXPECT_EQ(GpuEmulation.dispEnv.disp.y, DisplayEnvironments[0].disp.y);
+  RunFrame();  // buffer 1
+  EXPECT_EQ(GpuEmulation.dispEnv.disp.y, DisplayEnvironments[1].disp.y);
+  FreezeDisplay();  // holds buffer 1, the one of the frame just handed over
+  for (int i = 0; i < 3; ++i) {
+    RunFrame();
+    EXPECT_EQ(GpuEmulation.dispEnv.disp.y, DisplayEnvironments[1].disp.y) << i;
+  }
+  GetControlState()->displayHold = 0;
+  RunFrame();
+  EXPECT_EQ(GpuEmulation.dispEnv.disp.y, DisplayEnvironments[CurrentBufferIndex].disp.y);
+}
+
+TEST_F(FrameTickTest, RootCounterCallbackCountsSixteenMsTicks) {
+  ASSERT_EQ(links::StartRootCounterEvent(RootCounterCallback), static_cast<long>(RCntCNT3));
+  uint32_t before = links::SessionFrameCounter();
+  host::CurrentHeadless()->Advance(160 * 1000);
+  EXPECT_EQ(links::SessionFrameCounter() - before, 10u);
+  StopRootCounterEvent();
+}
+
+}  // namespace

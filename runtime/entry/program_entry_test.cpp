@@ -1,0 +1,209 @@
+#include "runtime/entry/program_entry.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/host/entry.h"
+#include "platform/host/headless_host.h"
+#include "pc_psx/texture_pages.h"
+#include "runtime/entry/frame_tick.h"
+#include "tests/e2e/game_folder.h"
+#include "runtime/entry/game_state.h"
+#include "runtime/entry/music_folder.h"
+#include "vrgl/app.h"
+#include "vrgl/audio.h"
+#include "vrgl/input.h"
+#include "workout/key_icons.h"
+#include "workout/ranking_options.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A game folder in a temporary directory, made the working directory for the test.
+class ProgramEntryTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pendaro_entry_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    ASSERT_NE(getcwd(oldCwd_, sizeof oldCwd_), nullptr);
+    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    setenv("PENDARO_LOCK_DIR", dir_.c_str(), 1);
+    ResetMusicArchiveFolder();
+    ResetGameStateRecords();
+    ResetFrameTick();
+    ResetRankingOptions();
+    vrgl_app.Reset();
+    win::ResetWindowState();
+  }
+  void TearDown() override {
+    // A failed start leaves its platform objects up, as the process would end next.
+    vrgl_audio.Release();
+    vrgl_input.Release();
+    host::Shutdown();
+    ReleaseInstanceMutex();
+    ASSERT_EQ(chdir(oldCwd_), 0);
+    fs::remove_all(dir_);
+  }
+  void MakeGameFolder() { e2e::MakeGameFolder(dir_); }
+  host::HeadlessHost* InstallHost(uint32_t frames, bool audio = true) {
+    host::HeadlessConfig config;
+    config.frameLimit = frames;
+    config.audio = audio;
+    auto h = std::make_unique<host::HeadlessHost>(config);
+    host::HeadlessHost* raw = h.get();
+    host::Install(std::move(h));
+    return raw;
+  }
+  std::string dir_;
+  char oldCwd_[4096];
+};
+
+TEST_F(ProgramEntryTest, RunsToTheMainGameModeAndShutsDown) {
+  MakeGameFolder();
+  fs::create_directories(dir_ + "/internet_ranking");
+  { std::ofstream(dir_ + "/internet_ranking/index.htm") << "<html></html>\n"; }
+  host::HeadlessHost* h = InstallHost(20);
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+  EXPECT_EQ(GetMainState()->mode, 2);
+  EXPECT_EQ(GetControlState()->startupDone, 1);
+  EXPECT_TRUE(h->MessageBoxes().empty());
+  EXPECT_TRUE(fs::is_directory(dir_ + "/data/music"));
+  EXPECT_TRUE(h->ScreenSaverEnabled());
+  EXPECT_FALSE(h->CursorShown());
+  // Frames were presented full screen at 640x480, cleared to the drawing environments' black.
+  EXPECT_GT(h->PresentCount(), 10u);
+  EXPECT_TRUE(h->Fullscreen());
+  ASSERT_EQ(h->LastFrameWidth(), 640);
+  ASSERT_EQ(h->LastFrameHeight(), 480);
+  EXPECT_EQ(h->LastFrame()[320 * 640 + 100] & 0xFFFFFFu, 0u);
+  // The boot images and both icon sets were placed in VRAM, the help pictures made textures.
+  for (auto [x, y] : {std::pair{0, 480}, {272, 480}, {0, 430}, {128, 382}}) {
+    bool found = false;
+    for (TexturePage* p = TexturePageList; p != nullptr; p = p->next) {
+      found = found || (p->x0 == x && p->y0 == y);
+    }
+    EXPECT_TRUE(found) << x << ", " << y;
+  }
+  EXPECT_NE(KeyboardHelpTexture, nullptr);
+  EXPECT_NE(ButtonsHelpTexture, nullptr);
+  // The ranking option is on by default: the page is opened at exit (when it is there).
+  ASSERT_EQ(h->OpenedPaths().size(), 1u);
+  EXPECT_NE(h->OpenedPaths()[0].find("internet_ranking/index.htm"), std::string::npos);
+}
+
+TEST_F(ProgramEntryTest, HoldingF1ShowsTheKeyboardPictureOverTheFrame) {
+  MakeGameFolder();
+  host::HeadlessHost* h = InstallHost(20);
+  std::string error;
+  ASSERT_TRUE(h->LoadScript("3 down F1\n", &error)) << error;
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+  ASSERT_EQ(h->LastFrameWidth(), 640);
+  const std::vector<uint32_t>& frame = h->LastFrame();
+  int lit = 0;
+  for (int y = 260; y < 450; y += 10) {
+    for (int x = 30; x < 610; x += 10) lit += (frame[y * 640 + x] & 0xFFFFFFu) != 0 ? 1 : 0;
+  }
+  EXPECT_GT(lit, 100);  // the picture covers the lower part of the display
+  for (int x = 0; x < 640; x += 10) EXPECT_EQ(frame[100 * 640 + x] & 0xFFFFFFu, 0u) << x;
+}
+
+TEST_F(ProgramEntryTest, NoSoundDeviceShowsTheAudioBoxAndRunsSilently) {
+  MakeGameFolder();
+  host::HeadlessHost* h = InstallHost(20, false);
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+  ASSERT_EQ(h->MessageBoxes().size(), 1u);
+  EXPECT_STREQ(h->MessageBoxes()[0].title, kAudioErrorTitle);
+  EXPECT_STREQ(h->MessageBoxes()[0].text, kAudioErrorText);
+  EXPECT_EQ(GetMainState()->mode, 2);
+}
+
+TEST_F(ProgramEntryTest, RankingPageOffOpensNothing) {
+  MakeGameFolder();
+  SetOpenRankingOnExit(0);
+  host::HeadlessHost* h = InstallHost(12);
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+  EXPECT_TRUE(h->OpenedPaths().empty());
+}
+
+TEST_F(ProgramEntryTest, MissingDataArchiveEndsBeforeAnyFolderIsMade) {
+  MakeGameFolder();
+  fs::remove(dir_ + "/data.bin");
+  fs::remove_all(dir_ + "/data");
+  host::HeadlessHost* h = InstallHost(20);
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+  ASSERT_EQ(h->MessageBoxes().size(), 1u);
+  EXPECT_STREQ(h->MessageBoxes()[0].title, "Data load error...");
+  EXPECT_STREQ(h->MessageBoxes()[0].text, "The data is corrupt: unable to continue game");
+  EXPECT_EQ(h->MessageBoxes()[0].type, MB_TOPMOST | MB_ICONWARNING);
+  EXPECT_FALSE(fs::exists(dir_ + "/data"));
+  EXPECT_TRUE(h->CursorShown());
+  // The failed start switched the screen saver back on.
+  EXPECT_TRUE(h->ScreenSaverEnabled());
+  BOOL active = FALSE;
+  SystemParametersInfoA(SPI_GETSCREENSAVEACTIVE, 0, &active, 0);
+  EXPECT_TRUE(active);
+  EXPECT_TRUE(h->OpenedPaths().empty());
+}
+
+TEST_F(ProgramEntryTest, WindowThatCannotBeMadeEndsSilentlyWithTheScreenSaverBack) {
+  MakeGameFolder();
+  fs::remove_all(dir_ + "/data");
+  host::HeadlessHost* h = InstallHost(20);
+  // A previous-instance handle makes the window fail.
+  auto* previous = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(1));
+  EXPECT_EQ(WinMain(nullptr, previous, nullptr, SW_SHOW), 0);
+  EXPECT_TRUE(h->MessageBoxes().empty());
+  EXPECT_TRUE(h->ScreenSaverEnabled());
+  EXPECT_FALSE(fs::exists(dir_ + "/data"));
+}
+
+TEST_F(ProgramEntryTest, NoMusicArchiveAsksForTheCd) {
+  MakeGameFolder();
+  fs::remove_all(dir_ + "/music");
+  host::HeadlessHost* h = InstallHost(20);
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+  ASSERT_EQ(h->MessageBoxes().size(), 1u);
+  EXPECT_STREQ(h->MessageBoxes()[0].title, "ERROR!");
+  EXPECT_STREQ(h->MessageBoxes()[0].text, "Please Insert Pendaro\n     CD and restart the game.");
+  EXPECT_TRUE(h->ScreenSaverEnabled());
+}
+
+TEST_F(ProgramEntryTest, MusicFolderSettingIsFollowed) {
+  MakeGameFolder();
+  fs::create_directories(dir_ + "/cd");
+  fs::rename(dir_ + "/music", dir_ + "/cd/audio");
+  FILE* f = std::fopen((dir_ + "/music_folder.txt").c_str(), "wb");
+  std::fputs("cd\\audio\n", f);
+  std::fclose(f);
+  host::HeadlessHost* h = InstallHost(12);
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+  EXPECT_TRUE(h->MessageBoxes().empty());
+  EXPECT_EQ(GetMainState()->mode, 2);
+}
+
+TEST_F(ProgramEntryTest, SecondInstanceEndsAtOnce) {
+  MakeGameFolder();
+  fs::remove_all(dir_ + "/data");
+  ASSERT_FALSE(CheckAlreadyRunning(kProductName));  // this process holds the lock already
+  host::HeadlessHost* h = InstallHost(20);
+  h->SetScreenSaverEnabled(true);
+  // A second copy run from the same lock folder.
+  std::string cmd = "cd " + dir_ + " && PENDARO_LOCK_DIR=" + dir_ + " " + PENDARO_EXE +
+                    " --headless --frames 20 2> second.txt";
+  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  EXPECT_FALSE(fs::exists(dir_ + "/data"));
+  EXPECT_EQ(fs::file_size(dir_ + "/second.txt"), 0u);
+}
+
+}  // namespace
