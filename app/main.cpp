@@ -2,4 +2,6 @@
 // the game's entry.
 #include "platform/host/entry.h"
 
-int main(int argc, char** argv) { return host::RunProgram(argc, argv); }
+int main(int argc, char** argv) {
+  return host::RunProgram(argc, argv);
+}

@@ -44,7 +44,8 @@ void BM_MixSixteenSoundsAndStream(benchmark::State& state) {
   std::vector<uint8_t> song = SongImage(12);
   for (int n = 0; n < 16; ++n) {
     std::vector<uint8_t> image = EffectImage(n);
-    SingleSound* s = CreateSingleSound(1000 + n, image.data(), static_cast<uint32_t>(image.size()), 0);
+    SingleSound* s =
+        CreateSingleSound(1000 + n, image.data(), static_cast<uint32_t>(image.size()), 0);
     if (s == nullptr) {
       state.SkipWithError("single sound");
       return;

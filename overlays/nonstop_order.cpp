@@ -19,8 +19,7 @@ bool OffersChartKind(const SongRecord& song, uint8_t kind) {
 }
 
 bool IsEntryValid(const uint8_t* entry) {
-  uint16_t id = static_cast<uint16_t>(entry[kOrderEntrySongId] |
-                                      entry[kOrderEntrySongId + 1] << 8);
+  uint16_t id = static_cast<uint16_t>(entry[kOrderEntrySongId] | entry[kOrderEntrySongId + 1] << 8);
   const SongRecord* song = FindSongById(id);
   if (song == nullptr || song->key != id || !IsSongInCurrentPack(song)) return false;
   char name[kOrderEntryChartNameSize + 1];

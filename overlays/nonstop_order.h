@@ -14,10 +14,10 @@ constexpr size_t kNonstopOrderEntrySize = 38;
 constexpr int kNonstopOrderEntries = 5;
 
 // Offsets within an entry.
-constexpr size_t kOrderEntrySongId = 0;       // u16
-constexpr size_t kOrderEntryChartName = 2;    // char[13], NUL-ended; empty = standard charts
+constexpr size_t kOrderEntrySongId = 0;     // u16
+constexpr size_t kOrderEntryChartName = 2;  // char[13], NUL-ended; empty = standard charts
 constexpr size_t kOrderEntryChartNameSize = 13;
-constexpr size_t kOrderEntryKind1 = 15;       // player 1 chart kind: 0..2 standard, 3 edit
+constexpr size_t kOrderEntryKind1 = 15;  // player 1 chart kind: 0..2 standard, 3 edit
 constexpr size_t kOrderEntryLittle1 = 16;
 constexpr size_t kOrderEntryTurn1 = 17;
 constexpr size_t kOrderEntryAppearance1 = 18;
@@ -25,7 +25,7 @@ constexpr size_t kOrderEntryKind2 = 23;
 constexpr size_t kOrderEntryLittle2 = 24;
 constexpr size_t kOrderEntryTurn2 = 25;
 constexpr size_t kOrderEntryAppearance2 = 26;
-constexpr size_t kOrderEntryShortName = 31;   // char[5]
+constexpr size_t kOrderEntryShortName = 31;  // char[5]
 
 struct NonstopOrder {
   uint8_t bytes[kNonstopOrderSize];

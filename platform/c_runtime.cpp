@@ -14,6 +14,8 @@ int rand() {
   return static_cast<int>((next >> 16) & 0x7FFFu);
 }
 
-void srand(unsigned seed) { holdrand.store(seed, std::memory_order_relaxed); }
+void srand(unsigned seed) {
+  holdrand.store(seed, std::memory_order_relaxed);
+}
 
 }  // namespace win

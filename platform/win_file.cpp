@@ -150,8 +150,8 @@ bool ToHostPath(const char* winPath, char* out, size_t outSize) {
     if (component == ".") continue;
     if (component == "..") return false;
     std::string dir = result;
-    std::string candidate = result.empty() || result.back() == '/' ? result + component
-                                                                   : result + "/" + component;
+    std::string candidate =
+        result.empty() || result.back() == '/' ? result + component : result + "/" + component;
     if (parentExists) {
       struct stat st;
       if (lstat(candidate.c_str(), &st) != 0) {
@@ -280,7 +280,9 @@ DWORD GetFileAttributesA(LPCSTR path) {
   return AttributesOf(st, hostPath);
 }
 
-UINT SetErrorMode(UINT mode) { return errorMode.exchange(mode); }
+UINT SetErrorMode(UINT mode) {
+  return errorMode.exchange(mode);
+}
 
 HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
   if (pattern == nullptr || data == nullptr) {
@@ -311,8 +313,8 @@ HANDLE FindFirstFileA(LPCSTR pattern, LPWIN32_FIND_DATAA data) {
     std::string full = std::string(hostDir) + "/" + e->d_name;
     struct stat st;
     if (stat(full.c_str(), &st) != 0) continue;
-    find->entries.push_back({e->d_name, AttributesOf(st, full.c_str()),
-                             static_cast<uint64_t>(st.st_size)});
+    find->entries.push_back(
+        {e->d_name, AttributesOf(st, full.c_str()), static_cast<uint64_t>(st.st_size)});
   }
   closedir(d);
   std::sort(find->entries.begin(), find->entries.end(), [](const FindEntry& a, const FindEntry& b) {
@@ -503,8 +505,9 @@ DWORD SetFilePointer(HANDLE handle, LONG distance, LONG* distanceHigh, DWORD met
     return INVALID_SET_FILE_POINTER;
   }
   int64_t move = distanceHigh != nullptr
-                     ? static_cast<int64_t>((static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh)) << 32) |
-                                            static_cast<uint32_t>(distance))
+                     ? static_cast<int64_t>(
+                           (static_cast<uint64_t>(static_cast<uint32_t>(*distanceHigh)) << 32) |
+                           static_cast<uint32_t>(distance))
                      : distance;
   int whence = method == FILE_CURRENT ? SEEK_CUR : method == FILE_END ? SEEK_END : SEEK_SET;
   off_t pos = lseek(file->fd, move, whence);

@@ -69,10 +69,10 @@ TEST(WinPaths, WindowsNameRules) {
   struct Case {
     const char* name;
     bool valid;
-  } cases[] = {{"song.ssq", true}, {"a.b.ssq", true},  {"a:b", false},  {"a\\b", false},
-               {"a*b", false},     {"q?", false},      {"x<y", false},  {".", false},
-               {"..", false},      {"dot.", false},    {"space ", false}, {"", false},
-               {"tab\tname", false}, {"pipe|", false}, {"quote\"", false}};
+  } cases[] = {{"song.ssq", true},   {"a.b.ssq", true}, {"a:b", false},    {"a\\b", false},
+               {"a*b", false},       {"q?", false},     {"x<y", false},    {".", false},
+               {"..", false},        {"dot.", false},   {"space ", false}, {"", false},
+               {"tab\tname", false}, {"pipe|", false},  {"quote\"", false}};
   for (const Case& c : cases) EXPECT_EQ(win::IsValidWindowsName(c.name), c.valid) << c.name;
 }
 

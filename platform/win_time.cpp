@@ -6,9 +6,13 @@
 
 #include "platform/host/host.h"
 
-DWORD timeGetTime() { return static_cast<DWORD>(host::Current().NowMicros() / 1000u); }
+DWORD timeGetTime() {
+  return static_cast<DWORD>(host::Current().NowMicros() / 1000u);
+}
 
-DWORD GetTickCount() { return static_cast<DWORD>(host::Current().NowMicros() / 1000u); }
+DWORD GetTickCount() {
+  return static_cast<DWORD>(host::Current().NowMicros() / 1000u);
+}
 
 BOOL QueryPerformanceCounter(LARGE_INTEGER* count) {
   if (count == nullptr) return FALSE;
@@ -22,7 +26,9 @@ BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency) {
   return TRUE;
 }
 
-void Sleep(DWORD ms) { host::Current().SleepMs(ms); }
+void Sleep(DWORD ms) {
+  host::Current().SleepMs(ms);
+}
 
 void GetLocalTime(SYSTEMTIME* out) {
   if (out == nullptr) return;
@@ -40,8 +46,12 @@ void GetLocalTime(SYSTEMTIME* out) {
   out->wMilliseconds = static_cast<WORD>(ts.tv_nsec / 1000000);
 }
 
-MMRESULT timeBeginPeriod(UINT) { return TIMERR_NOERROR; }
-MMRESULT timeEndPeriod(UINT) { return TIMERR_NOERROR; }
+MMRESULT timeBeginPeriod(UINT) {
+  return TIMERR_NOERROR;
+}
+MMRESULT timeEndPeriod(UINT) {
+  return TIMERR_NOERROR;
+}
 
 namespace {
 

@@ -262,7 +262,9 @@ BOOL GetMessageA(LPMSG msg, HWND, UINT, UINT) {
   return m.message == WM_QUIT ? FALSE : TRUE;
 }
 
-BOOL TranslateMessage(const MSG*) { return FALSE; }
+BOOL TranslateMessage(const MSG*) {
+  return FALSE;
+}
 
 LRESULT DispatchMessageA(const MSG* msg) {
   if (msg == nullptr || msg->message == WM_QUIT) return 0;
@@ -417,9 +419,15 @@ void OutputDebugStringA(LPCSTR text) {
   if (text != nullptr) std::fputs(text, stderr);
 }
 
-BOOL AllocConsole() { return TRUE; }
-BOOL FreeConsole() { return TRUE; }
-HRESULT CoInitialize(LPVOID) { return S_OK; }
+BOOL AllocConsole() {
+  return TRUE;
+}
+BOOL FreeConsole() {
+  return TRUE;
+}
+HRESULT CoInitialize(LPVOID) {
+  return S_OK;
+}
 void CoUninitialize() {}
 
 HMODULE LoadLibraryA(LPCSTR path) {
@@ -429,7 +437,8 @@ HMODULE LoadLibraryA(LPCSTR path) {
     return nullptr;
   }
   // With a slash in it, dlopen takes the path as given and never searches the library path.
-  std::string file = std::strchr(hostPath, '/') != nullptr ? hostPath : std::string("./") + hostPath;
+  std::string file =
+      std::strchr(hostPath, '/') != nullptr ? hostPath : std::string("./") + hostPath;
   void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
     SetLastError(ERROR_MOD_NOT_FOUND);
@@ -453,7 +462,9 @@ BOOL FreeLibrary(HMODULE module) {
   return dlclose(module) == 0 ? TRUE : FALSE;
 }
 
-HMODULE GetModuleHandleA(LPCSTR name) { return name == nullptr ? ProgramInstance() : nullptr; }
+HMODULE GetModuleHandleA(LPCSTR name) {
+  return name == nullptr ? ProgramInstance() : nullptr;
+}
 
 namespace win {
 

@@ -113,8 +113,8 @@ TEST_F(WinWindow, NamedMutexIsHeldUntilClosed) {
 TEST_F(WinWindow, ShellOpenPassesAPathTheOpenerCannotTakeAsAnOption) {
   testsupport::TempDir dir;
   dir.Write("internet_ranking/index.htm", "<html></html>");
-  HINSTANCE r = ShellExecuteA(nullptr, "open", "./internet_ranking/index.htm", nullptr, nullptr,
-                              SW_SHOW);
+  HINSTANCE r =
+      ShellExecuteA(nullptr, "open", "./internet_ranking/index.htm", nullptr, nullptr, SW_SHOW);
   EXPECT_GT(reinterpret_cast<intptr_t>(r), 32);
   dir.Write("-n", "");
   ShellExecuteA(nullptr, "open", "-n", nullptr, nullptr, SW_SHOW);

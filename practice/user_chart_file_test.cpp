@@ -5,10 +5,9 @@
 namespace {
 
 TEST(UserChartFileTest, HeaderFieldsAreLittleEndian) {
-  uint8_t bytes[kUserChartHeaderSize + 4] = {'M', 'Y', ' ', 'C', 'H', 'A', 'R', 'T',
-                                             0xD0, 0x03, 0, 0,  // 976
-                                             2, 0, 1, 0,
-                                             0xFE, 0xFF,  // -2
+  uint8_t bytes[kUserChartHeaderSize + 4] = {'M',  'Y', ' ',  'C',  'H',  'A',
+                                             'R',  'T', 0xD0, 0x03, 0,    0,     // 976
+                                             2,    0,   1,    0,    0xFE, 0xFF,  // -2
                                              0x35, 3};
   UserChartHeader header{};
   ASSERT_TRUE(ReadUserChartHeader(bytes, sizeof bytes, &header));

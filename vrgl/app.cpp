@@ -54,8 +54,8 @@ bool VRGL_app::CreateAppWindow(HINSTANCE inst, HINSTANCE previous, LPSTR cmdLine
 
   WNDCLASSA wc = {};
   wc.style = CS_VREDRAW | CS_HREDRAW | CS_DBLCLKS;
-  wc.lpfnWndProc = useProgramProc != 0 && programWindowProc != nullptr ? programWindowProc
-                                                                       : DefaultWindowProc;
+  wc.lpfnWndProc =
+      useProgramProc != 0 && programWindowProc != nullptr ? programWindowProc : DefaultWindowProc;
   wc.hInstance = instance;
   wc.hIcon = LoadIconA(instance, "IDI_ICON1");
   wc.hCursor = LoadCursorA(nullptr, IDC_ARROW);

@@ -21,7 +21,9 @@ class VRGL_FileReader {
   bool Open(const char* path);
   void Close();
   bool Read(void* buffer, int32_t offset, int32_t size, bool synchronous);
-  bool ReadSync(void* buffer, int32_t offset, int32_t size) { return Read(buffer, offset, size, true); }
+  bool ReadSync(void* buffer, int32_t offset, int32_t size) {
+    return Read(buffer, offset, size, true);
+  }
   int32_t GetStatus();
   void Seek(int32_t offset);
 

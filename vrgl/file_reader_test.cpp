@@ -33,8 +33,8 @@ TEST_F(FileReader, RangedSynchronousReads) {
     int32_t offset;
     int32_t size;
     bool ok;
-  } cases[] = {{0, 10, true},   {990, 10, true},  {995, 10, false}, {1000, 0, true},
-               {-1, 4, false},  {10, -1, false},  {2000, 1, false}, {0, 1000, true}};
+  } cases[] = {{0, 10, true},  {990, 10, true}, {995, 10, false}, {1000, 0, true},
+               {-1, 4, false}, {10, -1, false}, {2000, 1, false}, {0, 1000, true}};
   for (const Case& c : cases) {
     char buf[1000];
     std::memset(buf, 0x55, sizeof(buf));

@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/support/headless_fixture.h"
 #include "platform/windows.h"
+#include "tests/support/headless_fixture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

@@ -5,8 +5,8 @@
 namespace {
 
 // The built-in keyboard assignment, index 2 x action + player.
-constexpr int32_t kDefaultKeys[28] = {33,  38, 31,  36, 18,  23, 32,  37, 209, 77,
-                                      211, 75, 199, 72, 207, 76, 201, 73, 210, 71,
+constexpr int32_t kDefaultKeys[28] = {33,  38, 31,  36, 18,  23,  32,  37, 209, 77,
+                                      211, 75, 199, 72, 207, 76,  201, 73, 210, 71,
                                       19,  24, 17,  22, 57,  156, 256, 82};
 
 TEST(KeyHelp, DefaultKeysAreMarkedExceptKeysOffThePicture) {

@@ -2,20 +2,20 @@
 
 #include <new>
 
-#include "runtime/songs/data_archive.h"
 #include "runtime/entry/entry_links.h"
+#include "runtime/songs/data_archive.h"
 #include "vrgl/texture.h"
 
 Texture* KeyboardHelpTexture = nullptr;
 Texture* ButtonsHelpTexture = nullptr;
 
 const IconEntry KeyIconTable[kIconCount] = {
-    {0, 430, 0, 174, 48, 24, 24, 24},     {0, 430, 48, 174, 48, 24, 24, 24},
-    {0, 430, 96, 174, 48, 24, 24, 24},    {0, 430, 144, 174, 48, 24, 24, 24},
-    {64, 430, 0, 174, 92, 24, 46, 24},    {64, 430, 96, 174, 94, 24, 46, 24},
-    {128, 430, 0, 174, 86, 24, 40, 24},   {128, 430, 96, 174, 100, 24, 46, 24},
-    {192, 430, 0, 174, 144, 24, 68, 24},  {0, 430, 0, 198, 144, 24, 68, 24},
-    {64, 430, 0, 198, 152, 24, 68, 24},   {128, 430, 0, 198, 152, 24, 68, 24},
+    {0, 430, 0, 174, 48, 24, 24, 24},    {0, 430, 48, 174, 48, 24, 24, 24},
+    {0, 430, 96, 174, 48, 24, 24, 24},   {0, 430, 144, 174, 48, 24, 24, 24},
+    {64, 430, 0, 174, 92, 24, 46, 24},   {64, 430, 96, 174, 94, 24, 46, 24},
+    {128, 430, 0, 174, 86, 24, 40, 24},  {128, 430, 96, 174, 100, 24, 46, 24},
+    {192, 430, 0, 174, 144, 24, 68, 24}, {0, 430, 0, 198, 144, 24, 68, 24},
+    {64, 430, 0, 198, 152, 24, 68, 24},  {128, 430, 0, 198, 152, 24, 68, 24},
 };
 
 const IconEntry ButtonIconTable[kIconCount] = {
@@ -31,11 +31,22 @@ void IconScreenSize(const IconEntry& entry, int scale, int* w, int* h) {
   int num = 1;
   int den = 1;
   switch (scale) {
-    case 2: num = 2; break;
-    case 1: num = 5; den = 4; break;
-    case -1: num = 3; den = 4; break;
-    case -2: den = 2; break;
-    default: break;
+    case 2:
+      num = 2;
+      break;
+    case 1:
+      num = 5;
+      den = 4;
+      break;
+    case -1:
+      num = 3;
+      den = 4;
+      break;
+    case -2:
+      den = 2;
+      break;
+    default:
+      break;
   }
   *w = entry.screenW * num / den;
   *h = entry.screenH * num / den;

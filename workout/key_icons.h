@@ -11,8 +11,8 @@
 struct Texture;
 
 struct IconEntry {
-  int16_t pageX, pageY;      // texture page in VRAM
-  int16_t u, v;              // source rectangle in the page
+  int16_t pageX, pageY;  // texture page in VRAM
+  int16_t u, v;          // source rectangle in the page
   int16_t sourceW, sourceH;
   int16_t screenW, screenH;  // size drawn at scale 0
 };

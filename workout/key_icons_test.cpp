@@ -10,7 +10,7 @@ TEST(KeyIcons, ScaleCodes) {
     int w, h;
   };
   // Key icon 4 is 46x24 on screen; products truncate.
-  const Case cases[] = {{0, 46, 24}, {2, 92, 48}, {1, 57, 30}, {-1, 34, 18},
+  const Case cases[] = {{0, 46, 24},  {2, 92, 48}, {1, 57, 30}, {-1, 34, 18},
                         {-2, 23, 12}, {3, 46, 24}, {-3, 46, 24}};
   for (const Case& c : cases) {
     int w = 0;

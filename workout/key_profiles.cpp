@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/windows.h"
 #include "pc_psx/pad_predicates.h"
+#include "platform/windows.h"
 #include "runtime/entry/entry_links.h"
 
 ProfileSlots KeyProfileSlots = {ProfileKind::Key, {}};
@@ -115,8 +115,8 @@ bool WriteProfileFile(const ProfileSlots& slots, int number) {
 void SelectProfile(ProfileSlots& slots, int32_t* numberVar, int32_t number) {
   *numberVar = number;
   int32_t* active = ActiveTable(slots.kind);
-  const int32_t* defaults = slots.kind == ProfileKind::Key ? kDefaultKeyAssignment.input
-                                                           : kDefaultJoyAssignment.input;
+  const int32_t* defaults =
+      slots.kind == ProfileKind::Key ? kDefaultKeyAssignment.input : kDefaultJoyAssignment.input;
   // Profile 4 is passed on by the save record but has no slot: it keeps its number and the
   // built-in defaults, like any number without a profile.
   if (number >= 0 && number < kProfileCount && ReadProfileFile(slots, number)) {
@@ -166,15 +166,31 @@ void AssignmentToProfile(ProfileSlots& slots, int number) {
   }
 }
 
-void SelectKeyProfile(int32_t number) { SelectProfile(KeyProfileSlots, &KeyProfileNumber, number); }
-void SelectJoyProfile(int32_t number) { SelectProfile(JoyProfileSlots, &JoyProfileNumber, number); }
-int32_t GetKeyProfile() { return KeyProfileNumber; }
-int32_t GetJoyProfile() { return JoyProfileNumber; }
+void SelectKeyProfile(int32_t number) {
+  SelectProfile(KeyProfileSlots, &KeyProfileNumber, number);
+}
+void SelectJoyProfile(int32_t number) {
+  SelectProfile(JoyProfileSlots, &JoyProfileNumber, number);
+}
+int32_t GetKeyProfile() {
+  return KeyProfileNumber;
+}
+int32_t GetJoyProfile() {
+  return JoyProfileNumber;
+}
 
-bool ReadKeyProfileFile(ProfileSlots& slots, int number) { return ReadProfileFile(slots, number); }
-bool ReadJoyProfileFile(ProfileSlots& slots, int number) { return ReadProfileFile(slots, number); }
-void MakeKeyProfileFolder(char* pathOut) { MakeProfileFolder(ProfileKind::Key, pathOut); }
-void MakeJoyProfileFolder(char* pathOut) { MakeProfileFolder(ProfileKind::Joy, pathOut); }
+bool ReadKeyProfileFile(ProfileSlots& slots, int number) {
+  return ReadProfileFile(slots, number);
+}
+bool ReadJoyProfileFile(ProfileSlots& slots, int number) {
+  return ReadProfileFile(slots, number);
+}
+void MakeKeyProfileFolder(char* pathOut) {
+  MakeProfileFolder(ProfileKind::Key, pathOut);
+}
+void MakeJoyProfileFolder(char* pathOut) {
+  MakeProfileFolder(ProfileKind::Joy, pathOut);
+}
 
 void SetDefaultKeyAssignment() {
   std::memcpy(KeyAssignment.input, kDefaultKeyAssignment.input, sizeof KeyAssignment.input);
@@ -183,8 +199,12 @@ void SetDefaultJoyAssignment() {
   std::memcpy(JoyAssignment.input, kDefaultJoyAssignment.input, sizeof JoyAssignment.input);
 }
 
-void LoadKeyProfileSlots() { LoadSlots(KeyProfileSlots); }
-void LoadJoyProfileSlots() { LoadSlots(JoyProfileSlots); }
+void LoadKeyProfileSlots() {
+  LoadSlots(KeyProfileSlots);
+}
+void LoadJoyProfileSlots() {
+  LoadSlots(JoyProfileSlots);
+}
 int SaveKeyProfiles(int selected) {
   return SaveProfiles(KeyProfileSlots, &KeyProfileNumber, selected);
 }

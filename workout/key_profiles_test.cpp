@@ -50,9 +50,8 @@ class KeyProfilesTest : public ::testing::Test {
 TEST_F(KeyProfilesTest, DefaultsAndProfileMinusOneTouchNoFile) {
   SelectKeyProfile(-1);
   EXPECT_EQ(GetKeyProfile(), -1);
-  EXPECT_EQ(std::memcmp(KeyAssignment.input, kDefaultKeyAssignment.input,
-                        sizeof KeyAssignment.input),
-            0);
+  EXPECT_EQ(
+      std::memcmp(KeyAssignment.input, kDefaultKeyAssignment.input, sizeof KeyAssignment.input), 0);
   EXPECT_FALSE(fs::exists(dir_ + "/data"));
 }
 
@@ -79,9 +78,8 @@ TEST_F(KeyProfilesTest, ShortFilesCountAsMissingLongOnesAreRead) {
   WriteProfile("data/joy_assignment/joyUser1.bin", 7, 111);
   SelectJoyProfile(1);
   EXPECT_EQ(GetJoyProfile(), 1);  // the number is kept whatever follows
-  EXPECT_EQ(std::memcmp(JoyAssignment.input, kDefaultJoyAssignment.input,
-                        sizeof JoyAssignment.input),
-            0);
+  EXPECT_EQ(
+      std::memcmp(JoyAssignment.input, kDefaultJoyAssignment.input, sizeof JoyAssignment.input), 0);
   WriteProfile("data/joy_assignment/joyUser1.bin", 7, 200);
   SelectJoyProfile(1);
   EXPECT_EQ(JoyAssignment.input[0], 7);

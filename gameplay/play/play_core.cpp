@@ -5,8 +5,8 @@
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/play_utils.h"
 #include "gameplay/play/player_records.h"
-#include "runtime/screens/flow_utils.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/screens/flow_utils.h"
 #include "runtime/screens/option_entry.h"
 
 const int8_t JudgeEarly[4] = {-2, -6, -9, -12};

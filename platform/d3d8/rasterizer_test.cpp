@@ -295,9 +295,12 @@ TEST(RasterizerTest, FastPathMatchesReferenceOnRandomPrimitives) {
   auto texel = [&] {
     uint32_t t = rng();
     switch (rng() % 3) {
-      case 0: return t & 0x00FFFFFFu;
-      case 1: return t | 0xFF000000u;
-      default: return t;
+      case 0:
+        return t & 0x00FFFFFFu;
+      case 1:
+        return t | 0xFF000000u;
+      default:
+        return t;
     }
   };
   for (uint32_t& t : tex) t = texel();

@@ -1,8 +1,8 @@
-#include "platform/host/dik_codes.h"
-
 #include <strings.h>
 
 #include <cstdlib>
+
+#include "platform/host/dik_codes.h"
 
 namespace host {
 namespace {

@@ -158,9 +158,9 @@ uint32_t HeadlessHost::StartPeriodicTimer(uint32_t periodMs, TimerCallback cb, v
 }
 
 void HeadlessHost::StopTimer(uint32_t id) {
-  timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                               [id](const Timer& t) { return t.id == id; }),
-                timers_.end());
+  timers_.erase(
+      std::remove_if(timers_.begin(), timers_.end(), [id](const Timer& t) { return t.id == id; }),
+      timers_.end());
 }
 
 bool HeadlessHost::OpenWindow(const char*) {
@@ -168,7 +168,9 @@ bool HeadlessHost::OpenWindow(const char*) {
   return true;
 }
 
-void HeadlessHost::SetFullscreen(bool fullscreen, int, int) { fullscreen_ = fullscreen; }
+void HeadlessHost::SetFullscreen(bool fullscreen, int, int) {
+  fullscreen_ = fullscreen;
+}
 
 bool HeadlessHost::PollEvent(Event& out) {
   if (events_.empty()) return false;
@@ -177,7 +179,9 @@ bool HeadlessHost::PollEvent(Event& out) {
   return true;
 }
 
-void HeadlessHost::PushEvent(const Event& e) { events_.push_back(e); }
+void HeadlessHost::PushEvent(const Event& e) {
+  events_.push_back(e);
+}
 
 void HeadlessHost::OnIdle() {
   if (config_.frameLimit != 0 && frame_ >= config_.frameLimit) {
@@ -233,8 +237,8 @@ void HeadlessHost::ApplyScript(uint32_t frame) {
         ParseInt(a[2], n);
         bool down = a[3] == "down";
         mouse_.buttons[n] = down ? 0x80 : 0;
-        events_.push_back({down ? EventType::MouseButtonDown : EventType::MouseButtonUp,
-                           static_cast<int>(n)});
+        events_.push_back(
+            {down ? EventType::MouseButtonDown : EventType::MouseButtonUp, static_cast<int>(n)});
       }
     } else if (a[0] == "dump") {
       dumpNext_ = true;
@@ -251,7 +255,9 @@ void HeadlessHost::SetKey(int dik, bool down) {
   if (was != down) events_.push_back({down ? EventType::KeyDown : EventType::KeyUp, dik});
 }
 
-void HeadlessHost::GetKeyboard(uint8_t state[256]) { std::memcpy(state, keys_, 256); }
+void HeadlessHost::GetKeyboard(uint8_t state[256]) {
+  std::memcpy(state, keys_, 256);
+}
 
 void HeadlessHost::ReadMouse(MouseState& out) {
   out = mouse_;

@@ -24,21 +24,22 @@ bool KeyDown(HeadlessHost& h, int dik) {
 TEST(HeadlessScript, KeysFollowTheirFrames) {
   HeadlessHost h;
   std::string error;
-  ASSERT_TRUE(h.LoadScript("# warm up\n"
-                           "2 down RETURN\n"
-                           "4 up return\n"
-                           "1 tap DIK_LEFT\n"
-                           "3 down 0xC8   # up arrow by number\n",
-                           &error))
+  ASSERT_TRUE(
+      h.LoadScript("# warm up\n"
+                   "2 down RETURN\n"
+                   "4 up return\n"
+                   "1 tap DIK_LEFT\n"
+                   "3 down 0xC8   # up arrow by number\n",
+                   &error))
       << error;
   std::vector<std::vector<bool>> seen;
   for (int frame = 0; frame < 6; ++frame) {
     h.OnIdle();
     seen.push_back({KeyDown(h, DIK_RETURN), KeyDown(h, DIK_LEFT), KeyDown(h, DIK_UP)});
   }
-  std::vector<std::vector<bool>> expected = {
-      {false, false, false}, {false, true, false}, {true, true, false},
-      {true, false, true},   {false, false, true}, {false, false, true}};
+  std::vector<std::vector<bool>> expected = {{false, false, false}, {false, true, false},
+                                             {true, true, false},   {true, false, true},
+                                             {false, false, true},  {false, false, true}};
   EXPECT_EQ(seen, expected);
 }
 
@@ -46,16 +47,11 @@ TEST(HeadlessScript, MalformedLinesNameTheirLine) {
   struct Case {
     const char* text;
     const char* fragment;
-  } cases[] = {{"x down RETURN\n", "line 1"},
-               {"1 down\n", "unknown key"},
-               {"\n1 down NOSUCHKEY\n", "line 2"},
-               {"1 jump\n", "unknown action"},
-               {"1 joy 9 button 1 down\n", "joy"},
-               {"1 joy 0 button 200 down\n", "joy"},
-               {"1 joy 0 axis 9 5\n", "joy"},
-               {"1 mouse button 9 down\n", "mouse"},
-               {"1 dump now\n", "no arguments"},
-               {"-1 close\n", "frame number"}};
+  } cases[] = {{"x down RETURN\n", "line 1"},      {"1 down\n", "unknown key"},
+               {"\n1 down NOSUCHKEY\n", "line 2"}, {"1 jump\n", "unknown action"},
+               {"1 joy 9 button 1 down\n", "joy"}, {"1 joy 0 button 200 down\n", "joy"},
+               {"1 joy 0 axis 9 5\n", "joy"},      {"1 mouse button 9 down\n", "mouse"},
+               {"1 dump now\n", "no arguments"},   {"-1 close\n", "frame number"}};
   for (const Case& c : cases) {
     HeadlessHost h;
     std::string error;
@@ -68,9 +64,10 @@ TEST(HeadlessScript, JoysticksMouseAndClose) {
   HeadlessConfig config;
   config.joysticks = 2;
   HeadlessHost h(config);
-  ASSERT_TRUE(h.LoadScript("0 joy 1 button 3 down\n0 joy 1 axis 0 -40000\n0 joy 1 pov 9000\n"
-                           "0 mouse move 5 -2\n0 mouse button 1 down\n1 close\n",
-                           nullptr));
+  ASSERT_TRUE(
+      h.LoadScript("0 joy 1 button 3 down\n0 joy 1 axis 0 -40000\n0 joy 1 pov 9000\n"
+                   "0 mouse move 5 -2\n0 mouse button 1 down\n1 close\n",
+                   nullptr));
   h.OnIdle();
   host::JoystickState js;
   ASSERT_TRUE(h.ReadJoystick(1, js));

@@ -23,7 +23,8 @@ std::unique_ptr<Host> ChooseHost() {
   bool sdl = wanted != nullptr && std::strcmp(wanted, "sdl") == 0;
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  bool hasDisplay = (display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0');
+  bool hasDisplay =
+      (display != nullptr && *display != '\0') || (wayland != nullptr && *wayland != '\0');
   if (!headless && (sdl || hasDisplay)) {
     std::unique_ptr<Host> h = MakeSdlHost();
     if (h) return h;
@@ -46,7 +47,9 @@ void Install(std::unique_ptr<Host> h) {
   Slot() = std::move(h);
 }
 
-HeadlessHost* CurrentHeadless() { return dynamic_cast<HeadlessHost*>(&Current()); }
+HeadlessHost* CurrentHeadless() {
+  return dynamic_cast<HeadlessHost*>(&Current());
+}
 
 void Shutdown() {
   std::lock_guard<std::mutex> guard(installLock);

@@ -22,9 +22,9 @@ constexpr int kJoyButtons = 128;
 constexpr int kMouseButtons = 8;
 
 struct JoystickState {
-  int32_t axes[kJoyAxes];  // raw device range -32768..32767
+  int32_t axes[kJoyAxes];        // raw device range -32768..32767
   uint8_t buttons[kJoyButtons];  // 0x80 when pressed
-  int32_t pov;  // hundredths of a degree clockwise from north, -1 when centred
+  int32_t pov;                   // hundredths of a degree clockwise from north, -1 when centred
 };
 
 struct MouseState {

@@ -22,107 +22,198 @@ namespace {
 // SDL scancodes (USB usage numbers) to the keyboard's DirectInput codes.
 int DikFromScancode(SDL_Scancode s) {
   if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) {
-    static constexpr int kLetters[26] = {DIK_A, DIK_B, DIK_C, DIK_D, DIK_E, DIK_F, DIK_G,
-                                         DIK_H, DIK_I, DIK_J, DIK_K, DIK_L, DIK_M, DIK_N,
-                                         DIK_O, DIK_P, DIK_Q, DIK_R, DIK_S, DIK_T, DIK_U,
-                                         DIK_V, DIK_W, DIK_X, DIK_Y, DIK_Z};
+    static constexpr int kLetters[26] = {
+        DIK_A, DIK_B, DIK_C, DIK_D, DIK_E, DIK_F, DIK_G, DIK_H, DIK_I, DIK_J, DIK_K, DIK_L, DIK_M,
+        DIK_N, DIK_O, DIK_P, DIK_Q, DIK_R, DIK_S, DIK_T, DIK_U, DIK_V, DIK_W, DIK_X, DIK_Y, DIK_Z};
     return kLetters[s - SDL_SCANCODE_A];
   }
   if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0) return DIK_1 + (s - SDL_SCANCODE_1);
   if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10) return DIK_F1 + (s - SDL_SCANCODE_F1);
   switch (s) {
-    case SDL_SCANCODE_RETURN: return DIK_RETURN;
-    case SDL_SCANCODE_ESCAPE: return DIK_ESCAPE;
-    case SDL_SCANCODE_BACKSPACE: return DIK_BACK;
-    case SDL_SCANCODE_TAB: return DIK_TAB;
-    case SDL_SCANCODE_SPACE: return DIK_SPACE;
-    case SDL_SCANCODE_MINUS: return DIK_MINUS;
-    case SDL_SCANCODE_EQUALS: return DIK_EQUALS;
-    case SDL_SCANCODE_LEFTBRACKET: return DIK_LBRACKET;
-    case SDL_SCANCODE_RIGHTBRACKET: return DIK_RBRACKET;
-    case SDL_SCANCODE_BACKSLASH: return DIK_BACKSLASH;
-    case SDL_SCANCODE_NONUSHASH: return DIK_BACKSLASH;
-    case SDL_SCANCODE_SEMICOLON: return DIK_SEMICOLON;
-    case SDL_SCANCODE_APOSTROPHE: return DIK_APOSTROPHE;
-    case SDL_SCANCODE_GRAVE: return DIK_GRAVE;
-    case SDL_SCANCODE_COMMA: return DIK_COMMA;
-    case SDL_SCANCODE_PERIOD: return DIK_PERIOD;
-    case SDL_SCANCODE_SLASH: return DIK_SLASH;
-    case SDL_SCANCODE_CAPSLOCK: return DIK_CAPITAL;
-    case SDL_SCANCODE_F11: return DIK_F11;
-    case SDL_SCANCODE_F12: return DIK_F12;
-    case SDL_SCANCODE_F13: return DIK_F13;
-    case SDL_SCANCODE_F14: return DIK_F14;
-    case SDL_SCANCODE_F15: return DIK_F15;
-    case SDL_SCANCODE_PRINTSCREEN: return DIK_SYSRQ;
-    case SDL_SCANCODE_SCROLLLOCK: return DIK_SCROLL;
-    case SDL_SCANCODE_PAUSE: return DIK_PAUSE;
-    case SDL_SCANCODE_INSERT: return DIK_INSERT;
-    case SDL_SCANCODE_HOME: return DIK_HOME;
-    case SDL_SCANCODE_PAGEUP: return DIK_PRIOR;
-    case SDL_SCANCODE_DELETE: return DIK_DELETE;
-    case SDL_SCANCODE_END: return DIK_END;
-    case SDL_SCANCODE_PAGEDOWN: return DIK_NEXT;
-    case SDL_SCANCODE_RIGHT: return DIK_RIGHT;
-    case SDL_SCANCODE_LEFT: return DIK_LEFT;
-    case SDL_SCANCODE_DOWN: return DIK_DOWN;
-    case SDL_SCANCODE_UP: return DIK_UP;
-    case SDL_SCANCODE_NUMLOCKCLEAR: return DIK_NUMLOCK;
-    case SDL_SCANCODE_KP_DIVIDE: return DIK_DIVIDE;
-    case SDL_SCANCODE_KP_MULTIPLY: return DIK_MULTIPLY;
-    case SDL_SCANCODE_KP_MINUS: return DIK_SUBTRACT;
-    case SDL_SCANCODE_KP_PLUS: return DIK_ADD;
-    case SDL_SCANCODE_KP_ENTER: return DIK_NUMPADENTER;
-    case SDL_SCANCODE_KP_1: return DIK_NUMPAD1;
-    case SDL_SCANCODE_KP_2: return DIK_NUMPAD2;
-    case SDL_SCANCODE_KP_3: return DIK_NUMPAD3;
-    case SDL_SCANCODE_KP_4: return DIK_NUMPAD4;
-    case SDL_SCANCODE_KP_5: return DIK_NUMPAD5;
-    case SDL_SCANCODE_KP_6: return DIK_NUMPAD6;
-    case SDL_SCANCODE_KP_7: return DIK_NUMPAD7;
-    case SDL_SCANCODE_KP_8: return DIK_NUMPAD8;
-    case SDL_SCANCODE_KP_9: return DIK_NUMPAD9;
-    case SDL_SCANCODE_KP_0: return DIK_NUMPAD0;
-    case SDL_SCANCODE_KP_PERIOD: return DIK_DECIMAL;
-    case SDL_SCANCODE_KP_EQUALS: return DIK_NUMPADEQUALS;
-    case SDL_SCANCODE_KP_COMMA: return DIK_NUMPADCOMMA;
-    case SDL_SCANCODE_NONUSBACKSLASH: return DIK_OEM_102;
-    case SDL_SCANCODE_APPLICATION: return DIK_APPS;
-    case SDL_SCANCODE_POWER: return DIK_POWER;
-    case SDL_SCANCODE_SLEEP: return DIK_SLEEP;
-    case SDL_SCANCODE_MUTE: return DIK_MUTE;
-    case SDL_SCANCODE_VOLUMEUP: return DIK_VOLUMEUP;
-    case SDL_SCANCODE_VOLUMEDOWN: return DIK_VOLUMEDOWN;
-    case SDL_SCANCODE_STOP: return DIK_STOP;
-    case SDL_SCANCODE_LCTRL: return DIK_LCONTROL;
-    case SDL_SCANCODE_LSHIFT: return DIK_LSHIFT;
-    case SDL_SCANCODE_LALT: return DIK_LMENU;
-    case SDL_SCANCODE_LGUI: return DIK_LWIN;
-    case SDL_SCANCODE_RCTRL: return DIK_RCONTROL;
-    case SDL_SCANCODE_RSHIFT: return DIK_RSHIFT;
-    case SDL_SCANCODE_RALT: return DIK_RMENU;
-    case SDL_SCANCODE_RGUI: return DIK_RWIN;
-    case SDL_SCANCODE_INTERNATIONAL1: return DIK_ABNT_C1;
-    case SDL_SCANCODE_INTERNATIONAL2: return DIK_KANA;
-    case SDL_SCANCODE_INTERNATIONAL3: return DIK_YEN;
-    case SDL_SCANCODE_INTERNATIONAL4: return DIK_CONVERT;
-    case SDL_SCANCODE_INTERNATIONAL5: return DIK_NOCONVERT;
-    case SDL_SCANCODE_AUDIONEXT: return DIK_NEXTTRACK;
-    case SDL_SCANCODE_AUDIOPREV: return DIK_PREVTRACK;
-    case SDL_SCANCODE_AUDIOSTOP: return DIK_MEDIASTOP;
-    case SDL_SCANCODE_AUDIOPLAY: return DIK_PLAYPAUSE;
-    case SDL_SCANCODE_MAIL: return DIK_MAIL;
-    case SDL_SCANCODE_CALCULATOR: return DIK_CALCULATOR;
-    case SDL_SCANCODE_COMPUTER: return DIK_MYCOMPUTER;
-    case SDL_SCANCODE_AC_SEARCH: return DIK_WEBSEARCH;
-    case SDL_SCANCODE_AC_HOME: return DIK_WEBHOME;
-    case SDL_SCANCODE_AC_BACK: return DIK_WEBBACK;
-    case SDL_SCANCODE_AC_FORWARD: return DIK_WEBFORWARD;
-    case SDL_SCANCODE_AC_STOP: return DIK_WEBSTOP;
-    case SDL_SCANCODE_AC_REFRESH: return DIK_WEBREFRESH;
-    case SDL_SCANCODE_AC_BOOKMARKS: return DIK_WEBFAVORITES;
-    case SDL_SCANCODE_MEDIASELECT: return DIK_MEDIASELECT;
-    default: return -1;
+    case SDL_SCANCODE_RETURN:
+      return DIK_RETURN;
+    case SDL_SCANCODE_ESCAPE:
+      return DIK_ESCAPE;
+    case SDL_SCANCODE_BACKSPACE:
+      return DIK_BACK;
+    case SDL_SCANCODE_TAB:
+      return DIK_TAB;
+    case SDL_SCANCODE_SPACE:
+      return DIK_SPACE;
+    case SDL_SCANCODE_MINUS:
+      return DIK_MINUS;
+    case SDL_SCANCODE_EQUALS:
+      return DIK_EQUALS;
+    case SDL_SCANCODE_LEFTBRACKET:
+      return DIK_LBRACKET;
+    case SDL_SCANCODE_RIGHTBRACKET:
+      return DIK_RBRACKET;
+    case SDL_SCANCODE_BACKSLASH:
+      return DIK_BACKSLASH;
+    case SDL_SCANCODE_NONUSHASH:
+      return DIK_BACKSLASH;
+    case SDL_SCANCODE_SEMICOLON:
+      return DIK_SEMICOLON;
+    case SDL_SCANCODE_APOSTROPHE:
+      return DIK_APOSTROPHE;
+    case SDL_SCANCODE_GRAVE:
+      return DIK_GRAVE;
+    case SDL_SCANCODE_COMMA:
+      return DIK_COMMA;
+    case SDL_SCANCODE_PERIOD:
+      return DIK_PERIOD;
+    case SDL_SCANCODE_SLASH:
+      return DIK_SLASH;
+    case SDL_SCANCODE_CAPSLOCK:
+      return DIK_CAPITAL;
+    case SDL_SCANCODE_F11:
+      return DIK_F11;
+    case SDL_SCANCODE_F12:
+      return DIK_F12;
+    case SDL_SCANCODE_F13:
+      return DIK_F13;
+    case SDL_SCANCODE_F14:
+      return DIK_F14;
+    case SDL_SCANCODE_F15:
+      return DIK_F15;
+    case SDL_SCANCODE_PRINTSCREEN:
+      return DIK_SYSRQ;
+    case SDL_SCANCODE_SCROLLLOCK:
+      return DIK_SCROLL;
+    case SDL_SCANCODE_PAUSE:
+      return DIK_PAUSE;
+    case SDL_SCANCODE_INSERT:
+      return DIK_INSERT;
+    case SDL_SCANCODE_HOME:
+      return DIK_HOME;
+    case SDL_SCANCODE_PAGEUP:
+      return DIK_PRIOR;
+    case SDL_SCANCODE_DELETE:
+      return DIK_DELETE;
+    case SDL_SCANCODE_END:
+      return DIK_END;
+    case SDL_SCANCODE_PAGEDOWN:
+      return DIK_NEXT;
+    case SDL_SCANCODE_RIGHT:
+      return DIK_RIGHT;
+    case SDL_SCANCODE_LEFT:
+      return DIK_LEFT;
+    case SDL_SCANCODE_DOWN:
+      return DIK_DOWN;
+    case SDL_SCANCODE_UP:
+      return DIK_UP;
+    case SDL_SCANCODE_NUMLOCKCLEAR:
+      return DIK_NUMLOCK;
+    case SDL_SCANCODE_KP_DIVIDE:
+      return DIK_DIVIDE;
+    case SDL_SCANCODE_KP_MULTIPLY:
+      return DIK_MULTIPLY;
+    case SDL_SCANCODE_KP_MINUS:
+      return DIK_SUBTRACT;
+    case SDL_SCANCODE_KP_PLUS:
+      return DIK_ADD;
+    case SDL_SCANCODE_KP_ENTER:
+      return DIK_NUMPADENTER;
+    case SDL_SCANCODE_KP_1:
+      return DIK_NUMPAD1;
+    case SDL_SCANCODE_KP_2:
+      return DIK_NUMPAD2;
+    case SDL_SCANCODE_KP_3:
+      return DIK_NUMPAD3;
+    case SDL_SCANCODE_KP_4:
+      return DIK_NUMPAD4;
+    case SDL_SCANCODE_KP_5:
+      return DIK_NUMPAD5;
+    case SDL_SCANCODE_KP_6:
+      return DIK_NUMPAD6;
+    case SDL_SCANCODE_KP_7:
+      return DIK_NUMPAD7;
+    case SDL_SCANCODE_KP_8:
+      return DIK_NUMPAD8;
+    case SDL_SCANCODE_KP_9:
+      return DIK_NUMPAD9;
+    case SDL_SCANCODE_KP_0:
+      return DIK_NUMPAD0;
+    case SDL_SCANCODE_KP_PERIOD:
+      return DIK_DECIMAL;
+    case SDL_SCANCODE_KP_EQUALS:
+      return DIK_NUMPADEQUALS;
+    case SDL_SCANCODE_KP_COMMA:
+      return DIK_NUMPADCOMMA;
+    case SDL_SCANCODE_NONUSBACKSLASH:
+      return DIK_OEM_102;
+    case SDL_SCANCODE_APPLICATION:
+      return DIK_APPS;
+    case SDL_SCANCODE_POWER:
+      return DIK_POWER;
+    case SDL_SCANCODE_SLEEP:
+      return DIK_SLEEP;
+    case SDL_SCANCODE_MUTE:
+      return DIK_MUTE;
+    case SDL_SCANCODE_VOLUMEUP:
+      return DIK_VOLUMEUP;
+    case SDL_SCANCODE_VOLUMEDOWN:
+      return DIK_VOLUMEDOWN;
+    case SDL_SCANCODE_STOP:
+      return DIK_STOP;
+    case SDL_SCANCODE_LCTRL:
+      return DIK_LCONTROL;
+    case SDL_SCANCODE_LSHIFT:
+      return DIK_LSHIFT;
+    case SDL_SCANCODE_LALT:
+      return DIK_LMENU;
+    case SDL_SCANCODE_LGUI:
+      return DIK_LWIN;
+    case SDL_SCANCODE_RCTRL:
+      return DIK_RCONTROL;
+    case SDL_SCANCODE_RSHIFT:
+      return DIK_RSHIFT;
+    case SDL_SCANCODE_RALT:
+      return DIK_RMENU;
+    case SDL_SCANCODE_RGUI:
+      return DIK_RWIN;
+    case SDL_SCANCODE_INTERNATIONAL1:
+      return DIK_ABNT_C1;
+    case SDL_SCANCODE_INTERNATIONAL2:
+      return DIK_KANA;
+    case SDL_SCANCODE_INTERNATIONAL3:
+      return DIK_YEN;
+    case SDL_SCANCODE_INTERNATIONAL4:
+      return DIK_CONVERT;
+    case SDL_SCANCODE_INTERNATIONAL5:
+      return DIK_NOCONVERT;
+    case SDL_SCANCODE_AUDIONEXT:
+      return DIK_NEXTTRACK;
+    case SDL_SCANCODE_AUDIOPREV:
+      return DIK_PREVTRACK;
+    case SDL_SCANCODE_AUDIOSTOP:
+      return DIK_MEDIASTOP;
+    case SDL_SCANCODE_AUDIOPLAY:
+      return DIK_PLAYPAUSE;
+    case SDL_SCANCODE_MAIL:
+      return DIK_MAIL;
+    case SDL_SCANCODE_CALCULATOR:
+      return DIK_CALCULATOR;
+    case SDL_SCANCODE_COMPUTER:
+      return DIK_MYCOMPUTER;
+    case SDL_SCANCODE_AC_SEARCH:
+      return DIK_WEBSEARCH;
+    case SDL_SCANCODE_AC_HOME:
+      return DIK_WEBHOME;
+    case SDL_SCANCODE_AC_BACK:
+      return DIK_WEBBACK;
+    case SDL_SCANCODE_AC_FORWARD:
+      return DIK_WEBFORWARD;
+    case SDL_SCANCODE_AC_STOP:
+      return DIK_WEBSTOP;
+    case SDL_SCANCODE_AC_REFRESH:
+      return DIK_WEBREFRESH;
+    case SDL_SCANCODE_AC_BOOKMARKS:
+      return DIK_WEBFAVORITES;
+    case SDL_SCANCODE_MEDIASELECT:
+      return DIK_MEDIASELECT;
+    default:
+      return -1;
   }
 }
 
@@ -274,9 +365,9 @@ class SdlHost : public Host {
           break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
-          out = {e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseButtonDown
-                                               : EventType::MouseButtonUp,
-                 e.button.button - 1};
+          out = {
+              e.type == SDL_MOUSEBUTTONDOWN ? EventType::MouseButtonDown : EventType::MouseButtonUp,
+              e.button.button - 1};
           return true;
         case SDL_JOYDEVICEADDED:
         case SDL_JOYDEVICEREMOVED:
@@ -312,7 +403,8 @@ class SdlHost : public Host {
     out.dy = dy;
     out.dz = wheel_;
     wheel_ = 0;
-    for (int b = 0; b < kMouseButtons; ++b) out.buttons[b] = (buttons & SDL_BUTTON(b + 1)) ? 0x80 : 0;
+    for (int b = 0; b < kMouseButtons; ++b)
+      out.buttons[b] = (buttons & SDL_BUTTON(b + 1)) ? 0x80 : 0;
   }
 
   int JoystickCount() override {
@@ -345,15 +437,32 @@ class SdlHost : public Host {
     out.pov = -1;
     if (SDL_JoystickNumHats(j) > 0) {
       switch (SDL_JoystickGetHat(j, 0)) {
-        case SDL_HAT_UP: out.pov = 0; break;
-        case SDL_HAT_RIGHTUP: out.pov = 4500; break;
-        case SDL_HAT_RIGHT: out.pov = 9000; break;
-        case SDL_HAT_RIGHTDOWN: out.pov = 13500; break;
-        case SDL_HAT_DOWN: out.pov = 18000; break;
-        case SDL_HAT_LEFTDOWN: out.pov = 22500; break;
-        case SDL_HAT_LEFT: out.pov = 27000; break;
-        case SDL_HAT_LEFTUP: out.pov = 31500; break;
-        default: break;
+        case SDL_HAT_UP:
+          out.pov = 0;
+          break;
+        case SDL_HAT_RIGHTUP:
+          out.pov = 4500;
+          break;
+        case SDL_HAT_RIGHT:
+          out.pov = 9000;
+          break;
+        case SDL_HAT_RIGHTDOWN:
+          out.pov = 13500;
+          break;
+        case SDL_HAT_DOWN:
+          out.pov = 18000;
+          break;
+        case SDL_HAT_LEFTDOWN:
+          out.pov = 22500;
+          break;
+        case SDL_HAT_LEFT:
+          out.pov = 27000;
+          break;
+        case SDL_HAT_LEFTUP:
+          out.pov = 31500;
+          break;
+        default:
+          break;
       }
     }
     return true;
@@ -363,8 +472,8 @@ class SdlHost : public Host {
     if (renderer_ == nullptr || pixels == nullptr || width <= 0 || height <= 0) return;
     if (texture_ == nullptr || width != texWidth_ || height != texHeight_) {
       if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888,
-                                   SDL_TEXTUREACCESS_STREAMING, width, height);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+                                   width, height);
       if (texture_ == nullptr) return;
       texWidth_ = width;
       texHeight_ = height;
@@ -451,7 +560,8 @@ class SdlHost : public Host {
     for (int i = 0; i < n; ++i) {
       SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(i);
       bool open = false;
-      for (SDL_Joystick* j : joysticks_) open = open || (j != nullptr && SDL_JoystickInstanceID(j) == id);
+      for (SDL_Joystick* j : joysticks_)
+        open = open || (j != nullptr && SDL_JoystickInstanceID(j) == id);
       if (open) continue;
       for (SDL_Joystick*& j : joysticks_) {
         if (j == nullptr) {

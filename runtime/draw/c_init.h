@@ -9,5 +9,4 @@
 // x with bit 15 set places the image at (x & 0x3FF, y) and its colours at (clutX, clutY).
 // Index -1 means 0. Tim_Trans also releases the texture pages the new one covers.
 void Tim_Trans(TexTransList* const* holder, int x, int y, int clutX, int clutY, int index);
-void Tim_TransNoRefresh(TexTransList* const* holder, int x, int y, int clutX, int clutY,
-                        int index);
+void Tim_TransNoRefresh(TexTransList* const* holder, int x, int y, int clutX, int clutY, int index);

@@ -154,7 +154,7 @@ TEST_F(TimTransTest, ListsWithoutColoursOrPastTheirEnd) {
 
 TEST_F(TimTransTest, OnlyTimTransReleasesCoveredPages) {
   Tim_Trans(&holder_, 0, 0, 0, 0, 0);  // (512, 0)
-  images_[1].x = 512;                   // the second image over the first
+  images_[1].x = 512;                  // the second image over the first
   Tim_TransNoRefresh(&holder_, 0, 0, 0, 0, 1);
   int pages = 0;
   for (TexturePage* p = TexturePageList; p != nullptr; p = p->next) ++pages;

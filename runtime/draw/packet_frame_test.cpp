@@ -19,7 +19,8 @@
 
 namespace {
 
-const std::string kGolden = std::string(PENDARO_SOURCE_DIR) + "/runtime/draw/testdata/packet_frame.png";
+const std::string kGolden =
+    std::string(PENDARO_SOURCE_DIR) + "/runtime/draw/testdata/packet_frame.png";
 
 bool ReadPng(const std::string& path, std::vector<uint32_t>& pixels, int& w, int& h) {
   png_image image = {};

@@ -8,12 +8,12 @@
 #include "pc_psx/root_counters.h"
 #include "pc_psx/vram.h"
 #include "platform/windows.h"
+#include "runtime/draw/packet_builders.h"
 #include "runtime/entry/boot_images.h"
-#include "runtime/songs/data_archive.h"
-#include "runtime/songs/file_services.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/graphics_startup.h"
-#include "runtime/draw/packet_builders.h"
+#include "runtime/songs/data_archive.h"
+#include "runtime/songs/file_services.h"
 #include "runtime/songs/song_files.h"
 #include "runtime/songs/song_table.h"
 #include "vrgl/app.h"
@@ -25,40 +25,94 @@
 namespace links {
 
 // Platform objects.
-void TickFrameTimer() { vrgl_app.TickFrameTimer(); }
-uint32_t FrameDeltaMs() { return vrgl_app.frameDelta.load(std::memory_order_relaxed); }
-bool InitAudio() { return vrgl_audio.Init(); }
-bool InitInput() { return vrgl_input.Init(0); }
-bool InitGraphics() { return InitGameGraphics(); }
-void SetSceneClearColour(int r, int g, int b) { SetSceneZeroClear(r, g, b); }
-void PollInput() { vrgl_input.Poll(); }
-void RenderFrame() { vrgl_graphic.Render(); }
-void ClearLightPool() { AllClearLight(); }
-void ReleaseInput() { vrgl_input.Release(); }
-void ReleaseAudio() { vrgl_audio.Release(); }
-void ReleaseGraphics() { vrgl_graphic.Release(); }
+void TickFrameTimer() {
+  vrgl_app.TickFrameTimer();
+}
+uint32_t FrameDeltaMs() {
+  return vrgl_app.frameDelta.load(std::memory_order_relaxed);
+}
+bool InitAudio() {
+  return vrgl_audio.Init();
+}
+bool InitInput() {
+  return vrgl_input.Init(0);
+}
+bool InitGraphics() {
+  return InitGameGraphics();
+}
+void SetSceneClearColour(int r, int g, int b) {
+  SetSceneZeroClear(r, g, b);
+}
+void PollInput() {
+  vrgl_input.Poll();
+}
+void RenderFrame() {
+  vrgl_graphic.Render();
+}
+void ClearLightPool() {
+  AllClearLight();
+}
+void ReleaseInput() {
+  vrgl_input.Release();
+}
+void ReleaseAudio() {
+  vrgl_audio.Release();
+}
+void ReleaseGraphics() {
+  vrgl_graphic.Release();
+}
 
 // Archives, song table and file services.
-bool IsFileBusyNow() { return IsFileBusy() != 0; }
-void SetFileBusyFlag(int value) { SetFileBusy(value); }
-bool OpenDataArchive() { return ::OpenDataArchive() != 0; }
-bool InitSongFolders() { return ::InitSongFolders() != 0; }
-bool OpenEditionArchive() { return ::OpenEditionArchive() != 0; }
-void OpenPackDataFiles() { ::OpenPackDataFiles(); }
-void ComputeSongChartLengths() { ::ComputeSongChartLengths(); }
-void CloseArchives() { ::CloseArchives(); }
+bool IsFileBusyNow() {
+  return IsFileBusy() != 0;
+}
+void SetFileBusyFlag(int value) {
+  SetFileBusy(value);
+}
+bool OpenDataArchive() {
+  return ::OpenDataArchive() != 0;
+}
+bool InitSongFolders() {
+  return ::InitSongFolders() != 0;
+}
+bool OpenEditionArchive() {
+  return ::OpenEditionArchive() != 0;
+}
+void OpenPackDataFiles() {
+  ::OpenPackDataFiles();
+}
+void ComputeSongChartLengths() {
+  ::ComputeSongChartLengths();
+}
+void CloseArchives() {
+  ::CloseArchives();
+}
 
 // Console-library emulation.
-void SetPacketCursor(uint8_t* cursor) { PacketCursor = cursor; }
-void SetCurrentOrderingTable(GsOT_TAG* table) { CurrentOrderingTable = table; }
-void ClearOrderingTable(GsOT_TAG* table, int entries) { ClearOTagR(table, entries); }
-void VSyncFrames(int mode) { VSync(mode); }
-void PutDisplayEnvironment(int buffer) { PutDispEnv(&DisplayEnvironments[buffer & 1]); }
+void SetPacketCursor(uint8_t* cursor) {
+  PacketCursor = cursor;
+}
+void SetCurrentOrderingTable(GsOT_TAG* table) {
+  CurrentOrderingTable = table;
+}
+void ClearOrderingTable(GsOT_TAG* table, int entries) {
+  ClearOTagR(table, entries);
+}
+void VSyncFrames(int mode) {
+  VSync(mode);
+}
+void PutDisplayEnvironment(int buffer) {
+  PutDispEnv(&DisplayEnvironments[buffer & 1]);
+}
 void DrawOrderingTable(int buffer) {
   DrawOTagEnv(OrderingTables[buffer & 1].tag, &DrawEnvironments[buffer & 1]);
 }
-void DefaultDrawEnv(DRAWENV* env, int x, int y, int w, int h) { SetDefDrawEnv(env, x, y, w, h); }
-void DefaultDispEnv(DISPENV* env, int x, int y, int w, int h) { SetDefDispEnv(env, x, y, w, h); }
+void DefaultDrawEnv(DRAWENV* env, int x, int y, int w, int h) {
+  SetDefDrawEnv(env, x, y, w, h);
+}
+void DefaultDispEnv(DISPENV* env, int x, int y, int w, int h) {
+  SetDefDispEnv(env, x, y, w, h);
+}
 void InitGeometry() {
   InitGeom();
   SetGeomOffset(0, 0);
@@ -69,11 +123,21 @@ void ClearImageBlack(int x, int y, int w, int h) {
             static_cast<int16_t>(h)};
   ClearImage(&r, 0, 0, 0);
 }
-void SetupSpareOrderingTable() { InitAuxOrderingTable(); }
-void TransferBootImages() { TexTransSub2(&BootImageListHolder); }
-void FreeVramBlocks() { ::FreeVramBlocks(); }
-void ClearMusicFade() { CdAudioResetFade(); }
-void ServiceMusicStream() { CdAudioService(); }
+void SetupSpareOrderingTable() {
+  InitAuxOrderingTable();
+}
+void TransferBootImages() {
+  TexTransSub2(&BootImageListHolder);
+}
+void FreeVramBlocks() {
+  ::FreeVramBlocks();
+}
+void ClearMusicFade() {
+  CdAudioResetFade();
+}
+void ServiceMusicStream() {
+  CdAudioService();
+}
 void AddIconSprite(int x, int y, int w, int h, int pageX, int pageY, int u, int v, int tw, int th,
                    int grey, int otEntry) {
   AddSpriteQuad(x, y, w, h, pageX, pageY, 0, 0, u, v, tw, th, grey, grey, grey, otEntry, 0);
@@ -111,12 +175,16 @@ void LoadScaledFont() {}
 void LoadPcFont() {}
 void RequestAutoLoadOverlay() {}
 // The auto-load overlay reports done on its first frame.
-int RunOverlayFrame() { return 1; }
+int RunOverlayFrame() {
+  return 1;
+}
 void LoadSystemDataFromImage() {}
 void EnterMainGameMode() {}
 void StepMainGameMode() {}
 void ServiceVramUploads() {}
-bool DisplayModeChangeRequested() { return false; }
+bool DisplayModeChangeRequested() {
+  return false;
+}
 void ResetVramUploadQueue() {}
 void RunStartupLoadJob() {}
 void LoadCharacterDlls() {}

@@ -7,8 +7,12 @@
 
 namespace links {
 
-void SetFrameIntervalByte(uint8_t value) { sessionGlobals.frameInterval = value; }
-uint8_t FrameIntervalByte() { return sessionGlobals.frameInterval; }
+void SetFrameIntervalByte(uint8_t value) {
+  sessionGlobals.frameInterval = value;
+}
+uint8_t FrameIntervalByte() {
+  return sessionGlobals.frameInterval;
+}
 // Only the timer thread writes the counter; a plain read and write back, as the main thread
 // never writes it.
 void RaiseSessionFrameCounter() {
@@ -19,7 +23,11 @@ uint32_t SessionFrameCounter() {
   return sessionGlobals.frameCounter.load(std::memory_order_relaxed);
 }
 
-void MarkPlayersInactive() { ResetPlayersInactive(); }
-void UpdatePlaySceneFlag() { ::UpdatePlaySceneFlag(); }
+void MarkPlayersInactive() {
+  ResetPlayersInactive();
+}
+void UpdatePlaySceneFlag() {
+  ::UpdatePlaySceneFlag();
+}
 
 }  // namespace links

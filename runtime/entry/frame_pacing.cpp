@@ -5,7 +5,9 @@
 
 FramePacingState framePacing;
 
-void ResetFramePacing() { framePacing = FramePacingState{}; }
+void ResetFramePacing() {
+  framePacing = FramePacingState{};
+}
 
 int DecideFramePresent(uint32_t deltaMs, bool fileBusy, uint32_t* padMs) {
   *padMs = 0;
@@ -58,12 +60,14 @@ int32_t CountFrameTicksFor(uint32_t deltaMs) {
   // The float nearest 1/33: exact multiples of 33 give whole counts.
   auto n = static_cast<int32_t>(s.tickAccumulator * 0.030303031f);
   s.lastFrameTicks = n;
-  s.tickAccumulator = static_cast<float>(static_cast<double>(s.tickAccumulator) -
-                                         static_cast<double>(n) * 33.0);
+  s.tickAccumulator =
+      static_cast<float>(static_cast<double>(s.tickAccumulator) - static_cast<double>(n) * 33.0);
   return n;
 }
 
-int32_t CountFrameTicks() { return CountFrameTicksFor(links::FrameDeltaMs()); }
+int32_t CountFrameTicks() {
+  return CountFrameTicksFor(links::FrameDeltaMs());
+}
 
 void BusyWaitMs(uint32_t ms) {
   DWORD start = timeGetTime();

@@ -7,10 +7,10 @@
 
 // Skip counts and the tick accumulator; they start at 0 and live for the run.
 struct FramePacingState {
-  uint32_t pendingSkips;    // presents to drop after a slow frame, 0 = none
-  uint32_t skippedFrames;   // presents dropped so far
-  float tickAccumulator;    // milliseconds not yet turned into 33-ms ticks
-  int32_t lastFrameTicks;   // ticks of the last frame (read by the play utilities)
+  uint32_t pendingSkips;   // presents to drop after a slow frame, 0 = none
+  uint32_t skippedFrames;  // presents dropped so far
+  float tickAccumulator;   // milliseconds not yet turned into 33-ms ticks
+  int32_t lastFrameTicks;  // ticks of the last frame (read by the play utilities)
 };
 
 extern FramePacingState framePacing;

@@ -19,8 +19,8 @@ struct PaceCase {
 
 TEST(FramePacing, SingleFrameDecisions) {
   const PaceCase cases[] = {
-      {29, 1, 4, 0},  {30, 1, 0, 0},  {36, 1, 0, 0},  {37, 0, 0, 1},
-      {0, 1, 33, 0},  {65, 0, 0, 1},  {66, 0, 0, 2},  {200, 0, 0, 5},
+      {29, 1, 4, 0}, {30, 1, 0, 0}, {36, 1, 0, 0}, {37, 0, 0, 1},
+      {0, 1, 33, 0}, {65, 0, 0, 1}, {66, 0, 0, 2}, {200, 0, 0, 5},
   };
   for (const PaceCase& c : cases) {
     ResetFramePacing();

@@ -32,14 +32,18 @@ void SetupScreenEnvironments() {
   }
 }
 
-void InitGeometryForScreen() { links::InitGeometry(); }
+void InitGeometryForScreen() {
+  links::InitGeometry();
+}
 
 void ResetScreenEnvironments() {
   SetupScreenEnvironments();
   InitGeometryForScreen();
 }
 
-void ClearScreenArea(int width) { links::ClearImageBlack(0, 0, width, 480); }
+void ClearScreenArea(int width) {
+  links::ClearImageBlack(0, 0, width, 480);
+}
 
 void ResetScreenAndClear() {
   ResetScreenEnvironments();

@@ -60,4 +60,6 @@ bool RunFrame() {
   return true;
 }
 
-void RootCounterCallback() { links::RaiseSessionFrameCounter(); }
+void RootCounterCallback() {
+  links::RaiseSessionFrameCounter();
+}

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "platform/host/headless_host.h"
 #include "pc_psx/ordering_table.h"
 #include "pc_psx/root_counters.h"
+#include "platform/host/headless_host.h"
 #include "platform/windows.h"
 #include "runtime/entry/entry_links.h"
 #include "runtime/entry/frame_pacing.h"

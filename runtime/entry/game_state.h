@@ -25,44 +25,44 @@ struct PadRecord {
 };
 
 struct MainState {
-  uint8_t bufferByte;           // display-buffer index of the frame being built
-  int16_t screenWidth;          // 320, 512 or 640
-  int16_t screenHeight;         // 240 or 480
-  uint8_t textBrightness;       // 0..128 colour scale of the text drawers
-  uint16_t frameClock;          // whole 33-ms periods, wrapping
+  uint8_t bufferByte;      // display-buffer index of the frame being built
+  int16_t screenWidth;     // 320, 512 or 640
+  int16_t screenHeight;    // 240 or 480
+  uint8_t textBrightness;  // 0..128 colour scale of the text drawers
+  uint16_t frameClock;     // whole 33-ms periods, wrapping
   int16_t bootCountdown;
   int16_t mode;
   int16_t subMode;
   int16_t step;
   int16_t subStep;
-  uint8_t padConnectedMask;     // bit 0 pad 0, bit 1 pad 1
-  PadRecord rawPads[2];         // per console pad
-  PadRecord gameButtons[2];     // per player, after the option-dependent mapping
-  uint8_t pulseBrightness;      // 64..128 triangle
-  uint8_t pulseDirection;       // 0 rising, 1 falling
-  uint8_t* packetBuffer;        // this frame's packet buffer
-  GsOT* orderingTableHeader;    // this frame's header
-  GsOT_TAG* orderingTable;      // this frame's entry array
-  uint8_t editBytes[2];         // kept by the edit screens
-  uint8_t inputSwitches[2];     // [0] read by the pad vibration, [1] by the pad mapping
+  uint8_t padConnectedMask;   // bit 0 pad 0, bit 1 pad 1
+  PadRecord rawPads[2];       // per console pad
+  PadRecord gameButtons[2];   // per player, after the option-dependent mapping
+  uint8_t pulseBrightness;    // 64..128 triangle
+  uint8_t pulseDirection;     // 0 rising, 1 falling
+  uint8_t* packetBuffer;      // this frame's packet buffer
+  GsOT* orderingTableHeader;  // this frame's header
+  GsOT_TAG* orderingTable;    // this frame's entry array
+  uint8_t editBytes[2];       // kept by the edit screens
+  uint8_t inputSwitches[2];   // [0] read by the pad vibration, [1] by the pad mapping
   uint8_t playSceneByte;
   uint8_t selectHoldCounters[2];
-  uint8_t frozen;               // set by FreezeDisplay
+  uint8_t frozen;  // set by FreezeDisplay
   uint8_t selectArmed[2];
-  uint8_t playVariant;          // 0 or 1
+  uint8_t playVariant;  // 0 or 1
   uint8_t padMapVariant;
 };
 
 struct ControlState {
   uint8_t runFlag;
-  uint8_t displayHold;          // 1 = keep showing the held buffer
-  uint8_t startupDone;          // 1 after the first start-up has finished
-  int16_t textDepth;            // ordering-table index of text
-  uint8_t backgroundDim;        // cleared each GameMainTick, set by the play screen
-  uint8_t overlayBytes[16];     // the overlay executive's state and per-overlay sub-states
-  uint8_t savePending;          // the system data has changed; an auto-save is due
-  uint8_t currentOverlay;       // 0..11
-  uint8_t heldBuffer;           // buffer shown while the display is held
+  uint8_t displayHold;       // 1 = keep showing the held buffer
+  uint8_t startupDone;       // 1 after the first start-up has finished
+  int16_t textDepth;         // ordering-table index of text
+  uint8_t backgroundDim;     // cleared each GameMainTick, set by the play screen
+  uint8_t overlayBytes[16];  // the overlay executive's state and per-overlay sub-states
+  uint8_t savePending;       // the system data has changed; an auto-save is due
+  uint8_t currentOverlay;    // 0..11
+  uint8_t heldBuffer;        // buffer shown while the display is held
   uint32_t workMemoryTop;
 };
 
@@ -90,8 +90,12 @@ extern GsOT_TAG OrderingTableEntries[2][kOrderingTableEntries];
 extern DISPENV DisplayEnvironments[2];
 extern DRAWENV DrawEnvironments[2];
 
-inline MainState* GetMainState() { return gamePointers.mainState; }
-inline ControlState* GetControlState() { return gamePointers.controlState; }
+inline MainState* GetMainState() {
+  return gamePointers.mainState;
+}
+inline ControlState* GetControlState() {
+  return gamePointers.controlState;
+}
 
 // Copy of the four pad records, taken at the end of ReadPads.
 struct PadSnapshotRecord {

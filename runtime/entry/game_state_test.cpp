@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "runtime/draw/packet_builders.h"
 #include "runtime/entry/entry_links.h"
 #include "runtime/entry/frame_tick.h"
-#include "runtime/draw/packet_builders.h"
 
 namespace {
 

@@ -43,8 +43,8 @@ void FindMusicFolder() {
   char setting[MAX_PATH];
   int written;
   if (!ReadSettingLine(base, setting, sizeof setting)) {
-    written = std::snprintf(musicFolder, sizeof musicFolder, "%s\\%s", base,
-                            kDefaultMusicFolderName);
+    written =
+        std::snprintf(musicFolder, sizeof musicFolder, "%s\\%s", base, kDefaultMusicFolderName);
   } else if (setting[0] == '/') {
     written = std::snprintf(musicFolder, sizeof musicFolder, "%s", setting);
   } else {

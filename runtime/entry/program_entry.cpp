@@ -35,8 +35,12 @@ int FailStartup() {
 
 }  // namespace
 
-void DisableScreenSaver() { SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, FALSE, nullptr, 2); }
-void EnableScreenSaver() { SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, TRUE, nullptr, 2); }
+void DisableScreenSaver() {
+  SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, FALSE, nullptr, 2);
+}
+void EnableScreenSaver() {
+  SystemParametersInfoA(SPI_SETSCREENSAVEACTIVE, TRUE, nullptr, 2);
+}
 
 void MarkScreenSaverRunning(BOOL* previous) {
   SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, TRUE, previous, 0);
@@ -47,7 +51,9 @@ void ClearScreenSaverRunning() {
   SystemParametersInfoA(SPI_SETSCREENSAVERRUNNING, FALSE, &previous, 0);
 }
 
-void QuitGame() { PostQuitMessage(0); }
+void QuitGame() {
+  PostQuitMessage(0);
+}
 
 LRESULT GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_DESTROY) {

@@ -12,13 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "pc_psx/texture_pages.h"
 #include "platform/host/entry.h"
 #include "platform/host/headless_host.h"
-#include "pc_psx/texture_pages.h"
 #include "runtime/entry/frame_tick.h"
-#include "tests/e2e/game_folder.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/music_folder.h"
+#include "tests/e2e/game_folder.h"
 #include "vrgl/app.h"
 #include "vrgl/audio.h"
 #include "vrgl/input.h"

@@ -2,8 +2,8 @@
 
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
-#include "runtime/screens/flow_utils.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/screens/flow_utils.h"
 
 namespace {
 

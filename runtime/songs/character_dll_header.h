@@ -6,9 +6,9 @@
 #include <cstdint>
 
 struct CharacterDllHeader {
-  int32_t slot;                   // character slot 0..47 the record claims
-  int32_t twelveSets;             // non-zero: the 12-set motion family, zero: the 8-set one
-  float scale;                    // model scale on x, y and z
+  int32_t slot;        // character slot 0..47 the record claims
+  int32_t twelveSets;  // non-zero: the 12-set motion family, zero: the 8-set one
+  float scale;         // model scale on x, y and z
   const char* const* textureNames;
   const int32_t* textureEntries;  // data.bin entries (built in) or data-file entries (plug-in)
   const void* model;              // the model record: texture count, part count, ...

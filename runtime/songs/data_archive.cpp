@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "platform/windows.h"
-#include "runtime/songs/file_services.h"
 #include "runtime/entry/music_folder.h"
+#include "runtime/songs/file_services.h"
 #include "runtime/songs/song_files.h"
 #include "runtime/songs/song_table.h"
 
@@ -35,8 +35,7 @@ int ReadEntry(VRGL_FileReader& reader, const uint32_t* offsets, uint32_t count, 
   // A reader left failed by an earlier read is not busy: only a running read is waited for.
   while (reader.GetStatus() == VRGL_FileReader::kStatusBusy) {
   }
-  return reader.Read(buffer, static_cast<int32_t>(begin), static_cast<int32_t>(size), true) ? 1
-                                                                                            : 0;
+  return reader.Read(buffer, static_cast<int32_t>(begin), static_cast<int32_t>(size), true) ? 1 : 0;
 }
 
 void ShowDataError() {
@@ -51,8 +50,8 @@ int OpenDataArchive() {
   SetFileBusy(0);
   char path[MAX_PATH];
   char base[MAX_PATH];
-  bool fits = GetBaseDirectory(base) > 0 &&
-              PathJoin(path, sizeof path, base, "\\data.bin") && DataBinFile.Open(path);
+  bool fits = GetBaseDirectory(base) > 0 && PathJoin(path, sizeof path, base, "\\data.bin") &&
+              DataBinFile.Open(path);
   if (fits) return 1;
   ShowDataError();
   SetErrorMode(0);
@@ -84,9 +83,13 @@ int DataBinRead(int entry, void* buffer) {
   return ReadEntry(DataBinFile, DataArchiveOffsets, kDataArchiveEntryCount + 1, entry, buffer);
 }
 
-int DataBinReadCopy(int entry, void* buffer) { return DataBinRead(entry, buffer); }
+int DataBinReadCopy(int entry, void* buffer) {
+  return DataBinRead(entry, buffer);
+}
 
-bool IsDataBinReaderIdle() { return DataBinFile.GetStatus() == VRGL_FileReader::kStatusDone; }
+bool IsDataBinReaderIdle() {
+  return DataBinFile.GetStatus() == VRGL_FileReader::kStatusDone;
+}
 bool IsDataBinReaderFailed() {
   return DataBinFile.GetStatus() == VRGL_FileReader::kStatusFailed;
 }
@@ -116,21 +119,27 @@ void SeekEditionArchive(int entry) {
   if (offset <= 0x7FFFFFFFu) EditionArchiveFile.Seek(static_cast<int32_t>(offset));
 }
 
-int32_t GetCdReadState() { return CdReadState.pending; }
+int32_t GetCdReadState() {
+  return CdReadState.pending;
+}
 
 int ReplaceReadBuffer(void* newBuffer, void* oldBuffer) {
   if (CdReadState.buffer == oldBuffer) CdReadState.buffer = newBuffer;
   return 0;
 }
 
-bool ReturnFalseByte() { return false; }
+bool ReturnFalseByte() {
+  return false;
+}
 
 void SetCurrentEditionOffsets(const uint32_t* offsets, uint32_t count) {
   currentEditionOffsets = offsets;
   currentEditionOffsetCount = offsets == nullptr ? 0 : count;
 }
 
-const uint32_t* GetCurrentEditionOffsets() { return currentEditionOffsets; }
+const uint32_t* GetCurrentEditionOffsets() {
+  return currentEditionOffsets;
+}
 
 void ResetDataArchives() {
   DataBinFile.Close();

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "platform/windows.h"
-#include "runtime/songs/file_services.h"
 #include "runtime/entry/music_folder.h"
+#include "runtime/songs/file_services.h"
 #include "runtime/songs/song_files.h"
 #include "runtime/songs/song_table.h"
 #include "tests/support/headless_fixture.h"

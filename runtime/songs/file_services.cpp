@@ -106,16 +106,22 @@ bool PathJoinParts(char* out, size_t outSize, std::initializer_list<const char*>
   return true;
 }
 
-uint32_t GetBaseDirectory(char* out) { return GetCurrentDirectoryA(MAX_PATH, out); }
+uint32_t GetBaseDirectory(char* out) {
+  return GetCurrentDirectoryA(MAX_PATH, out);
+}
 
 int SetFileBusy(int value) {
   fileBusy = static_cast<uint8_t>(value);
   return value;
 }
 
-int IsFileBusy() { return fileBusy; }
+int IsFileBusy() {
+  return fileBusy;
+}
 
-void ResetFileServices() { fileBusy = 0; }
+void ResetFileServices() {
+  fileBusy = 0;
+}
 
 int WriteWholeFile(const char* path, const void* data, size_t itemSize, size_t count) {
   char temporary[MAX_PATH + 8];
@@ -157,7 +163,9 @@ int ReadSystemDataFile(void* buffer, size_t size) {
   return ReadFileItem(path, buffer, size);
 }
 
-int MakeDirectory(const char* path) { return _mkdir(path); }
+int MakeDirectory(const char* path) {
+  return _mkdir(path);
+}
 
 bool DirectoryExists(const char* sub, const char* name) {
   char path[MAX_PATH];

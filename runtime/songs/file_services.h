@@ -29,8 +29,7 @@ bool FileExists(const char* sub, const char* name);
 int CountFilesByExtension(const char* sub, const char* extension);
 // The n-th plain file (0 = first) of the search; its name goes to out. 0 and an empty out
 // when there are fewer.
-int GetNthFileByExtension(int n, const char* sub, const char* extension, char* out,
-                          size_t outSize);
+int GetNthFileByExtension(int n, const char* sub, const char* extension, char* out, size_t outSize);
 // Name list of the matching plain files: each name up to its first "." plus "." and the
 // first three characters of the extension, NUL-ended. Names that would not fit in outSize
 // are left out; the result counts the names written.

@@ -1,13 +1,14 @@
 #include "runtime/songs/song_files.h"
 
+#include <strings.h>
+
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <strings.h>
 
 #include "overlays/nonstop_order.h"
-#include "practice/user_chart_file.h"
 #include "platform/windows.h"
+#include "practice/user_chart_file.h"
 #include "runtime/songs/file_services.h"
 #include "runtime/songs/song_table.h"
 
@@ -17,7 +18,7 @@ PackDataFileRecord* PackDataFiles[kSongPackSlotCount];
 namespace {
 
 constexpr const char* kStandardChartNames[12] = {
-    "basic.ssq",  "trick.ssq",   "maniac.ssq", "6basic.ssq", "6trick.ssq", "6maniac.ssq",
+    "basic.ssq",  "trick.ssq",  "maniac.ssq",  "6basic.ssq", "6trick.ssq", "6maniac.ssq",
     "8basic.ssq", "8trick.ssq", "8maniac.ssq", "battle.ssq", "timing.ssq", "per.ssq"};
 constexpr size_t kUserChartNameMax = 12;
 constexpr size_t kChartNameMax = 64;

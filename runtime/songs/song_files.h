@@ -11,7 +11,7 @@
 
 constexpr int kUserChartNameSlotSize = 13;  // file name with ".ssq" and a NUL
 constexpr int kUserChartNameTableSlots = 300;
-constexpr int kChartNameSlotSize = 9;       // name without ".ssq" and a NUL
+constexpr int kChartNameSlotSize = 9;  // name without ".ssq" and a NUL
 constexpr int kCourseNameSlotSize = 9;
 constexpr size_t kRenameWorkBufferSize = 10000;
 constexpr int kPackDataFileNameSize = 512;
@@ -37,8 +37,8 @@ int ListAllUserCharts(char (*table)[kUserChartNameSlotSize], int tableSlots, int
 int ListSongUserChartsWithInfo(const SongRecord* song, int kind, char (*slots)[kChartNameSlotSize],
                                int first, int maximum);
 
-int PrepareChartSave(const char* shortName, const char* chartName, int unused,
-                     const void* source, size_t size);
+int PrepareChartSave(const char* shortName, const char* chartName, int unused, const void* source,
+                     size_t size);
 int WriteChartFile();
 void SetChartLoadTarget(const char* shortName, const char* chartName, void* destination,
                         size_t destinationSize);

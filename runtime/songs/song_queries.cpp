@@ -53,11 +53,17 @@ SongRecord* FindSongByKey(int key) {
   return nullptr;
 }
 
-SongRecord* GetFirstSong() { return SongTable.songs[0]; }
+SongRecord* GetFirstSong() {
+  return SongTable.songs[0];
+}
 
-int GetSongTableCapacity() { return kSongTableCapacity; }
+int GetSongTableCapacity() {
+  return kSongTableCapacity;
+}
 
-int GetSongKey(const SongRecord* song) { return song != nullptr ? song->key : -1; }
+int GetSongKey(const SongRecord* song) {
+  return song != nullptr ? song->key : -1;
+}
 
 int MarkSelectableSongs(int category, uint8_t* status) {
   for (int i = 0; i < kSongSessionStatusCount; ++i) {
@@ -140,9 +146,13 @@ int RankTopSongs() {
   return n;
 }
 
-void* SetActiveSongWork(int value) { return value == 0 ? nullptr : activeSongWork; }
+void* SetActiveSongWork(int value) {
+  return value == 0 ? nullptr : activeSongWork;
+}
 
-int ClassifySong(const SongRecord*) { return 1; }
+int ClassifySong(const SongRecord*) {
+  return 1;
+}
 
 const char* GetSongDisplayTitle(int id) {
   const SongRecord* song = FindSongById(id);
@@ -187,14 +197,18 @@ void UnlockSongsByPlayCount(uint32_t playCount) {
   }
 }
 
-uint32_t GetUnlockedSongMask() { return *maskWord; }
+uint32_t GetUnlockedSongMask() {
+  return *maskWord;
+}
 
 uint32_t AddUnlockedSongBits(uint32_t bits) {
   *maskWord |= bits;
   return *maskWord;
 }
 
-void SetUnlockedSongMaskWord(uint32_t* word) { maskWord = word != nullptr ? word : &ownMaskWord; }
+void SetUnlockedSongMaskWord(uint32_t* word) {
+  maskWord = word != nullptr ? word : &ownMaskWord;
+}
 
 void ResetSongQueries() {
   ownMaskWord = 0;

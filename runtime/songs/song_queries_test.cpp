@@ -73,7 +73,7 @@ TEST_F(SongQueriesTest, AvailabilityByCategoryAndLock) {
   song.unlockBit = 0;
   AddUnlockedSongBits(0);
   EXPECT_EQ(IsSongLocked(&song), 0);  // never locked, whatever the mask
-  song.unlockBit = 200;  // beyond the mask: stays locked, no shift past the word
+  song.unlockBit = 200;               // beyond the mask: stays locked, no shift past the word
   EXPECT_EQ(IsSongLocked(&song), 1);
   EXPECT_EQ(IsSongLocked(nullptr), -1);
 }

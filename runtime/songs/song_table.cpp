@@ -9,13 +9,13 @@
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/gpu_packets.h"
 #include "platform/windows.h"
+#include "runtime/draw/texture_transfer.h"
+#include "runtime/entry/music_folder.h"
 #include "runtime/songs/data_archive.h"
 #include "runtime/songs/file_services.h"
 #include "runtime/songs/music_database.h"
-#include "runtime/entry/music_folder.h"
 #include "runtime/songs/song_files.h"
 #include "runtime/songs/song_queries.h"
-#include "runtime/draw/texture_transfer.h"
 
 SongTableRecord SongTable;
 AllSongIndexRecord AllSongIndex;
@@ -36,11 +36,11 @@ constexpr int kBasicChartSlot = 6;  // "basic" in a chart-entry row
 constexpr int kMaxSongFileNameSize = 16;
 // File names by type; null marks a type with no file.
 constexpr const char* kSongFileNames[25] = {
-    "basic.ssq",  "trick.ssq",  "maniac.ssq",  "6basic.ssq",  "6trick.ssq",
-    "6maniac.ssq", "8basic.ssq", "8trick.ssq", "8maniac.ssq", "battle.ssq",
-    "timing.ssq", nullptr,      "per.ssq",     "cd.bmp",      "ta.bmp",
-    "bk.bmp",     "big_ta.bmp", nullptr,       nullptr,       nullptr,
-    nullptr,      "info.txt",   "records.rec", "main.wav",    "select.wav"};
+    "basic.ssq",   "trick.ssq",  "maniac.ssq",  "6basic.ssq",  "6trick.ssq",
+    "6maniac.ssq", "8basic.ssq", "8trick.ssq",  "8maniac.ssq", "battle.ssq",
+    "timing.ssq",  nullptr,      "per.ssq",     "cd.bmp",      "ta.bmp",
+    "bk.bmp",      "big_ta.bmp", nullptr,       nullptr,       nullptr,
+    nullptr,       "info.txt",   "records.rec", "main.wav",    "select.wav"};
 
 // Name list of the program folder's files with the extension: each name NUL-ended.
 std::vector<char> ListBaseFolder(const char* extension, int* count) {
@@ -51,7 +51,9 @@ std::vector<char> ListBaseFolder(const char* extension, int* count) {
 }
 
 // The part of a listed name before its first ".".
-size_t StemLength(const char* name) { return std::strcspn(name, "."); }
+size_t StemLength(const char* name) {
+  return std::strcspn(name, ".");
+}
 
 void SetBuiltInSwitches(SongRecord& song) {
   song.packSlot = -1;
@@ -130,8 +132,9 @@ int PositionInPack(const SongRecord* song, const SongPackHeader** header) {
 bool IsSongPackHeaderSound(const SongPackHeader* h, long dataFileSize, int roomLeft) {
   if (h == nullptr || h->slot < 0 || h->slot >= kSongPackSlotCount) return false;
   if (h->songCount < 1 || h->songCount > roomLeft || h->songs == nullptr) return false;
-  if (h->dataFileName == nullptr || strnlen(h->dataFileName, kPackDataFileNameSize) >=
-                                        static_cast<size_t>(kPackDataFileNameSize) ||
+  if (h->dataFileName == nullptr ||
+      strnlen(h->dataFileName, kPackDataFileNameSize) >=
+          static_cast<size_t>(kPackDataFileNameSize) ||
       !win::IsValidWindowsName(h->dataFileName)) {
     return false;
   }
@@ -139,8 +142,8 @@ bool IsSongPackHeaderSound(const SongPackHeader* h, long dataFileSize, int roomL
       !OffsetsRise(h->musicOffsets, h->musicOffsetCount)) {
     return false;
   }
-  if (dataFileSize < 0 || h->dataOffsets[h->dataOffsetCount - 1] >
-                              static_cast<unsigned long>(dataFileSize)) {
+  if (dataFileSize < 0 ||
+      h->dataOffsets[h->dataOffsetCount - 1] > static_cast<unsigned long>(dataFileSize)) {
     return false;
   }
   const uint32_t* dataTables[] = {h->backgroundEntries, h->bannerEntries, h->bigBannerEntries,
@@ -243,9 +246,9 @@ bool SelectEditionPack(const char* name) {
 }
 
 void FillSongTableFromPack() {
-  const SongPackHeader* h =
-      currentPackSlot >= 0 && currentPackSlot < kSongPackSlotCount ? SongPackTable[currentPackSlot]
-                                                                   : nullptr;
+  const SongPackHeader* h = currentPackSlot >= 0 && currentPackSlot < kSongPackSlotCount
+                                ? SongPackTable[currentPackSlot]
+                                : nullptr;
   if (h == nullptr) return;
   int count = h->songCount < kSongTableCapacity ? h->songCount : kSongTableCapacity;
   for (int i = 0; i < count; ++i) SongTable.songs[i] = &h->songs[i];
@@ -330,11 +333,17 @@ int InitSongFolders() {
   return 1;
 }
 
-const char* GetEditionName() { return editionName; }
+const char* GetEditionName() {
+  return editionName;
+}
 
-bool IsBaseGameSong(const SongRecord* song) { return song != nullptr && song->packSlot == -1; }
+bool IsBaseGameSong(const SongRecord* song) {
+  return song != nullptr && song->packSlot == -1;
+}
 
-int GetCurrentPackIndex() { return currentPackSlot; }
+int GetCurrentPackIndex() {
+  return currentPackSlot;
+}
 
 int FindNthPack(int n) {
   for (int slot = 0; slot < kSongPackSlotCount; ++slot) {
@@ -348,9 +357,13 @@ const uint32_t* GetPackDataOffsets(int slot) {
   return SongPackTable[slot]->dataOffsets;
 }
 
-int GetPackCount() { return packCount; }
+int GetPackCount() {
+  return packCount;
+}
 
-int GetAllSongCount() { return AllSongIndex.count; }
+int GetAllSongCount() {
+  return AllSongIndex.count;
+}
 
 SongRecord* GetPackSong(int slot, int j) {
   if (slot < 0 || slot >= kSongPackSlotCount || SongPackTable[slot] == nullptr) return nullptr;
@@ -359,7 +372,9 @@ SongRecord* GetPackSong(int slot, int j) {
   return &h->songs[j];
 }
 
-int GetSongPackIndex(const SongRecord* song) { return song != nullptr ? song->packSlot : -1; }
+int GetSongPackIndex(const SongRecord* song) {
+  return song != nullptr ? song->packSlot : -1;
+}
 
 int GetSongIndexInPack(const SongRecord* song) {
   if (song == nullptr) return -1;
@@ -395,7 +410,9 @@ int SetSongSortMode(int32_t value) {
   return 0;
 }
 
-int32_t GetSongSortMode() { return songSortMode; }
+int32_t GetSongSortMode() {
+  return songSortMode;
+}
 
 char* BuildSongFilePath(const char* shortName, char* out, int type) {
   if (shortName == nullptr || out == nullptr) return nullptr;
@@ -514,7 +531,9 @@ void SeekSongMusic(const SongRecord* song) {
 
 // Every song gets 120: a pack song by rule, and a built-in song because its timing chart's
 // length field is never below the read's result of 1, which is the only case that computes.
-int EstimateSongTempo(const SongRecord*) { return 120; }
+int EstimateSongTempo(const SongRecord*) {
+  return 120;
+}
 
 void ResetSongTable() {
   std::memset(&SongTable, 0, sizeof SongTable);

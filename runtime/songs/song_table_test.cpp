@@ -7,10 +7,10 @@
 #include <string>
 
 #include "pc_psx/cd_audio.h"
+#include "runtime/entry/music_folder.h"
 #include "runtime/songs/data_archive.h"
 #include "runtime/songs/file_services.h"
 #include "runtime/songs/music_database.h"
-#include "runtime/entry/music_folder.h"
 #include "runtime/songs/song_files.h"
 #include "runtime/songs/song_queries.h"
 #include "tests/support/headless_fixture.h"
@@ -324,8 +324,8 @@ TEST(SongPackCheckTest, EachFieldIsChecked) {
       {"path in the data name", [](GoodPack& p) { p.header.dataFileName = "..\\x.bin"; }, 30, 88},
       {"slash in the data name", [](GoodPack& p) { p.header.dataFileName = "a/b.bin"; }, 30, 88},
       {"no data name", [](GoodPack& p) { p.header.dataFileName = nullptr; }, 30, 88},
-      {"long short name", [](GoodPack& p) { std::memcpy(p.songs[1].shortName, "toolong", 8); },
-       30, 88},
+      {"long short name", [](GoodPack& p) { std::memcpy(p.songs[1].shortName, "toolong", 8); }, 30,
+       88},
       {"short name with a separator",
        [](GoodPack& p) { std::memcpy(p.songs[0].shortName, "a\\b", 4); }, 30, 88},
       {"empty short name", [](GoodPack& p) { p.songs[0].shortName[0] = '\0'; }, 30, 88},

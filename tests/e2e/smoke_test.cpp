@@ -26,7 +26,8 @@ TEST(Smoke, BadOptionsAndScriptsAreReported) {
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.stderrText.find("usage"), std::string::npos);
   dir.Write("bad.txt", "1 dance\n");
-  r = RunProgram(dir.path(), {"--headless", "--input", "bad.txt"}, {"PENDARO_LOCK_DIR=" + dir.path()});
+  r = RunProgram(dir.path(), {"--headless", "--input", "bad.txt"},
+                 {"PENDARO_LOCK_DIR=" + dir.path()});
   EXPECT_EQ(r.exitCode, 2);
   EXPECT_NE(r.stderrText.find("line 1"), std::string::npos);
 }

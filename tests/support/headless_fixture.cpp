@@ -5,7 +5,9 @@
 
 namespace testsupport {
 
-void HeadlessTest::SetUp() { UseHost({}); }
+void HeadlessTest::SetUp() {
+  UseHost({});
+}
 
 void HeadlessTest::UseHost(host::HeadlessConfig config) {
   StopAllTimers();

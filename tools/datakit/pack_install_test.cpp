@@ -5,10 +5,10 @@
 #include <filesystem>
 #include <vector>
 
+#include "runtime/entry/music_folder.h"
 #include "runtime/songs/data_archive.h"
 #include "runtime/songs/file_services.h"
 #include "runtime/songs/music_database.h"
-#include "runtime/entry/music_folder.h"
 #include "runtime/songs/song_files.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_table.h"
