@@ -1,6 +1,6 @@
 // The software renderer on a play-screen-like frame (textured blended quads and coloured
 // primitives at 640x480) and on a textured model of a few thousand triangles under three
-// lights, through the graphics object on the headless host.
+// lights, through the graphics object on the headless host; on one thread and on four.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/d3d8/d3d8.h"
 #include "platform/d3dx/bmp_builder.h"
 #include "platform/host/headless_host.h"
 #include "vrgl/graphic.h"
@@ -98,14 +99,31 @@ void BuildPlayFrame() {
   }
 }
 
-void BM_PlayScreenFrame2D(benchmark::State& state) {
+// Frames drawn on `threads` threads (the platform layer's render setting) while the state runs.
+class RenderThreads {
+ public:
+  explicit RenderThreads(int threads) { d3d8::Adapter().renderThreads = threads; }
+  ~RenderThreads() { d3d8::Adapter().renderThreads = 1; }
+};
+
+void PlayScreenFrames(benchmark::State& state, int threads) {
   SetUpGraphics();
+  RenderThreads render(threads);
   for (auto _ : state) {
     BuildPlayFrame();
     vrgl_graphic.Render();
   }
 }
+
+void BM_PlayScreenFrame2D(benchmark::State& state) {
+  PlayScreenFrames(state, 1);
+}
 BENCHMARK(BM_PlayScreenFrame2D)->Unit(benchmark::kMillisecond);
+
+void BM_PlayScreenFrame2D_4Threads(benchmark::State& state) {
+  PlayScreenFrames(state, 4);
+}
+BENCHMARK(BM_PlayScreenFrame2D_4Threads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct Sphere {
   std::vector<ModelVertex> v;
@@ -150,8 +168,9 @@ struct Sphere {
   }
 };
 
-void BM_LitTexturedModel(benchmark::State& state) {
+void LitTexturedModel(benchmark::State& state, int threads) {
   SetUpGraphics();
+  RenderThreads render(threads);
   static Sphere sphere(40, 50);  // 4000 triangles
   static Object3D* o = nullptr;
   if (!o) {
@@ -183,6 +202,15 @@ void BM_LitTexturedModel(benchmark::State& state) {
   }
   state.counters["triangles"] = static_cast<double>(sphere.model.triangleCount);
 }
+
+void BM_LitTexturedModel(benchmark::State& state) {
+  LitTexturedModel(state, 1);
+}
 BENCHMARK(BM_LitTexturedModel)->Unit(benchmark::kMillisecond);
+
+void BM_LitTexturedModel_4Threads(benchmark::State& state) {
+  LitTexturedModel(state, 4);
+}
+BENCHMARK(BM_LitTexturedModel_4Threads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -1,8 +1,6 @@
 // Triangle set-up, span loops and the pixel stage of the software device.
 #include "platform/d3d8/rasterizer.h"
 
-#include <emmintrin.h>
-
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -11,10 +9,19 @@
 #include <type_traits>
 #include <utility>
 
+#include "platform/d3d8/simd.h"
+
 namespace d3d8 {
+
+const char* RasterSimdName() {
+  return simd::kName;
+}
+
 namespace {
 
 #define PENDARO_HOT [[gnu::always_inline]] inline
+// For lambdas, whose attributes go after the parameter list.
+#define PENDARO_HOT_LAMBDA __attribute__((always_inline))
 
 constexpr int kSubPixel = 16;        // positions snap to 1/16 pixel
 constexpr double kGuardBand = 8192;  // primitives reaching beyond are clipped in screen space
@@ -67,8 +74,9 @@ enum BlendMode : int {
   kBlendSrcAlphaOne = 2,
   kBlendSrcAlphaInv = 3,
   kBlendInvSrcAlphaOne = 4,
-  kBlendGeneric = 5,
-  kBlendModes = 6
+  kBlendRevSubOneOne = 5,  // destination minus source
+  kBlendGeneric = 6,
+  kBlendModes = 7
 };
 
 struct Rgba {
@@ -120,20 +128,14 @@ inline uint32_t SampleGeneric(const RasterState& s, int64_t tu, int64_t tv) {
   return t.texels[y * t.width + x];
 }
 
+PENDARO_HOT int64_t WrapCoord(int64_t i, int size) {
+  if ((size & (size - 1)) == 0) return i & (size - 1);
+  return ((i % size) + size) % size;
+}
+
 // Wrap addressing on both axes (the fast path only).
 PENDARO_HOT uint32_t SampleWrap(const RasterTexture& t, int64_t tu, int64_t tv) {
-  int64_t x, y;
-  if ((t.width & (t.width - 1)) == 0) {
-    x = tu & (t.width - 1);
-  } else {
-    x = ((tu % t.width) + t.width) % t.width;
-  }
-  if ((t.height & (t.height - 1)) == 0) {
-    y = tv & (t.height - 1);
-  } else {
-    y = ((tv % t.height) + t.height) % t.height;
-  }
-  return t.texels[y * t.width + x];
+  return t.texels[WrapCoord(tv, t.height) * t.width + WrapCoord(tu, t.width)];
 }
 
 // --- texture stage 0 ---
@@ -339,6 +341,9 @@ PENDARO_HOT uint32_t BlendFast(const RasterState& s, const Rgba& c, uint32_t dst
     uint32_t fs, fd, fsa, fda;
     if constexpr (Blend == kBlendOneOne) {
       return Pack(Sat(c.r + d.r), Sat(c.g + d.g), Sat(c.b + d.b), Sat(c.a + d.a));
+    } else if constexpr (Blend == kBlendRevSubOneOne) {
+      auto sub = [](uint32_t dv, uint32_t sv) { return dv > sv ? dv - sv : 0u; };
+      return Pack(sub(d.r, c.r), sub(d.g, c.g), sub(d.b, c.b), sub(d.a, c.a));
     } else if constexpr (Blend == kBlendSrcAlphaOne) {
       fs = c.a, fd = 255, fsa = c.a, fda = 255;
     } else if constexpr (Blend == kBlendSrcAlphaInv) {
@@ -387,6 +392,8 @@ inline void PixelReference(const RasterState& s, const Fragment& f, uint32_t* cp
 // --- triangle set-up ---
 
 constexpr int kAttrs = 10;  // r g b a sr sg sb u v z
+constexpr int kAttrSpecular = 4;
+constexpr int kAttrU = 7;
 constexpr int kAttrZ = 9;
 
 inline int64_t FloorDiv(int64_t n, int64_t d) {  // d > 0
@@ -444,13 +451,33 @@ struct Edge {
 
 struct Triangle {
   Edge edges[3];
-  int x0, y0, x1, y1;  // inclusive pixel bounds, clipped
+  int x0, y0, x1, y1;     // inclusive pixel bounds, clipped
+  int rowFirst, rowLast;  // the rows drawn: the bounds within the state's band
   bool perspective;
   // Affine: fixed-point attributes at (x0, y0) and their per-pixel steps.
   int64_t base[kAttrs], stepX[kAttrs], stepY[kAttrs];
   // Perspective: value = c + b * y + a * x of attr * rhw (z: plain) and of rhw itself.
   double pa[kAttrs + 1], pb[kAttrs + 1], pc[kAttrs + 1];
 };
+
+// Which attributes a state reads: colours always; specular when added or named by a stage
+// argument; texture coordinates with a texture; z with depth or fog. The others are left at 0.
+struct AttrUse {
+  bool specular, texture, z;
+};
+AttrUse UsedAttrs(const RasterState& s) {
+  auto names = [](uint32_t arg) { return (arg & 0xFu) == kTaSpecular; };
+  bool stageSpecular =
+      names(s.colorArg1) || names(s.colorArg2) || names(s.alphaArg1) || names(s.alphaArg2);
+  return {s.specular || stageSpecular, s.texture.texels != nullptr,
+          (s.zEnable && s.depth) || s.fog};
+}
+bool AttrUsed(const AttrUse& use, int k) {
+  if (k >= kAttrSpecular && k < kAttrU) return use.specular;
+  if (k == kAttrU || k == kAttrU + 1) return use.texture;
+  if (k == kAttrZ) return use.z;
+  return true;
+}
 
 // Builds the set-up; false when nothing can be covered.
 bool SetupTriangle(const RasterState& s, const RasterVertex* v0, const RasterVertex* v1,
@@ -469,6 +496,18 @@ bool SetupTriangle(const RasterState& s, const RasterVertex* v0, const RasterVer
     std::swap(Y[1], Y[2]);
     area = -area;
   }
+  int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
+  int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
+  t.x0 = static_cast<int>(std::max<int64_t>(CeilDiv(minX, kSubPixel), s.clipX0));
+  t.x1 = static_cast<int>(std::min<int64_t>(FloorDiv(maxX, kSubPixel), s.clipX1 - 1));
+  t.y0 = static_cast<int>(std::max<int64_t>(CeilDiv(minY, kSubPixel), s.clipY0));
+  t.y1 = static_cast<int>(std::min<int64_t>(FloorDiv(maxY, kSubPixel), s.clipY1 - 1));
+  if (t.x0 > t.x1 || t.y0 > t.y1) return false;
+  // The band only picks rows: every value still comes from the clip rectangle's corner, so a
+  // band draws exactly the pixels the whole screen would.
+  t.rowFirst = std::max(t.y0, s.bandY0);
+  t.rowLast = std::min(t.y1, s.bandY1 - 1);
+  if (t.rowFirst > t.rowLast) return false;
   for (int i = 0; i < 3; ++i) {
     int j = (i + 1) % 3;
     Edge& e = t.edges[i];
@@ -479,14 +518,8 @@ bool SetupTriangle(const RasterState& s, const RasterVertex* v0, const RasterVer
     bool topLeft = e.dy < 0 || (e.dy == 0 && e.dx > 0);
     e.threshold = topLeft ? 0 : 1;
   }
-  int64_t minX = std::min({X[0], X[1], X[2]}), maxX = std::max({X[0], X[1], X[2]});
-  int64_t minY = std::min({Y[0], Y[1], Y[2]}), maxY = std::max({Y[0], Y[1], Y[2]});
-  t.x0 = static_cast<int>(std::max<int64_t>(CeilDiv(minX, kSubPixel), s.clipX0));
-  t.x1 = static_cast<int>(std::min<int64_t>(FloorDiv(maxX, kSubPixel), s.clipX1 - 1));
-  t.y0 = static_cast<int>(std::max<int64_t>(CeilDiv(minY, kSubPixel), s.clipY0));
-  t.y1 = static_cast<int>(std::min<int64_t>(FloorDiv(maxY, kSubPixel), s.clipY1 - 1));
-  if (t.x0 > t.x1 || t.y0 > t.y1) return false;
 
+  const AttrUse use = UsedAttrs(s);
   const RasterVertex& flat = *v0;  // flat shading takes the first vertex as given
   double attr[3][kAttrs];
   double rhw[3];
@@ -516,9 +549,20 @@ bool SetupTriangle(const RasterState& s, const RasterVertex* v0, const RasterVer
   };
   if (!t.perspective) {
     for (int k = 0; k < kAttrs; ++k) {
-      double a, b, c;
-      plane(attr[0][k], attr[1][k], attr[2][k], a, b, c);
+      if (!AttrUsed(use, k)) {
+        t.base[k] = t.stepX[k] = t.stepY[k] = 0;
+        continue;
+      }
       double scale = k == kAttrZ ? kDepthScale : kColorScale;
+      double a0 = attr[0][k];
+      if (a0 == attr[1][k] && a0 == attr[2][k] && std::isfinite(a0)) {
+        // One value over the triangle: the plane would give it back with zero slopes.
+        t.base[k] = ToFixed(a0, scale, 4.0e18);
+        t.stepX[k] = t.stepY[k] = 0;
+        continue;
+      }
+      double a, b, c;
+      plane(a0, attr[1][k], attr[2][k], a, b, c);
       double atCorner = c + b * t.y0 + a * t.x0;
       t.base[k] = ToFixed(atCorner, scale, 4.0e18);
       t.stepX[k] = ToFixed(a, scale, 1.0e12);
@@ -526,7 +570,9 @@ bool SetupTriangle(const RasterState& s, const RasterVertex* v0, const RasterVer
     }
   } else {
     for (int k = 0; k < kAttrs; ++k) {
-      if (k == kAttrZ) {
+      if (!AttrUsed(use, k)) {
+        t.pa[k] = t.pb[k] = t.pc[k] = 0.0;
+      } else if (k == kAttrZ) {
         plane(attr[0][k], attr[1][k], attr[2][k], t.pa[k], t.pb[k], t.pc[k]);
       } else {
         plane(attr[0][k] * rhw[0], attr[1][k] * rhw[1], attr[2][k] * rhw[2], t.pa[k], t.pb[k],
@@ -578,6 +624,7 @@ PENDARO_HOT bool PerspectiveFragment(const Triangle& t, const double* row, int x
 // per-pixel edge test.
 class RowWalker {
  public:
+  RowWalker() = default;
   RowWalker(const Triangle& t, int y) : x0_(t.x0), x1_(t.x1) {
     for (int i = 0; i < 3; ++i) {
       const Edge& e = t.edges[i];
@@ -628,7 +675,7 @@ class RowWalker {
 
  private:
   struct Bound {
-    enum Kind : uint8_t { kLow, kHigh, kFlat } kind;
+    enum Kind : uint8_t { kLow, kHigh, kFlat } kind = kFlat;
     int64_t divisor = 1;
     int64_t quotient = 0, remainder = 0;  // numerator = quotient * divisor + remainder
     int64_t stepQuotient = 0, stepRemainder = 0;
@@ -651,15 +698,155 @@ class RowWalker {
       ++b.quotient;
     }
   }
-  int64_t x0_, x1_;
+  int64_t x0_ = 0, x1_ = -1;
   Bound bounds_[3];
 };
 
-// The affine span of the library's common states in SSE2: the four colour channels side by side
-// in 16-bit lanes, with exactly the integer formulas of the scalar pixel stage.
-PENDARO_HOT __m128i Mul255x4(__m128i a, __m128i b) {
-  __m128i t = _mm_add_epi16(_mm_mullo_epi16(a, b), _mm_set1_epi16(128));
-  return _mm_srli_epi16(_mm_add_epi16(t, _mm_srli_epi16(t, 8)), 8);
+// --- vector spans ---
+// Four pixels at a time for the library's common states (no texture or a modulated, wrapped
+// one; the blends with fixed factors), with exactly the integer formulas of the scalar pixel
+// stage. Fog and the alpha test, when on, run per pixel on the four results.
+
+using simd::Ch;
+using simd::D2;
+using simd::I4;
+using simd::Px;
+
+PENDARO_HOT Px Modulate(Px t, Px d) {
+  return simd::Narrow(simd::Mul255(simd::Lo(t), simd::Lo(d)),
+                      simd::Mul255(simd::Hi(t), simd::Hi(d)));
+}
+
+template <int Blend>
+PENDARO_HOT Px BlendPx(Px c, Px d) {
+  using namespace simd;
+  if constexpr (Blend == kBlendOff) {
+    return c;
+  } else if constexpr (Blend == kBlendOneOne) {
+    return AddSat(c, d);
+  } else if constexpr (Blend == kBlendRevSubOneOne) {
+    return SubSat(d, c);
+  } else {
+    Ch cl = Lo(c), ch = Hi(c);
+    Ch al = Alpha(cl), ah = Alpha(ch);
+    if constexpr (Blend == kBlendSrcAlphaOne) {
+      return AddSat(Narrow(Mul255(cl, al), Mul255(ch, ah)), d);
+    } else if constexpr (Blend == kBlendInvSrcAlphaOne) {
+      return AddSat(Narrow(Mul255(cl, Inverse(al)), Mul255(ch, Inverse(ah))), d);
+    } else {  // kBlendSrcAlphaInv: the sum never passes 255
+      return Narrow(Add(Mul255(cl, al), Mul255(Lo(d), Inverse(al))),
+                    Add(Mul255(ch, ah), Mul255(Hi(d), Inverse(ah))));
+    }
+  }
+}
+
+// What a blend makes of four source pixels before reading the destination: 0 blend them,
+// 1 leave the destination as it is (clear or keyed texels), 2 write them as they are.
+template <int Blend>
+PENDARO_HOT int BlendShortcut(Px c) {
+  using namespace simd;
+  if constexpr (Blend == kBlendOneOne || Blend == kBlendRevSubOneOne) {
+    return AllZero(c) ? 1 : 0;
+  } else if constexpr (Blend == kBlendSrcAlphaOne) {
+    return AlphasZero(c) ? 1 : 0;
+  } else if constexpr (Blend == kBlendInvSrcAlphaOne) {
+    return AlphasFull(c) ? 1 : 0;
+  } else if constexpr (Blend == kBlendSrcAlphaInv) {
+    return AlphasZero(c) ? 1 : (AlphasFull(c) ? 2 : 0);
+  } else {
+    return 2;
+  }
+}
+
+PENDARO_HOT I4 MaskFromBits(int bits) {
+  return simd::SetI4(-(bits & 1), -((bits >> 1) & 1), -((bits >> 2) & 1), -((bits >> 3) & 1));
+}
+
+PENDARO_HOT I4 DepthPass4(uint32_t func, I4 z, I4 stored) {
+  using namespace simd;
+  // Depths are 24-bit, so signed lanes compare them correctly.
+  switch (func) {
+    case kCmpNever:
+      return SplatI4(0);
+    case kCmpLess:
+      return CmpLt(z, stored);
+    case kCmpEqual:
+      return CmpEq(z, stored);
+    case kCmpLessEqual:
+      return Not(CmpGt(z, stored));
+    case kCmpGreater:
+      return CmpGt(z, stored);
+    case kCmpNotEqual:
+      return Not(CmpEq(z, stored));
+    case kCmpGreaterEqual:
+      return Not(CmpLt(z, stored));
+    default:
+      return SplatI4(-1);
+  }
+}
+
+// Fog and the alpha test on four coloured pixels, one by one.
+PENDARO_HOT void SlowTail(const RasterState& s, const double* z, Px& c, int& live) {
+  uint32_t w[4];
+  for (int i = 0; i < 4; ++i) {
+    Rgba px = Unpack(simd::PxLane(c, i));
+    if (!FogAndAlphaTest(s, z[i], px)) live &= ~(1 << i);
+    w[i] = Pack(px.r, px.g, px.b, px.a);
+  }
+  c = simd::SetPx(w[0], w[1], w[2], w[3]);
+}
+
+// The end of the pixel stage for four coloured pixels: depth test and write, blend, store.
+// `live` has a bit per pixel still drawn; Masked false promises all four.
+template <int Blend, bool ZTest, bool ZWrite, bool Masked>
+PENDARO_HOT void WriteGroup(const RasterState& s, Px c, int live, I4 depth, uint32_t* cp,
+                            uint32_t* dp) {
+  using namespace simd;
+  I4 mask = Masked ? MaskFromBits(live) : SplatI4(-1);
+  if constexpr (ZTest || ZWrite) {
+    I4 stored = LoadI4(dp);
+    if constexpr (ZTest) mask = And(mask, DepthPass4(s.zFunc, depth, stored));
+    if constexpr (ZWrite) StoreI4(dp, Select(mask, depth, stored));
+  }
+  constexpr bool kMasked = Masked || ZTest;
+  if constexpr (kMasked) {
+    live = MaskBits(mask);
+    if (live == 0) return;
+  }
+  int shortcut = BlendShortcut<Blend>(c);
+  if (shortcut == 1) return;
+  if (shortcut == 2 && (!kMasked || live == 15)) {
+    StorePx(cp, c);
+    return;
+  }
+  Px d = LoadPx(cp);
+  Px out = shortcut == 2 ? c : BlendPx<Blend>(c, d);
+  if constexpr (kMasked) out = Select(mask, out, d);
+  StorePx(cp, out);
+}
+
+// Runs `group(colour, depth)` over `count` pixels, four at a time; the last one to three go
+// through copies so nothing past the span is read or written.
+template <bool Depth, typename Group>
+PENDARO_HOT void ForGroups(int count, uint32_t* cp, uint32_t* dp, Group&& group) {
+  uint32_t c4[4] = {}, d4[4] = {};
+  while (count > 0) {
+    const bool whole = count >= 4;
+    const size_t bytes = static_cast<size_t>(whole ? 4 : count) * 4;
+    if (!whole) {
+      std::memcpy(c4, cp, bytes);
+      if constexpr (Depth) std::memcpy(d4, dp, bytes);
+    }
+    group(whole ? cp : c4, whole ? dp : d4);
+    if (!whole) {
+      std::memcpy(cp, c4, bytes);
+      if constexpr (Depth) std::memcpy(dp, d4, bytes);
+      return;
+    }
+    count -= 4;
+    cp += 4;
+    if constexpr (Depth) dp += 4;
+  }
 }
 
 PENDARO_HOT int32_t ToInt32(int64_t v) {
@@ -667,291 +854,387 @@ PENDARO_HOT int32_t ToInt32(int64_t v) {
 }
 
 // Lanes B, G, R, A of the fixed-point colour attributes (a[0..3] = r g b a, a[4..6] = specular).
-PENDARO_HOT __m128i ColorLanes(const int64_t* a, int first, bool withAlpha) {
-  return _mm_set_epi32(withAlpha ? ToInt32(a[first + 3]) : 0, ToInt32(a[first]),
-                       ToInt32(a[first + 1]), ToInt32(a[first + 2]));
+PENDARO_HOT I4 ColorLanes(const int64_t* a, int first, bool withAlpha) {
+  return simd::SetI4(ToInt32(a[first + 2]), ToInt32(a[first + 1]), ToInt32(a[first]),
+                     withAlpha ? ToInt32(a[first + 3]) : 0);
 }
 
-// Fixed 16.16 lanes to bytes clamped to 0..255, in the low 32 bits.
-PENDARO_HOT __m128i LanesToBytes(__m128i v) {
-  __m128i w = _mm_packs_epi32(_mm_srai_epi32(v, 16), _mm_setzero_si128());
-  return _mm_packus_epi16(w, _mm_setzero_si128());
-}
+// How a span's colours and texels are had, chosen per row so the group loop carries no tests.
+constexpr int kDiffuseVarying = 0, kDiffuseConst = 1, kDiffuseWhite = 2, kDiffuseKinds = 3;
+constexpr int kSpecularNone = 0, kSpecularConst = 1, kSpecularVarying = 2, kSpecularKinds = 3;
+constexpr int kFetchRun = 0;  // one texel per pixel along a texel row: four texels in one load
+constexpr int kFetchRow = 1;  // one texel row, power-of-two width
+constexpr int kFetchAny = 2, kFetchKinds = 3;
 
-template <int Tex, int Blend, bool ZTest, bool ZWrite>
-void SpanSimd(const RasterState& s, const Triangle& t, const int64_t* a0, int lo, int hi,
-              uint32_t* cp, uint32_t* dp) {
-  const __m128i zero = _mm_setzero_si128();
-  __m128i diffuse = ColorLanes(a0, 0, true);
-  __m128i diffuseStep = ColorLanes(t.stepX, 0, true);
-  __m128i specular = ColorLanes(a0, 4, false);
-  __m128i specularStep = ColorLanes(t.stepX, 4, false);
-  int64_t tu = a0[7], tv = a0[8], z = a0[kAttrZ];
-  const int64_t tuStep = t.stepX[7], tvStep = t.stepX[8], zStep = t.stepX[kAttrZ];
-  const RasterTexture& tex = s.texture;
-  const bool pow2 = Tex == kTexModulate && (tex.width & (tex.width - 1)) == 0 &&
-                    (tex.height & (tex.height - 1)) == 0;
-  const bool slowTail = s.fog || s.alphaTest;
-  // Constant white diffuse and constant black specular, the usual 2D case, skip their work.
-  auto constant = [](__m128i step) {
-    return _mm_movemask_epi8(_mm_cmpeq_epi32(step, _mm_setzero_si128())) == 0xFFFF;
-  };
-  const bool whiteDiffuse =
-      constant(diffuseStep) &&
-      static_cast<uint32_t>(_mm_cvtsi128_si32(LanesToBytes(diffuse))) == 0xFFFFFFFFu;
-  const bool addSpecular =
-      s.specular && !(constant(specularStep) && _mm_cvtsi128_si32(LanesToBytes(specular)) == 0);
-  int x = lo;
-  if constexpr (Tex == kTexModulate && !ZTest && !ZWrite &&
-                (Blend == kBlendOff || Blend == kBlendSrcAlphaInv)) {
-    // Sprites: white, unlit texels copied or laid over by their alpha, the commonest 2D draw.
-    if (whiteDiffuse && !addSpecular && !slowTail) {
-      if (pow2 && tvStep == 0) {
-        // Rows of upright sprites read one texel row.
-        const uint32_t* row = tex.texels + ((tv >> 16) & (tex.height - 1)) * tex.width;
-        const int64_t mask = tex.width - 1;
-        for (; x <= hi; ++x, ++cp) {
-          uint32_t texel = row[(tu >> 16) & mask];
-          tu += tuStep;
-          if constexpr (Blend == kBlendOff) {
-            *cp = texel;
-          } else {
-            uint32_t alpha = texel >> 24;
-            if (alpha == 255) {
-              *cp = texel;
-            } else if (alpha != 0) {
-              *cp = BlendFast<kBlendSrcAlphaInv>(s, Unpack(texel), *cp);
-            }
-          }
-        }
-        return;
-      }
-      for (; x <= hi; ++x, ++cp) {
-        uint32_t texel;
-        int64_t iu = tu >> 16, iv = tv >> 16;
-        if (pow2) {
-          texel = tex.texels[(iv & (tex.height - 1)) * tex.width + (iu & (tex.width - 1))];
-        } else {
-          texel = SampleWrap(tex, iu, iv);
-        }
-        if constexpr (Blend == kBlendOff) {
-          *cp = texel;
-        } else {
-          uint32_t alpha = texel >> 24;
-          if (alpha == 255) {
-            *cp = texel;
-          } else if (alpha != 0) {
-            *cp = BlendFast<kBlendSrcAlphaInv>(s, Unpack(texel), *cp);
-          }
-        }
-        tu += tuStep;
-        tv += tvStep;
-      }
+// Four colours stepping in 16.16 fixed point, one I4 per pixel.
+struct ColorSteps {
+  I4 p[4], step4;
+  PENDARO_HOT ColorSteps(const int64_t* a, const int64_t* stepX, int first, bool withAlpha) {
+    using namespace simd;
+    I4 step = ColorLanes(stepX, first, withAlpha);
+    p[0] = ColorLanes(a, first, withAlpha);
+    p[1] = Add(p[0], step);
+    p[2] = Add(p[1], step);
+    p[3] = Add(p[2], step);
+    step4 = Add(Add(step, step), Add(step, step));
+  }
+  PENDARO_HOT Px Take() {
+    using namespace simd;
+    Px out = FixedToPx(p[0], p[1], p[2], p[3]);
+    for (I4& x : p) x = Add(x, step4);
+    return out;
+  }
+};
+
+// The pixels of an upright rectangle drawn as two triangles: one span, the same on every row.
+struct RectSpan {
+  int lo, hi, first, last;
+};
+
+// The spans of one triangle, or of two sharing an edge whose attributes lie on one plane (the
+// two halves of a quad): on each row their spans meet and are drawn as one; an upright
+// rectangle needs no edge walk at all.
+class PairRows {
+ public:
+  PairRows(const Triangle& a, const Triangle* b, const RectSpan* rect) : a_(a), b_(b), rect_(rect) {
+    if (rect) {
+      first_ = rect->first, last_ = rect->last;
       return;
     }
+    walkA_ = RowWalker(a, a.rowFirst);
+    if (b) walkB_ = RowWalker(*b, b->rowFirst);
+    first_ = b ? std::min(a.rowFirst, b->rowFirst) : a.rowFirst;
+    last_ = b ? std::max(a.rowLast, b->rowLast) : a.rowLast;
   }
-  if constexpr (!ZTest && !ZWrite) {
-    // Two pixels at a time in the eight lanes when neither depth nor the slow tail is involved.
-    if (!slowTail) {
-      const __m128i diffuseStep2 = _mm_add_epi32(diffuseStep, diffuseStep);
-      const __m128i specularStep2 = _mm_add_epi32(specularStep, specularStep);
-      __m128i diffuse1 = _mm_add_epi32(diffuse, diffuseStep);
-      __m128i specular1 = _mm_add_epi32(specular, specularStep);
-      auto bytes2 = [&](__m128i v0, __m128i v1) {
-        __m128i w = _mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16));
-        return _mm_packus_epi16(w, zero);  // pixel 0 in bytes 0..3, pixel 1 in 4..7
-      };
-      // Constant colours (every 2D quad) are converted once per span instead of per pair.
-      const bool constDiffuse = constant(diffuseStep);
-      const bool constSpecular = constant(specularStep);
-      const __m128i diffuseConst16 = _mm_unpacklo_epi8(bytes2(diffuse, diffuse1), zero);
-      const __m128i specularConst8 = bytes2(specular, specular1);
-      auto fetch = [&](int64_t u, int64_t v) -> uint32_t {
-        int64_t iu = u >> 16, iv = v >> 16;
-        if (pow2) return tex.texels[(iv & (tex.height - 1)) * tex.width + (iu & (tex.width - 1))];
-        return SampleWrap(tex, iu, iv);
-      };
-      // The loop-invariant choices are template arguments so the pair loop carries no tests:
-      // diffuse 0 varying, 1 constant, 2 constant white; specular added, and constant; texels
-      // fetched from one row (power-of-two texture, v constant along the span).
-      const __m128i diffuseConst8 = bytes2(diffuse, diffuse1);
-      const bool rowFetch = Tex == kTexModulate && pow2 && tvStep == 0;
-      const uint32_t* texRow =
-          rowFetch ? tex.texels + ((tv >> 16) & (tex.height - 1)) * tex.width : nullptr;
-      const int64_t wMask = tex.width - 1;
-      auto pairs = [&](auto diffuseTag, auto specularTag, auto specularConstTag, auto rowTag) {
-        constexpr int kDiffuse = decltype(diffuseTag)::value;
-        constexpr bool kSpecular = decltype(specularTag)::value;
-        constexpr bool kSpecularConst = decltype(specularConstTag)::value;
-        constexpr bool kRowFetch = decltype(rowTag)::value;
-        for (; x + 1 <= hi; x += 2, cp += 2) {
-          __m128i c8;
-          if constexpr (Tex == kTexModulate) {
-            uint32_t t0, t1;
-            if constexpr (kRowFetch) {
-              t0 = texRow[(tu >> 16) & wMask];
-              t1 = texRow[((tu + tuStep) >> 16) & wMask];
-            } else {
-              t0 = fetch(tu, tv);
-              t1 = fetch(tu + tuStep, tv + tvStep);
-            }
-            __m128i texels = _mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(t0)),
-                                                _mm_cvtsi32_si128(static_cast<int>(t1)));
-            if constexpr (kDiffuse == 2) {
-              c8 = texels;  // texel x 255 / 255 is the texel
-            } else {
-              __m128i d16 = kDiffuse == 1 ? diffuseConst16
-                                          : _mm_unpacklo_epi8(bytes2(diffuse, diffuse1), zero);
-              __m128i m = Mul255x4(_mm_unpacklo_epi8(texels, zero), d16);
-              c8 = _mm_packus_epi16(m, zero);
-            }
-          } else {
-            c8 = kDiffuse != 0 ? diffuseConst8 : bytes2(diffuse, diffuse1);
-          }
-          if constexpr (kSpecular) {
-            c8 = _mm_adds_epu8(c8, kSpecularConst ? specularConst8 : bytes2(specular, specular1));
-          }
-          // Always blended: colour-keyed texels make opaque/clear shortcuts mispredict.
-          if constexpr (Blend != kBlendOff) {
-            __m128i d8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cp));
-            if constexpr (Blend == kBlendOneOne) {
-              c8 = _mm_adds_epu8(c8, d8);
-            } else {
-              __m128i c16 = _mm_unpacklo_epi8(c8, zero);
-              __m128i d16 = _mm_unpacklo_epi8(d8, zero);
-              __m128i alpha = _mm_shufflehi_epi16(_mm_shufflelo_epi16(c16, _MM_SHUFFLE(3, 3, 3, 3)),
-                                                  _MM_SHUFFLE(3, 3, 3, 3));
-              __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
-              __m128i r;
-              if constexpr (Blend == kBlendSrcAlphaOne) {
-                r = _mm_add_epi16(Mul255x4(c16, alpha), d16);
-              } else if constexpr (Blend == kBlendSrcAlphaInv) {
-                r = _mm_add_epi16(Mul255x4(c16, alpha), Mul255x4(d16, inverse));
-              } else {
-                r = _mm_add_epi16(Mul255x4(c16, inverse), d16);
-              }
-              c8 = _mm_packus_epi16(r, zero);
-            }
-          }
-          _mm_storel_epi64(reinterpret_cast<__m128i*>(cp), c8);
-          diffuse = _mm_add_epi32(diffuse, diffuseStep2);
-          diffuse1 = _mm_add_epi32(diffuse1, diffuseStep2);
-          specular = _mm_add_epi32(specular, specularStep2);
-          specular1 = _mm_add_epi32(specular1, specularStep2);
-          tu += 2 * tuStep;
-          tv += 2 * tvStep;
-          z += 2 * zStep;
-        }
-      };
-      using std::integral_constant;
-      auto withRow = [&](auto d, auto sp, auto sc) {
-        if (rowFetch) {
-          pairs(d, sp, sc, integral_constant<bool, true>{});
-        } else {
-          pairs(d, sp, sc, integral_constant<bool, false>{});
-        }
-      };
-      auto withSpecular = [&](auto d) {
-        if (!addSpecular) {
-          withRow(d, integral_constant<bool, false>{}, integral_constant<bool, false>{});
-        } else if (constSpecular) {
-          withRow(d, integral_constant<bool, true>{}, integral_constant<bool, true>{});
-        } else {
-          withRow(d, integral_constant<bool, true>{}, integral_constant<bool, false>{});
-        }
-      };
-      if (whiteDiffuse) {
-        withSpecular(integral_constant<int, 2>{});
-      } else if (constDiffuse) {
-        withSpecular(integral_constant<int, 1>{});
+  int First() const { return first_; }
+  int Last() const { return last_; }
+  // The spans of row y (called for each row in turn): none, one, or two to draw in order.
+  PENDARO_HOT int Next(int y, int* lo, int* hi) {
+    if (rect_) {
+      lo[0] = rect_->lo, hi[0] = rect_->hi;
+      return 1;
+    }
+    int n = 0;
+    if (y >= a_.rowFirst && y <= a_.rowLast && walkA_.Next(lo[0], hi[0])) n = 1;
+    if (b_ && y >= b_->rowFirst && y <= b_->rowLast && walkB_.Next(lo[n], hi[n])) {
+      if (n == 1 && hi[0] + 1 == lo[1]) {
+        hi[0] = hi[1];
+      } else if (n == 1 && hi[1] + 1 == lo[0]) {
+        lo[0] = lo[1];
       } else {
-        withSpecular(integral_constant<int, 0>{});
+        ++n;
       }
     }
+    return n;
   }
-  for (; x <= hi; ++x, ++cp) {
-    uint32_t depth = 0;
-    if constexpr (ZTest || ZWrite) depth = DepthFromFixed(z);
-    bool pass = true;
-    if constexpr (ZTest) pass = DepthPass(s.zFunc, depth, *dp);
-    if (pass) {
-      __m128i c8 = LanesToBytes(diffuse);
-      if constexpr (Tex == kTexModulate) {
-        uint32_t texel;
-        int64_t iu = tu >> 16, iv = tv >> 16;
-        if (pow2) {
-          texel = tex.texels[(iv & (tex.height - 1)) * tex.width + (iu & (tex.width - 1))];
-        } else {
-          texel = SampleWrap(tex, iu, iv);
-        }
-        __m128i t16 = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(texel)), zero);
-        __m128i m = Mul255x4(t16, _mm_unpacklo_epi8(c8, zero));
-        c8 = _mm_packus_epi16(m, zero);
-      }
-      if (s.specular) c8 = _mm_adds_epu8(c8, LanesToBytes(specular));
-      bool keep = true;
-      if (slowTail) {
-        Rgba c = Unpack(static_cast<uint32_t>(_mm_cvtsi128_si32(c8)));
-        keep = FogAndAlphaTest(s, static_cast<double>(z) / kDepthScale, c);
-        c8 = _mm_cvtsi32_si128(static_cast<int>(Pack(c.r, c.g, c.b, c.a)));
-      }
-      if (keep) {
-        if constexpr (ZWrite) *dp = depth;
-        if constexpr (Blend != kBlendOff) {
-          __m128i d8 = _mm_cvtsi32_si128(static_cast<int>(*cp));
-          if constexpr (Blend == kBlendOneOne) {
-            c8 = _mm_adds_epu8(c8, d8);
-          } else {
-            __m128i c16 = _mm_unpacklo_epi8(c8, zero);
-            __m128i d16 = _mm_unpacklo_epi8(d8, zero);
-            __m128i alpha = _mm_shufflelo_epi16(c16, _MM_SHUFFLE(3, 3, 3, 3));
-            __m128i inverse = _mm_sub_epi16(_mm_set1_epi16(255), alpha);
-            __m128i r;
-            if constexpr (Blend == kBlendSrcAlphaOne) {
-              r = _mm_add_epi16(Mul255x4(c16, alpha), d16);
-            } else if constexpr (Blend == kBlendSrcAlphaInv) {
-              r = _mm_add_epi16(Mul255x4(c16, alpha), Mul255x4(d16, inverse));
-            } else {  // kBlendInvSrcAlphaOne
-              r = _mm_add_epi16(Mul255x4(c16, inverse), d16);
-            }
-            c8 = _mm_packus_epi16(r, zero);
-          }
-        }
-        *cp = static_cast<uint32_t>(_mm_cvtsi128_si32(c8));
-      }
+
+ private:
+  const Triangle& a_;
+  const Triangle* b_;
+  const RectSpan* rect_;
+  RowWalker walkA_, walkB_;
+  int first_, last_;
+};
+
+// An affine triangle (or fused pair) in four-pixel groups. The kinds are fixed for the whole
+// triangle, so the constants stay in registers and a row costs its edge walk and a few start
+// values. The values come from `t` alone: the pair's second triangle only adds its rows.
+template <int Tex, int Blend, bool ZTest, bool ZWrite, int Diffuse, int Specular, int Fetch>
+void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* second,
+                    const RectSpan* rect) {
+  using namespace simd;
+  constexpr bool kDepth = ZTest || ZWrite;
+  const RasterTexture& tex = s.texture;
+  const int width = tex.width;
+  const int64_t wMask = width - 1;
+  const int64_t tuStep = t.stepX[kAttrU], tvStep = t.stepX[kAttrU + 1], zStep = t.stepX[kAttrZ];
+  // Constant colours come from the base: their slopes are zero.
+  const I4 diffuseBase = ColorLanes(t.base, 0, true);
+  const I4 specularBase = ColorLanes(t.base, kAttrSpecular, false);
+  const Px diffuseConst = FixedToPx(diffuseBase, diffuseBase, diffuseBase, diffuseBase);
+  const Px specularConst = FixedToPx(specularBase, specularBase, specularBase, specularBase);
+  PairRows rows(t, second, rect);
+  int64_t rowAttr[kAttrs];
+  for (int k = 0; k < kAttrs; ++k) rowAttr[k] = t.base[k] + t.stepY[k] * (rows.First() - t.y0);
+  // The attributes a span reads: colours and specular when they vary, texels, depth.
+  auto needed = [](int k) {
+    if (k < kAttrSpecular) return Diffuse == kDiffuseVarying;
+    if (k < kAttrU) return Specular == kSpecularVarying;
+    if (k < kAttrZ) return Tex == kTexModulate;
+    return kDepth;
+  };
+  auto span = [&](int y, int lo, int hi) PENDARO_HOT_LAMBDA {
+    int64_t a[kAttrs];
+    for (int k = 0; k < kAttrs; ++k) a[k] = needed(k) ? rowAttr[k] + t.stepX[k] * (lo - t.x0) : 0;
+    uint32_t* cp = s.color + static_cast<std::ptrdiff_t>(y) * s.pitch + lo;
+    uint32_t* dp = kDepth ? s.depth + static_cast<std::ptrdiff_t>(y) * s.pitch + lo : nullptr;
+    ColorSteps diffuse(a, t.stepX, 0, true);
+    ColorSteps specular(a, t.stepX, kAttrSpecular, false);
+    int64_t tu = a[kAttrU], tv = a[kAttrU + 1], z = a[kAttrZ];
+    const uint32_t* texRow = nullptr;
+    int64_t runU = 0;
+    if constexpr (Tex == kTexModulate && Fetch != kFetchAny) {
+      texRow = tex.texels + WrapCoord(tv >> 16, tex.height) * width;
+      runU = WrapCoord(tu >> 16, width);
     }
-    if constexpr (ZTest || ZWrite) ++dp;
-    diffuse = _mm_add_epi32(diffuse, diffuseStep);
-    specular = _mm_add_epi32(specular, specularStep);
-    tu += tuStep;
-    tv += tvStep;
-    z += zStep;
+    ForGroups<kDepth>(hi - lo + 1, cp, dp, [&](uint32_t* c4, uint32_t* d4) PENDARO_HOT_LAMBDA {
+      Px c;
+      if constexpr (Diffuse == kDiffuseVarying) {
+        c = diffuse.Take();
+      } else {
+        c = diffuseConst;
+      }
+      if constexpr (Tex == kTexModulate) {
+        Px texels;
+        if constexpr (Fetch == kFetchRun) {
+          // Consecutive texels; a run that wraps round the row end is read texel by texel.
+          if (runU + 3 < width) {
+            texels = LoadPx(texRow + runU);
+          } else {
+            auto at = [&](int64_t u) { return texRow[u >= width ? u - width : u]; };
+            texels = SetPx(at(runU), at(runU + 1), at(runU + 2), at(runU + 3));
+          }
+          runU += 4;
+          if (runU >= width) runU -= width;
+        } else if constexpr (Fetch == kFetchRow) {
+          texels = SetPx(texRow[(tu >> 16) & wMask], texRow[((tu + tuStep) >> 16) & wMask],
+                         texRow[((tu + 2 * tuStep) >> 16) & wMask],
+                         texRow[((tu + 3 * tuStep) >> 16) & wMask]);
+          tu += 4 * tuStep;
+        } else {
+          texels = SetPx(SampleWrap(tex, tu >> 16, tv >> 16),
+                         SampleWrap(tex, (tu + tuStep) >> 16, (tv + tvStep) >> 16),
+                         SampleWrap(tex, (tu + 2 * tuStep) >> 16, (tv + 2 * tvStep) >> 16),
+                         SampleWrap(tex, (tu + 3 * tuStep) >> 16, (tv + 3 * tvStep) >> 16));
+          tu += 4 * tuStep;
+          tv += 4 * tvStep;
+        }
+        c = Diffuse == kDiffuseWhite ? texels : Modulate(texels, c);  // x 255 / 255 is x
+      }
+      if constexpr (Specular == kSpecularConst) {
+        c = AddSat(c, specularConst);
+      } else if constexpr (Specular == kSpecularVarying) {
+        c = AddSat(c, specular.Take());
+      }
+      I4 depth = SplatI4(0);
+      if constexpr (kDepth) {
+        depth = SetI4(static_cast<int32_t>(DepthFromFixed(z)),
+                      static_cast<int32_t>(DepthFromFixed(z + zStep)),
+                      static_cast<int32_t>(DepthFromFixed(z + 2 * zStep)),
+                      static_cast<int32_t>(DepthFromFixed(z + 3 * zStep)));
+      }
+      WriteGroup<Blend, ZTest, ZWrite, false>(s, c, 15, depth, c4, d4);
+      z += 4 * zStep;
+    });
+  };
+  for (int y = rows.First(); y <= rows.Last(); ++y) {
+    int lo[2], hi[2];
+    int n = rows.Next(y, lo, hi);
+    for (int i = 0; i < n; ++i) span(y, lo[i], hi[i]);
+    for (int k = 0; k < kAttrs; ++k) {
+      if (needed(k)) rowAttr[k] += t.stepY[k];
+    }
   }
 }
 
-template <int Tex, int Blend, bool ZTest, bool ZWrite, bool Persp>
-void RasterizeFast(const RasterState& s, const Triangle& t) {
-  Fragment f{};
-  RowWalker rows(t, t.y0);
-  for (int y = t.y0; y <= t.y1; ++y) {
+using RasterFn = void (*)(const RasterState&, const Triangle&);
+using AffineFn = void (*)(const RasterState&, const Triangle&, const Triangle*, const RectSpan*);
+
+template <int Tex, int Blend, bool ZTest, bool ZWrite>
+struct AffineTriangles {
+  // [fetch][diffuse][specular]
+  template <int I>
+  static constexpr AffineFn Entry() {
+    constexpr int fetch = I / (kDiffuseKinds * kSpecularKinds);
+    constexpr int diffuse = (I / kSpecularKinds) % kDiffuseKinds;
+    constexpr int specular = I % kSpecularKinds;
+    // Only the combinations 2D drawing meets get their own loop; the others take a more
+    // general one, which gives the same pixels (unused specular attributes are zero).
+    // Untextured spans have no texels and no white shortcut; depth spans, rare in 2D, take
+    // varying colours and specular.
+    constexpr bool kDepth = ZTest || ZWrite;
+    constexpr int f = Tex == kTexModulate && !kDepth ? fetch : kFetchAny;
+    constexpr bool general = kDepth || specular == kSpecularVarying ||
+                             (diffuse == kDiffuseVarying && specular != kSpecularNone);
+    constexpr int d =
+        general ? kDiffuseVarying
+                : (Tex != kTexModulate && diffuse == kDiffuseWhite ? kDiffuseConst : diffuse);
+    constexpr int sp = kDepth
+                           ? kSpecularVarying
+                           : (general && specular != kSpecularNone ? kSpecularVarying : specular);
+    return &AffineTriangle<Tex, Blend, ZTest, ZWrite, d, sp, f>;
+  }
+  template <int... I>
+  static constexpr auto Make(std::integer_sequence<int, I...>) {
+    return std::array<AffineFn, sizeof...(I)>{Entry<I>()...};
+  }
+  static constexpr auto kTable =
+      Make(std::make_integer_sequence<int, kFetchKinds * kDiffuseKinds * kSpecularKinds>{});
+};
+
+// The kinds of an affine triangle in the vector spans.
+template <int Tex, int Blend, bool ZTest, bool ZWrite>
+void AffineVector(const RasterState& s, const Triangle& t, const Triangle* second,
+                  const RectSpan* rect) {
+  auto flat = [&](int first, int n) {
+    for (int k = first; k < first + n; ++k) {
+      if (t.stepX[k] != 0 || t.stepY[k] != 0) return false;
+    }
+    return true;
+  };
+  int fetch = kFetchAny;
+  if (Tex == kTexModulate && t.stepX[kAttrU + 1] == 0) {
+    const RasterTexture& tex = s.texture;
+    if (t.stepX[kAttrU] == 65536 && tex.width >= 4) {
+      fetch = kFetchRun;
+    } else if ((tex.width & (tex.width - 1)) == 0) {
+      fetch = kFetchRow;
+    }
+  }
+  int diffuse = kDiffuseVarying;
+  if (flat(0, 4)) {
+    bool white = true;
+    for (int k = 0; k < 4; ++k) white = white && ClampChannel(t.base[k]) == 255;
+    diffuse = white ? kDiffuseWhite : kDiffuseConst;
+  }
+  int specular = kSpecularNone;
+  if (s.specular) {
+    specular = kSpecularVarying;
+    if (flat(kAttrSpecular, 3)) {
+      bool black = true;
+      for (int k = kAttrSpecular; k < kAttrSpecular + 3; ++k) {
+        black = black && ClampChannel(t.base[k]) == 0;
+      }
+      specular = black ? kSpecularNone : kSpecularConst;
+    }
+  }
+  // Varying specular comes with varying colours.
+  if (specular == kSpecularVarying) diffuse = kDiffuseVarying;
+  AffineTriangles<Tex, Blend, ZTest, ZWrite>::kTable[(fetch * kDiffuseKinds + diffuse) *
+                                                         kSpecularKinds +
+                                                     specular](s, t, second, rect);
+}
+
+// A perspective triangle in four-pixel groups: the same expressions as PerspectiveFragment, two
+// pixels per operation.
+template <int Tex, int Blend, bool ZTest, bool ZWrite>
+void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
+  using namespace simd;
+  constexpr bool kDepth = ZTest || ZWrite;
+  const bool slow = s.fog || s.alphaTest;
+  const bool needZ = kDepth || s.fog;
+  D2 slope[kAttrs + 1];
+  for (int k = 0; k <= kAttrs; ++k) slope[k] = SplatD2(t.pa[k]);
+  const D2 one = SplatD2(1.0), zero = SplatD2(0.0), top = SplatD2(255.0);
+  const RasterTexture& tex = s.texture;
+  RowWalker rows(t, t.rowFirst);
+  for (int y = t.rowFirst; y <= t.rowLast; ++y) {
     int lo, hi;
     if (!rows.Next(lo, hi)) continue;
     uint32_t* cp = s.color + static_cast<std::ptrdiff_t>(y) * s.pitch + lo;
-    uint32_t* dp = s.depth ? s.depth + static_cast<std::ptrdiff_t>(y) * s.pitch + lo : nullptr;
+    uint32_t* dp = kDepth ? s.depth + static_cast<std::ptrdiff_t>(y) * s.pitch + lo : nullptr;
+    D2 rowAt[kAttrs + 1];
+    for (int k = 0; k <= kAttrs; ++k) rowAt[k] = SplatD2(t.pc[k] + t.pb[k] * y);
+    int x = lo;
+    auto group = [&](uint32_t* c4, uint32_t* d4, auto slowTag) PENDARO_HOT_LAMBDA {
+      const D2 x01 = SetD2(x, x + 1.0), x23 = SetD2(x + 2.0, x + 3.0);
+      x += 4;
+      auto plane = [&](int k, D2 xv) { return Add(rowAt[k], Mul(slope[k], xv)); };
+      D2 q01 = plane(kAttrs, x01), q23 = plane(kAttrs, x23);
+      int live = PositiveBits(q01) | PositiveBits(q23) << 2;
+      if (live == 0) return;
+      D2 w01 = Div(one, q01), w23 = Div(one, q23);
+      auto channel = [&](int k) {
+        return Trunc(Clamp(Mul(plane(k, x01), w01), zero, top),
+                     Clamp(Mul(plane(k, x23), w23), zero, top));
+      };
+      Px c = ChannelsToPx(channel(2), channel(1), channel(0), channel(3));
+      if constexpr (Tex == kTexModulate) {
+        D2 u01 = Mul(plane(kAttrU, x01), w01), u23 = Mul(plane(kAttrU, x23), w23);
+        D2 v01 = Mul(plane(kAttrU + 1, x01), w01), v23 = Mul(plane(kAttrU + 1, x23), w23);
+        constexpr double kInt32 = 2147483647.0;
+        int64_t tu[4], tv[4];
+        if ((WithinBits(u01, kInt32) & WithinBits(u23, kInt32) & WithinBits(v01, kInt32) &
+             WithinBits(v23, kInt32)) == 3) {
+          uint32_t iu[4], iv[4];
+          StoreI4(iu, Floor(u01, u23));
+          StoreI4(iv, Floor(v01, v23));
+          for (int i = 0; i < 4; ++i) {
+            tu[i] = static_cast<int32_t>(iu[i]);
+            tv[i] = static_cast<int32_t>(iv[i]);
+          }
+        } else {
+          for (int i = 0; i < 2; ++i) {
+            tu[i] = SafeFloor(D2Lane(u01, i)), tu[2 + i] = SafeFloor(D2Lane(u23, i));
+            tv[i] = SafeFloor(D2Lane(v01, i)), tv[2 + i] = SafeFloor(D2Lane(v23, i));
+          }
+        }
+        Px texels = SetPx(SampleWrap(tex, tu[0], tv[0]), SampleWrap(tex, tu[1], tv[1]),
+                          SampleWrap(tex, tu[2], tv[2]), SampleWrap(tex, tu[3], tv[3]));
+        c = Modulate(texels, c);
+      }
+      {
+        c = AddSat(c, ChannelsToPx(channel(kAttrSpecular + 2), channel(kAttrSpecular + 1),
+                                   channel(kAttrSpecular), SplatI4(0)));
+      }
+      I4 depth = SplatI4(0);
+      double zs[4] = {0, 0, 0, 0};
+      if (needZ) {
+        D2 z01 = plane(kAttrZ, x01), z23 = plane(kAttrZ, x23);
+        if constexpr (kDepth) {
+          // DepthFromDouble: z * 2^32 rounded half up (below zero everything gives 0), less 8
+          // bits, saturated at the 24-bit maximum.
+          const D2 scale = SplatD2(kDepthScale), half = SplatD2(0.5), down = SplatD2(1.0 / 256);
+          const D2 dmax = SplatD2(static_cast<double>(kDepthMax));
+          depth = Trunc(Clamp(Mul(Add(Mul(z01, scale), half), down), zero, dmax),
+                        Clamp(Mul(Add(Mul(z23, scale), half), down), zero, dmax));
+        }
+        zs[0] = D2Lane(z01, 0), zs[1] = D2Lane(z01, 1);
+        zs[2] = D2Lane(z23, 0), zs[3] = D2Lane(z23, 1);
+      }
+      if constexpr (decltype(slowTag)::value) {
+        SlowTail(s, zs, c, live);
+        WriteGroup<Blend, ZTest, ZWrite, true>(s, c, live, depth, c4, d4);
+      } else if (live != 15) {
+        WriteGroup<Blend, ZTest, ZWrite, true>(s, c, live, depth, c4, d4);
+      } else {
+        WriteGroup<Blend, ZTest, ZWrite, false>(s, c, 15, depth, c4, d4);
+      }
+    };
+    const int count = hi - lo + 1;
+    if (slow) {
+      ForGroups<kDepth>(count, cp, dp, [&](uint32_t* c4, uint32_t* d4) PENDARO_HOT_LAMBDA {
+        group(c4, d4, std::true_type{});
+      });
+    } else {
+      ForGroups<kDepth>(count, cp, dp, [&](uint32_t* c4, uint32_t* d4) PENDARO_HOT_LAMBDA {
+        group(c4, d4, std::false_type{});
+      });
+    }
+  }
+}
+
+// The per-pixel path, for the states the vector spans leave out.
+template <int Tex, int Blend, bool ZTest, bool ZWrite, bool Persp>
+void RasterizePixels(const RasterState& s, const Triangle& t) {
+  constexpr bool kDepth = ZTest || ZWrite;
+  RowWalker rows(t, t.rowFirst);
+  Fragment f{};
+  for (int y = t.rowFirst; y <= t.rowLast; ++y) {
+    int lo, hi;
+    if (!rows.Next(lo, hi)) continue;
+    uint32_t* cp = s.color + static_cast<std::ptrdiff_t>(y) * s.pitch + lo;
+    uint32_t* dp = kDepth ? s.depth + static_cast<std::ptrdiff_t>(y) * s.pitch + lo : nullptr;
     if constexpr (!Persp) {
       int64_t a[kAttrs];
       for (int k = 0; k < kAttrs; ++k) {
         a[k] = t.base[k] + t.stepX[k] * (lo - t.x0) + t.stepY[k] * (y - t.y0);
       }
-      if constexpr (Tex != kTexGeneric && Blend != kBlendGeneric) {
-        SpanSimd<Tex, Blend, ZTest, ZWrite>(s, t, a, lo, hi, cp, dp);
-        continue;
-      }
       for (int x = lo; x <= hi; ++x) {
         AffineFragment(s, a, f);
         PixelFast<Tex, Blend, ZTest, ZWrite>(s, f, cp, dp);
         ++cp;
-        if constexpr (ZTest || ZWrite) ++dp;
+        if constexpr (kDepth) ++dp;
         for (int k = 0; k < kAttrs; ++k) a[k] += t.stepX[k];
       }
     } else {
@@ -960,13 +1243,28 @@ void RasterizeFast(const RasterState& s, const Triangle& t) {
       for (int x = lo; x <= hi; ++x) {
         if (PerspectiveFragment(t, row, x, f)) PixelFast<Tex, Blend, ZTest, ZWrite>(s, f, cp, dp);
         ++cp;
-        if constexpr (ZTest || ZWrite) ++dp;
+        if constexpr (kDepth) ++dp;
       }
     }
   }
 }
 
-using RasterFn = void (*)(const RasterState&, const Triangle&);
+template <int Tex, int Blend, bool ZTest, bool ZWrite, bool Persp>
+void RasterizeFast(const RasterState& s, const Triangle& t) {
+  if constexpr (Tex == kTexGeneric || Blend == kBlendGeneric) {
+    RasterizePixels<Tex, Blend, ZTest, ZWrite, Persp>(s, t);
+  } else if constexpr (!Persp) {
+    // Fog and the alpha test are for 3D objects; flat 2D with them takes the pixel path.
+    if (s.fog || s.alphaTest) {
+      RasterizePixels<Tex, Blend, ZTest, ZWrite, Persp>(s, t);
+    } else {
+      AffineVector<Tex, Blend, ZTest, ZWrite>(s, t, nullptr, nullptr);
+    }
+  } else {
+    // Specular is computed whether added or not: unused, its attributes are zero.
+    PerspectiveTriangle<Tex, Blend, ZTest, ZWrite>(s, t);
+  }
+}
 
 template <int Index>
 constexpr RasterFn MakeEntry() {
@@ -986,6 +1284,62 @@ constexpr auto MakeTable(std::integer_sequence<int, I...>) {
 }
 constexpr auto kRasterTable = MakeTable(std::make_integer_sequence<int, kTableSize>{});
 
+// The vector affine spans by texture, blend and depth, for a fused pair of triangles.
+template <int Index>
+constexpr AffineFn MakePairEntry() {
+  constexpr int zWrite = Index & 1;
+  constexpr int zTest = (Index >> 1) & 1;
+  constexpr int blend = (Index >> 2) % kBlendGeneric;
+  constexpr int tex = (Index >> 2) / kBlendGeneric;
+  return &AffineVector<tex, blend, zTest != 0, zWrite != 0>;
+}
+template <int... I>
+constexpr auto MakePairTable(std::integer_sequence<int, I...>) {
+  return std::array<AffineFn, sizeof...(I)>{MakePairEntry<I>()...};
+}
+constexpr auto kPairTable =
+    MakePairTable(std::make_integer_sequence<int, int{kTexGeneric} * int{kBlendGeneric} * 4>{});
+
+// Whether the strip pair (p0, p1, p2), (p1, p3, p2) is an upright rectangle cut along its
+// diagonal p1-p2, and if so its pixels. By the edge rules its left and top edges are in, its
+// right and bottom ones out, so a row covers the columns from ceil(left) to ceil(right) - 1.
+bool UprightRectangle(const RasterState& s, const RasterVertex& p0, const RasterVertex& p1,
+                      const RasterVertex& p2, const RasterVertex& p3, RectSpan& out) {
+  const RasterVertex* p[4] = {&p0, &p1, &p2, &p3};
+  int64_t X[4], Y[4];
+  for (int i = 0; i < 4; ++i) {
+    X[i] = RoundToInt64(static_cast<double>(p[i]->x) * kSubPixel);
+    Y[i] = RoundToInt64(static_cast<double>(p[i]->y) * kSubPixel);
+  }
+  // The diagonal's ends differ on both axes; the other two corners take one value of each.
+  if (X[1] == X[2] || Y[1] == Y[2]) return false;
+  bool corners = (X[0] == X[1] && Y[0] == Y[2] && X[3] == X[2] && Y[3] == Y[1]) ||
+                 (X[0] == X[2] && Y[0] == Y[1] && X[3] == X[1] && Y[3] == Y[2]);
+  if (!corners) return false;
+  int64_t left = std::min(X[1], X[2]), right = std::max(X[1], X[2]);
+  int64_t top = std::min(Y[1], Y[2]), bottom = std::max(Y[1], Y[2]);
+  int64_t lo = std::max<int64_t>(CeilDiv(left, kSubPixel), s.clipX0);
+  int64_t hi = std::min<int64_t>(CeilDiv(right, kSubPixel) - 1, s.clipX1 - 1);
+  int64_t first = std::max<int64_t>({CeilDiv(top, kSubPixel), s.clipY0, s.bandY0});
+  int64_t last = std::min<int64_t>({CeilDiv(bottom, kSubPixel) - 1, s.clipY1 - 1, s.bandY1 - 1});
+  if (lo > hi) first = last + 1;  // no columns: no rows either
+  out = {static_cast<int>(lo), static_cast<int>(hi), static_cast<int>(first),
+         static_cast<int>(last)};
+  return true;
+}
+
+// Whether b's fixed-point attributes are a's plane continued: then every pixel of b gets from
+// a's base and steps exactly the values its own set-up gives.
+bool SamePlane(const Triangle& a, const Triangle& b) {
+  for (int k = 0; k < kAttrs; ++k) {
+    if (a.stepX[k] != b.stepX[k] || a.stepY[k] != b.stepY[k]) return false;
+    if (b.base[k] != a.base[k] + a.stepX[k] * (b.x0 - a.x0) + a.stepY[k] * (b.y0 - a.y0)) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // At stage 0 the current colour is the diffuse colour.
 bool IsDiffuse(uint32_t arg) {
   return (arg & 0xF) == kTaDiffuse || (arg & 0xF) == kTaCurrent;
@@ -1003,8 +1357,12 @@ int SelectTexMode(const RasterState& s) {
 
 int SelectBlendMode(const RasterState& s) {
   if (!s.blend) return kBlendOff;
+  if (s.srcBlend == kBlendOne && s.destBlend == kBlendOne) {
+    if (s.blendOp == kOpAdd) return kBlendOneOne;
+    if (s.blendOp == kOpRevSubtract) return kBlendRevSubOneOne;
+    return kBlendGeneric;
+  }
   if (s.blendOp != kOpAdd) return kBlendGeneric;
-  if (s.srcBlend == kBlendOne && s.destBlend == kBlendOne) return kBlendOneOne;
   if (s.srcBlend == kBlendSrcAlpha && s.destBlend == kBlendOne) return kBlendSrcAlphaOne;
   if (s.srcBlend == kBlendSrcAlpha && s.destBlend == kBlendInvSrcAlpha) return kBlendSrcAlphaInv;
   if (s.srcBlend == kBlendInvSrcAlpha && s.destBlend == kBlendOne) return kBlendInvSrcAlphaOne;
@@ -1013,7 +1371,7 @@ int SelectBlendMode(const RasterState& s) {
 
 void RasterizeReference(const RasterState& s, const Triangle& t) {
   Fragment f{};
-  for (int y = t.y0; y <= t.y1; ++y) {
+  for (int y = t.rowFirst; y <= t.rowLast; ++y) {
     double row[kAttrs + 1];
     for (int k = 0; k <= kAttrs; ++k) row[k] = t.pc[k] + t.pb[k] * y;
     for (int x = t.x0; x <= t.x1; ++x) {
@@ -1147,6 +1505,7 @@ void ClipAndRaster(const RasterState& s, const RasterVertex& v0, const RasterVer
 // Line and point pixels: attributes interpolated in floating point, the reference pixel stage.
 void PlotPixel(const RasterState& s, int x, int y, const RasterVertex& v) {
   if (x < s.clipX0 || x >= s.clipX1 || y < s.clipY0 || y >= s.clipY1) return;
+  if (y < s.bandY0 || y >= s.bandY1) return;
   if (!(v.z >= 0.0f && v.z <= 1.0f)) return;
   Fragment f;
   f.r = ClampChannelF(v.r), f.g = ClampChannelF(v.g), f.b = ClampChannelF(v.b);
@@ -1187,6 +1546,33 @@ void DrawTriangle(const RasterState& state, const RasterVertex& v0, const Raster
                               (zWrite ? 2 : 0) | (t.perspective ? 1 : 0);
                   kRasterTable[index](state, t);
                 });
+}
+
+void DrawTrianglePair(const RasterState& state, const RasterVertex& a0, const RasterVertex& a1,
+                      const RasterVertex& a2, const RasterVertex& b0, const RasterVertex& b1,
+                      const RasterVertex& b2) {
+  int tex = SelectTexMode(state);
+  int blend = SelectBlendMode(state);
+  // Fused: two affine triangles of the vector spans, neither clipped nor culled.
+  auto direct = [&](const RasterVertex& x, const RasterVertex& y, const RasterVertex& z) {
+    return Finite(x) && Finite(y) && Finite(z) && x.rhw > 0.0f && y.rhw > 0.0f && z.rhw > 0.0f &&
+           InsideAll(x) && InsideAll(y) && InsideAll(z) && !Culled(state, x, y, z);
+  };
+  Triangle ta, tb;
+  if (tex == kTexGeneric || blend == kBlendGeneric || state.fog || state.alphaTest ||
+      !direct(a0, a1, a2) || !direct(b0, b1, b2) || !SetupTriangle(state, &a0, &a1, &a2, ta) ||
+      ta.perspective || !SetupTriangle(state, &b0, &b1, &b2, tb) || tb.perspective ||
+      !SamePlane(ta, tb)) {
+    DrawTriangle(state, a0, a1, a2);
+    DrawTriangle(state, b0, b1, b2);
+    return;
+  }
+  bool zTest = state.zEnable && state.depth && state.zFunc != kCmpAlways;
+  bool zWrite = state.zEnable && state.depth && state.zWrite;
+  int index = ((tex * kBlendGeneric + blend) << 2) | (zTest ? 2 : 0) | (zWrite ? 1 : 0);
+  RectSpan rect;
+  bool upright = UprightRectangle(state, a0, a1, a2, b1, rect);
+  kPairTable[index](state, ta, &tb, upright ? &rect : nullptr);
 }
 
 void DrawTriangleReference(const RasterState& state, const RasterVertex& v0, const RasterVertex& v1,

@@ -50,6 +50,9 @@ struct RasterState {
   bool specular = false;
   bool flat = false;  // colours of the first vertex
   uint32_t cull = 1;  // D3DCULL_*: 1 none, 2 clockwise, 3 counter-clockwise
+  // The rows [bandY0, bandY1) this call may write, for a frame shared by several threads. The
+  // clip rectangle alone decides the values, so bands put together give the one-call picture.
+  int bandY0 = 0, bandY1 = INT32_MAX;
 };
 
 constexpr uint32_t kDepthMax = 0xFFFFFFu;
@@ -57,10 +60,18 @@ uint32_t DepthFromZ(float z);
 
 void DrawTriangle(const RasterState& state, const RasterVertex& v0, const RasterVertex& v1,
                   const RasterVertex& v2);
+// Two triangles drawn one after the other, as by two DrawTriangle calls. The halves of a quad
+// whose attributes lie on one plane are drawn together, a row at a time.
+void DrawTrianglePair(const RasterState& state, const RasterVertex& a0, const RasterVertex& a1,
+                      const RasterVertex& a2, const RasterVertex& b0, const RasterVertex& b1,
+                      const RasterVertex& b2);
 void DrawTriangleReference(const RasterState& state, const RasterVertex& v0, const RasterVertex& v1,
                            const RasterVertex& v2);
 void DrawLine(const RasterState& state, const RasterVertex& v0, const RasterVertex& v1);
 void DrawPoint(const RasterState& state, const RasterVertex& v);
+
+// The vector instructions the span loops were built for: "sse2", "neon" or "plain".
+const char* RasterSimdName();
 
 // a * b / 255, rounded, for 0..255 operands.
 constexpr uint32_t Mul255(uint32_t a, uint32_t b) {
