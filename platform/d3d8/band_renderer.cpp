@@ -11,11 +11,13 @@ namespace {
 // at the price of setting up the primitives that cross a band edge once per band.
 constexpr int kBandsPerThread = 4;
 constexpr int kMinBandRows = 16;
-// A helper with nothing to draw spins this long before it sleeps until more is recorded.
-constexpr auto kSpin = std::chrono::microseconds(200);
+// A helper with nothing to draw keeps looking, yielding, this long before it sleeps: waking a
+// sleeping thread can take longer than drawing a frame, and frames follow each other closely.
+constexpr auto kLinger = std::chrono::milliseconds(2);
 // While the frame is still recorded, a band is taken up only with this many new commands, so
 // the cost of taking it stays small against the drawing.
 constexpr int kMinBatch = 32;
+constexpr int kPublishEvery = 32;  // a power of two
 
 // The rows a coordinate range can reach, one row wider on each side than any rounding.
 int32_t RowFloor(float y) {
@@ -71,17 +73,23 @@ void BandRenderer::Publish(int commands) {
     remaining_.store(bandCount_, std::memory_order_relaxed);
     published_.store(count_);
     if (!workers_.empty()) {
+      bool wake;
       {
         std::lock_guard<std::mutex> lock(mutex_);
         ++frame_;
         open_ = true;
+        openFrame_.store(frame_);
+        wake = sleeping_ > 0;
       }
-      start_.notify_all();
+      if (wake) start_.notify_all();
     }
     return;
   }
-  published_.store(count_);
-  if ((count_ & 31) < commands && sleepers_.load() > 0) WakeSleepers();
+  // Published a batch at a time: each store takes the line from the helpers reading it.
+  if ((count_ & (kPublishEvery - 1)) < commands) {
+    published_.store(count_);
+    if (sleepers_.load() > 0) WakeSleepers();
+  }
 }
 
 void BandRenderer::WakeSleepers() {
@@ -100,7 +108,8 @@ void BandRenderer::MakeRoom(int commands) {
 }
 
 void BandRenderer::AddClear(uint32_t* color, uint32_t colorValue, uint32_t* depth,
-                            uint32_t depthValue, int pitch, int x1, int y1, int x2, int y2) {
+                            DepthRow* depthRows, uint32_t depthValue, int pitch, int x1, int y1,
+                            int x2, int y2) {
   if (x1 >= x2 || y1 >= y2 || (!color && !depth)) return;
   MakeRoom(1);
   Command& c = Next(0);
@@ -108,7 +117,7 @@ void BandRenderer::AddClear(uint32_t* color, uint32_t colorValue, uint32_t* dept
   c.state = -1;
   c.yMin = y1;
   c.yMax = y2 - 1;
-  c.clear = {color, depth, colorValue, depthValue, pitch, x1, x2};
+  c.clear = {color, depth, depthRows, colorValue, depthValue, pitch, x1, x2};
   Publish();
 }
 
@@ -186,14 +195,21 @@ void BandRenderer::Flush(const uint32_t* color, uint32_t* present, int pitch) {
   presentFrom_ = color;
   presentTo_ = present;
   presentPitch_ = pitch;
+  published_.store(count_);
   closed_.store(true);
   WakeSleepers();
   Help();
   {
-    // The helpers leave once every band is done; only then is the record cleared.
+    // The helpers leave once every band is done; only then, with none left inside and none
+    // able to come in, is the record cleared.
     std::unique_lock<std::mutex> lock(mutex_);
-    finished_.wait(lock, [this] { return active_ == 0; });
     open_ = false;
+    openFrame_.store(0);
+    while (active_ > 0) {
+      lock.unlock();
+      std::this_thread::yield();
+      lock.lock();
+    }
   }
   for (int b = 0; b < bandCount_; ++b) {
     bands_[b].cursor.store(0, std::memory_order_relaxed);
@@ -209,17 +225,34 @@ void BandRenderer::Flush(const uint32_t* color, uint32_t* present, int pitch) {
 
 void BandRenderer::Work() {
   uint64_t seen = 0;
+  auto idleSince = std::chrono::steady_clock::now();
   for (;;) {
-    {
+    // Between frames: look for the next one a while, then sleep until it opens.
+    uint64_t open = openFrame_.load();
+    if (open == 0 || open == seen) {
+      if (std::chrono::steady_clock::now() - idleSince < kLinger) {
+        std::this_thread::yield();
+        continue;
+      }
       std::unique_lock<std::mutex> lock(mutex_);
+      ++sleeping_;
       start_.wait(lock, [&] { return stop_ || (open_ && frame_ != seen); });
+      --sleeping_;
       if (stop_) return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stop_) return;
+      if (!open_ || frame_ == seen) continue;  // that frame is over already
       seen = frame_;
       ++active_;
     }
     Help();
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (--active_ == 0) finished_.notify_all();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      --active_;
+    }
+    idleSince = std::chrono::steady_clock::now();
   }
 }
 
@@ -268,7 +301,7 @@ void BandRenderer::Help() {
       idle = true;
       idleSince = now;
     }
-    if (closed || now - idleSince < kSpin) {
+    if (closed || now - idleSince < kLinger) {
       std::this_thread::yield();
       continue;
     }
@@ -290,10 +323,14 @@ void BandRenderer::Draw(Band& band, int from, int to, bool last) {
     if (c.kind == Kind::Clear) {
       const ClearOp& op = c.clear;
       int first = std::max(c.yMin, y0), end = std::min(c.yMax + 1, y1);
-      for (int y = first; y < end; ++y) {
-        std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * op.pitch;
-        if (op.color) std::fill(op.color + row + op.x1, op.color + row + op.x2, op.colorValue);
-        if (op.depth) std::fill(op.depth + row + op.x1, op.depth + row + op.x2, op.depthValue);
+      if (op.color) {
+        for (int y = first; y < end; ++y) {
+          std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * op.pitch;
+          std::fill(op.color + row + op.x1, op.color + row + op.x2, op.colorValue);
+        }
+      }
+      if (op.depth) {
+        ClearDepth(op.depth, op.depthRows, op.pitch, op.x1, first, op.x2, end, op.depthValue);
       }
       continue;
     }

@@ -30,8 +30,8 @@ class BandRenderer {
   int Rows() const { return rows_; }
 
   // A clear of the rectangle [x1, x2) x [y1, y2) of the given buffers (null: left alone).
-  void AddClear(uint32_t* color, uint32_t colorValue, uint32_t* depth, uint32_t depthValue,
-                int pitch, int x1, int y1, int x2, int y2);
+  void AddClear(uint32_t* color, uint32_t colorValue, uint32_t* depth, DepthRow* depthRows,
+                uint32_t depthValue, int pitch, int x1, int y1, int x2, int y2);
   // Primitives drawn with the state given by the last AddState.
   void AddState(const RasterState& state);
   void AddTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
@@ -56,6 +56,7 @@ class BandRenderer {
   struct ClearOp {
     uint32_t* color;
     uint32_t* depth;
+    DepthRow* depthRows;
     uint32_t colorValue, depthValue;
     int pitch, x1, x2;
   };
@@ -100,12 +101,15 @@ class BandRenderer {
   uint32_t* presentTo_ = nullptr;
   int presentPitch_ = 0;
 
+  // The frames' hand-over, under the mutex; helpers between frames watch openFrame_.
   std::mutex mutex_;
-  std::condition_variable start_, more_, finished_;
+  std::condition_variable start_, more_;
   uint64_t frame_ = 0;
   bool open_ = false;
-  int active_ = 0;                // helper threads inside the frame
-  std::atomic<int> sleepers_{0};  // helper threads waiting for commands
+  std::atomic<uint64_t> openFrame_{0};  // the frame open for helpers to join, or 0
+  int active_ = 0;                      // helpers inside the frame
+  int sleeping_ = 0;                    // helpers asleep between frames
+  std::atomic<int> sleepers_{0};        // helpers asleep in a frame, waiting for commands
   bool stop_ = false;
   std::vector<std::thread> workers_;
 };

@@ -451,6 +451,7 @@ class IDirect3DDevice8;
 class IDirect3DTexture8;
 namespace d3d8 {
 class BandRenderer;
+struct DepthRow;
 void SimulateDeviceLoss(IDirect3DDevice8* device, int lostChecks);
 // Shared by a device and the resources it made: the count of default-pool resources (a reset
 // needs none), the bound texture, which forgets a texture released while bound, and the device
@@ -619,6 +620,7 @@ class IDirect3DDevice8 {
   int width_ = 0, height_ = 0;
   std::vector<uint32_t> color_;
   std::vector<uint32_t> depth_;
+  std::vector<d3d8::DepthRow> depthRows_;  // rows of depth_ with a clear kept
   std::vector<uint32_t> presentBuffer_;
 };
 

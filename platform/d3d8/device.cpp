@@ -196,6 +196,8 @@ void IDirect3DDevice8::AllocateTargets() {
   size_t n = static_cast<size_t>(width_) * static_cast<size_t>(height_);
   color_.assign(n, 0xFF000000u);
   depth_.assign(params_.EnableAutoDepthStencil ? n : 0, d3d8::kDepthMax);
+  depthRows_.assign(params_.EnableAutoDepthStencil ? static_cast<size_t>(height_) : 0,
+                    d3d8::DepthRow{});
   presentBuffer_.assign(n, 0);
 }
 
@@ -321,22 +323,21 @@ HRESULT IDirect3DDevice8::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
     y2 = std::min<LONG>(y2, static_cast<LONG>(vp.Y + vp.Height));
     if (x1 >= x2 || y1 >= y2) return;  // nothing of it inside the viewport
     uint32_t dz = d3d8::DepthFromZ(std::clamp(z, 0.0f, 1.0f));
+    bool target = (flags & D3DCLEAR_TARGET) != 0, zbuffer = (flags & D3DCLEAR_ZBUFFER) != 0;
     if (bands) {
-      bands->AddClear((flags & D3DCLEAR_TARGET) ? color_.data() : nullptr, color,
-                      (flags & D3DCLEAR_ZBUFFER) ? depth_.data() : nullptr, dz, width_, x1, y1, x2,
-                      y2);
+      bands->AddClear(target ? color_.data() : nullptr, color, zbuffer ? depth_.data() : nullptr,
+                      zbuffer ? depthRows_.data() : nullptr, dz, width_, x1, y1, x2, y2);
       return;
     }
-    for (LONG y = y1; y < y2; ++y) {
-      size_t row = static_cast<size_t>(y) * static_cast<size_t>(width_);
-      if (flags & D3DCLEAR_TARGET) {
+    if (target) {
+      for (LONG y = y1; y < y2; ++y) {
+        size_t row = static_cast<size_t>(y) * static_cast<size_t>(width_);
         std::fill(color_.begin() + static_cast<std::ptrdiff_t>(row + x1),
                   color_.begin() + static_cast<std::ptrdiff_t>(row + x2), color);
       }
-      if (flags & D3DCLEAR_ZBUFFER) {
-        std::fill(depth_.begin() + static_cast<std::ptrdiff_t>(row + x1),
-                  depth_.begin() + static_cast<std::ptrdiff_t>(row + x2), dz);
-      }
+    }
+    if (zbuffer) {
+      d3d8::ClearDepth(depth_.data(), depthRows_.data(), width_, x1, y1, x2, y2, dz);
     }
   };
   if (count == 0 || !rects) {

@@ -474,10 +474,11 @@ void EmitPoint(const Sink& out, const Pipeline::Processed& a) {
 namespace d3d8 {
 
 RasterState BuildRasterState(const Pipeline& p, const IDirect3DTexture8* texture, uint32_t* color,
-                             uint32_t* depth, int width, int height) {
+                             uint32_t* depth, DepthRow* depthRows, int width, int height) {
   RasterState s;
   s.color = color;
   s.depth = depth;
+  s.depthRows = depth ? depthRows : nullptr;
   s.pitch = width;
   s.clipX0 = static_cast<int>(p.viewport.X);
   s.clipY0 = static_cast<int>(p.viewport.Y);
@@ -546,9 +547,9 @@ int VerticesFor(D3DPRIMITIVETYPE type, UINT count) {
 // i-th vertex of the primitive sequence, or -1 when it is out of range.
 template <typename IndexFn>
 static HRESULT DrawSequence(IDirect3DDevice8::Pipeline& p, const IDirect3DTexture8* texture,
-                            uint32_t* color, uint32_t* depth, int width, int height,
-                            d3d8::BandRenderer* bands, D3DPRIMITIVETYPE type, UINT count,
-                            IndexFn indexAt) {
+                            uint32_t* color, uint32_t* depth, d3d8::DepthRow* depthRows, int width,
+                            int height, d3d8::BandRenderer* bands, D3DPRIMITIVETYPE type,
+                            UINT count, IndexFn indexAt) {
   if (count == 0 || count > 0xFFFFFu) return D3DERR_INVALIDCALL;
   if (VerticesFor(type, count) < 0) return D3DERR_INVALIDCALL;
   if (!p.stream) return D3DERR_INVALIDCALL;
@@ -575,7 +576,7 @@ static HRESULT DrawSequence(IDirect3DDevice8::Pipeline& p, const IDirect3DTextur
     }
     return &p.processed[index];
   };
-  d3d8::RasterState rs = d3d8::BuildRasterState(p, texture, color, depth, width, height);
+  d3d8::RasterState rs = d3d8::BuildRasterState(p, texture, color, depth, depthRows, width, height);
   if (bands) bands->AddState(rs);
   const Sink out{rs, bands};
   for (UINT i = 0; i < count; ++i) {
@@ -632,8 +633,8 @@ static HRESULT DrawSequence(IDirect3DDevice8::Pipeline& p, const IDirect3DTextur
 HRESULT IDirect3DDevice8::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
                                         UINT primitiveCount) {
   return DrawSequence(*pipe_, liveDefault_->boundTexture, color_.data(),
-                      depth_.empty() ? nullptr : depth_.data(), width_, height_, Bands(), type,
-                      primitiveCount,
+                      depth_.empty() ? nullptr : depth_.data(), depthRows_.data(), width_, height_,
+                      Bands(), type, primitiveCount,
                       [&](UINT i) { return static_cast<int64_t>(startVertex) + i; });
 }
 
@@ -648,8 +649,8 @@ HRESULT IDirect3DDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT
   const BYTE* data = ib->Data();
   UINT base = pipe_->baseVertex;
   return DrawSequence(*pipe_, liveDefault_->boundTexture, color_.data(),
-                      depth_.empty() ? nullptr : depth_.data(), width_, height_, Bands(), type,
-                      primitiveCount, [&](UINT i) -> int64_t {
+                      depth_.empty() ? nullptr : depth_.data(), depthRows_.data(), width_, height_,
+                      Bands(), type, primitiveCount, [&](UINT i) -> int64_t {
                         size_t at = static_cast<size_t>(startIndex) + i;
                         if (at >= indexCount) return -1;
                         uint32_t v;

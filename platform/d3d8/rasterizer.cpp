@@ -330,55 +330,6 @@ PENDARO_HOT uint32_t BlendGeneric(const RasterState& s, const Rgba& src, uint32_
               channel(src.b, dst.b, false), channel(src.a, dst.a, true));
 }
 
-template <int Blend>
-PENDARO_HOT uint32_t BlendFast(const RasterState& s, const Rgba& c, uint32_t dstWord) {
-  if constexpr (Blend == kBlendOff) {
-    return Pack(c.r, c.g, c.b, c.a);
-  } else if constexpr (Blend == kBlendGeneric) {
-    return BlendGeneric(s, c, dstWord);
-  } else {
-    Rgba d = Unpack(dstWord);
-    uint32_t fs, fd, fsa, fda;
-    if constexpr (Blend == kBlendOneOne) {
-      return Pack(Sat(c.r + d.r), Sat(c.g + d.g), Sat(c.b + d.b), Sat(c.a + d.a));
-    } else if constexpr (Blend == kBlendRevSubOneOne) {
-      auto sub = [](uint32_t dv, uint32_t sv) { return dv > sv ? dv - sv : 0u; };
-      return Pack(sub(d.r, c.r), sub(d.g, c.g), sub(d.b, c.b), sub(d.a, c.a));
-    } else if constexpr (Blend == kBlendSrcAlphaOne) {
-      fs = c.a, fd = 255, fsa = c.a, fda = 255;
-    } else if constexpr (Blend == kBlendSrcAlphaInv) {
-      fs = c.a, fd = 255 - c.a, fsa = c.a, fda = 255 - c.a;
-    } else {  // kBlendInvSrcAlphaOne
-      fs = 255 - c.a, fd = 255, fsa = 255 - c.a, fda = 255;
-    }
-    return Pack(Sat(Mul255(c.r, fs) + Mul255(d.r, fd)), Sat(Mul255(c.g, fs) + Mul255(d.g, fd)),
-                Sat(Mul255(c.b, fs) + Mul255(d.b, fd)), Sat(Mul255(c.a, fsa) + Mul255(d.a, fda)));
-  }
-}
-
-template <int Tex>
-PENDARO_HOT Rgba StageFast(const RasterState& s, const Fragment& f) {
-  if constexpr (Tex == kTexNone) {
-    return {f.r, f.g, f.b, f.a};
-  } else if constexpr (Tex == kTexModulate) {
-    Rgba t = Unpack(SampleWrap(s.texture, f.tu, f.tv));
-    return {Mul255(t.r, f.r), Mul255(t.g, f.g), Mul255(t.b, f.b), Mul255(t.a, f.a)};
-  } else {
-    return StageGeneric(s, f);
-  }
-}
-
-template <int Tex, int Blend, bool ZTest, bool ZWrite>
-PENDARO_HOT void PixelFast(const RasterState& s, const Fragment& f, uint32_t* cp, uint32_t* dp) {
-  if constexpr (ZTest) {
-    if (!DepthPass(s.zFunc, f.depth, *dp)) return;
-  }
-  Rgba c = StageFast<Tex>(s, f);
-  if (!FinishColor(s, f, c)) return;
-  if constexpr (ZWrite) *dp = f.depth;
-  *cp = BlendFast<Blend>(s, c, *cp);
-}
-
 // The reference pixel: every decision taken from the state at run time.
 inline void PixelReference(const RasterState& s, const Fragment& f, uint32_t* cp, uint32_t* dp) {
   bool zTest = s.zEnable && s.depth;
@@ -438,6 +389,16 @@ PENDARO_HOT uint32_t DepthFromFixed(int64_t z) {
 }
 inline uint32_t DepthFromDouble(double z) {
   return DepthFromFixed(ToFixed(z, kDepthScale, 8.0e18));
+}
+
+// Writes a row's kept clear before its depth is read or written.
+PENDARO_HOT void ReadyDepthRow(const RasterState& s, int y) {
+  if (!s.depthRows) return;
+  DepthRow& row = s.depthRows[y];
+  if (!row.pending) return;
+  uint32_t* at = s.depth + static_cast<std::ptrdiff_t>(y) * s.pitch;
+  std::fill(at, at + s.pitch, row.value);
+  row.pending = false;
 }
 
 struct Edge {
@@ -825,28 +786,30 @@ PENDARO_HOT void WriteGroup(const RasterState& s, Px c, int live, I4 depth, uint
   StorePx(cp, out);
 }
 
-// Runs `group(colour, depth)` over `count` pixels, four at a time; the last one to three go
-// through copies so nothing past the span is read or written.
+// Runs `group(colour, depth, live)` over `count` pixels, four at a time; `live` has a bit for
+// each of the four to draw. A last group of one to three pixels is drawn in place, the others
+// written back unchanged, when the row (`room` pixels from the first) holds all four; at the
+// end of the row it goes through copies, so nothing past the row is read or written.
 template <bool Depth, typename Group>
-PENDARO_HOT void ForGroups(int count, uint32_t* cp, uint32_t* dp, Group&& group) {
-  uint32_t c4[4] = {}, d4[4] = {};
-  while (count > 0) {
-    const bool whole = count >= 4;
-    const size_t bytes = static_cast<size_t>(whole ? 4 : count) * 4;
-    if (!whole) {
-      std::memcpy(c4, cp, bytes);
-      if constexpr (Depth) std::memcpy(d4, dp, bytes);
-    }
-    group(whole ? cp : c4, whole ? dp : d4);
-    if (!whole) {
-      std::memcpy(cp, c4, bytes);
-      if constexpr (Depth) std::memcpy(dp, d4, bytes);
-      return;
-    }
-    count -= 4;
+PENDARO_HOT void ForGroups(int count, int room, uint32_t* cp, uint32_t* dp, Group&& group) {
+  for (; count >= 4; count -= 4, room -= 4) {
+    group(cp, dp, 15);
     cp += 4;
     if constexpr (Depth) dp += 4;
   }
+  if (count <= 0) return;
+  const int live = (1 << count) - 1;
+  if (room >= 4) {
+    group(cp, dp, live);
+    return;
+  }
+  uint32_t c4[4] = {}, d4[4] = {};
+  const size_t bytes = static_cast<size_t>(count) * 4;
+  std::memcpy(c4, cp, bytes);
+  if constexpr (Depth) std::memcpy(d4, dp, bytes);
+  group(c4, d4, live);
+  std::memcpy(cp, c4, bytes);
+  if constexpr (Depth) std::memcpy(dp, d4, bytes);
 }
 
 PENDARO_HOT int32_t ToInt32(int64_t v) {
@@ -967,7 +930,11 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
     int64_t a[kAttrs];
     for (int k = 0; k < kAttrs; ++k) a[k] = needed(k) ? rowAttr[k] + t.stepX[k] * (lo - t.x0) : 0;
     uint32_t* cp = s.color + static_cast<std::ptrdiff_t>(y) * s.pitch + lo;
-    uint32_t* dp = kDepth ? s.depth + static_cast<std::ptrdiff_t>(y) * s.pitch + lo : nullptr;
+    uint32_t* dp = nullptr;
+    if constexpr (kDepth) {
+      ReadyDepthRow(s, y);
+      dp = s.depth + static_cast<std::ptrdiff_t>(y) * s.pitch + lo;
+    }
     ColorSteps diffuse(a, t.stepX, 0, true);
     ColorSteps specular(a, t.stepX, kAttrSpecular, false);
     int64_t tu = a[kAttrU], tv = a[kAttrU + 1], z = a[kAttrZ];
@@ -977,7 +944,10 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
       texRow = tex.texels + WrapCoord(tv >> 16, tex.height) * width;
       runU = WrapCoord(tu >> 16, width);
     }
-    ForGroups<kDepth>(hi - lo + 1, cp, dp, [&](uint32_t* c4, uint32_t* d4) PENDARO_HOT_LAMBDA {
+    const int count = hi - lo + 1;
+    const uint32_t* run = texRow + runU;
+    auto group = [&](uint32_t* c4, uint32_t* d4, int live, auto straightTag) PENDARO_HOT_LAMBDA {
+      constexpr bool kStraight = decltype(straightTag)::value;
       Px c;
       if constexpr (Diffuse == kDiffuseVarying) {
         c = diffuse.Take();
@@ -988,14 +958,19 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
         Px texels;
         if constexpr (Fetch == kFetchRun) {
           // Consecutive texels; a run that wraps round the row end is read texel by texel.
-          if (runU + 3 < width) {
+          if (kStraight) {
+            texels = LoadPx(run);
+            run += 4;
+          } else if (runU + 3 < width) {
             texels = LoadPx(texRow + runU);
           } else {
             auto at = [&](int64_t u) { return texRow[u >= width ? u - width : u]; };
             texels = SetPx(at(runU), at(runU + 1), at(runU + 2), at(runU + 3));
           }
-          runU += 4;
-          if (runU >= width) runU -= width;
+          if (!kStraight) {
+            runU += 4;
+            if (runU >= width) runU -= width;
+          }
         } else if constexpr (Fetch == kFetchRow) {
           texels = SetPx(texRow[(tu >> 16) & wMask], texRow[((tu + tuStep) >> 16) & wMask],
                          texRow[((tu + 2 * tuStep) >> 16) & wMask],
@@ -1023,9 +998,37 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
                       static_cast<int32_t>(DepthFromFixed(z + 2 * zStep)),
                       static_cast<int32_t>(DepthFromFixed(z + 3 * zStep)));
       }
-      WriteGroup<Blend, ZTest, ZWrite, false>(s, c, 15, depth, c4, d4);
+      if (live == 15) {
+        WriteGroup<Blend, ZTest, ZWrite, false>(s, c, 15, depth, c4, d4);
+      } else {
+        WriteGroup<Blend, ZTest, ZWrite, true>(s, c, live, depth, c4, d4);
+      }
       z += 4 * zStep;
-    });
+    };
+    auto wrapping = [&](uint32_t* c4, uint32_t* d4, int live)
+                        PENDARO_HOT_LAMBDA { group(c4, d4, live, std::false_type{}); };
+    if constexpr (Fetch == kFetchRun) {
+      // Whole groups inside the texel row go by pointer; the group that reaches round the row
+      // end reads texel by texel.
+      int left = count, room = s.pitch - lo;
+      while (left > 0) {
+        int inside = static_cast<int>(std::min<int64_t>(left, width - runU)) & ~3;
+        int n = inside > 0 ? inside : std::min(left, 4);
+        if (inside > 0) {
+          run = texRow + runU;
+          ForGroups<kDepth>(n, room, cp, dp,
+                            [&](uint32_t* c4, uint32_t* d4, int live)
+                                PENDARO_HOT_LAMBDA { group(c4, d4, live, std::true_type{}); });
+          runU += n;
+          if (runU >= width) runU -= width;
+        } else {
+          ForGroups<kDepth>(n, room, cp, dp, wrapping);
+        }
+        left -= n, room -= n, cp += n;
+      }
+    } else {
+      ForGroups<kDepth>(count, s.pitch - lo, cp, dp, wrapping);
+    }
   };
   for (int y = rows.First(); y <= rows.Last(); ++y) {
     int lo[2], hi[2];
@@ -1127,21 +1130,30 @@ void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
   for (int k = 0; k <= kAttrs; ++k) slope[k] = SplatD2(t.pa[k]);
   const D2 one = SplatD2(1.0), zero = SplatD2(0.0), top = SplatD2(255.0);
   const RasterTexture& tex = s.texture;
+  const bool pow2 =
+      tex.width > 0 && (tex.width & (tex.width - 1)) == 0 && (tex.height & (tex.height - 1)) == 0;
+  int widthShift = 0;
+  while (pow2 && (1 << widthShift) < tex.width) ++widthShift;
+  const I4 wMask = SplatI4(tex.width - 1), hMask = SplatI4(tex.height - 1);
   RowWalker rows(t, t.rowFirst);
   for (int y = t.rowFirst; y <= t.rowLast; ++y) {
     int lo, hi;
     if (!rows.Next(lo, hi)) continue;
     uint32_t* cp = s.color + static_cast<std::ptrdiff_t>(y) * s.pitch + lo;
-    uint32_t* dp = kDepth ? s.depth + static_cast<std::ptrdiff_t>(y) * s.pitch + lo : nullptr;
+    uint32_t* dp = nullptr;
+    if constexpr (kDepth) {
+      ReadyDepthRow(s, y);
+      dp = s.depth + static_cast<std::ptrdiff_t>(y) * s.pitch + lo;
+    }
     D2 rowAt[kAttrs + 1];
     for (int k = 0; k <= kAttrs; ++k) rowAt[k] = SplatD2(t.pc[k] + t.pb[k] * y);
     int x = lo;
-    auto group = [&](uint32_t* c4, uint32_t* d4, auto slowTag) PENDARO_HOT_LAMBDA {
+    auto group = [&](uint32_t* c4, uint32_t* d4, int live, auto slowTag) PENDARO_HOT_LAMBDA {
       const D2 x01 = SetD2(x, x + 1.0), x23 = SetD2(x + 2.0, x + 3.0);
       x += 4;
       auto plane = [&](int k, D2 xv) { return Add(rowAt[k], Mul(slope[k], xv)); };
       D2 q01 = plane(kAttrs, x01), q23 = plane(kAttrs, x23);
-      int live = PositiveBits(q01) | PositiveBits(q23) << 2;
+      live &= PositiveBits(q01) | PositiveBits(q23) << 2;
       if (live == 0) return;
       D2 w01 = Div(one, q01), w23 = Div(one, q23);
       auto channel = [&](int k) {
@@ -1153,24 +1165,31 @@ void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
         D2 u01 = Mul(plane(kAttrU, x01), w01), u23 = Mul(plane(kAttrU, x23), w23);
         D2 v01 = Mul(plane(kAttrU + 1, x01), w01), v23 = Mul(plane(kAttrU + 1, x23), w23);
         constexpr double kInt32 = 2147483647.0;
-        int64_t tu[4], tv[4];
+        Px texels;
         if ((WithinBits(u01, kInt32) & WithinBits(u23, kInt32) & WithinBits(v01, kInt32) &
              WithinBits(v23, kInt32)) == 3) {
-          uint32_t iu[4], iv[4];
-          StoreI4(iu, Floor(u01, u23));
-          StoreI4(iv, Floor(v01, v23));
-          for (int i = 0; i < 4; ++i) {
-            tu[i] = static_cast<int32_t>(iu[i]);
-            tv[i] = static_cast<int32_t>(iv[i]);
+          I4 iu = Floor(u01, u23), iv = Floor(v01, v23);
+          if (pow2) {
+            // Power-of-two sides: the wrapped texel addresses in the lanes.
+            uint32_t at[4];
+            StoreI4(at, Add(ShiftLeft(And(iv, hMask), widthShift), And(iu, wMask)));
+            texels =
+                SetPx(tex.texels[at[0]], tex.texels[at[1]], tex.texels[at[2]], tex.texels[at[3]]);
+          } else {
+            uint32_t u[4], v[4];
+            StoreI4(u, iu);
+            StoreI4(v, iv);
+            auto at = [&](int i) {
+              return SampleWrap(tex, static_cast<int32_t>(u[i]), static_cast<int32_t>(v[i]));
+            };
+            texels = SetPx(at(0), at(1), at(2), at(3));
           }
         } else {
-          for (int i = 0; i < 2; ++i) {
-            tu[i] = SafeFloor(D2Lane(u01, i)), tu[2 + i] = SafeFloor(D2Lane(u23, i));
-            tv[i] = SafeFloor(D2Lane(v01, i)), tv[2 + i] = SafeFloor(D2Lane(v23, i));
-          }
+          auto at = [&](D2 uu, D2 vv, int i) {
+            return SampleWrap(tex, SafeFloor(D2Lane(uu, i)), SafeFloor(D2Lane(vv, i)));
+          };
+          texels = SetPx(at(u01, v01, 0), at(u01, v01, 1), at(u23, v23, 0), at(u23, v23, 1));
         }
-        Px texels = SetPx(SampleWrap(tex, tu[0], tv[0]), SampleWrap(tex, tu[1], tv[1]),
-                          SampleWrap(tex, tu[2], tv[2]), SampleWrap(tex, tu[3], tv[3]));
         c = Modulate(texels, c);
       }
       {
@@ -1202,48 +1221,51 @@ void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
       }
     };
     const int count = hi - lo + 1;
+    const int room = s.pitch - lo;
     if (slow) {
-      ForGroups<kDepth>(count, cp, dp, [&](uint32_t* c4, uint32_t* d4) PENDARO_HOT_LAMBDA {
-        group(c4, d4, std::true_type{});
-      });
+      ForGroups<kDepth>(count, room, cp, dp,
+                        [&](uint32_t* c4, uint32_t* d4, int live)
+                            PENDARO_HOT_LAMBDA { group(c4, d4, live, std::true_type{}); });
     } else {
-      ForGroups<kDepth>(count, cp, dp, [&](uint32_t* c4, uint32_t* d4) PENDARO_HOT_LAMBDA {
-        group(c4, d4, std::false_type{});
-      });
+      ForGroups<kDepth>(count, room, cp, dp,
+                        [&](uint32_t* c4, uint32_t* d4, int live)
+                            PENDARO_HOT_LAMBDA { group(c4, d4, live, std::false_type{}); });
     }
   }
 }
 
-// The per-pixel path, for the states the vector spans leave out.
-template <int Tex, int Blend, bool ZTest, bool ZWrite, bool Persp>
+// The per-pixel path, for the states the vector spans leave out (none the graphics library
+// sets for 2D): the reference pixel on the row walker's spans.
 void RasterizePixels(const RasterState& s, const Triangle& t) {
-  constexpr bool kDepth = ZTest || ZWrite;
+  const bool depth = s.zEnable && s.depth;
   RowWalker rows(t, t.rowFirst);
   Fragment f{};
   for (int y = t.rowFirst; y <= t.rowLast; ++y) {
     int lo, hi;
     if (!rows.Next(lo, hi)) continue;
     uint32_t* cp = s.color + static_cast<std::ptrdiff_t>(y) * s.pitch + lo;
-    uint32_t* dp = kDepth ? s.depth + static_cast<std::ptrdiff_t>(y) * s.pitch + lo : nullptr;
-    if constexpr (!Persp) {
+    uint32_t* dp = nullptr;
+    if (depth) {
+      ReadyDepthRow(s, y);
+      dp = s.depth + static_cast<std::ptrdiff_t>(y) * s.pitch + lo;
+    }
+    if (!t.perspective) {
       int64_t a[kAttrs];
       for (int k = 0; k < kAttrs; ++k) {
         a[k] = t.base[k] + t.stepX[k] * (lo - t.x0) + t.stepY[k] * (y - t.y0);
       }
       for (int x = lo; x <= hi; ++x) {
         AffineFragment(s, a, f);
-        PixelFast<Tex, Blend, ZTest, ZWrite>(s, f, cp, dp);
-        ++cp;
-        if constexpr (kDepth) ++dp;
+        PixelReference(s, f, cp + (x - lo), depth ? dp + (x - lo) : nullptr);
         for (int k = 0; k < kAttrs; ++k) a[k] += t.stepX[k];
       }
     } else {
       double row[kAttrs + 1];
       for (int k = 0; k <= kAttrs; ++k) row[k] = t.pc[k] + t.pb[k] * y;
       for (int x = lo; x <= hi; ++x) {
-        if (PerspectiveFragment(t, row, x, f)) PixelFast<Tex, Blend, ZTest, ZWrite>(s, f, cp, dp);
-        ++cp;
-        if constexpr (kDepth) ++dp;
+        if (PerspectiveFragment(t, row, x, f)) {
+          PixelReference(s, f, cp + (x - lo), depth ? dp + (x - lo) : nullptr);
+        }
       }
     }
   }
@@ -1252,11 +1274,11 @@ void RasterizePixels(const RasterState& s, const Triangle& t) {
 template <int Tex, int Blend, bool ZTest, bool ZWrite, bool Persp>
 void RasterizeFast(const RasterState& s, const Triangle& t) {
   if constexpr (Tex == kTexGeneric || Blend == kBlendGeneric) {
-    RasterizePixels<Tex, Blend, ZTest, ZWrite, Persp>(s, t);
+    RasterizePixels(s, t);
   } else if constexpr (!Persp) {
     // Fog and the alpha test are for 3D objects; flat 2D with them takes the pixel path.
     if (s.fog || s.alphaTest) {
-      RasterizePixels<Tex, Blend, ZTest, ZWrite, Persp>(s, t);
+      RasterizePixels(s, t);
     } else {
       AffineVector<Tex, Blend, ZTest, ZWrite>(s, t, nullptr, nullptr);
     }
@@ -1372,6 +1394,7 @@ int SelectBlendMode(const RasterState& s) {
 void RasterizeReference(const RasterState& s, const Triangle& t) {
   Fragment f{};
   for (int y = t.rowFirst; y <= t.rowLast; ++y) {
+    if (s.zEnable && s.depth) ReadyDepthRow(s, y);
     double row[kAttrs + 1];
     for (int k = 0; k <= kAttrs; ++k) row[k] = t.pc[k] + t.pb[k] * y;
     for (int x = t.x0; x <= t.x1; ++x) {
@@ -1515,6 +1538,7 @@ void PlotPixel(const RasterState& s, int x, int y, const RasterVertex& v) {
   f.tv = SafeFloor(static_cast<double>(v.v) * s.texture.height);
   f.z = v.z;
   f.depth = DepthFromDouble(v.z);
+  if (s.zEnable && s.depth) ReadyDepthRow(s, y);
   std::ptrdiff_t at = static_cast<std::ptrdiff_t>(y) * s.pitch + x;
   PixelReference(s, f, s.color + at, s.depth ? s.depth + at : nullptr);
 }
@@ -1530,6 +1554,26 @@ RasterVertex Lerp(const RasterVertex& a, const RasterVertex& b, float k) {
 
 uint32_t DepthFromZ(float z) {
   return DepthFromDouble(z);
+}
+
+void ClearDepth(uint32_t* depth, DepthRow* rows, int pitch, int x1, int y1, int x2, int y2,
+                uint32_t value) {
+  for (int y = y1; y < y2; ++y) {
+    uint32_t* row = depth + static_cast<std::ptrdiff_t>(y) * pitch;
+    if (rows) {
+      DepthRow& r = rows[y];
+      if (x1 == 0 && x2 == pitch) {
+        r.pending = true;
+        r.value = value;
+        continue;
+      }
+      if (r.pending) {
+        std::fill(row, row + pitch, r.value);
+        r.pending = false;
+      }
+    }
+    std::fill(row + x1, row + x2, value);
+  }
 }
 
 void DrawTriangle(const RasterState& state, const RasterVertex& v0, const RasterVertex& v1,

@@ -26,9 +26,18 @@ struct RasterTexture {
   int height = 0;
 };
 
+// A row of the depth buffer cleared whole and not filled yet: the clear is written into the row
+// the first time a primitive tests or writes depth in it, so a frame that draws little or no
+// depth does not pay for clearing it all.
+struct DepthRow {
+  bool pending = false;
+  uint32_t value = 0;
+};
+
 struct RasterState {
   uint32_t* color = nullptr;                           // A8R8G8B8
   uint32_t* depth = nullptr;                           // 24-bit depth in the low bits
+  DepthRow* depthRows = nullptr;                       // one per row of depth, or null
   int pitch = 0;                                       // pixels per row of both buffers
   int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;  // half-open pixel rectangle
   RasterTexture texture;                               // texels null: no texture bound
@@ -57,6 +66,10 @@ struct RasterState {
 
 constexpr uint32_t kDepthMax = 0xFFFFFFu;
 uint32_t DepthFromZ(float z);
+// Clears [x1, x2) x [y1, y2) of a depth buffer of `pitch` pixels per row to `value`; with
+// `rows`, whole rows are only marked for clearing.
+void ClearDepth(uint32_t* depth, DepthRow* rows, int pitch, int x1, int y1, int x2, int y2,
+                uint32_t value);
 
 void DrawTriangle(const RasterState& state, const RasterVertex& v0, const RasterVertex& v1,
                   const RasterVertex& v2);

@@ -420,6 +420,50 @@ RasterState On(RasterState s, Target& t) {
   return s;
 }
 
+// Depth rows cleared whole are only marked; what is drawn over them, and a partial clear across
+// them, come out as over a depth buffer filled at once.
+TEST(RasterizerTest, KeptDepthClearsDrawAsFilledOnes) {
+  RandomCases cases(31);
+  for (int iter = 0; iter < 200; ++iter) {
+    Target eager, kept;
+    RasterState se = cases.LibraryState(eager);
+    kept.color = eager.color;
+    std::vector<DepthRow> rows(kH);
+    const uint32_t value = cases.Word() & kDepthMax;
+    ClearDepth(eager.depth.data(), nullptr, kW, 0, 0, kW, kH, value);
+    ClearDepth(kept.depth.data(), rows.data(), kW, 0, 0, kW, kH, value);
+    RasterState sk = On(se, kept);
+    sk.depthRows = rows.data();
+    se.zEnable = sk.zEnable = true;
+    for (int n = 0; n < 4; ++n) {
+      RasterVertex v[3];
+      for (RasterVertex& x : v) x = cases.Vertex(cases.Pick(2) == 0);
+      if (n == 2) {
+        // A clear of part of the rows: the marked ones under it are filled first.
+        int x1 = cases.Pick(kW), y1 = cases.Pick(kH);
+        int x2 = x1 + cases.Pick(kW - x1 + 1), y2 = y1 + cases.Pick(kH - y1 + 1);
+        uint32_t z = cases.Word() & kDepthMax;
+        ClearDepth(eager.depth.data(), nullptr, kW, x1, y1, x2, y2, z);
+        ClearDepth(kept.depth.data(), rows.data(), kW, x1, y1, x2, y2, z);
+      }
+      if (cases.Pick(3) == 0) {
+        DrawLine(se, v[0], v[1]);
+        DrawLine(sk, v[0], v[1]);
+      } else {
+        DrawTriangle(se, v[0], v[1], v[2]);
+        DrawTriangle(sk, v[0], v[1], v[2]);
+      }
+    }
+    ASSERT_EQ(kept.color, eager.color) << "iteration " << iter;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        uint32_t d = rows[y].pending ? rows[y].value : kept.depth[y * kW + x];
+        ASSERT_EQ(d, eager.depth[y * kW + x]) << "iteration " << iter << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
 // The specialised span loops against the plain per-pixel path, on random triangles and states.
 TEST(RasterizerTest, FastPathMatchesReferenceOnRandomPrimitives) {
   RandomCases cases(12345);

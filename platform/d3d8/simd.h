@@ -132,6 +132,9 @@ PENDARO_VEC I4 Add(I4 a, I4 b) {
 PENDARO_VEC I4 And(I4 a, I4 b) {
   return {_mm_and_si128(a.v, b.v)};
 }
+PENDARO_VEC I4 ShiftLeft(I4 a, int bits) {
+  return {_mm_sll_epi32(a.v, _mm_cvtsi32_si128(bits))};
+}
 PENDARO_VEC I4 Or(I4 a, I4 b) {
   return {_mm_or_si128(a.v, b.v)};
 }
@@ -323,6 +326,9 @@ PENDARO_VEC I4 Add(I4 a, I4 b) {
 }
 PENDARO_VEC I4 And(I4 a, I4 b) {
   return {vandq_s32(a.v, b.v)};
+}
+PENDARO_VEC I4 ShiftLeft(I4 a, int bits) {
+  return {vshlq_s32(a.v, vdupq_n_s32(bits))};
 }
 PENDARO_VEC I4 Or(I4 a, I4 b) {
   return {vorrq_s32(a.v, b.v)};
@@ -540,6 +546,13 @@ PENDARO_VEC I4 Add(I4 a, I4 b) {
 PENDARO_VEC I4 And(I4 a, I4 b) {
   I4 r;
   for (int k = 0; k < 4; ++k) r.i[k] = a.i[k] & b.i[k];
+  return r;
+}
+PENDARO_VEC I4 ShiftLeft(I4 a, int bits) {
+  I4 r;
+  for (int k = 0; k < 4; ++k) {
+    r.i[k] = static_cast<int32_t>(static_cast<uint32_t>(a.i[k]) << bits);
+  }
   return r;
 }
 PENDARO_VEC I4 Or(I4 a, I4 b) {
