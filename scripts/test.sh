@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the release and the sanitizer presets and runs every test in
-# both, then runs each fuzz target briefly.
+# both, checks the plain rasterizer and the threaded renderer on their own, then runs each fuzz
+# target briefly.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -14,6 +15,19 @@ for preset in release asan; do
   log="build/$preset/ctest.log"
   ctest --preset "$preset" -j "$jobs" | tee "$log"
   count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -1)
+  passed=$((passed + ${count:-0}))
+done
+# The rasterizer built without SIMD, held to its reference path; and the platform layer's tests,
+# the frames drawn on several threads among them, under the thread sanitizer. Each builds only
+# the small test binary it needs.
+for preset in plain tsan; do
+  target=$([ "$preset" = plain ] && echo pendaro_raster_tests || echo pendaro_platform_tests)
+  echo "== $preset ($target)"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs" --target "$target"
+  log="build/$preset/$target.log"
+  "build/$preset/$target" --gtest_shuffle --gtest_brief=1 | tee "$log"
+  count=$(sed -n 's/.*PASSED.* \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -1)
   passed=$((passed + ${count:-0}))
 done
 echo "== benchmarks (one short pass, release)"
