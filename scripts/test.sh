@@ -30,6 +30,13 @@ for preset in plain tsan; do
   count=$(sed -n 's/.*PASSED.* \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -1)
   passed=$((passed + ${count:-0}))
 done
+# The NEON span loops, when the ARM cross compiler and qemu are installed.
+if command -v aarch64-linux-gnu-g++ >/dev/null && command -v qemu-aarch64 >/dev/null; then
+  echo "== neon (pendaro_raster_tests for aarch64, under qemu)"
+  scripts/neon_raster.sh | tee build/neon.log
+  count=$(sed -n 's/.*PASSED.* \([0-9]*\) tests\?\..*/\1/p' build/neon.log | tail -1)
+  passed=$((passed + ${count:-0}))
+fi
 echo "== benchmarks (one short pass, release)"
 build/release/pendaro_bench --benchmark_min_time=0.01
 echo "== fuzz"

@@ -19,16 +19,33 @@ constexpr auto kLinger = std::chrono::milliseconds(2);
 constexpr int kMinBatch = 32;
 constexpr int kPublishEvery = 32;  // a power of two
 
-// The rows a coordinate range can reach, one row wider on each side than any rounding.
-int32_t RowFloor(float y) {
+// The rows a coordinate range can reach, wider on each side than any rounding (truncation is
+// within one of floor and ceil).
+int32_t RowBelow(float y) {
   if (!(y > -1.0e9f)) return INT32_MIN;
   if (y > 1.0e9f) return INT32_MAX;
-  return static_cast<int32_t>(std::floor(y)) - 1;
+  return static_cast<int32_t>(y) - 2;
 }
-int32_t RowCeil(float y) {
+int32_t RowAbove(float y) {
   if (!(y < 1.0e9f)) return INT32_MAX;
   if (y < -1.0e9f) return INT32_MIN;
-  return static_cast<int32_t>(std::ceil(y)) + 1;
+  return static_cast<int32_t>(y) + 2;
+}
+
+// Waiting on other threads: a few pause instructions at first, which keep the processor, and
+// now and then a yield of it.
+void Relax(int& spins) {
+  if (++spins % 16 != 0) {
+    for (int i = 0; i < 64; ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#elif defined(__aarch64__)
+      asm volatile("yield");
+#endif
+    }
+    return;
+  }
+  std::this_thread::yield();
 }
 
 }  // namespace
@@ -140,8 +157,8 @@ void BandRenderer::Fill(Command& c, Kind kind, const RasterVertex* v, int count)
     hi = std::max(hi, v[i].y);
     finite = finite && std::isfinite(v[i].y);
   }
-  c.yMin = finite ? RowFloor(lo) : INT32_MIN;
-  c.yMax = finite ? RowCeil(hi) : INT32_MAX;
+  c.yMin = finite ? RowBelow(lo) : INT32_MIN;
+  c.yMax = finite ? RowAbove(hi) : INT32_MAX;
 }
 
 void BandRenderer::AddTriangle(const RasterVertex& a, const RasterVertex& b,
@@ -205,9 +222,10 @@ void BandRenderer::Flush(const uint32_t* color, uint32_t* present, int pitch) {
     std::unique_lock<std::mutex> lock(mutex_);
     open_ = false;
     openFrame_.store(0);
+    int spins = 0;
     while (active_ > 0) {
       lock.unlock();
-      std::this_thread::yield();
+      Relax(spins);
       lock.lock();
     }
   }
@@ -226,12 +244,13 @@ void BandRenderer::Flush(const uint32_t* color, uint32_t* present, int pitch) {
 void BandRenderer::Work() {
   uint64_t seen = 0;
   auto idleSince = std::chrono::steady_clock::now();
+  int spins = 0;
   for (;;) {
     // Between frames: look for the next one a while, then sleep until it opens.
     uint64_t open = openFrame_.load();
     if (open == 0 || open == seen) {
-      if (std::chrono::steady_clock::now() - idleSince < kLinger) {
-        std::this_thread::yield();
+      if (spins % 64 != 0 || std::chrono::steady_clock::now() - idleSince < kLinger) {
+        Relax(spins);
         continue;
       }
       std::unique_lock<std::mutex> lock(mutex_);
@@ -253,12 +272,14 @@ void BandRenderer::Work() {
       --active_;
     }
     idleSince = std::chrono::steady_clock::now();
+    spins = 0;
   }
 }
 
 void BandRenderer::Help() {
   auto idleSince = std::chrono::steady_clock::now();
   bool idle = false;
+  int spins = 0;
   for (;;) {
     // Closed is read first: once it is seen, every command is published.
     bool closed = closed_.load();
@@ -296,13 +317,13 @@ void BandRenderer::Help() {
     }
     if (pick) continue;  // another thread took it first
     // Nothing to draw yet: spin a while, then sleep until more is recorded.
-    auto now = std::chrono::steady_clock::now();
     if (!idle) {
       idle = true;
-      idleSince = now;
+      idleSince = std::chrono::steady_clock::now();
+      spins = 0;
     }
-    if (closed || now - idleSince < kLinger) {
-      std::this_thread::yield();
+    if (closed || spins % 64 != 0 || std::chrono::steady_clock::now() - idleSince < kLinger) {
+      Relax(spins);
       continue;
     }
     std::unique_lock<std::mutex> lock(mutex_);

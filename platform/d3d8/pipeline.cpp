@@ -147,7 +147,8 @@ bool Invert3(const double m[3][3], double out[3][3]) {
 void BuildContext(const Pipeline& p, DWORD fvf, VertexContext& c) {
   c.layout = LayoutOf(fvf);
   c.world = p.world;
-  c.viewProj = Multiply(p.view, p.projection);
+  // Pretransformed vertices use neither matrix.
+  if (!c.layout.transformed) c.viewProj = Multiply(p.view, p.projection);
   c.viewport = p.viewport;
   c.lighting = p.rs[D3DRS_LIGHTING] != FALSE && !c.layout.transformed;
   c.specularEnable = p.rs[D3DRS_SPECULARENABLE] != FALSE;
