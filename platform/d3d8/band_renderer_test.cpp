@@ -145,7 +145,8 @@ class BandRendererTest : public testsupport::HeadlessTest {
       std::vector<Tlv> v;
       int kind = static_cast<int>(rng() % 5);
       if (kind <= 1) {
-        // Upright sprites: one texel per pixel or scaled, rhw 1 (affine).
+        // Upright sprites as strips, as the graphics library draws them: one texel per pixel
+        // or scaled, rhw 1 (affine).
         for (int q = 0; q < 6; ++q) {
           float x = std::floor(uni(-20, 300)), y = std::floor(uni(-20, 190));
           float w = std::floor(uni(2, 70)), h = std::floor(uni(2, 70));
@@ -155,9 +156,8 @@ class BandRendererTest : public testsupport::HeadlessTest {
           float z = uni(0, 1);
           Tlv a{x, y, z, 1, d, s, 0, 0}, b{x + w, y, z, 1, d, s, w * scale, 0};
           Tlv c{x, y + h, z, 1, d, s, 0, h / 32}, e{x + w, y + h, z, 1, d, s, w * scale, h / 32};
-          v.insert(v.end(), {a, b, c, c, b, e});
+          DrawTlv(D3DPT_TRIANGLESTRIP, {a, b, c, e}, 2);
         }
-        DrawTlv(D3DPT_TRIANGLELIST, v, 12);
       } else if (kind == 2) {
         // Free triangles with varying colours, depth and rhw (perspective).
         for (int i = 0; i < 24; ++i) {
