@@ -7,6 +7,7 @@
 
 #include "platform/acm/ima_adpcm_encoder.h"
 #include "tools/datakit/chart_gen.h"
+#include "tools/datakit/dancer_images.h"
 #include "tools/datakit/demo_pack/demo_pack_layout.h"
 #include "tools/datakit/demo_pack_data.h"
 #include "tools/datakit/music_encode.h"
@@ -69,6 +70,9 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
              MakeBgScript(MakeSongPlan(kGenericScriptPlanBase + k)));
   }
   for (ImageEntry& image : MakeSystemImages()) {
+    data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));
+  }
+  for (ImageEntry& image : MakeDancerImages()) {
     data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));
   }
   std::vector<SoundEntry> sounds = DemoSounds();
