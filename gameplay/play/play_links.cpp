@@ -2,6 +2,8 @@
 
 #include "gameplay/play/player_records.h"
 #include "gameplay/play/song_chart_table.h"
+#include "gameplay/stage/dance_stage.h"
+#include "gameplay/stage/dancer_layer.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/pad_predicates.h"
 #include "pc_psx/root_counters.h"
@@ -45,7 +47,7 @@ int32_t PackAssetInto(const SongRecord* song, int type, uint8_t* buffer, int32_t
 int SongTempo(const SongRecord* song) {
   return ::EstimateSongTempo(song);
 }
-// The dancer layer is not in the build yet: the tempo factor has no reader.
+// The endless mode is not in the build yet: a combo break counts nothing.
 void IgnoreInt(int) {}
 // The edit catalogue is not in the build yet: no player holds a user chart.
 const uint8_t* NoUserChart(int, int32_t* size) {
@@ -153,7 +155,7 @@ void ResetPlayLinks() {
   l.ReadDataBinEntry = DataBinEntryInto;
   l.ReadPackSongAsset = PackAssetInto;
   l.EstimateSongTempo = SongTempo;
-  l.SetDancerTempoFactor = IgnoreInt;
+  l.SetDancerTempoFactor = SetDancerTempo;
   l.GetPlayerChartBuffer = NoUserChart;
   l.SystemDataByte = ZeroByte;
   l.AddWorkoutCalories = NoWorkoutTotal;
@@ -172,7 +174,8 @@ void ResetPlayLinks() {
   l.InitPlayFieldGraphics = Nothing;
   l.SetupPlayScreen = Nothing;
   l.DrawPlayScreen = Nothing;
-  l.ClosePlayScreen = Nothing;
+  // The play screen's close is the release of both dancers.
+  l.ClosePlayScreen = CloseStage;
   l.PushStepFlagsHistory = NoStepFlags;
   l.EndlessScoreJudgement = NoEndlessScore;
   l.EndlessComboBreak = IgnoreInt;

@@ -92,8 +92,8 @@ void TextBar(AttractScene& s, int i) {
 }
 
 constexpr void (*kCallbacks[kAttractSpriteCount])(AttractScene&, int) = {
-    TiledBackground, HowToLabel, StepLabel,  PanelLabel, WobbleGroup,
-    JitterGroup,     BlinkGroup, Nothing,    TextBar};
+    TiledBackground, HowToLabel, StepLabel, PanelLabel, WobbleGroup,
+    JitterGroup,     BlinkGroup, Nothing,   TextBar};
 
 // ---- the timeline's steps ----
 
@@ -206,15 +206,17 @@ constexpr int32_t kPlace1[3] = {0, 32, 96}, kPlace2[3] = {0, 28, 84}, kPlace4[3]
 constexpr CameraArg kCloseUp = {{400, -6120, 5940}, {400, -920, 420}, 20};
 constexpr CameraArg kWide = {{400, -4350, 9000}, {400, -870, -280}, 20};
 constexpr CameraArg kAround[6] = {
-    {{4900, -4350, 8194}, {400, -870, -280}, 5},   {{8274, -4350, 4900}, {480, -870, -168}, 5},
-    {{9560, -4350, 0}, {560, -870, -56}, 5},       {{8434, -4350, -4900}, {640, -870, 56}, 5},
-    {{5220, -4350, -8194}, {720, -870, 168}, 5},   {{800, -4350, -9000}, {800, -870, 280}, 5},
+    {{4900, -4350, 8194}, {400, -870, -280}, 5}, {{8274, -4350, 4900}, {480, -870, -168}, 5},
+    {{9560, -4350, 0}, {560, -870, -56}, 5},     {{8434, -4350, -4900}, {640, -870, 56}, 5},
+    {{5220, -4350, -8194}, {720, -870, 168}, 5}, {{800, -4350, -9000}, {800, -870, 280}, 5},
 };
 
-#define ROUND(value, place, object)                                                         \
+#define ROUND(value, place, object)                                                        \
   {DancerMove, &kZero}, {DancerPlace, kPlaceHigh}, {Wait, &kThirty}, {DancerMove, &value}, \
-      {DancerPlace, place}, {Wait, &kThirty}, {DancerAct, nullptr}, {Toggle, &object},      \
-      {Wait, &kEighty}, {Disable, &object}, {DancerRest, nullptr}, {Wait, &kThirty}
+      {DancerPlace, place}, {Wait, &kThirty}, {DancerAct, nullptr}, {Toggle, &object},     \
+      {Wait, &kEighty}, {Disable, &object}, {DancerRest, nullptr}, {                       \
+    Wait, &kThirty                                                                         \
+  }
 
 constexpr Step kSecondPart[] = {
     ROUND(kTwo, kPlace1, kFour),
@@ -237,17 +239,17 @@ constexpr Step kSecondPart[] = {
 }  // namespace
 
 const TimelineStep AttractTimeline[] = {
-    {Toggle, &kZero},       {Toggle, &kTwo},          {Wait, &kThirty},
-    {LampsOn, nullptr},     {Camera, &kCloseUp},      {WaitCamera, nullptr},
-    {Toggle, &kThree},      {Wait, &kThirty},         {LampBlink, nullptr},
-    {Wait, &kThirty},       {Wait, &kThirty},         {Disable, &kThree},
-    {LampsSteady, nullptr}, {Camera, &kWide},         {WaitCamera, nullptr},
-    {DancerReady, nullptr}, {DancerMove, &kZero},     {DancerPlace, kPlaceStart},
-    {Wait, &kThirty},       {Camera, &kAround[0]},    {WaitCamera, nullptr},
-    {Camera, &kAround[1]},  {WaitCamera, nullptr},    {Camera, &kAround[2]},
-    {WaitCamera, nullptr},  {Camera, &kAround[3]},    {WaitCamera, nullptr},
-    {Camera, &kAround[4]},  {WaitCamera, nullptr},    {Camera, &kAround[5]},
-    {WaitCamera, nullptr},  {Wait, &kThirty},         {StartChart, nullptr},
+    {Toggle, &kZero},       {Toggle, &kTwo},       {Wait, &kThirty},
+    {LampsOn, nullptr},     {Camera, &kCloseUp},   {WaitCamera, nullptr},
+    {Toggle, &kThree},      {Wait, &kThirty},      {LampBlink, nullptr},
+    {Wait, &kThirty},       {Wait, &kThirty},      {Disable, &kThree},
+    {LampsSteady, nullptr}, {Camera, &kWide},      {WaitCamera, nullptr},
+    {DancerReady, nullptr}, {DancerMove, &kZero},  {DancerPlace, kPlaceStart},
+    {Wait, &kThirty},       {Camera, &kAround[0]}, {WaitCamera, nullptr},
+    {Camera, &kAround[1]},  {WaitCamera, nullptr}, {Camera, &kAround[2]},
+    {WaitCamera, nullptr},  {Camera, &kAround[3]}, {WaitCamera, nullptr},
+    {Camera, &kAround[4]},  {WaitCamera, nullptr}, {Camera, &kAround[5]},
+    {WaitCamera, nullptr},  {Wait, &kThirty},      {StartChart, nullptr},
     {MarkObject, nullptr},  {Jump, kSecondPart},
 };
 
@@ -267,8 +269,8 @@ int RunTimeline(AttractScene* scene) {
   return t.current == nullptr ? 1 : 0;
 }
 
-void CameraMoveTo(AttractCameraMover* c, const int32_t* eye, const int32_t* reference,
-                  int32_t roll, int32_t frames) {
+void CameraMoveTo(AttractCameraMover* c, const int32_t* eye, const int32_t* reference, int32_t roll,
+                  int32_t frames) {
   const GsRVIEW2& v = *c->view;
   c->startEye[0] = v.vpx, c->startEye[1] = v.vpy, c->startEye[2] = v.vpz;
   c->startRef[0] = v.vrx, c->startRef[1] = v.vry, c->startRef[2] = v.vrz;
@@ -309,7 +311,8 @@ void BuildAttractCharts() {
     for (int j = 0; j < kAttractChartEntries; ++j) {
       ChartEntry& e = list[j];
       e.position = j * 4096;
-      e.stepRow = j == 0 ? kRowFirst : (j == kAttractChartEntries - 1 ? kRowEnd : static_cast<int16_t>(j));
+      e.stepRow =
+          j == 0 ? kRowFirst : (j == kAttractChartEntries - 1 ? kRowEnd : static_cast<int16_t>(j));
       e.nextTempo = j == 0 ? kAttractChartEntries - 1 : (j == kAttractChartEntries - 1 ? 0 : -1);
       e.time = static_cast<int16_t>(j * 90);
       e.judged = kUnjudged;

@@ -8,7 +8,8 @@
 #include <cmath>
 #include <cstring>
 
-const int kDancerBoneParent[kDancerBoneCount] = {-1, 0, 1, 2, 2, 4, 5, 2, 7, 8, 0, 10, 11, 0, 13, 14};
+const int kDancerBoneParent[kDancerBoneCount] = {-1, 0, 1, 2,  2,  4, 5,  2,
+                                                 7,  8, 0, 10, 11, 0, 13, 14};
 
 const float kDancerRestJoint[kDancerBoneCount][3] = {
     {0.0f, 9.0f, 0.0f},      // hips
@@ -398,8 +399,8 @@ class FigureBuilder {
       Loft(m, kBoneChest, top, chest, 3, o);
     }
     if (roles_.Has(Material::Collar)) {
-      Tube(m, kBoneChest, Of(Material::Collar), 0, 0.08f, 14.3f, 0.62f, 0.55f, 13.75f, 0.95f,
-           0.72f, 8, false, false);
+      Tube(m, kBoneChest, Of(Material::Collar), 0, 0.08f, 14.3f, 0.62f, 0.55f, 13.75f, 0.95f, 0.72f,
+           8, false, false);
     }
   }
 
@@ -635,8 +636,8 @@ class FigureBuilder {
     o.segments = 6;
     o.capStart = true;
     Loft(m, upper, longSleeves || shortSleeves ? sleeve : skin, shoulderRings, 3, o);
-    Tube(m, upper, longSleeves ? sleeve : skin, x, 0, 12.2f, ru, ru * 0.95f, 10.7f, rf * 1.02f,
-         rf, 6, false, true);
+    Tube(m, upper, longSleeves ? sleeve : skin, x, 0, 12.2f, ru, ru * 0.95f, 10.7f, rf * 1.02f, rf,
+         6, false, true);
     // Elbow to wrist.
     Tube(m, fore, longSleeves ? sleeve : skin, x, 0, 11.05f, rf, rf, 8.45f, rf * 0.8f, rf * 0.78f,
          6, true, false);
@@ -666,9 +667,9 @@ class FigureBuilder {
     Surface skin = Of(Material::Skin);
     Surface bottom = Of(Material::Bottom);
     const BottomStyle b = look_.bottomStyle;
-    const bool covered = (b == BottomStyle::Trousers || b == BottomStyle::Baggy ||
-                          b == BottomStyle::Leggings) &&
-                         look_.topStyle != TopStyle::Dress;
+    const bool covered =
+        (b == BottomStyle::Trousers || b == BottomStyle::Baggy || b == BottomStyle::Leggings) &&
+        look_.topStyle != TopStyle::Dress;
     const float wide = b == BottomStyle::Baggy ? 1.3f : (b == BottomStyle::Leggings ? 0.92f : 1.0f);
     const float rt = 0.72f * g * (covered ? wide : 1.0f);
     const float rk = 0.5f * g * (covered ? wide : 1.0f);
@@ -718,9 +719,8 @@ bool Finish(const Mesh& m, int boneCount, const std::vector<std::vector<int32_t>
   if (m.vertices.empty() || m.triangles.empty() || m.vertices.size() > 65535) return false;
   std::vector<int> order(m.vertices.size());
   for (size_t i = 0; i < order.size(); ++i) order[i] = static_cast<int>(i);
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-    return m.vertices[a].bone < m.vertices[b].bone;
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return m.vertices[a].bone < m.vertices[b].bone; });
   std::vector<int> remap(m.vertices.size());
   out->vertices.clear();
   out->boneRanges.assign(static_cast<size_t>(boneCount) + 1, 0);
@@ -863,8 +863,8 @@ void BuildDancePanelModel(FigureModel* out) {
         float a = corner[k][0], b = corner[k][1];
         float u = (1.0f + (a * -dz + b * dx)) * 0.5f;
         float v = (1.0f - (a * dx + b * dz)) * 0.5f;
-        idx[k] = mesh.Vertex(0, s, {x + a * tile * 0.5f, top, z + b * tile * 0.5f}, {0, 1, 0}, u,
-                             v);
+        idx[k] =
+            mesh.Vertex(0, s, {x + a * tile * 0.5f, top, z + b * tile * 0.5f}, {0, 1, 0}, u, v);
       }
       mesh.Triangle(0, s, idx[0], idx[2], idx[1]);
       mesh.Triangle(0, s, idx[1], idx[2], idx[3]);

@@ -11,7 +11,7 @@
 #include "runtime/entry/game_state.h"
 #include "vrgl/graphic.h"
 
-DancerLayerState dancerLayer;
+DancerLayerState dancerLayer = {1.0f, 0, 1, 0, 0, -1, 0, 0, 0.0f, 1};
 
 namespace {
 
@@ -383,7 +383,8 @@ int RunDancerViewer(int flag) {
     case 0: {
       dancerState.previous[0] = current[0];
       dancerState.previous[1] = current[1];
-      int shown = current[0] < kCharacterSlotCount ? 0 : (current[1] < kCharacterSlotCount ? 1 : -1);
+      int shown =
+          current[0] < kCharacterSlotCount ? 0 : (current[1] < kCharacterSlotCount ? 1 : -1);
       if (shown < 0) {
         d.viewerState = 3;
         return 1;

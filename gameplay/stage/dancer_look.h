@@ -35,20 +35,20 @@ enum class Build : uint8_t { Slim, Regular, Stocky };
 // Surfaces a texture half can hold. A material texture is split into an upper and a lower half
 // of 64 x 32 texels; a face texture is one whole 64 x 64 picture of the front of the head.
 enum class Material : uint8_t {
-  Skin,     // 's'
-  Hair,     // 'h'
-  Top,      // 't'
-  Bottom,   // 'b'
-  Shoes,    // 'o'
-  Hat,      // 'a'
-  Sleeve,   // 'l'
-  Socks,    // 'k'
-  Print,    // 'p'
-  Gloves,   // 'g'
-  Belt,     // 'e'
-  Collar,   // 'c'
-  Visor,    // 'v'
-  Bracelet, // 'r'
+  Skin,      // 's'
+  Hair,      // 'h'
+  Top,       // 't'
+  Bottom,    // 'b'
+  Shoes,     // 'o'
+  Hat,       // 'a'
+  Sleeve,    // 'l'
+  Socks,     // 'k'
+  Print,     // 'p'
+  Gloves,    // 'g'
+  Belt,      // 'e'
+  Collar,    // 'c'
+  Visor,     // 'v'
+  Bracelet,  // 'r'
   Count,
 };
 

@@ -24,8 +24,8 @@ const uint8_t kTwelveSetOrder[8][kTwelveSetCount] = {
 
 int DanceSetForSlot(int slot, bool twelveSets, int index) {
   if (twelveSets) {
-    return kTwelveSetOrder[(slot - 4) & 7][((index % kTwelveSetCount) + kTwelveSetCount) %
-                                           kTwelveSetCount];
+    return kTwelveSetOrder[(slot - 4) & 7]
+                          [((index % kTwelveSetCount) + kTwelveSetCount) % kTwelveSetCount];
   }
   return kEightSetOrder[slot & 7][((index % kEightSetCount) + kEightSetCount) % kEightSetCount];
 }
@@ -33,8 +33,8 @@ int DanceSetForSlot(int slot, bool twelveSets, int index) {
 namespace {
 
 constexpr float kPi = 3.14159265f;
-constexpr int kKeys = 9;              // half beats 0..8 of the bar
-constexpr float kKeyFrames = 7.5f;    // frames per half beat
+constexpr int kKeys = 9;               // half beats 0..8 of the bar
+constexpr float kKeyFrames = 7.5f;     // frames per half beat
 constexpr float kStandHeight = 8.72f;  // the hips with the knees a little bent
 
 // ---- keyed channels ----
@@ -162,7 +162,8 @@ void Footwork(Spec& s, Feet f) {
       break;
     case Feet::Turn:
       for (int k : {1, 3, 5, 7}) s.foot[k & 2 ? R : L].y.Set(k, 0.6f);
-      s.turns = 1.0f, s.turnFrom = 2, s.turnTo = 6;
+      // One whole turn over three beats.
+      s.turns = 1.0f, s.turnFrom = 1, s.turnTo = 7;
       s.bounce = 0.6f;
       break;
     case Feet::HeelTap:
@@ -267,21 +268,24 @@ void ArmPattern(Spec& s, Arms a) {
       s.headPitch.Set(2, 0.1f), s.headPitch.Set(4, 0.1f), s.headPitch.Set(6, 0.1f);
       break;
     case Arms::PunchUp:
-      ArmAt(s, R, 1, 1.2f, 0.2f, 1.6f), ArmAt(s, R, 2, 2.9f, 0.25f, 0.1f);
-      ArmAt(s, R, 3, 2.4f, 0.2f, 0.6f), ArmAt(s, R, 4, 0.5f, 0.1f, 1.3f);
-      ArmAt(s, L, 5, 1.2f, 0.2f, 1.6f), ArmAt(s, L, 6, 2.9f, 0.25f, 0.1f);
-      ArmAt(s, L, 7, 2.4f, 0.2f, 0.6f);
+      // Right fist up on beat 2, left on beat 4, each rising over a beat.
+      ArmAt(s, R, 1, 1.2f, 0.2f, 1.4f), ArmAt(s, R, 2, 2.6f, 0.25f, 0.2f);
+      ArmAt(s, R, 3, 2.2f, 0.2f, 0.6f), ArmAt(s, R, 4, 0.9f, 0.15f, 1.3f);
+      ArmAt(s, L, 4, 0.6f, 0.2f, 1.2f), ArmAt(s, L, 5, 1.3f, 0.2f, 1.4f);
+      ArmAt(s, L, 6, 2.6f, 0.25f, 0.2f), ArmAt(s, L, 7, 1.6f, 0.2f, 0.8f);
       ArmAt(s, L, 2, 0.4f, 0.2f, 1.4f), ArmAt(s, R, 6, 0.4f, 0.2f, 1.4f);
       s.chestRoll.Set(2, 0.1f), s.chestRoll.Set(6, -0.1f);
       s.headPitch.Set(2, -0.2f), s.headPitch.Set(6, -0.2f);
       break;
     case Arms::Wave:
-      for (int k = 1; k < 8; ++k) {
+      // Up through the front, waving side to side overhead, down through the front.
+      for (int k = 2; k < 7; ++k) {
         float sway = (k & 1) ? 0.0f : ((k & 2) ? 0.35f : -0.35f);
         ArmAt(s, L, k, 2.75f, 0.35f - sway, 0.2f);
         ArmAt(s, R, k, 2.75f, 0.35f + sway, 0.2f);
         s.chestRoll.Set(k, sway * 0.4f);
       }
+      for (int k : {1, 7}) ArmAt(s, L, k, 1.4f, 0.4f, 0.7f), ArmAt(s, R, k, 1.4f, 0.4f, 0.7f);
       s.headPitch.Hold(2, 6, -0.15f);
       break;
     case Arms::ArmsOut:
@@ -326,10 +330,12 @@ void ArmPattern(Spec& s, Arms a) {
       }
       break;
     case Arms::Point:
+      ArmAt(s, R, 1, 1.1f, 0.4f, 0.8f), ArmAt(s, R, 4, 1.0f, 0.4f, 0.8f);
       ArmAt(s, R, 2, 2.2f, 0.9f, 0.0f), ArmAt(s, R, 3, 2.2f, 0.9f, 0.0f);
       ArmAt(s, L, 2, 0.3f, 0.3f, 1.6f), ArmAt(s, L, 3, 0.3f, 0.3f, 1.6f);
-      ArmAt(s, L, 6, 2.2f, 0.9f, 0.0f), ArmAt(s, L, 7, 2.2f, 0.9f, 0.0f);
-      ArmAt(s, R, 6, 0.3f, 0.3f, 1.6f), ArmAt(s, R, 7, 0.3f, 0.3f, 1.6f);
+      ArmAt(s, L, 5, 1.1f, 0.4f, 0.8f);
+      ArmAt(s, L, 6, 2.2f, 0.9f, 0.0f), ArmAt(s, L, 7, 2.0f, 0.8f, 0.2f);
+      ArmAt(s, R, 6, 0.3f, 0.3f, 1.6f), ArmAt(s, R, 7, 0.3f, 0.3f, 1.4f);
       s.headYaw.Set(2, -0.35f), s.headYaw.Set(3, -0.35f);
       s.headYaw.Set(6, 0.35f), s.headYaw.Set(7, 0.35f);
       s.headPitch.Set(2, -0.2f), s.headPitch.Set(6, -0.2f);
@@ -339,7 +345,9 @@ void ArmPattern(Spec& s, Arms a) {
         ArmAt(s, L, k, 2.6f, 0.75f, 0.05f);
         ArmAt(s, R, k, 2.6f, 0.75f, 0.05f);
       }
+      ArmAt(s, L, 6, 2.2f, 0.7f, 0.2f), ArmAt(s, R, 6, 2.2f, 0.7f, 0.2f);
       ArmAt(s, L, 2, 1.2f, 0.4f, 0.9f), ArmAt(s, R, 2, 1.2f, 0.4f, 0.9f);
+      ArmAt(s, L, 7, 1.2f, 0.4f, 0.7f), ArmAt(s, R, 7, 1.2f, 0.4f, 0.7f);
       s.headPitch.Hold(3, 6, -0.25f);
       s.lean.Hold(4, 5, -0.1f);
       break;
@@ -355,7 +363,7 @@ void ArmPattern(Spec& s, Arms a) {
     case Arms::Disco:
       for (int k = 1; k < 8; ++k) {
         bool hit = (k & 1) == 0;
-        ArmAt(s, R, k, hit ? 2.5f : 0.9f, hit ? 0.8f : -0.6f, 0.05f, 0.2f);
+        ArmAt(s, R, k, hit ? 2.4f : 1.2f, hit ? 0.8f : -0.35f, 0.05f, 0.2f);
         ArmAt(s, L, k, -0.1f, 0.7f, 1.9f, -0.6f);
         s.hipsRoll.Set(k, hit ? 0.1f : -0.06f);
       }
@@ -524,7 +532,10 @@ void PoseFrame(const Spec& s, float t, BoneMatrix* bones) {
     footPitch[side] = Eval(f.pitch, t, false);
   }
   const float beat = std::cos(2.0f * kPi * t / 15.0f);
-  const float dip = 0.3f * s.bounce * (0.5f + 0.5f * beat);
+  // The motion's own bounce fades in and out over the bar, so every bar meets the next in the
+  // same dip.
+  const float fade = std::sin(kPi * t / kDanceMotionFrames);
+  const float dip = 0.3f * (1.0f + (s.bounce - 1.0f) * fade * fade) * (0.5f + 0.5f * beat);
   const float airborne = std::fmin(lift[0], lift[1]);
   V3 root{0.45f * ((feet[0].x + 1.0f) + (feet[1].x - 1.0f)),
           kStandHeight - dip - Eval(s.drop, t, true) + airborne, 0.45f * (feet[0].z + feet[1].z)};
@@ -533,8 +544,8 @@ void PoseFrame(const Spec& s, float t, BoneMatrix* bones) {
   root.x += -0.25f * weight;
 
   BonePose pose[kDancerBoneCount];
-  pose[kBoneHips].r = Mul(face, Euler(Eval(s.hipsYaw, t, spline), 0.04f + 0.03f * beat,
-                                      Eval(s.hipsRoll, t, spline)));
+  pose[kBoneHips].r = Mul(
+      face, Euler(Eval(s.hipsYaw, t, spline), 0.04f + 0.03f * beat, Eval(s.hipsRoll, t, spline)));
   pose[kBoneHips].t = Apply(face, root);
   pose[kBoneSpine] = Child(pose[kBoneHips], kBoneSpine, kBoneHips,
                            Euler(0.0f, 0.5f * Eval(s.lean, t, spline) + 0.03f * beat, 0.0f));
@@ -582,28 +593,28 @@ struct Entry {
 };
 
 constexpr Entry kDances[] = {
-    {Feet::StepTouch, Arms::Clap, false},     {Feet::StepTouch, Arms::Swing, true},
-    {Feet::March, Arms::Pump, false},         {Feet::March, Arms::PunchUp, false},
-    {Feet::Kick, Arms::HipHands, false},      {Feet::Kick, Arms::Point, true},
-    {Feet::VStep, Arms::Wave, false},         {Feet::VStep, Arms::Roll, false},
-    {Feet::Shuffle, Arms::Airplane, false},   {Feet::Shuffle, Arms::Disco, true},
-    {Feet::Jump, Arms::RaiseV, false},        {Feet::Jump, Arms::ArmsOut, false},
-    {Feet::Turn, Arms::Airplane, false},      {Feet::Turn, Arms::RaiseV, true},
-    {Feet::HeelTap, Arms::Clap, false},       {Feet::HeelTap, Arms::Robot, false},
-    {Feet::CrossStep, Arms::Swing, false},    {Feet::CrossStep, Arms::Point, false},
-    {Feet::RunningMan, Arms::Pump, false},    {Feet::RunningMan, Arms::Robot, false},
-    {Feet::Twist, Arms::HipHands, false},     {Feet::Twist, Arms::Disco, false},
-    {Feet::Squat, Arms::RaiseV, false},       {Feet::Squat, Arms::Clap, false},
-    {Feet::Hop, Arms::Wave, false},           {Feet::Hop, Arms::PunchUp, true},
-    {Feet::Bounce, Arms::Roll, false},        {Feet::Bounce, Arms::Disco, false},
-    {Feet::Bounce, Arms::ArmsOut, false},     {Feet::StepTouch, Arms::Roll, true},
-    {Feet::VStep, Arms::Clap, true},          {Feet::Kick, Arms::Pump, true},
-    {Feet::March, Arms::Wave, false},         {Feet::Shuffle, Arms::Robot, false},
-    {Feet::Turn, Arms::Clap, false},          {Feet::Jump, Arms::Pump, true},
-    {Feet::CrossStep, Arms::Disco, true},     {Feet::HeelTap, Arms::Point, false},
-    {Feet::RunningMan, Arms::Swing, false},   {Feet::Twist, Arms::Robot, true},
-    {Feet::Squat, Arms::ArmsOut, true},       {Feet::Hop, Arms::Clap, false},
-    {Feet::StepTouch, Arms::PunchUp, false},  {Feet::VStep, Arms::Airplane, true},
+    {Feet::StepTouch, Arms::Clap, false},    {Feet::StepTouch, Arms::Swing, true},
+    {Feet::March, Arms::Pump, false},        {Feet::March, Arms::PunchUp, false},
+    {Feet::Kick, Arms::HipHands, false},     {Feet::Kick, Arms::Point, true},
+    {Feet::VStep, Arms::Wave, false},        {Feet::VStep, Arms::Roll, false},
+    {Feet::Shuffle, Arms::Airplane, false},  {Feet::Shuffle, Arms::Disco, true},
+    {Feet::Jump, Arms::RaiseV, false},       {Feet::Jump, Arms::ArmsOut, false},
+    {Feet::Turn, Arms::Airplane, false},     {Feet::Turn, Arms::RaiseV, true},
+    {Feet::HeelTap, Arms::Clap, false},      {Feet::HeelTap, Arms::Robot, false},
+    {Feet::CrossStep, Arms::Swing, false},   {Feet::CrossStep, Arms::Point, false},
+    {Feet::RunningMan, Arms::Pump, false},   {Feet::RunningMan, Arms::Robot, false},
+    {Feet::Twist, Arms::HipHands, false},    {Feet::Twist, Arms::Disco, false},
+    {Feet::Squat, Arms::RaiseV, false},      {Feet::Squat, Arms::Clap, false},
+    {Feet::Hop, Arms::Wave, false},          {Feet::Hop, Arms::PunchUp, true},
+    {Feet::Bounce, Arms::Roll, false},       {Feet::Bounce, Arms::Disco, false},
+    {Feet::Bounce, Arms::ArmsOut, false},    {Feet::StepTouch, Arms::Roll, true},
+    {Feet::VStep, Arms::Clap, true},         {Feet::Kick, Arms::Pump, true},
+    {Feet::March, Arms::Wave, false},        {Feet::Shuffle, Arms::Robot, false},
+    {Feet::Turn, Arms::Clap, false},         {Feet::Jump, Arms::Pump, true},
+    {Feet::CrossStep, Arms::Disco, true},    {Feet::HeelTap, Arms::Point, false},
+    {Feet::RunningMan, Arms::Swing, false},  {Feet::Twist, Arms::Robot, true},
+    {Feet::Squat, Arms::ArmsOut, true},      {Feet::Hop, Arms::Clap, false},
+    {Feet::StepTouch, Arms::PunchUp, false}, {Feet::VStep, Arms::Airplane, true},
 };
 constexpr int kDanceCount = static_cast<int>(sizeof(kDances) / sizeof(kDances[0]));
 
@@ -662,6 +673,7 @@ Spec MakeSpecial(Special k) {
       for (int k2 = 2; k2 <= 6; ++k2) {
         ArmAt(s, 0, k2, 2.95f, 0.15f, 0.0f), ArmAt(s, 1, k2, 2.95f, 0.15f, 0.0f);
       }
+      for (int k2 : {1, 7}) ArmAt(s, 0, k2, 1.5f, 0.2f, 0.5f), ArmAt(s, 1, k2, 1.5f, 0.2f, 0.5f);
       s.chestRoll.Set(3, 0.25f), s.chestRoll.Set(5, -0.25f);
       s.headPitch.Hold(2, 6, -0.2f);
       s.bounce = 0.3f;
@@ -672,9 +684,10 @@ Spec MakeSpecial(Special k) {
       break;
     case Special::Wave:
       Footwork(s, Feet::StepTouch);
-      for (int k2 = 1; k2 < 8; ++k2) {
+      for (int k2 = 2; k2 < 7; ++k2) {
         ArmAt(s, 1, k2, 2.4f, 0.9f + ((k2 & 1) ? 0.3f : -0.2f), 0.5f + ((k2 & 1) ? 0.5f : 0.0f));
       }
+      ArmAt(s, 1, 1, 1.3f, 0.5f, 0.8f), ArmAt(s, 1, 7, 1.3f, 0.5f, 0.8f);
       s.headYaw.Hold(2, 6, -0.2f);
       break;
     case Special::Ready:
@@ -686,7 +699,7 @@ Spec MakeSpecial(Special k) {
       break;
     case Special::Spin:
       Footwork(s, Feet::Turn);
-      ArmPattern(s, Arms::ArmsOut);
+      ArmPattern(s, Arms::Swing);
       break;
     case Special::Shimmy:
       Footwork(s, Feet::Bounce);
@@ -725,7 +738,7 @@ Spec MakeSpecial(Special k) {
       s.foot[0].y.Set(2, 1.5f), s.foot[1].y.Set(2, 1.5f);
       s.foot[0].y.Set(5, 1.5f), s.foot[1].y.Set(5, 1.5f);
       for (int a = 0; a < 2; ++a) {
-        ArmAt(s, a, 2, 2.2f, 0.9f, 0.3f), ArmAt(s, a, 3, 0.6f, 1.2f, 0.4f),
+        ArmAt(s, a, 2, 1.4f, 0.7f, 0.4f), ArmAt(s, a, 3, 0.6f, 1.2f, 0.4f),
             ArmAt(s, a, 4, 0.6f, 1.2f, 0.4f);
       }
       s.drop.Set(3, 0.5f);
@@ -769,7 +782,8 @@ constexpr int kAttractList[kAttractMotionCount] = {
 
 // Each set list walks the dances with its own stride from its own start, so every set has its
 // own mix and no motion repeats back to back.
-constexpr int kSetStride[kSetListCount] = {5, 7, 9, 11, 13, 15, 17, 19, 23, 25, 27, 29, 31, 37, 39, 41};
+constexpr int kSetStride[kSetListCount] = {5,  7,  9,  11, 13, 15, 17, 19,
+                                           23, 25, 27, 29, 31, 37, 39, 41};
 
 int SetEntry(int set, int step) {
   return (set * 11 + step * kSetStride[set]) % kDanceCount;

@@ -49,7 +49,9 @@ void BuildBuiltIns() {
     const BuiltInCharacter& c = BuiltInCharacters[i];
     BuildFigureModel(c.look, c.roles, c.partCount, &builtIns->models[i]);
     for (int t = 0; t < c.textureCount && t < kBuiltInMaxTextures; ++t) {
-      std::snprintf(builtIns->names[i][t], sizeof builtIns->names[i][t], "d%02d_%d.bmp", c.slot, t);
+      // Named after the image's entry, so two characters that share an image share its texture.
+      std::snprintf(builtIns->names[i][t], sizeof builtIns->names[i][t], "%04d.bmp",
+                    static_cast<int>(c.textureEntries[t]));
       builtIns->namePointers[i][t] = builtIns->names[i][t];
     }
     CharacterDllHeader& h = builtIns->headers[i];
@@ -80,7 +82,8 @@ bool ValidSlot(int slot) {
 int64_t PluginFileSize(const char* name) {
   char base[MAX_PATH];
   char path[MAX_PATH];
-  if (GetBaseDirectory(base) == 0 || !PathJoin(path, sizeof path, base, "\\", kPluginFolder, "\\", name)) {
+  if (GetBaseDirectory(base) == 0 ||
+      !PathJoin(path, sizeof path, base, "\\", kPluginFolder, "\\", name)) {
     return -1;
   }
   FILE* f = win::fopen(path, "rb");
@@ -156,9 +159,9 @@ bool IsCharacterModelSound(const ModelRecord* m) {
   for (int32_t i = 0; i < m->vertexCount; ++i) {
     const ModelVertex& v = m->vertices[i];
     // Coordinates reach the rasterizer: they must be numbers.
-    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z) ||
-        !std::isfinite(v.nx) || !std::isfinite(v.ny) || !std::isfinite(v.nz) ||
-        !std::isfinite(v.u) || !std::isfinite(v.v)) {
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z) || !std::isfinite(v.nx) ||
+        !std::isfinite(v.ny) || !std::isfinite(v.nz) || !std::isfinite(v.u) ||
+        !std::isfinite(v.v)) {
       return false;
     }
   }
@@ -172,7 +175,8 @@ bool IsCharacterRecordSound(const CharacterDllHeader* h, int64_t dataFileSize) {
       !win::IsValidWindowsName(h->dataFileName)) {
     return false;
   }
-  if (h->dataOffsets == nullptr || h->dataOffsetCount < 2 || h->dataOffsetCount > kMaxPluginOffsets) {
+  if (h->dataOffsets == nullptr || h->dataOffsetCount < 2 ||
+      h->dataOffsetCount > kMaxPluginOffsets) {
     return false;
   }
   if (h->dataOffsets[0] < 0) return false;
@@ -186,7 +190,8 @@ bool IsCharacterRecordSound(const CharacterDllHeader* h, int64_t dataFileSize) {
     return false;
   }
   for (int32_t t = 0; t < model->textureCount; ++t) {
-    if (h->textureNames[t] == nullptr || strnlen(h->textureNames[t], kTextureNameLimit) >= kTextureNameLimit) {
+    if (h->textureNames[t] == nullptr ||
+        strnlen(h->textureNames[t], kTextureNameLimit) >= kTextureNameLimit) {
       return false;
     }
   }
@@ -314,7 +319,8 @@ int UpdateCharacterAvailability() {
     dancerState.available[s] = dancerState.header[s] != nullptr ? 1 : 0;
   }
   for (int b = 0; b < 5; ++b) {
-    if (dancerState.header[kBlockSlots[b]] != nullptr) dancerState.available[kBlockSlots[b]] = block[b];
+    if (dancerState.header[kBlockSlots[b]] != nullptr)
+      dancerState.available[kBlockSlots[b]] = block[b];
   }
   const int earned[3][2] = {{22, 0}, {17, 1}, {23, 2}};
   for (const auto& e : earned) {
@@ -325,7 +331,8 @@ int UpdateCharacterAvailability() {
 
 void SetDancerCharacter(int position, int slot) {
   if (position < 0 || position > 1) return;
-  dancerState.current[position] = IsCharacterAvailable(slot) ? static_cast<uint8_t>(slot) : kNoDancer;
+  dancerState.current[position] =
+      IsCharacterAvailable(slot) ? static_cast<uint8_t>(slot) : kNoDancer;
 }
 
 namespace {

@@ -14,9 +14,9 @@ struct ModelRecord;
 constexpr uint8_t kNoDancer = 255;
 
 struct DancerState {
-  uint8_t previous[2];  // the pair chosen before the current one
-  uint8_t current[2];   // slot per position; kNoDancer = none
-  Object3D* object[2];  // the position's model object, null when none is loaded
+  uint8_t previous[2];    // the pair chosen before the current one
+  uint8_t current[2];     // slot per position; kNoDancer = none
+  Object3D* object[2];    // the position's model object, null when none is loaded
   int32_t motionMode[2];  // 0 start, 1 intro, 2 choose set, 3 dancing
   int32_t motionSet[2];   // index into the character's set order
   int32_t motionStep[2];  // motion inside the current list

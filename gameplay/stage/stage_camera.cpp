@@ -166,9 +166,10 @@ void StoreEyePath(Vec start, Vec end) {
 Vec SinglePoint(const SingleCameraMove& m, int k, int player) {
   const CameraPointRef& r = m.point[k];
   Vec a = P(player, r.a), b = P(player, r.b);
-  Vec base{static_cast<int32_t>(((4096 - static_cast<int64_t>(r.w)) * b.x + r.w * int64_t{a.x}) >> 12),
-           static_cast<int32_t>(((4096 - static_cast<int64_t>(r.w)) * b.y + r.w * int64_t{a.y}) >> 12),
-           static_cast<int32_t>(((4096 - static_cast<int64_t>(r.w)) * b.z + r.w * int64_t{a.z}) >> 12)};
+  Vec base{
+      static_cast<int32_t>(((4096 - static_cast<int64_t>(r.w)) * b.x + r.w * int64_t{a.x}) >> 12),
+      static_cast<int32_t>(((4096 - static_cast<int64_t>(r.w)) * b.y + r.w * int64_t{a.y}) >> 12),
+      static_cast<int32_t>(((4096 - static_cast<int64_t>(r.w)) * b.z + r.w * int64_t{a.z}) >> 12)};
   if (r.a == -1) return base;
   Vec p = Add(Add(base, Rotate(W(player, r.a), m.offset[k])), a);
   return {static_cast<int16_t>(p.x), static_cast<int16_t>(p.y), static_cast<int16_t>(p.z)};
@@ -196,9 +197,8 @@ int32_t PairY(const PairCameraMove& m) {
 Vec PairPoint(const PairCameraMove& m) {
   Vec a = P(0, 2), b = P(1, 2);
   auto mix = [&](int32_t pa, int32_t pb) {
-    return static_cast<int32_t>((static_cast<int64_t>(m.weight) * pa +
-                                 (4096 - static_cast<int64_t>(m.weight)) * pb) >>
-                                12);
+    return static_cast<int32_t>(
+        (static_cast<int64_t>(m.weight) * pa + (4096 - static_cast<int64_t>(m.weight)) * pb) >> 12);
   };
   return {mix(a.x, b.x) + m.xOffset, PairY(m), mix(a.z, b.z) + m.zOffset};
 }
@@ -429,8 +429,8 @@ void ContinueCameraMove(int cls, int move, int progress) {
 }
 
 int32_t CameraStepLength(const int32_t delta[3], int speed, uint16_t arrivedBit, bool linear) {
-  const int64_t l2 = int64_t{delta[0]} * delta[0] + int64_t{delta[1]} * delta[1] +
-                     int64_t{delta[2]} * delta[2];
+  const int64_t l2 =
+      int64_t{delta[0]} * delta[0] + int64_t{delta[1]} * delta[1] + int64_t{delta[2]} * delta[2];
   const bool arrived = (stageCamera.flags & arrivedBit) != 0;
   const int64_t threshold = speed == 0 || arrived ? 4 : speed;
   if (l2 < threshold * threshold) {

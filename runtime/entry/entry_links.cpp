@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "gameplay/stage/dancers.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/geometry.h"
 #include "pc_psx/ordering_table.h"
@@ -88,6 +89,11 @@ void CloseArchives() {
   ::CloseArchives();
 }
 
+// Dancer characters and their plug-ins.
+void LoadCharacterDlls() {
+  ::LoadCharacterDlls();
+}
+
 // Console-library emulation.
 void SetPacketCursor(uint8_t* cursor) {
   PacketCursor = cursor;
@@ -161,7 +167,7 @@ void DrawKeyHelp() {
 
 // Modules not part of the build yet: the sprite layers, the system save record and its pad
 // mapping, pad vibration, the debug text row, the fonts, the overlay executive, the main game
-// mode, the VRAM upload queue, the load jobs and the dancer plug-ins. Each call leaves its
+// mode, the VRAM upload queue and the load jobs. Each call leaves its
 // state as a fresh run has it, so start-up and the frame loop run through.
 void ClearDeferredSprites() {}
 void SetSystemDataDefaults() {}
@@ -187,7 +193,6 @@ bool DisplayModeChangeRequested() {
 }
 void ResetVramUploadQueue() {}
 void RunStartupLoadJob() {}
-void LoadCharacterDlls() {}
 void ClearOverlayAreaHeads() {}
 
 }  // namespace links

@@ -198,8 +198,8 @@ void PaintMark(Picture& p, Mark mark, float cx, float cy, float r, float stretch
       break;
     case Mark::Note:
       p.Oval(cx - 0.35f * r * stretch, cy + 0.6f * r, 0.38f * r * stretch, 0.3f * r, c);
-      p.Line(cx - 0.02f * r * stretch, cy + 0.6f * r, cx - 0.02f * r * stretch, cy - r,
-             0.22f * r, c);
+      p.Line(cx - 0.02f * r * stretch, cy + 0.6f * r, cx - 0.02f * r * stretch, cy - r, 0.22f * r,
+             c);
       p.Line(cx - 0.02f * r * stretch, cy - r, cx + 0.6f * r * stretch, cy - 0.5f * r, 0.22f * r,
              c);
       break;
@@ -480,10 +480,10 @@ void PaintFigure(Picture& p, const DancerLook& l, float cx, float top, float hei
   const uint32_t sleeve =
       l.topStyle == TopStyle::Tank ? l.skin : (l.topStyle == TopStyle::TShirt ? l.top : l.top);
   const bool longSleeve = l.topStyle == TopStyle::LongSleeve || l.topStyle == TopStyle::Jacket;
-  const bool legsCovered = (l.bottomStyle == BottomStyle::Trousers ||
-                            l.bottomStyle == BottomStyle::Baggy ||
-                            l.bottomStyle == BottomStyle::Leggings) &&
-                           l.topStyle != TopStyle::Dress;
+  const bool legsCovered =
+      (l.bottomStyle == BottomStyle::Trousers || l.bottomStyle == BottomStyle::Baggy ||
+       l.bottomStyle == BottomStyle::Leggings) &&
+      l.topStyle != TopStyle::Dress;
   // Legs and shoes.
   for (int s = -1; s <= 1; s += 2) {
     float x = cx + s * 0.95f * u;
@@ -505,7 +505,8 @@ void PaintFigure(Picture& p, const DancerLook& l, float cx, float top, float hei
     p.Oval(x + s * 0.5f * u, Y(8.1f), 0.38f * u, 0.5f * u, l.skin);
   }
   // Body.
-  const float sw = (l.build == Build::Slim ? 1.72f : (l.build == Build::Stocky ? 2.02f : 1.88f)) * g;
+  const float sw =
+      (l.build == Build::Slim ? 1.72f : (l.build == Build::Stocky ? 2.02f : 1.88f)) * g;
   float bx[4] = {cx - sw * u, cx + sw * u, cx + 1.25f * g * u, cx - 1.25f * g * u};
   float by[4] = {Y(13.8f), Y(13.8f), Y(9.6f), Y(9.6f)};
   p.Polygon(bx, by, 4, l.top);
@@ -564,12 +565,13 @@ void PaintFigure(Picture& p, const DancerLook& l, float cx, float top, float hei
   // Eyes and mouth.
   const float ey = hc + 0.1f * hyr;
   for (int s = -1; s <= 1; s += 2) {
-    p.Oval(cx + s * 0.4f * hr, ey, std::max(0.9f, 0.2f * hr), std::max(1.1f, 0.24f * hyr), 0xFFFFFF);
+    p.Oval(cx + s * 0.4f * hr, ey, std::max(0.9f, 0.2f * hr), std::max(1.1f, 0.24f * hyr),
+           0xFFFFFF);
     p.Oval(cx + s * 0.4f * hr, ey + 0.3f, std::max(0.6f, 0.13f * hr), std::max(0.8f, 0.17f * hyr),
            Shade(l.eyes, 0.6f));
   }
-  p.Arc(cx, hc + 0.45f * hyr, 0.3f * hr, 0.15f * hyr, 0.3f, kPi - 0.3f,
-        std::max(0.8f, 0.08f * hr), Mix(Shade(l.skin, 0.6f), 0xC04050, 0.5f));
+  p.Arc(cx, hc + 0.45f * hyr, 0.3f * hr, 0.15f * hyr, 0.3f, kPi - 0.3f, std::max(0.8f, 0.08f * hr),
+        Mix(Shade(l.skin, 0.6f), 0xC04050, 0.5f));
   // Headwear.
   switch (l.headwear) {
     case Headwear::Cap:
@@ -683,7 +685,8 @@ Bytes PaintBackground(int theme) {
   }
   std::vector<uint8_t> idx(static_cast<size_t>(kBackgroundWidth) * kBackgroundHeight);
   // A gradient from the bottom up, ordered-dithered between the twelve shades.
-  static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  static constexpr int kBayer[4][4] = {
+      {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   for (int y = 0; y < kBackgroundHeight; ++y) {
     for (int x = 0; x < kBackgroundWidth; ++x) {
       float g = 11.0f * (1.0f - static_cast<float>(y) / kBackgroundHeight);
@@ -796,7 +799,8 @@ Bytes PaintPanelTexture(int kind) {
     float xs[7] = {32, 54, 41, 41, 23, 23, 10};
     float ys[7] = {8, 32, 32, 56, 56, 32, 32};
     float xo[7], yo[7];
-    for (int i = 0; i < 7; ++i) xo[i] = 32 + (xs[i] - 32) * 1.18f, yo[i] = 32 + (ys[i] - 32) * 1.15f;
+    for (int i = 0; i < 7; ++i)
+      xo[i] = 32 + (xs[i] - 32) * 1.18f, yo[i] = 32 + (ys[i] - 32) * 1.15f;
     p.Polygon(xo, yo, 7, 0x1040A0);
     p.Polygon(xs, ys, 7, 0x40B0FF);
     float xi[7], yi[7];

@@ -8,6 +8,8 @@
 #include "platform/acm/ima_adpcm_encoder.h"
 #include "tools/datakit/chart_gen.h"
 #include "tools/datakit/dancer_images.h"
+#include "tools/datakit/demo_dancer/demo_dancer_layout.h"
+#include "tools/datakit/demo_dancer_data.h"
 #include "tools/datakit/demo_pack/demo_pack_layout.h"
 #include "tools/datakit/demo_pack_data.h"
 #include "tools/datakit/music_encode.h"
@@ -179,6 +181,16 @@ bool WriteDemoFolder(const std::string& root, const std::string& offsetSource, i
       !packMusic.Write((fs::path(root) / "music" / (pack + "_data.bin")).string()) ||
       !WriteIfChanged(packSource, PackOffsetSource(packData.Offsets(), packMusic.Offsets()))) {
     *error = "cannot write the demo song pack";
+    return false;
+  }
+  ArchiveBuilder dancerData = BuildDemoDancerData();
+  fs::path dancerFolder = fs::path(root) / "character_dll";
+  fs::create_directories(dancerFolder, ec);
+  std::string dancerSource =
+      (fs::path(offsetSource).parent_path() / "demo_dancer_offsets.cpp").string();
+  if (!dancerData.Write((dancerFolder / kDemoDancerDataFile).string()) ||
+      !WriteIfChanged(dancerSource, DemoDancerOffsetSource(dancerData.Offsets()))) {
+    *error = "cannot write the demo dancer";
     return false;
   }
   return true;
