@@ -10,15 +10,15 @@ constexpr size_t kWorkoutDiarySize = 16068;
 constexpr int kDiaryEntryCount = 1000;
 
 struct WorkoutPlayerSettings {
-  uint8_t goalKind;         // 0x00 0 none, 1 calories, 2 time
-  int8_t thinningLevel;     // 0x01 0..2
-  uint16_t playCount;       // 0x02
-  int16_t reserved4;        // 0x04
-  int16_t calorieGoal;      // 0x06 kcal
-  int16_t timeGoal;         // 0x08 minutes
-  uint16_t bodyWeight;      // 0x0A tenths
-  uint8_t reserved12[4];    // 0x0C
-  uint32_t calorieTotal;    // 0x10 thousandths of a kcal
+  uint8_t goalKind;            // 0x00 0 none, 1 calories, 2 time
+  int8_t thinningLevel;        // 0x01 0..2
+  uint16_t playCount;          // 0x02
+  int16_t reserved4;           // 0x04
+  int16_t calorieGoal;         // 0x06 kcal
+  int16_t timeGoal;            // 0x08 minutes
+  uint16_t bodyWeight;         // 0x0A tenths
+  uint8_t reserved12[4];       // 0x0C
+  uint32_t calorieTotal;       // 0x10 thousandths of a kcal
   uint32_t exerciseTotals[3];  // 0x14
 };
 static_assert(sizeof(WorkoutPlayerSettings) == 32);
@@ -32,10 +32,10 @@ struct DiaryEntry {
 static_assert(sizeof(DiaryEntry) == 16);
 
 struct WorkoutDiary {
-  uint8_t valid;                        // 0x00
-  uint8_t padding;                      // 0x01
-  uint16_t date;                        // 0x02 PackedDate of initialisation
-  WorkoutPlayerSettings players[2];     // 0x04
+  uint8_t valid;                         // 0x00
+  uint8_t padding;                       // 0x01
+  uint16_t date;                         // 0x02 PackedDate of initialisation
+  WorkoutPlayerSettings players[2];      // 0x04
   DiaryEntry entries[kDiaryEntryCount];  // 0x44 newest first
 };
 static_assert(sizeof(WorkoutDiary) == kWorkoutDiarySize);

@@ -9,6 +9,7 @@
 #include "platform/win_time.h"
 #include "runtime/entry/frame_pacing.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/saves/pad_vibration.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/songs/data_archive.h"
 #include "runtime/songs/song_table.h"
@@ -82,7 +83,6 @@ int DrawFlagOn() {
 void Nothing() {}
 void NoStepFlags(int, int, int) {}
 void NoEndlessScore(int, int) {}
-void NoVibration(int, int, int) {}
 int StyleKindOfMainPlayer() {
   const uint8_t style = playerRecords[playModeFlags.mainPlayer & 1].settings.style;
   return style == kStyleDouble ? 2 : style == kStyleSixPanels ? 3 : 0;
@@ -169,7 +169,7 @@ void ResetPlayLinks() {
   l.EndlessScoreJudgement = NoEndlessScore;
   l.EndlessComboBreak = IgnoreInt;
   l.EndlessSongCounter = ReturnZeroValue;
-  l.PlayPadVibration = NoVibration;
+  l.PlayPadVibration = ::PlayPadVibration;
   l.GetStyleKind = StyleKindOfMainPlayer;
   l.OptionRequestByte = HeldOptionRequest;
   l.CdAudioReadPosition = ::CdAudioReadPosition;

@@ -12,6 +12,7 @@
 #include "runtime/entry/boot_images.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/graphics_startup.h"
+#include "runtime/saves/pad_vibration.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/songs/data_archive.h"
 #include "runtime/songs/file_services.h"
@@ -170,13 +171,15 @@ void LoadSystemDataFromImage() {
 void MapPadsToGameButtons(const uint32_t rawHeld[2], uint32_t mapped[2]) {
   MapPadButtons(rawHeld, mapped);
 }
+void ClearPadVibration() {
+  ClearVibration();
+}
 
-// Modules not part of the build yet: the sprite layers, pad vibration, the debug text row,
-// the fonts, the overlay executive, the main game mode, the VRAM upload queue, the load jobs
-// and the dancer plug-ins. Each call leaves its state as a fresh run has it, so start-up and
-// the frame loop run through.
+// Modules not part of the build yet: the sprite layers, the debug text row, the fonts, the
+// overlay executive, the main game mode, the VRAM upload queue, the load jobs and the dancer
+// plug-ins. Each call leaves its state as a fresh run has it, so start-up and the frame loop
+// run through.
 void ClearDeferredSprites() {}
-void ClearPadVibration() {}
 void SetupDebugTextRow() {}
 void LoadScaledFont() {}
 void LoadPcFont() {}

@@ -38,19 +38,32 @@ struct OptionRange {
   bool isSigned;
 };
 constexpr OptionRange kOptionRanges[] = {
-    {kOptSoundOutput, 0, 1, false},    {kOptVoice, 0, 2, false},
-    {kOptTiming, -8, 8, true},         {kOptButtonLayout, 0, 3, false},
-    {kOptShoulderLayout, 0, 2, false}, {kOptDancePlay1, 0, 1, false},
-    {kOptDancePlay2, 0, 1, false},     {kOptVibration, 0, 3, false},
-    {kOptVibration2, 0, 1, false},     {kOptAutoSave, 0, 1, false},
-    {kOptEditUse, 0, 1, false},        {kOptGameLevel, 0, 7, false},
-    {kOptNumberOfStages, 0, 4, false}, {kOptNonstopLength, 1, 4, false},
-    {kOptSelectTimer, 0, 1, false},    {kOptOverDuringSong, 0, 1, false},
-    {kOptEventMode, 0, 1, false},      {kOptEndingFlag, 0, 1, false},
-    {24, 0, 1, false},                 {kOptBgEffects, 0, 1, false},
-    {kOptBgBrightness, 0, 15, false},  {kOptDangerDisplay, 0, 2, false},
-    {kOptStepMarkColors, 0, 1, false}, {kOptCharacterDisplay, 0, 1, false},
-    {kOptCalorieCounting, 0, 1, false}, {kOptCalorieDisplay, 0, 1, false},
+    {kOptSoundOutput, 0, 1, false},
+    {kOptVoice, 0, 2, false},
+    {kOptTiming, -8, 8, true},
+    {kOptButtonLayout, 0, 3, false},
+    {kOptShoulderLayout, 0, 2, false},
+    {kOptDancePlay1, 0, 1, false},
+    {kOptDancePlay2, 0, 1, false},
+    {kOptVibration, 0, 3, false},
+    {kOptVibration2, 0, 1, false},
+    {kOptAutoSave, 0, 1, false},
+    {kOptEditUse, 0, 1, false},
+    {kOptGameLevel, 0, 7, false},
+    {kOptNumberOfStages, 0, 4, false},
+    {kOptNonstopLength, 1, 4, false},
+    {kOptSelectTimer, 0, 1, false},
+    {kOptOverDuringSong, 0, 1, false},
+    {kOptEventMode, 0, 1, false},
+    {kOptEndingFlag, 0, 1, false},
+    {24, 0, 1, false},
+    {kOptBgEffects, 0, 1, false},
+    {kOptBgBrightness, 0, 15, false},
+    {kOptDangerDisplay, 0, 2, false},
+    {kOptStepMarkColors, 0, 1, false},
+    {kOptCharacterDisplay, 0, 1, false},
+    {kOptCalorieCounting, 0, 1, false},
+    {kOptCalorieDisplay, 0, 1, false},
     {kOptTimeStageDisplay, 0, 2, false},
 };
 
@@ -100,16 +113,15 @@ bool IsSongSlotUnlocked(const SongRecord* song) {
 SystemData* LiveSystemData = &liveRecord;
 SystemData SystemDataBackup;
 
-const uint8_t kSystemDataVersionTag[kVersionTagSize] = {0x01, 0x02, 0x01, 0x0B, 0x01, 0x00,
-                                                        0x0A, 0x00, 0,    0,    0,    0,
-                                                        0,    0,    0,    0};
+const uint8_t kSystemDataVersionTag[kVersionTagSize] = {
+    0x01, 0x02, 0x01, 0x0B, 0x01, 0x00, 0x0A, 0x00, 0, 0, 0, 0, 0, 0, 0, 0};
 
 // Option defaults; 112, 124 and 134 hold values no reader uses.
 const uint8_t kDefaultOptionBytes[kOptionByteCount] = {
-    0, 1, 0, 0, 0, 0, 1, 1, 0, 0, 0, 0, 1, 0, 0, 0,    // 80..95
-    3, 2, 2, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,    // 96..111
-    247, 0, 0, 0, 0, 11, 2, 0, 1, 0, 0, 0, 31, 0, 0, 0,  // 112..127
-    0, 1, 1, 0, 0, 0, 23, 0, 1, 1, 0, 0, 0, 0, 0, 0,   // 128..143
+    0,   1, 0, 0, 0, 0,  1,  1, 0, 0, 0, 0, 1,  0, 0, 0,  // 80..95
+    3,   2, 2, 4, 0, 0,  0,  0, 0, 0, 0, 0, 0,  0, 0, 0,  // 96..111
+    247, 0, 0, 0, 0, 11, 2,  0, 1, 0, 0, 0, 31, 0, 0, 0,  // 112..127
+    0,   1, 1, 0, 0, 0,  23, 0, 1, 1, 0, 0, 0,  0, 0, 0,  // 128..143
 };
 
 bool SongHighScoreFromBytes(const uint8_t* bytes, size_t size, SongHighScoreRecord& out) {

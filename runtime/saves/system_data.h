@@ -65,25 +65,25 @@ struct EndlessBestRecord {
 static_assert(sizeof(EndlessBestRecord) == 34);
 
 struct SystemData {
-  uint8_t versionTag[kVersionTagSize];                        // 0x0000
-  uint32_t unlockedSongMask;                                  // 0x0010
-  uint16_t specialUnlocks;                                    // 0x0014 bit 0 unlock 10, 1 unlock 16
-  uint8_t specialUnlocksUnseen;                               // 0x0016 the same bits, not yet shown
-  uint8_t spare23;                                            // 0x0017
-  uint8_t challengeFlag;                                      // 0x0018
-  uint8_t zero25[39];                                         // 0x0019
-  uint32_t songsPlayed;                                       // 0x0040 saturating
-  uint32_t loadCount;                                         // 0x0044 never changed here
-  uint8_t zero72[8];                                          // 0x0048
-  uint8_t options[kOptionByteCount];                          // 0x0050
-  SongHighScoreRecord songRecords[kSystemSongRecordCount];    // 0x0090 per song-table slot
-  uint8_t lessonProgress[32];                                 // 0x2E90
-  uint32_t unlockWords[kUnlockWordCount];                     // 0x2EB0 low earned, high unseen
-  uint8_t courses[kSavedCourseCount][kSavedCourseSize];       // 0x2F30 nonstop orders
-  uint8_t challengeProgress[16];                              // 0x316A
-  uint8_t diaryHead[kDiaryHeadSize];                          // 0x317A workout diary, first bytes
-  EndlessBestRecord endlessBest;                              // 0x358A records area
-  uint8_t zero13740[528];                                     // 0x35AC
+  uint8_t versionTag[kVersionTagSize];                      // 0x0000
+  uint32_t unlockedSongMask;                                // 0x0010
+  uint16_t specialUnlocks;                                  // 0x0014 bit 0 unlock 10, 1 unlock 16
+  uint8_t specialUnlocksUnseen;                             // 0x0016 the same bits, not yet shown
+  uint8_t spare23;                                          // 0x0017
+  uint8_t challengeFlag;                                    // 0x0018
+  uint8_t zero25[39];                                       // 0x0019
+  uint32_t songsPlayed;                                     // 0x0040 saturating
+  uint32_t loadCount;                                       // 0x0044 never changed here
+  uint8_t zero72[8];                                        // 0x0048
+  uint8_t options[kOptionByteCount];                        // 0x0050
+  SongHighScoreRecord songRecords[kSystemSongRecordCount];  // 0x0090 per song-table slot
+  uint8_t lessonProgress[32];                               // 0x2E90
+  uint32_t unlockWords[kUnlockWordCount];                   // 0x2EB0 low earned, high unseen
+  uint8_t courses[kSavedCourseCount][kSavedCourseSize];     // 0x2F30 nonstop orders
+  uint8_t challengeProgress[16];                            // 0x316A
+  uint8_t diaryHead[kDiaryHeadSize];                        // 0x317A workout diary, first bytes
+  EndlessBestRecord endlessBest;                            // 0x358A records area
+  uint8_t zero13740[528];                                   // 0x35AC
 };
 static_assert(sizeof(SystemData) == kSystemDataSize);
 static_assert(offsetof(SystemData, unlockedSongMask) == 16);

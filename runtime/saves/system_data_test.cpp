@@ -75,9 +75,8 @@ TEST_F(SystemDataTest, DefaultRecordByteByByte) {
   std::memcpy(expected.data(), tag, sizeof tag);
   // The option defaults, by file offset.
   const std::pair<int, uint8_t> options[] = {
-      {81, 1},  {86, 1},   {87, 1},  {92, 1},  {96, 3},   {97, 2},  {98, 2},
-      {99, 4},  {112, 247}, {117, 11}, {118, 2}, {120, 1}, {124, 31}, {129, 1},
-      {130, 1}, {134, 23}, {136, 1}, {137, 1},
+      {81, 1},   {86, 1},  {87, 1},  {92, 1},   {96, 3},  {97, 2},  {98, 2},   {99, 4},  {112, 247},
+      {117, 11}, {118, 2}, {120, 1}, {124, 31}, {129, 1}, {130, 1}, {134, 23}, {136, 1}, {137, 1},
   };
   for (const auto& [offset, value] : options) expected[offset] = value;
   // Unlock word 0: every flag earned, none left to announce.
@@ -152,26 +151,26 @@ TEST_F(SystemDataTest, LoadRepairsOutOfRangeOptionBytes) {
     uint8_t loaded;
   };
   const Case cases[] = {
-      {97, 9, 2},       // NUMBER OF STAGES takes its default
-      {99, 0, 4},       // 0 is out of range: five-stage courses
-      {99, 1, 1},       // two-stage courses
-      {82, 0xF8, 0xF8}, // TIMING -8 kept
-      {82, 0xF7, 0},    // -9 replaced
-      {82, 8, 8},       // +8 kept
-      {82, 9, 0},       //
-      {96, 7, 7},       // GAME LEVEL 8/HARDEST
-      {96, 8, 3},       //
-      {81, 3, 1},       // VOICE
-      {117, 16, 11},    // BG BRIGHTNESS
-      {118, 3, 2},      // DANGER DISPLAY
-      {92, 2, 1},       // AUTO SAVE
-      {88, 4, 0},       // vibration
-      {104, 2, 0},      // checked though nothing reads it
-      {130, 3, 1},      // TIME/STAGE DISPLAY
-      {83, 200, 200},   // not checked
-      {98, 77, 77},     // not checked
-      {136, 7, 7},      // handed on as 1, kept as stored
-      {139, 5, 5},      // handed on as -1, kept as stored
+      {97, 9, 2},        // NUMBER OF STAGES takes its default
+      {99, 0, 4},        // 0 is out of range: five-stage courses
+      {99, 1, 1},        // two-stage courses
+      {82, 0xF8, 0xF8},  // TIMING -8 kept
+      {82, 0xF7, 0},     // -9 replaced
+      {82, 8, 8},        // +8 kept
+      {82, 9, 0},        //
+      {96, 7, 7},        // GAME LEVEL 8/HARDEST
+      {96, 8, 3},        //
+      {81, 3, 1},        // VOICE
+      {117, 16, 11},     // BG BRIGHTNESS
+      {118, 3, 2},       // DANGER DISPLAY
+      {92, 2, 1},        // AUTO SAVE
+      {88, 4, 0},        // vibration
+      {104, 2, 0},       // checked though nothing reads it
+      {130, 3, 1},       // TIME/STAGE DISPLAY
+      {83, 200, 200},    // not checked
+      {98, 77, 77},      // not checked
+      {136, 7, 7},       // handed on as 1, kept as stored
+      {139, 5, 5},       // handed on as -1, kept as stored
   };
   for (const Case& c : cases) {
     testsupport::TempDir dir;
@@ -181,8 +180,8 @@ TEST_F(SystemDataTest, LoadRepairsOutOfRangeOptionBytes) {
     dir.Write("system.opt", std::string(bytes.begin(), bytes.end()));
     SetSystemDataDefaults();
     LoadSystemData();
-    EXPECT_EQ(SystemDataByte(c.offset), c.loaded) << "offset " << c.offset << " stored "
-                                                  << int(c.stored);
+    EXPECT_EQ(SystemDataByte(c.offset), c.loaded)
+        << "offset " << c.offset << " stored " << int(c.stored);
   }
 }
 
@@ -217,12 +216,12 @@ TEST_F(SystemDataTest, LoadHandsOutTheSettingsKeptOutsideTheRecord) {
 TEST_F(SystemDataTest, OnlyAWholeRecordWithAValidTagIsTaken) {
   // A stored record that differs from the defaults everywhere it is checked.
   auto edit = [](std::vector<uint8_t>& b) {
-    b[16] = 0x03;   // unlocked songs
-    b[64] = 42;     // songs played
-    b[96] = 6;      // GAME LEVEL
-    b[12666] = 1;   // diary valid
+    b[16] = 0x03;          // unlocked songs
+    b[64] = 42;            // songs played
+    b[96] = 6;             // GAME LEVEL
+    b[12666] = 1;          // diary valid
     b[12666 + 10] = 0x34;  // player 0 calorie goal low byte
-    b[13706] = 9;   // endless best stage
+    b[13706] = 9;          // endless best stage
   };
   struct Case {
     const char* name;
@@ -300,12 +299,9 @@ TEST(MergeUnlockFlagsTest, MarksOnlyTheLowestNewFlagAsUnseen) {
     uint32_t earned;
   };
   const Case cases[] = {
-      {0x00000001, 0x0006, 0x00020007, 0x0006},
-      {0x00000000, 0x0000, 0x00000000, 0x0000},
-      {0x0000FFFF, 0xFFFF, 0x0000FFFF, 0x0000},
-      {0x00010001, 0x0009, 0x00090009, 0x0008},
-      {0x00000000, 0x8000, 0x80008000, 0x8000},
-      {0x00000000, 0xFFFF, 0x0001FFFF, 0xFFFF},
+      {0x00000001, 0x0006, 0x00020007, 0x0006},  {0x00000000, 0x0000, 0x00000000, 0x0000},
+      {0x0000FFFF, 0xFFFF, 0x0000FFFF, 0x0000},  {0x00010001, 0x0009, 0x00090009, 0x0008},
+      {0x00000000, 0x8000, 0x80008000, 0x8000},  {0x00000000, 0xFFFF, 0x0001FFFF, 0xFFFF},
       {0x00000000, 0x30000, 0x00000000, 0x0000},  // only 16 flags per word
   };
   for (const Case& c : cases) {
