@@ -7,12 +7,12 @@
 #include <cstdint>
 
 struct VibrationState {
-  uint32_t actuator;           // handle; 0 = no actuator
-  uint16_t framesLeft[2];      // per actuator
-  uint8_t output[2];           // per actuator, handed to the pad library
-  uint8_t requestedLevel[2];   // per actuator
+  uint32_t actuator;          // handle; 0 = no actuator
+  uint16_t framesLeft[2];     // per actuator
+  uint8_t output[2];          // per actuator, handed to the pad library
+  uint8_t requestedLevel[2];  // per actuator
   uint8_t alignmentDone;
-  uint8_t padState;            // last answer of the pad state query
+  uint8_t padState;  // last answer of the pad state query
 };
 
 extern VibrationState VibrationStates[2];
