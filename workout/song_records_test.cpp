@@ -35,18 +35,18 @@ TEST(SongResultRuleTest, GradeThenScoreThenMaxCombo) {
     bool better;
   };
   const Case cases[] = {
-      {0, 0, 0, 100, 5, 0, false},                       // no new grade
-      {0, 0, 0, 0, 0, 7, true},                          // empty slot
-      {900, 90, 3, 100, 5, 2, true},                     // better grade wins over score
-      {100, 5, 2, 900, 90, 3, false},                    // worse grade loses
-      {500, 10, 3, 501, 0, 3, true},                     // same grade, higher score
-      {500, 10, 3, 499, 99, 3, false},                   // same grade, lower score
-      {500, 10, 3, 500, 11, 3, true},                    // same grade and score, higher combo
-      {500, 10, 3, 500, 10, 3, false},                   // identical
-      {500, 10, 3, 500, 9, 3, false},                    //
-      {0x7FFFFFFF, 0, 1, 0x80000000u, 0, 1, true},       // scores compare unsigned
-      {0x80000000u, 0, 1, 0x7FFFFFFF, 0, 1, false},      //
-      {0, 0x7FFF, 1, 0, 0x8000, 1, true},                // combos compare unsigned
+      {0, 0, 0, 100, 5, 0, false},                   // no new grade
+      {0, 0, 0, 0, 0, 7, true},                      // empty slot
+      {900, 90, 3, 100, 5, 2, true},                 // better grade wins over score
+      {100, 5, 2, 900, 90, 3, false},                // worse grade loses
+      {500, 10, 3, 501, 0, 3, true},                 // same grade, higher score
+      {500, 10, 3, 499, 99, 3, false},               // same grade, lower score
+      {500, 10, 3, 500, 11, 3, true},                // same grade and score, higher combo
+      {500, 10, 3, 500, 10, 3, false},               // identical
+      {500, 10, 3, 500, 9, 3, false},                //
+      {0x7FFFFFFF, 0, 1, 0x80000000u, 0, 1, true},   // scores compare unsigned
+      {0x80000000u, 0, 1, 0x7FFFFFFF, 0, 1, false},  //
+      {0, 0x7FFF, 1, 0, 0x8000, 1, true},            // combos compare unsigned
   };
   for (const Case& c : cases) {
     EXPECT_EQ(IsBetterSongResult(c.storedScore, c.storedCombo, c.storedGrade, c.newScore,
@@ -62,14 +62,7 @@ TEST(SongResultRuleTest, GradeThenScoreThenMaxCombo) {
 class SongRecordsTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetSongTable();
-    ResetSongQueries();
-    ResetMusicDatabase();
-    ResetSystemData();
-    ResetGameStateRecords();
-    ResetPlayerRecords();
-    ResetSessionGlobals();
-    ResetPlayModeFlags();
+    ResetAll();
     SetSystemDataDefaults();
     std::memset(songs, 0, sizeof songs);
     const char* names[3] = {"zero", "abcd", "efgh"};
@@ -86,7 +79,8 @@ class SongRecordsTest : public testing::Test {
     sessionGlobals.playMode = 1;
     Play(0, kStyleSingle, kDifficultyBasic, 1000, 61000, 120, 2);
   }
-  void TearDown() override {
+  void TearDown() override { ResetAll(); }
+  static void ResetAll() {
     ResetSongTable();
     ResetSongQueries();
     ResetMusicDatabase();
@@ -125,13 +119,13 @@ TEST_F(SongRecordsTest, FirstResultWritesAFreshRecord) {
   ASSERT_EQ(b.size(), 92u);
   EXPECT_EQ(U32At(b, 0), 60000u);  // the points of this stage
   for (int slot = 1; slot < 9; ++slot) EXPECT_EQ(U32At(b, 4 * slot), 0u) << slot;
-  EXPECT_EQ(U32At(b, 36), 1u);     // played once
-  EXPECT_EQ(U16At(b, 40), 501);    // song id
-  EXPECT_EQ(U16At(b, 42), 120);    // max combo, slot 0
-  EXPECT_EQ(U16At(b, 60), 123);    // judged rows, slot 0
+  EXPECT_EQ(U32At(b, 36), 1u);                // played once
+  EXPECT_EQ(U16At(b, 40), 501);               // song id
+  EXPECT_EQ(U16At(b, 42), 120);               // max combo, slot 0
+  EXPECT_EQ(U16At(b, 60), 123);               // judged rows, slot 0
   EXPECT_EQ(static_cast<uint8_t>(b[78]), 2);  // grade, slot 0
   EXPECT_EQ(static_cast<uint8_t>(b[87]), 0);
-  EXPECT_EQ(U32At(b, 88), 21u);    // song key
+  EXPECT_EQ(U32At(b, 88), 21u);  // song key
   EXPECT_EQ(LiveSystemData->songsPlayed, 1u);
   EXPECT_EQ(GetControlState()->savePending, 1);
   EXPECT_EQ(Records("zero"), "");
@@ -169,11 +163,20 @@ TEST_F(SongRecordsTest, StylesReachTheirSlots) {
     int slot;
   };
   const Case cases[] = {
-      {kStyleSingle, 1, 0},    {kStyleSingle, 3, 2},  {kStyleVersus, 2, 1},
-      {3, 1, 0},               {4, 3, 2},             {kStyleDouble, 1, 3},
-      {kStyleDouble, 2, 4},    {kStyleDouble, 3, 5},  {kStyleSixPanels, 1, 6},
-      {kStyleSixPanels, 2, 7}, {kStyleSixPanels, 3, 8},
-      {kStyleSingle, 0, -1},   {kStyleDouble, 4, -1}, {kStyleSixPanels, kDifficultyBattle, -1},
+      {kStyleSingle, 1, 0},
+      {kStyleSingle, 3, 2},
+      {kStyleVersus, 2, 1},
+      {3, 1, 0},
+      {4, 3, 2},
+      {kStyleDouble, 1, 3},
+      {kStyleDouble, 2, 4},
+      {kStyleDouble, 3, 5},
+      {kStyleSixPanels, 1, 6},
+      {kStyleSixPanels, 2, 7},
+      {kStyleSixPanels, 3, 8},
+      {kStyleSingle, 0, -1},
+      {kStyleDouble, 4, -1},
+      {kStyleSixPanels, kDifficultyBattle, -1},
       {kStyleSingle, 200, -1},
   };
   for (const Case& c : cases) {
@@ -305,8 +308,8 @@ namespace {
 TEST(DemoSongRecordsTest, TheExampleRecordReadsBack) {
   ResetMusicDatabase();
   const SongRecord& first = MusicDatabase.songs[0];
-  const std::string path = std::string(PENDARO_BINARY_DIR) + "/demo/data/music/" +
-                           first.shortName + "/records.rec";
+  const std::string path =
+      std::string(PENDARO_BINARY_DIR) + "/demo/data/music/" + first.shortName + "/records.rec";
   std::FILE* f = std::fopen(path.c_str(), "rb");
   if (f == nullptr) GTEST_SKIP() << "no demo folder in this build: " << path;
   uint8_t bytes[128];

@@ -34,12 +34,7 @@ std::vector<uint8_t> StoredForm(const SystemData& d) {
 class SystemDataTest : public testing::Test {
  protected:
   void SetUp() override {
-    ResetSongTable();
-    ResetSongQueries();
-    ResetMusicDatabase();
-    ResetSystemData();
-    ResetRankingOptions();
-    ResetAssignmentProfiles();
+    ResetAll();
     ResetPlayLinks();
     std::memset(songs, 0, sizeof songs);
     for (int i = 0; i < 20; ++i) {
@@ -54,7 +49,8 @@ class SystemDataTest : public testing::Test {
     songs[5].unlockThreshold = 500;
     SongTable.count = 20;
   }
-  void TearDown() override {
+  void TearDown() override { ResetAll(); }
+  static void ResetAll() {
     ResetSongTable();
     ResetSongQueries();
     ResetMusicDatabase();
