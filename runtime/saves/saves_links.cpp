@@ -11,14 +11,18 @@ void NoShutterSound() {}
 int NoTextWidth(const char*, int) {
   return 0;
 }
-void NoSchemeText(const char*, int, int, int, int, int) {}
-void NoText16(int, int, const char*, int) {}
+void NoSchemeText(const char*, int, int, int, int, int32_t) {}
+void NoText16(int, int, const char*, uint32_t) {}
+
+// The VRAM upload queue is not in the build yet: no display-mode byte to keep.
+void NoDisplayModeByte(uint8_t) {}
 
 // The overlays' menu sprite slots are not in the build yet: nothing to upload.
 void NoMenuSpriteSlot(int) {}
 
 constexpr SavesLinks kStartLinks = {
-    ::PlaySoundEffect, NoShutterSound, NoTextWidth, NoSchemeText, NoText16, NoMenuSpriteSlot,
+    ::PlaySoundEffect, NoShutterSound,    NoTextWidth,      NoSchemeText,
+    NoText16,          NoDisplayModeByte, NoMenuSpriteSlot,
 };
 
 }  // namespace

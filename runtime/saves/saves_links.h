@@ -12,8 +12,10 @@ struct SavesLinks {
   void (*ShutterSoundOn)();
   // The scaled-font scheme texts and the 16-pixel font of the text kit.
   int (*SchemeTextWidth)(const char* text, int size);
-  void (*DrawSchemeText)(const char* text, int x, int y, int size, int scheme, int otEntry);
-  void (*DrawText16)(int x, int y, const char* text, int flags);
+  void (*DrawSchemeText)(const char* text, int x, int y, int size, int scheme, int32_t otIndex);
+  void (*DrawText16)(int x, int y, const char* text, uint32_t flags);
+  // The display-mode byte of the VRAM upload queue (low nibble requested, high nibble current).
+  void (*SetDisplayModeByte)(uint8_t value);
   // The shared menu sprite slots of the overlays (slot 0..2).
   void (*LoadMenuSpriteSlot)(int slot);
 };
