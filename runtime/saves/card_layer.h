@@ -34,11 +34,11 @@ struct CardJob {
   uint8_t writeStep;
   uint8_t formatState;
   uint8_t openState;
-  uint8_t slot;       // 0 or 1
-  uint8_t kind;       // what is saved: 3 the system data by the auto-save, 5 a directory scan
-  uint8_t answer;     // 1 Yes, 0 No
+  uint8_t slot;    // 0 or 1
+  uint8_t kind;    // what is saved: 3 the system data by the auto-save, 5 a directory scan
+  uint8_t answer;  // 1 Yes, 0 No
   uint8_t readFlag;
-  uint8_t snapshot;   // take the system-data backup after success
+  uint8_t snapshot;  // take the system-data backup after success
   uint8_t askOverwrite;
   uint8_t questionActive;
   uint8_t kind1Byte;

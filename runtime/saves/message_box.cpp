@@ -34,7 +34,7 @@ constexpr int kRowLength = 372;
 constexpr int kRowPiece = 52;
 
 constexpr uint16_t kRaisedGlyph = 0x89E6;
-constexpr int kGlyphWords = 4;    // VRAM words across one glyph
+constexpr int kGlyphWords = 4;  // VRAM words across one glyph
 constexpr int kGlyphLines = 16;
 constexpr int kGlyphRowWords = 64;  // 16 glyphs, then the next 16 lines
 constexpr int kGlyphLineGap = 20;
@@ -63,8 +63,8 @@ void Pieces(int length, int piece, Draw draw) {
 
 }  // namespace
 
-CardMessageLayout LayoutMessageLines(const char* const* lines, int count, bool question,
-                                     int answer, int y, int brightness) {
+CardMessageLayout LayoutMessageLines(const char* const* lines, int count, bool question, int answer,
+                                     int y, int brightness) {
   CardMessageLayout layout{};
   const int n = count < 0 ? 0 : count > 4 ? 4 : count;
   layout.lineCount = n;
@@ -241,8 +241,8 @@ int DrawKanjiString(const char* text, int vramX, int vramY, uint8_t* glyph) {
   int y = vramY;
   int words = 0;
   for (const char* p = text; p[0] != '\0' && p[1] != '\0'; p += 2) {
-    const uint16_t code = static_cast<uint16_t>(static_cast<uint8_t>(p[0]) << 8 |
-                                                static_cast<uint8_t>(p[1]));
+    const uint16_t code =
+        static_cast<uint16_t>(static_cast<uint8_t>(p[0]) << 8 | static_cast<uint8_t>(p[1]));
     // A glyph the lookup does not find must upload as blank, not as the last one drawn.
     std::memset(glyph, 0, kGlyphBytes);
     RenderKanjiGlyph(code, glyph, 0);
@@ -298,8 +298,8 @@ int DrawMenuItemTexts(const char* const texts[4], int vramX, int vramY) {
   return result;
 }
 
-void DrawGlyphLines(const char* const texts[4], int x, int y, int vramX, int v, int count,
-                    int grey, int otIndex) {
+void DrawGlyphLines(const char* const texts[4], int x, int y, int vramX, int v, int count, int grey,
+                    int otIndex) {
   int left = count;
   for (int j = 0; j < 4 && left > 0; ++j) {
     const char* text = texts[j];

@@ -27,8 +27,8 @@ struct CardMessageLayout {
 
 // The layout of up to four lines and, for a question, the answers (`answer` 1 Yes selected)
 // at y + their row for that many lines.
-CardMessageLayout LayoutMessageLines(const char* const* lines, int count, bool question,
-                                     int answer, int y, int brightness);
+CardMessageLayout LayoutMessageLines(const char* const* lines, int count, bool question, int answer,
+                                     int y, int brightness);
 // The same for the current CardJob message.
 CardMessageLayout LayoutCardMessage(int y, int brightness);
 // Draws the current CardJob message (and its answers while a question is open). The frame
@@ -76,8 +76,8 @@ int DrawKanjiString(const char* text, int vramX, int vramY, uint8_t* glyph);
 void DrawGlyphRow(const char* text, int x, int y, int xStep, int vramX, int vramY, int clutX,
                   int clutY, int grey, int otIndex);
 int DrawMenuItemTexts(const char* const texts[4], int vramX, int vramY);
-void DrawGlyphLines(const char* const texts[4], int x, int y, int vramX, int v, int count,
-                    int grey, int otIndex);
+void DrawGlyphLines(const char* const texts[4], int x, int y, int vramX, int v, int count, int grey,
+                    int otIndex);
 void DrawTextWindow(const char* const lines[4], int y, int vramX, int vramY, int timer,
                     int brightness, int otIndex);
 

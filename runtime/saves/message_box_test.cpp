@@ -154,16 +154,16 @@ int Probe(const MenuRow*) {
 }
 
 TEST(MenuCursorTest, SkipsDisabledRowsAndWraps) {
-  const MenuRow none[5] = {{Probe<0, 0>}, {Probe<1, 0>}, {Probe<2, 0>}, {Probe<3, 0>},
-                           {Probe<4, 0>}};
+  const MenuRow none[5] = {
+      {Probe<0, 0>}, {Probe<1, 0>}, {Probe<2, 0>}, {Probe<3, 0>}, {Probe<4, 0>}};
   uint8_t cursor = 0;
   tried.clear();
   EXPECT_EQ(MoveMenuCursor(&cursor, 5, none, -1), 0);
   EXPECT_EQ(tried, (std::vector<int>{4, 3, 2, 1}));
   EXPECT_EQ(cursor, 0);
 
-  const MenuRow some[5] = {{Probe<0, 1>}, {Probe<1, 0>}, {Probe<2, 1>}, {Probe<3, 0>},
-                           {Probe<4, 0>}};
+  const MenuRow some[5] = {
+      {Probe<0, 1>}, {Probe<1, 0>}, {Probe<2, 1>}, {Probe<3, 0>}, {Probe<4, 0>}};
   struct Case {
     uint8_t from;
     int direction;

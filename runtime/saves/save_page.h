@@ -18,9 +18,9 @@ extern uint8_t SaveImageBuffer[kSaveImageSize];
 // Page states the callers see.
 enum SavePageState : uint8_t {
   kSavePageStart = 0,
-  kSavePageRetry = 2,       // after "Continue save?" Yes: checking, then writing again
-  kSavePageWaitEnd = 16,    // a plain failure message until its wait ends
-  kSavePageDecline = 17,    // "File will not be saved. OK?"
+  kSavePageRetry = 2,     // after "Continue save?" Yes: checking, then writing again
+  kSavePageWaitEnd = 16,  // a plain failure message until its wait ends
+  kSavePageDecline = 17,  // "File will not be saved. OK?"
   kSavePageWriting = 10,
   kSavePageSaved = 240,
   kSavePageNoCard = 241,
@@ -34,7 +34,7 @@ enum SavePageState : uint8_t {
 
 struct SavePageRecord {
   uint8_t state;
-  uint8_t saved;        // the write succeeded
+  uint8_t saved;  // the write succeeded
   uint8_t nothingToAsk;
 };
 extern SavePageRecord SavePage;
