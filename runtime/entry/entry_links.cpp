@@ -66,9 +66,6 @@ void ReleaseGraphics() {
 bool IsFileBusyNow() {
   return IsFileBusy() != 0;
 }
-void SetFileBusyFlag(int value) {
-  SetFileBusy(value);
-}
 bool OpenDataArchive() {
   return ::OpenDataArchive() != 0;
 }
@@ -137,10 +134,6 @@ void ClearMusicFade() {
 }
 void ServiceMusicStream() {
   CdAudioService();
-}
-void AddIconSprite(int x, int y, int w, int h, int pageX, int pageY, int u, int v, int tw, int th,
-                   int grey, int otEntry) {
-  AddSpriteQuad(x, y, w, h, pageX, pageY, 0, 0, u, v, tw, th, grey, grey, grey, otEntry, 0);
 }
 
 // The vertical-blank counter's event: spec 2 (interrupt), mode 0x1000 (interrupt), counter
