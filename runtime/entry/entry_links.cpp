@@ -6,6 +6,7 @@
 #include "pc_psx/geometry.h"
 #include "pc_psx/ordering_table.h"
 #include "pc_psx/root_counters.h"
+#include "pc_psx/texture_pages.h"
 #include "pc_psx/vram.h"
 #include "platform/windows.h"
 #include "runtime/draw/packet_builders.h"
@@ -126,7 +127,9 @@ void SetupSpareOrderingTable() {
 void TransferBootImages() {
   TexTransSub2(&BootImageListHolder);
 }
+// The texture-page cache goes with the VRAM, while the device its textures belong to is there.
 void FreeVramBlocks() {
+  ResetTexturePages();
   ::FreeVramBlocks();
 }
 void ClearMusicFade() {
