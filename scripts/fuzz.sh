@@ -11,7 +11,8 @@
 # timeout or sanitizer report fails the run and prints the end of that target's log; the input
 # that did it is kept in build/fuzz/. Before fuzzing, a probe with undefined behaviour must fail
 # in this build, so a build that recovers from it cannot pass.
-# FUZZ_JOBS sets how many targets run at once (default: the number of cores).
+# FUZZ_JOBS sets how many targets run at once, FUZZ_BUILD_JOBS the build jobs (default for both:
+# the number of cores).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,7 +31,7 @@ fi
 build=build/fuzz
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DPENDARO_FUZZ=ON -DPENDARO_WERROR=OFF -DPENDARO_BENCH=OFF >/dev/null
-cmake --build "$build" --target pendaro_fuzzers -j "$(nproc)"
+cmake --build "$build" --target pendaro_fuzzers -j "${FUZZ_BUILD_JOBS:-$(nproc)}"
 
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export ASAN_OPTIONS=abort_on_error=0:detect_leaks=1
