@@ -47,8 +47,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       std::memcmp(&again, LiveSystemData, sizeof again) != 0) {
     std::abort();
   }
-  volatile int sink = GetGameLevel() + GetStageOption(0) + GetNonstopStageCount() +
-                      IsEventMode() + IsSelectTimerOff() + HasNewUnlocks() + TestUnlockBit(13);
+  volatile int sink = GetGameLevel() + GetStageOption(0) + GetNonstopStageCount() + IsEventMode() +
+                      IsSelectTimerOff() + HasNewUnlocks() + TestUnlockBit(13);
   for (int offset = -1; offset <= static_cast<int>(kSystemDataSize); offset += 97) {
     sink = sink + SystemDataByte(offset);
   }

@@ -60,8 +60,8 @@ TEST(SaveKillTest, EveryFileIsWholeOldOrWholeNew) {
   testsupport::TempDir dir(false);
   const char* env = std::getenv("PENDARO_KILL_ROUNDS");
   const int rounds = env != nullptr ? std::atoi(env) : 40;
-  const unsigned seed = static_cast<unsigned>(
-      std::chrono::steady_clock::now().time_since_epoch().count());
+  const unsigned seed =
+      static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
   std::mt19937 rng(seed);
   std::uniform_int_distribution<int> delayUs(1000, 30000);
   SCOPED_TRACE("seed " + std::to_string(seed));
@@ -92,8 +92,8 @@ TEST(SaveKillTest, EveryFileIsWholeOldOrWholeNew) {
       ASSERT_TRUE(exists) << "round " << round;
       ASSERT_EQ(system.size(), kSystemDataSize) << "round " << round;
       static SystemData d;
-      ASSERT_TRUE(SystemDataFromBytes(reinterpret_cast<const uint8_t*>(system.data()),
-                                      system.size(), d));
+      ASSERT_TRUE(
+          SystemDataFromBytes(reinterpret_cast<const uint8_t*>(system.data()), system.size(), d));
       ASSERT_EQ(IsSystemDataValid(&d), 1);
       const uint32_t found = d.loadCount;
       ASSERT_TRUE(found == systemGeneration || found == systemGeneration + 1)
