@@ -17,10 +17,21 @@
 namespace {
 
 SongRecord song;
+char folder[] = "/tmp/pendaro_records_fuzz_XXXXXX";
+char home[4096];
+
+// The game's song paths are relative to the working folder; each run enters the fuzz folder and
+// leaves it again, so libFuzzer's own relative paths keep working.
+void Enter() {
+  if (getcwd(home, sizeof home) == nullptr || chdir(folder) != 0) std::abort();
+}
+void Leave() {
+  if (chdir(home) != 0) std::abort();
+}
 
 void SetUp() {
-  char folder[] = "/tmp/pendaro_records_fuzz_XXXXXX";
-  if (mkdtemp(folder) == nullptr || chdir(folder) != 0) std::abort();
+  if (mkdtemp(folder) == nullptr) std::abort();
+  Enter();
   mkdir("data", 0755);
   mkdir("data/music", 0755);
   mkdir("data/music/fuzz", 0755);
@@ -33,6 +44,7 @@ void SetUp() {
   SongTable.count = 1;
   ResetSystemData();
   SetSystemDataDefaults();
+  Leave();
 }
 
 }  // namespace
@@ -43,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size > 4096) return 0;
   SongHighScoreRecord parsed;
   SongHighScoreFromBytes(data, size, parsed);
+  Enter();
 
   std::FILE* f = std::fopen("data/music/fuzz/records.rec", "wb");
   if (f == nullptr) std::abort();
@@ -70,5 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::fclose(g);
   // Written back whole when the player counted, left as it was otherwise.
   if (written != static_cast<long>(size) && (written != 92 || !whole)) std::abort();
+  Leave();
   return 0;
 }
