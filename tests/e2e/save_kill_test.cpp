@@ -47,6 +47,17 @@ pid_t StartDriver(const std::string& folder, int* out) {
   return pid;
 }
 
+// Reads until the driver has reported its first round: from then on it is saving.
+std::string FirstLine(int fd) {
+  std::string text;
+  char c;
+  while (read(fd, &c, 1) == 1) {
+    text.push_back(c);
+    if (c == '\n') break;
+  }
+  return text;
+}
+
 std::string Drain(int fd) {
   std::string text;
   char buf[4096];
@@ -63,27 +74,29 @@ TEST(SaveKillTest, EveryFileIsWholeOldOrWholeNew) {
   const unsigned seed =
       static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count());
   std::mt19937 rng(seed);
-  std::uniform_int_distribution<int> delayUs(1000, 30000);
+  // A round of both saves takes a millisecond or two; the kill lands anywhere in a few.
+  std::uniform_int_distribution<int> delayUs(0, 6000);
   SCOPED_TRACE("seed " + std::to_string(seed));
 
   uint32_t systemGeneration = 0;  // what each file held before the round, or last reported
   uint32_t plays = 0;
-  int killedWithWork = 0;
+  int roundsReported = 0;
   for (int round = 0; round < rounds; ++round) {
     int out = -1;
     const pid_t pid = StartDriver(dir.path(), &out);
     ASSERT_GT(pid, 0);
+    const std::string first = FirstLine(out);
     std::this_thread::sleep_for(std::chrono::microseconds(delayUs(rng)));
     kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the driver ended before it was killed";
-    std::istringstream lines(Drain(out));
+    std::istringstream lines(first + Drain(out));
     uint32_t g = 0, p = 0;
     while (lines >> g >> p) {
       systemGeneration = g;
       plays = p;
-      ++killedWithWork;
+      ++roundsReported;
     }
 
     bool exists = false;
@@ -117,9 +130,7 @@ TEST(SaveKillTest, EveryFileIsWholeOldOrWholeNew) {
       plays = r.playCount;
     }
   }
-  // The kills came while the driver was saving, not only before it began.
-  EXPECT_GT(systemGeneration, 0u);
-  EXPECT_GT(killedWithWork, 0);
+  EXPECT_GE(roundsReported, rounds);
 }
 
 }  // namespace
