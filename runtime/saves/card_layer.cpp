@@ -61,6 +61,17 @@ int TestCardEvents() {
   return kCardAbsent;
 }
 
+// The card file a read or write job works on.
+void SetJobFile(int slot, const char* name, int offset, int mode, uint8_t* buffer, int snapshot) {
+  CardJob& j = *cardJob;
+  j.slot = static_cast<uint8_t>(Slot(slot));
+  CopyName(j.fileName, name);
+  j.offset = offset;
+  j.mode = mode;
+  j.buffer = buffer;
+  j.snapshot = static_cast<uint8_t>(snapshot);
+}
+
 bool IsOwnSaveName(const char* name, const char* code) {
   if (std::strncmp(name, code, std::strlen(code)) != 0) return false;
   const char c = name[12];
@@ -247,13 +258,8 @@ void StartCardReadJob(int slot, const char* name, int offset, int mode, uint8_t*
   j.readResult = 0;
   j.readState = 0;
   j.readStep = 0;
-  j.slot = static_cast<uint8_t>(Slot(slot));
-  CopyName(j.fileName, name);
-  j.offset = offset;
-  j.mode = mode;
-  j.buffer = buffer;
+  SetJobFile(slot, name, offset, mode, buffer, snapshot);
   j.readFlag = static_cast<uint8_t>(readFlag);
-  j.snapshot = static_cast<uint8_t>(snapshot);
 }
 
 int StepCardReadJob() {
@@ -290,12 +296,7 @@ uint8_t* StartCardWriteJob(int slot, const char* name, int offset, int mode, uin
   j.writeFailed = 0;
   j.writeState = 0;
   j.writeStep = 0;
-  j.slot = static_cast<uint8_t>(Slot(slot));
-  CopyName(j.fileName, name);
-  j.offset = offset;
-  j.mode = mode;
-  j.buffer = buffer;
-  j.snapshot = static_cast<uint8_t>(snapshot);
+  SetJobFile(slot, name, offset, mode, buffer, snapshot);
   return buffer;
 }
 
