@@ -9,6 +9,7 @@
 #include "pc_psx/vram.h"
 #include "platform/windows.h"
 #include "runtime/draw/packet_builders.h"
+#include "runtime/draw/sprite_layers.h"
 #include "runtime/entry/boot_images.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/graphics_startup.h"
@@ -159,11 +160,15 @@ void DrawKeyHelp() {
   EnableKeyHelpOverlay();
 }
 
-// Modules not part of the build yet: the sprite layers, the system save record and its pad
+// Sprite layers.
+void ClearDeferredSprites() {
+  ResetDeferredPrims();
+}
+
+// Modules not part of the build yet: the system save record and its pad
 // mapping, pad vibration, the debug text row, the fonts, the overlay executive, the main game
 // mode, the VRAM upload queue, the load jobs and the dancer plug-ins. Each call leaves its
 // state as a fresh run has it, so start-up and the frame loop run through.
-void ClearDeferredSprites() {}
 void SetSystemDataDefaults() {}
 void ClearPadVibration() {}
 void SetupDebugTextRow() {}
@@ -181,7 +186,10 @@ int RunOverlayFrame() {
 void LoadSystemDataFromImage() {}
 void EnterMainGameMode() {}
 void StepMainGameMode() {}
-void ServiceVramUploads() {}
+// The upload service's first step, the deferred sprites; the queue itself is not built yet.
+void ServiceVramUploads() {
+  FlushDeferredPrims();
+}
 bool DisplayModeChangeRequested() {
   return false;
 }
