@@ -18,11 +18,11 @@ constexpr int kFirstBgPictureIndex = 1;
 constexpr int kLastBgPictureIndex = 158;
 
 struct ImageDescriptor {
-  int16_t flags;      // 0x00: 0 for every compiled-in picture
-  int16_t x;          // 0x02: texels of the colour mode from VRAM x 0 (VRAM x = x >> (2 - mode))
-  int16_t y;          // 0x04: top VRAM line
-  int16_t w;          // 0x06: texels
-  int16_t h;          // 0x08: lines
+  int16_t flags;       // 0x00: 0 for every compiled-in picture
+  int16_t x;           // 0x02: texels of the colour mode from VRAM x 0 (VRAM x = x >> (2 - mode))
+  int16_t y;           // 0x04: top VRAM line
+  int16_t w;           // 0x06: texels
+  int16_t h;           // 0x08: lines
   uint8_t colourMode;  // 0x0A: 0 4-bit, 1 8-bit, 2 16-bit
   uint8_t spare;       // 0x0B
   uint8_t cellWidth;   // 0x0C: one frame of a sheet; 0 = the whole width

@@ -56,18 +56,17 @@ constexpr BgSet kBgSets[] = {
 
 // Names 159..226, then the font images 227..240.
 constexpr std::string_view kOtherNames[] = {
-    "DANGR_16", "GAMEN_25", "GMSLC_25", "GOVER_25", "BTILE_25", "CGCHK_25", "INSB1_16",
-    "INSB2_16", "INSB3_16", "INST4_16", "INST5_16", "ZLOGO_16", "PADV_16",  "RSLIT_25",
-    "RSLUP_16", "AHR12_25", "ALBM0_25", "ALBM1_25", "CHR00_25", "CHR01_25", "CHR02_25",
-    "CHR03_25", "CHR04_25", "CHR05_25", "CHR06_25", "CHR07_25", "CHR08_25", "CHR09_25",
-    "CHR10_25", "CHR11_25", "CHR12_25", "CHR13_25", "CHR14_25", "CHR15_25", "GSLBK_16",
-    "GSLIT_25", "LNKBK_16", "LSLBK_16", "LSLIT_25", "LSLMD_16", "LSLTP_16", "LSLTY_25",
-    "MSLBK_16", "MSLIT_25", "SELBK_16", "SSLDF_MM", "SSLDM_MM", "SSLIS_25", "SSLIT_25",
-    "SSLTS_25", "SSLTY_25", "SSSIT_25", "PLOGO_16", "BOTAN_25", "CAUT_25",  "QLINK_25",
-    "HBOTA_25", "INST0_16", "INST1_16", "INST2_16", "INST3_16", "LHOWT_25", "MCMES_16",
-    "SHOWT_25", "SSLLM_25", "TITLE_25", "ARROS_25", "ARROW_16", "AA0808",   "AC0808",
-    "AC0812",   "AC1112",   "AC1616",   "NM1216",   "NM1220",   "NM1821",   "SC1216",
-    "ACXX12",   "ACXX16",   "ACXX20",   "NMXX32",   "REXX16",
+    "DANGR_16", "GAMEN_25", "GMSLC_25", "GOVER_25", "BTILE_25", "CGCHK_25", "INSB1_16", "INSB2_16",
+    "INSB3_16", "INST4_16", "INST5_16", "ZLOGO_16", "PADV_16",  "RSLIT_25", "RSLUP_16", "AHR12_25",
+    "ALBM0_25", "ALBM1_25", "CHR00_25", "CHR01_25", "CHR02_25", "CHR03_25", "CHR04_25", "CHR05_25",
+    "CHR06_25", "CHR07_25", "CHR08_25", "CHR09_25", "CHR10_25", "CHR11_25", "CHR12_25", "CHR13_25",
+    "CHR14_25", "CHR15_25", "GSLBK_16", "GSLIT_25", "LNKBK_16", "LSLBK_16", "LSLIT_25", "LSLMD_16",
+    "LSLTP_16", "LSLTY_25", "MSLBK_16", "MSLIT_25", "SELBK_16", "SSLDF_MM", "SSLDM_MM", "SSLIS_25",
+    "SSLIT_25", "SSLTS_25", "SSLTY_25", "SSSIT_25", "PLOGO_16", "BOTAN_25", "CAUT_25",  "QLINK_25",
+    "HBOTA_25", "INST0_16", "INST1_16", "INST2_16", "INST3_16", "LHOWT_25", "MCMES_16", "SHOWT_25",
+    "SSLLM_25", "TITLE_25", "ARROS_25", "ARROW_16", "AA0808",   "AC0808",   "AC0812",   "AC1112",
+    "AC1616",   "NM1216",   "NM1220",   "NM1821",   "SC1216",   "ACXX12",   "ACXX16",   "ACXX20",
+    "NMXX32",   "REXX16",
 };
 static_assert(1 + kLastBgPictureIndex + std::size(kOtherNames) == kImageNameCount);
 
@@ -98,18 +97,30 @@ constexpr std::array<Name, kImageNameCount> BuildNames() {
 // (D, 320) or height (C, 240).
 constexpr uint8_t CellSize(char code) {
   switch (code) {
-    case '1': return 8;
-    case '2': return 16;
-    case '3': return 24;
-    case '4': return 32;
-    case '5': return 40;
-    case '6': return 48;
-    case '7': return 60;
-    case '8': return 64;
-    case '9': return 80;
-    case 'A': return 120;
-    case 'B': return 160;
-    default: return 0;  // 'C', 'D'
+    case '1':
+      return 8;
+    case '2':
+      return 16;
+    case '3':
+      return 24;
+    case '4':
+      return 32;
+    case '5':
+      return 40;
+    case '6':
+      return 48;
+    case '7':
+      return 60;
+    case '8':
+      return 64;
+    case '9':
+      return 80;
+    case 'A':
+      return 120;
+    case 'B':
+      return 160;
+    default:
+      return 0;  // 'C', 'D'
   }
 }
 
@@ -130,47 +141,40 @@ struct Row {
   int16_t same = 0;
 };
 constexpr Row kRows[] = {
-    {159, 0, 824, 256, 128, 32, 912, 496},  // DANGR_16
-    {160, 1, 0, 256, 320, 224, 320, 503},   // GAMEN_25
-    {161, 1, 960, 0, 128, 192, 320, 511},   // GMSLC_25
-    {162, 1, 0, 0, 0, 0, 0, 0, 160},        // GOVER_25
-    {163, 1, 320, 128, 64, 64, 0, 490},     // BTILE_25
-    {165, 0, 448, 160, 256, 80, 416, 489},  // INSB1_16
-    {166, 0, 512, 160, 256, 80, 432, 489},  // INSB2_16
-    {167, 0, 576, 160, 256, 80, 448, 489},  // INSB3_16
-    {168, 0, 512, 80, 256, 80, 384, 489},   // INST4_16
-    {169, 0, 576, 80, 256, 80, 400, 489},   // INST5_16
+    {159, 0, 824, 256, 128, 32, 912, 496},   // DANGR_16
+    {160, 1, 0, 256, 320, 224, 320, 503},    // GAMEN_25
+    {161, 1, 960, 0, 128, 192, 320, 511},    // GMSLC_25
+    {162, 1, 0, 0, 0, 0, 0, 0, 160},         // GOVER_25
+    {163, 1, 320, 128, 64, 64, 0, 490},      // BTILE_25
+    {165, 0, 448, 160, 256, 80, 416, 489},   // INSB1_16
+    {166, 0, 512, 160, 256, 80, 432, 489},   // INSB2_16
+    {167, 0, 576, 160, 256, 80, 448, 489},   // INSB3_16
+    {168, 0, 512, 80, 256, 80, 384, 489},    // INST4_16
+    {169, 0, 576, 80, 256, 80, 400, 489},    // INST5_16
     {170, 0, 960, 128, 256, 128, 976, 480},  // ZLOGO_16
     {172, 1, 640, 256, 320, 176, 640, 485},  // RSLIT_25
     {173, 0, 800, 256, 640, 52, 896, 485},   // RSLUP_16
     {175, 1, 480, 0, 64, 40, 0, 486},        // ALBM0_25
     {177, 1, 512, 0, 128, 160, 0, 484},      // CHR00_25 (and every even one)
     {178, 1, 576, 0, 128, 160, 0, 485},      // CHR01_25 (and every odd one)
-    {179, 1, 0, 0, 0, 0, 0, 0, 177},
-    {180, 1, 0, 0, 0, 0, 0, 0, 178},
-    {181, 1, 0, 0, 0, 0, 0, 0, 177},
-    {182, 1, 0, 0, 0, 0, 0, 0, 178},
-    {183, 1, 0, 0, 0, 0, 0, 0, 177},
-    {184, 1, 0, 0, 0, 0, 0, 0, 178},
-    {185, 1, 0, 0, 0, 0, 0, 0, 177},
-    {186, 1, 0, 0, 0, 0, 0, 0, 178},
-    {187, 1, 0, 0, 0, 0, 0, 0, 177},
-    {188, 1, 0, 0, 0, 0, 0, 0, 178},
-    {189, 1, 0, 0, 0, 0, 0, 0, 177},
-    {190, 1, 0, 0, 0, 0, 0, 0, 178},
-    {191, 1, 0, 0, 0, 0, 0, 0, 177},
-    {192, 1, 0, 0, 0, 0, 0, 0, 178},
-    {193, 0, 640, 0, 640, 480, 640, 483},  // GSLBK_16
-    {194, 1, 800, 0, 320, 216, 640, 481},  // GSLIT_25
-    {195, 0, 0, 128, 640, 128, 656, 483},  // LNKBK_16
-    {196, 0, 0, 0, 0, 0, 0, 0, 193},       // LSLBK_16
-    {197, 1, 512, 160, 256, 64, 320, 486},  // LSLIT_25
-    {198, 0, 416, 160, 256, 64, 688, 483},  // LSLMD_16
-    {199, 0, 0, 256, 640, 96, 672, 483},    // LSLTP_16
-    {200, 1, 288, 96, 256, 152, 576, 486},  // LSLTY_25
-    {201, 0, 0, 0, 640, 128, 704, 483},     // MSLBK_16
-    {202, 1, 160, 0, 640, 96, 320, 487},    // MSLIT_25
-    {203, 0, 0, 0, 0, 0, 0, 0, 193},        // SELBK_16
+    {179, 1, 0, 0, 0, 0, 0, 0, 177},        {180, 1, 0, 0, 0, 0, 0, 0, 178},
+    {181, 1, 0, 0, 0, 0, 0, 0, 177},        {182, 1, 0, 0, 0, 0, 0, 0, 178},
+    {183, 1, 0, 0, 0, 0, 0, 0, 177},        {184, 1, 0, 0, 0, 0, 0, 0, 178},
+    {185, 1, 0, 0, 0, 0, 0, 0, 177},        {186, 1, 0, 0, 0, 0, 0, 0, 178},
+    {187, 1, 0, 0, 0, 0, 0, 0, 177},        {188, 1, 0, 0, 0, 0, 0, 0, 178},
+    {189, 1, 0, 0, 0, 0, 0, 0, 177},        {190, 1, 0, 0, 0, 0, 0, 0, 178},
+    {191, 1, 0, 0, 0, 0, 0, 0, 177},        {192, 1, 0, 0, 0, 0, 0, 0, 178},
+    {193, 0, 640, 0, 640, 480, 640, 483},    // GSLBK_16
+    {194, 1, 800, 0, 320, 216, 640, 481},    // GSLIT_25
+    {195, 0, 0, 128, 640, 128, 656, 483},    // LNKBK_16
+    {196, 0, 0, 0, 0, 0, 0, 0, 193},         // LSLBK_16
+    {197, 1, 512, 160, 256, 64, 320, 486},   // LSLIT_25
+    {198, 0, 416, 160, 256, 64, 688, 483},   // LSLMD_16
+    {199, 0, 0, 256, 640, 96, 672, 483},     // LSLTP_16
+    {200, 1, 288, 96, 256, 152, 576, 486},   // LSLTY_25
+    {201, 0, 0, 0, 640, 128, 704, 483},      // MSLBK_16
+    {202, 1, 160, 0, 640, 96, 320, 487},     // MSLIT_25
+    {203, 0, 0, 0, 0, 0, 0, 0, 193},         // SELBK_16
     {206, 1, 288, 256, 256, 128, 576, 488},  // SSLIS_25
     {207, 1, 160, 256, 256, 128, 320, 488},  // SSLIT_25
     {208, 1, 416, 256, 256, 128, 0, 481},    // SSLTS_25
@@ -263,8 +267,7 @@ static_assert(AllDescriptorsUsed());
 
 }  // namespace
 
-const std::array<std::array<char, kImageNameLength>, kImageNameCount> ImageNameTable =
-    BuildNames();
+const std::array<std::array<char, kImageNameLength>, kImageNameCount> ImageNameTable = BuildNames();
 const std::array<int16_t, kImageNameCount> ImageDescriptorSlots = kDirectory.slots;
 const std::array<ImageDescriptor, kImageDescriptorCount> ImageDescriptorDefaults =
     kDirectory.descriptors;

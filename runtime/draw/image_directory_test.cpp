@@ -191,8 +191,7 @@ TEST_F(ImageDirectoryTest, PicturesShownTogetherDoNotOverlap) {
     for (size_t a = 0; a < g.size(); ++a) {
       ASSERT_GT(g[a], 0);
       for (size_t b = a + 1; b < g.size(); ++b) {
-        EXPECT_FALSE(
-            Overlap(AreaOf(*GetImageDescriptor(g[a])), AreaOf(*GetImageDescriptor(g[b]))))
+        EXPECT_FALSE(Overlap(AreaOf(*GetImageDescriptor(g[a])), AreaOf(*GetImageDescriptor(g[b]))))
             << NameAt(g[a]) << " " << NameAt(g[b]);
       }
     }
@@ -203,8 +202,8 @@ TEST_F(ImageDirectoryTest, BackgroundCellsComeFromTheNameCodes) {
   struct Case {
     const char* name;
     int cellW, cellH;
-  } cases[] = {{"a86_boss", 64, 48}, {"g55_boss", 40, 40}, {"hd3_boss", 0, 24},
-               {"cd1_bexo", 0, 8},   {"d4c_rapp", 32, 0},  {"eba_dpop", 160, 120},
+  } cases[] = {{"a86_boss", 64, 48}, {"g55_boss", 40, 40},  {"hd3_boss", 0, 24},
+               {"cd1_bexo", 0, 8},   {"d4c_rapp", 32, 0},   {"eba_dpop", 160, 120},
                {"h77_rapp", 60, 60}, {"aaa_qatt", 120, 120}};
   for (const Case& c : cases) {
     const ImageDescriptor* d = GetImageDescriptor(FindImageIndex(c.name));

@@ -35,11 +35,11 @@ constexpr uint8_t kLayoutOwnerFilled = 15;
 constexpr uint8_t kLayoutResetLayer = 19;
 
 struct SpriteLayerRecord {
-  SpriteQuad* quads;  // fixed; kSpriteLayerCapacity[layer] entries
-  int16_t count;      // quads drawn
-  int16_t start;      // first quad drawn; drawing wraps around the count
-  uint8_t type;       // layout type; 0 = not drawn
-  uint8_t rebuild;    // 1 = rebuild the whole layout at the next refresh
+  SpriteQuad* quads;   // fixed; kSpriteLayerCapacity[layer] entries
+  int16_t count;       // quads drawn
+  int16_t start;       // first quad drawn; drawing wraps around the count
+  uint8_t type;        // layout type; 0 = not drawn
+  uint8_t rebuild;     // 1 = rebuild the whole layout at the next refresh
   uint8_t colourMode;  // 0 4-bit, 1 8-bit, 2 16-bit
   int8_t blend;        // rate 0..3; negative = opaque, holding the complement of the rate
   int16_t r, g, b;     // 0..255; -1 = not set
