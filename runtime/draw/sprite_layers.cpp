@@ -7,6 +7,7 @@
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/sprite_layouts.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/saves/system_data.h"
 
 namespace {
 
@@ -272,8 +273,7 @@ void SpriteLayerRefresh(int layer) {
 }
 
 int BackgroundDimOption() {
-  // Option byte 117 of the system data, at its default until the save record is built.
-  return 11;
+  return static_cast<int8_t>(GetOptionByte(kOptBgBrightness));
 }
 
 void SpriteLayerDraw(int layer) {

@@ -91,8 +91,8 @@ void SpriteLayerApplySemiTrans(int layer);
 // Emits one quad at `percent` brightness; an index outside 0..31 draws nothing.
 void EmitSpriteQuad(const SpriteQuad& quad, int percent, int otIndex);
 
-// The brightness of the background layers while the background is dimmed: option byte 117 of
-// the system data.
+// The brightness of the background layers while the background is dimmed: the BG BRIGHTNESS
+// option (byte 117 of the system data), signed.
 int BackgroundDimOption();
 
 // The deferred queue.

@@ -6,6 +6,7 @@
 
 #include "runtime/draw/packet_builders.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/saves/system_data.h"
 
 namespace {
 
@@ -106,16 +107,22 @@ TEST_F(SpriteLayerTest, BackgroundLayersDimWithTheBackground) {
   struct Case {
     int layer;
     uint8_t dim;
+    uint8_t option;
     int grey;
   } cases[] = {
-      {0, 0, 200},
-      {0, 1, 138},  // 25 + 4 x 11 = 69 percent
-      {1, 1, 138},
-      {2, 1, 200},
+      {0, 0, 11, 200},
+      {0, 1, 11, 138},  // 25 + 4 x 11 = 69 percent
+      {1, 1, 11, 138},
+      {2, 1, 11, 200},
+      {1, 1, 20, 170},    // at most 15: 85 percent
+      {0, 1, 0xF0, 50},   // a negative option counts as 0: 25 percent
   };
+  SetSystemDataDefaults();
+  ASSERT_EQ(BackgroundDimOption(), 11);
   for (const Case& c : cases) {
     NewFrame();
     GetControlState()->backgroundDim = c.dim;
+    SetOptionByte(kOptBgBrightness, c.option);
     FillLayer(c.layer, 1);
     SpriteQuadSetColour(c.layer, 0, 200, 200, 200);
     SpriteLayerDraw(c.layer);
@@ -123,6 +130,7 @@ TEST_F(SpriteLayerTest, BackgroundLayersDimWithTheBackground) {
     EXPECT_EQ(static_cast<SPRT*>(Chain(7)[1])->r0, c.grey) << c.layer << " " << int{c.dim};
     SpriteLayerSetType(c.layer, kLayoutResetLayer);
   }
+  ResetSystemData();
 }
 
 TEST_F(SpriteLayerTest, UnscaledRectangleBecomesASpriteUnderItsDrawMode) {
