@@ -365,14 +365,7 @@ TEST_F(KitScreen, PicturesDrawnThroughTheLayersShowTheirTexels) {
   CurrentOrderingTable = ot;
   ClearOTagR(ot, 32);
   for (int layer : {0, 2, 3}) SpriteLayerDraw(layer);
-  DISPENV disp;
-  SetDefDispEnv(&disp, 0, 0, 320, 240);
-  PutDispEnv(&disp);
-  DRAWENV env;
-  SetDefDrawEnv(&env, 0, 0, 320, 240);
-  env.ofs[0] = 160;
-  env.ofs[1] = 120;
-  DrawOTagEnv(&ot[31], &env);
+  DrawOrderingTable320(&ot[31]);
   ASSERT_TRUE(vrgl_graphic.Render());
   ASSERT_EQ(headless->LastFrameWidth(), 640);
   EXPECT_TRUE(headless->WriteLastFramePng(std::string(DATAKIT_DEMO_DIR) + "/../kit_screen.png"));
