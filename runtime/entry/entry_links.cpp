@@ -9,6 +9,7 @@
 #include "pc_psx/vram.h"
 #include "platform/windows.h"
 #include "runtime/draw/packet_builders.h"
+#include "runtime/draw/proportional_fonts.h"
 #include "runtime/entry/boot_images.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/graphics_startup.h"
@@ -153,6 +154,14 @@ long StartRootCounterEvent(void (*handler)()) {
   return id;
 }
 
+// The start-up fonts.
+void LoadScaledFont() {
+  ::LoadScaledFont();
+}
+void LoadPcFont() {
+  ::LoadPcFont();
+}
+
 // The key-help overlay, drawn over the ordering table and allowed again for the next frame.
 void DrawKeyHelp() {
   DrawKeyHelpOverlay();
@@ -160,7 +169,7 @@ void DrawKeyHelp() {
 }
 
 // Modules not part of the build yet: the sprite layers, the system save record and its pad
-// mapping, pad vibration, the debug text row, the fonts, the overlay executive, the main game
+// mapping, pad vibration, the debug text row, the overlay executive, the main game
 // mode, the VRAM upload queue, the load jobs and the dancer plug-ins. Each call leaves its
 // state as a fresh run has it, so start-up and the frame loop run through.
 void ClearDeferredSprites() {}
@@ -171,8 +180,6 @@ void MapPadsToGameButtons(const uint32_t rawHeld[2], uint32_t mapped[2]) {
   mapped[0] = rawHeld[0];
   mapped[1] = rawHeld[1];
 }
-void LoadScaledFont() {}
-void LoadPcFont() {}
 void RequestAutoLoadOverlay() {}
 // The auto-load overlay reports done on its first frame.
 int RunOverlayFrame() {

@@ -88,7 +88,7 @@ TEST_F(ProgramEntryTest, RunsToTheMainGameModeAndShutsDown) {
   ASSERT_EQ(h->LastFrameHeight(), 480);
   EXPECT_EQ(h->LastFrame()[320 * 640 + 100] & 0xFFFFFFu, 0u);
   // The boot images and both icon sets were placed in VRAM, the help pictures made textures.
-  for (auto [x, y] : {std::pair{0, 480}, {272, 480}, {0, 430}, {128, 382}}) {
+  for (auto [x, y] : {std::pair{0, 480}, {192, 480}, {0, 430}, {128, 382}}) {
     bool found = false;
     for (TexturePage* p = TexturePageList; p != nullptr; p = p->next) {
       found = found || (p->x0 == x && p->y0 == y);
