@@ -9,6 +9,8 @@
 #include "platform/win_time.h"
 #include "runtime/entry/frame_pacing.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/saves/pad_vibration.h"
+#include "runtime/saves/system_data.h"
 #include "runtime/songs/data_archive.h"
 #include "runtime/songs/song_table.h"
 #include "vrgl/input.h"
@@ -53,17 +55,8 @@ const uint8_t* NoUserChart(int, int32_t* size) {
   return nullptr;
 }
 
-// The system save record is not in the build yet: every option byte reads as 0.
-uint8_t ZeroByte(int) {
-  return 0;
-}
+// The workout diary's totals are not in the build yet: nothing to add to.
 void NoWorkoutTotal(int, uint32_t) {}
-int GameLevelFromOptions() {
-  return playLinks.SystemDataByte(96) + 1;
-}
-int OverDuringSongFromOptions() {
-  return playLinks.SystemDataByte(101) == 0 ? 1 : 0;
-}
 
 // Workout, practice, play screen and endless modules are not in the build yet: no calories,
 // no goal (-1, as for a player without one), nothing drawn, no challenge task.
@@ -90,7 +83,6 @@ int DrawFlagOn() {
 void Nothing() {}
 void NoStepFlags(int, int, int) {}
 void NoEndlessScore(int, int) {}
-void NoVibration(int, int, int) {}
 int StyleKindOfMainPlayer() {
   const uint8_t style = playerRecords[playModeFlags.mainPlayer & 1].settings.style;
   return style == kStyleDouble ? 2 : style == kStyleSixPanels ? 3 : 0;
@@ -155,10 +147,10 @@ void ResetPlayLinks() {
   l.EstimateSongTempo = SongTempo;
   l.SetDancerTempoFactor = IgnoreInt;
   l.GetPlayerChartBuffer = NoUserChart;
-  l.SystemDataByte = ZeroByte;
+  l.SystemDataByte = ::SystemDataByte;
   l.AddWorkoutCalories = NoWorkoutTotal;
-  l.GetGameLevel = GameLevelFromOptions;
-  l.IsOverDuringSongOn = OverDuringSongFromOptions;
+  l.GetGameLevel = ::GetGameLevel;
+  l.IsOverDuringSongOn = ::IsOverDuringSongOn;
   l.CountStepCalories = NoCalories;
   l.BaseStepCalories = NoCalories;
   l.ResetCalorieState = NoCalorieState;
@@ -177,7 +169,7 @@ void ResetPlayLinks() {
   l.EndlessScoreJudgement = NoEndlessScore;
   l.EndlessComboBreak = IgnoreInt;
   l.EndlessSongCounter = ReturnZeroValue;
-  l.PlayPadVibration = NoVibration;
+  l.PlayPadVibration = ::PlayPadVibration;
   l.GetStyleKind = StyleKindOfMainPlayer;
   l.OptionRequestByte = HeldOptionRequest;
   l.CdAudioReadPosition = ::CdAudioReadPosition;

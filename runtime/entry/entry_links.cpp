@@ -13,6 +13,8 @@
 #include "runtime/entry/boot_images.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/graphics_startup.h"
+#include "runtime/saves/pad_vibration.h"
+#include "runtime/saves/system_data.h"
 #include "runtime/songs/data_archive.h"
 #include "runtime/songs/file_services.h"
 #include "runtime/songs/song_files.h"
@@ -168,24 +170,30 @@ void DrawKeyHelp() {
   EnableKeyHelpOverlay();
 }
 
-// Modules not part of the build yet: the sprite layers, the system save record and its pad
-// mapping, pad vibration, the debug text row, the overlay executive, the main game
-// mode, the VRAM upload queue, the load jobs and the dancer plug-ins. Each call leaves its
-// state as a fresh run has it, so start-up and the frame loop run through.
-void ClearDeferredSprites() {}
-void SetSystemDataDefaults() {}
-void ClearPadVibration() {}
-void SetupDebugTextRow() {}
-void MapPadsToGameButtons(const uint32_t rawHeld[2], uint32_t mapped[2]) {
-  mapped[0] = rawHeld[0];
-  mapped[1] = rawHeld[1];
+// The system save record and its pad mapping.
+void SetSystemDataDefaults() {
+  ::SetSystemDataDefaults();
 }
+void LoadSystemDataFromImage() {
+  LoadSystemData();
+}
+void MapPadsToGameButtons(const uint32_t rawHeld[2], uint32_t mapped[2]) {
+  MapPadButtons(rawHeld, mapped);
+}
+void ClearPadVibration() {
+  ClearVibration();
+}
+
+// Modules not part of the build yet: the sprite layers, the debug text row, the overlay
+// executive, the main game mode, the VRAM upload queue, the load jobs and the dancer plug-ins.
+// Each call leaves its state as a fresh run has it, so start-up and the frame loop run through.
+void ClearDeferredSprites() {}
+void SetupDebugTextRow() {}
 void RequestAutoLoadOverlay() {}
 // The auto-load overlay reports done on its first frame.
 int RunOverlayFrame() {
   return 1;
 }
-void LoadSystemDataFromImage() {}
 void EnterMainGameMode() {}
 void StepMainGameMode() {}
 void ServiceVramUploads() {}
