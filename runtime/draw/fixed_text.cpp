@@ -90,7 +90,8 @@ void DrawText16(int x, int y, const char* text, uint32_t flags) {
   if (text == nullptr) return;
   if ((flags & kTextCentre) != 0) {
     int width = 0;
-    for (const char* p = text; *p != '\0'; ++p) width += IsGap(static_cast<unsigned char>(*p)) ? 8 : 16;
+    for (const char* p = text; *p != '\0'; ++p)
+      width += IsGap(static_cast<unsigned char>(*p)) ? 8 : 16;
     x = -(width / 2);
   }
   const int32_t index = TextIndex(flags);

@@ -42,7 +42,10 @@ class FixedTextTest : public testsupport::PacketCaptureTest {
 TEST_F(FixedTextTest, SystemTextScalesGlyphsAdvanceAndLines) {
   struct Case {
     int scale, size, advance, line;
-  } cases[] = {{1, 16, 16, 32}, {2, 32, 32, 64}, {-2, 8, 8, 16}, {-1, 16, 16, 32},
+  } cases[] = {{1, 16, 16, 32},
+               {2, 32, 32, 64},
+               {-2, 8, 8, 16},
+               {-1, 16, 16, 32},
                {0, 16, 16, 32}};  // 0 would divide by zero: taken as -1
   for (const Case& c : cases) {
     SetUp();
@@ -130,8 +133,12 @@ TEST_F(FixedTextTest, DecimalAndHexNumbers) {
     uint32_t value;
     int digits;
     const char* shown;
-  } cases[] = {{1234, 6, "001234"},     {1234, 2, "34"},          {1234, 0, "0000001234"},
-               {1234, 0x104, "1234"},    {4294967295u, 11, "4294967295"}, {0, 1, "0"}};
+  } cases[] = {{1234, 6, "001234"},
+               {1234, 2, "34"},
+               {1234, 0, "0000001234"},
+               {1234, 0x104, "1234"},
+               {4294967295u, 11, "4294967295"},
+               {0, 1, "0"}};
   for (const Case& c : cases) {
     SetUp();
     DrawNumber16(0, 0, c.value, c.digits, 0);
@@ -157,8 +164,8 @@ TEST_F(FixedTextTest, FontRecordCellsColumnsAndPages) {
   struct Case {
     uint32_t flags;
     int w, h;
-  } cases[] = {{0x0000, 8, 8}, {0x0100, 12, 12}, {0x0200, 16, 16},
-               {0x0300, 8, 12}, {0x0700, 8, 8},  {0x0400, 0, 0}};
+  } cases[] = {{0x0000, 8, 8},  {0x0100, 12, 12}, {0x0200, 16, 16},
+               {0x0300, 8, 12}, {0x0700, 8, 8},   {0x0400, 0, 0}};
   for (const Case& c : cases) {
     SetUp();
     DrawTextFont(&font, 10, 0, "a b", c.flags | 2);

@@ -16,7 +16,8 @@ using GlyphTable = std::array<Glyph, 256>;
 GlyphTable Lookup(const GlyphCell* cells, int count, uint8_t defaultAdvance) {
   GlyphTable t;
   t.fill({0, 0, defaultAdvance});
-  for (int i = 0; i < count; ++i) t[cells[i].character] = {cells[i].u, cells[i].v, cells[i].advance};
+  for (int i = 0; i < count; ++i)
+    t[cells[i].character] = {cells[i].u, cells[i].v, cells[i].advance};
   return t;
 }
 
@@ -87,7 +88,8 @@ void PropFont2DrawTextClipped(int x, int y, const char* text, uint32_t flags, in
   for (const char* p = text; *p != '\0'; ++p) {
     int u = 0, v = 0, w = 0;
     PcFontGlyph(static_cast<unsigned char>(*p), &u, &v, &w);
-    if (x >= 50 && x <= 230) AddSprt(x, y, w & ~1, 16, b.bu + u, b.bv + v, clutX, b.row, b.grey, b.index);
+    if (x >= 50 && x <= 230)
+      AddSprt(x, y, w & ~1, 16, b.bu + u, b.bv + v, clutX, b.row, b.grey, b.index);
     x += w;
   }
   AddDrawTPage(TextPageWord(textureX, textureY), b.index);

@@ -37,8 +37,8 @@ TEST_F(OverlayFontTest, Type1KerningAdvancesAndEvenWidths) {
       {"AT", 19, 32, 16},  // A 16 + 3
       {"TA", 9, 25, 14},   // T 13 - 4; the odd width rounds up
       {"AA", 16, 32, 16},  // no pair
-      {"1x", 10, 25, 10},  {"3x", 14, 29, 14}, {"7x", 13, 28, 14},
-      {"*x", 6, 21, 6},    // no glyph: the blank cell, 6
+      {"1x", 10, 25, 10}, {"3x", 14, 29, 14},
+      {"7x", 13, 28, 14}, {"*x", 6, 21, 6},  // no glyph: the blank cell, 6
   };
   for (const Case& c : cases) {
     SetUp();

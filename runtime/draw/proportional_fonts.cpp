@@ -24,7 +24,8 @@ struct Glyph {
 std::array<Glyph, 256> GlyphLookup(const GlyphCell* cells, int count, uint8_t defaultAdvance) {
   std::array<Glyph, 256> table;
   table.fill({0, 0, defaultAdvance});
-  for (int i = 0; i < count; ++i) table[cells[i].character] = {cells[i].u, cells[i].v, cells[i].advance};
+  for (int i = 0; i < count; ++i)
+    table[cells[i].character] = {cells[i].u, cells[i].v, cells[i].advance};
   return table;
 }
 
@@ -97,8 +98,8 @@ int LoadScaledFont() {
   return TexTransSub2(&ScaledFontListHolder);
 }
 
-void DrawScaledChar(int character, int x, int y, int, int, int32_t otIndex, int scale, int r,
-                    int g, int b) {
+void DrawScaledChar(int character, int x, int y, int, int, int32_t otIndex, int scale, int r, int g,
+                    int b) {
   if (character < 32 || character > 125) return;
   if (scale == 0) scale = -1;  // callers must not pass 0; keep it from dividing by zero
   const int i = character - 32;

@@ -20,8 +20,8 @@ int PcTextWidth(const char* text);
 
 int LoadScaledFont();
 // Scale s > 0 draws 16s x 16s, s < 0 16/|s| x 16/|s|; characters outside 32..125 draw nothing.
-void DrawScaledChar(int character, int x, int y, int unusedClutX, int unusedClutY,
-                    int32_t otIndex, int scale, int r, int g, int b);
+void DrawScaledChar(int character, int x, int y, int unusedClutX, int unusedClutY, int32_t otIndex,
+                    int scale, int r, int g, int b);
 // Newlines return to x one line down; a scale of 0 counts as -1.
 void DrawScaledText(const char* text, int x, int y, int scale, int unusedPalette, int32_t otIndex,
                     int r, int g, int b);

@@ -71,8 +71,8 @@ TEST_F(ProportionalFontTest, PcTextCentresOnTheScreenWithStateFlags) {
   ASSERT_EQ(chain.size(), 3u);
   EXPECT_EQ(chain[2].Sprt().x0, -10);  // width 10 + 11
   EXPECT_EQ(chain[2].Sprt().r0, 90);
-  EXPECT_EQ(chain[2].Sprt().u0, 176);     // (896 mod 64) * 4 + 176
-  EXPECT_EQ(chain[2].Sprt().v0, 128);     // line 128 + 0
+  EXPECT_EQ(chain[2].Sprt().u0, 176);       // (896 mod 64) * 4 + 176
+  EXPECT_EQ(chain[2].Sprt().v0, 128);       // line 128 + 0
   EXPECT_EQ(chain[0].DrawModeWord(), 14u);  // 896 >> 6, upper page row
 }
 
@@ -81,8 +81,8 @@ TEST_F(ProportionalFontTest, SchemeColours) {
     int size, scheme, brightness;
     int r, g, b, glyph;
   } cases[] = {
-      {0, 4, 0, 50, 128, 200, 16},   {0, 0, 0, 200, 200, 220, 16},  {0, 15, 0, 200, 200, 220, 16},
-      {-1, 1, 0, 200, 200, 100, 16}, {1, 14, 0, 227, 48, 150, 32},  {-3, 2, 0, 0, 0, 0, 8},
+      {0, 4, 0, 50, 128, 200, 16},   {0, 0, 0, 200, 200, 220, 16}, {0, 15, 0, 200, 200, 220, 16},
+      {-1, 1, 0, 200, 200, 100, 16}, {1, 14, 0, 227, 48, 150, 32}, {-3, 2, 0, 0, 0, 0, 8},
   };
   for (const Case& c : cases) {
     SetUp();
@@ -101,10 +101,10 @@ TEST_F(ProportionalFontTest, BrightSchemesAddAFifthAndStayInRange) {
     int scheme, brightness;
     int r, g, b;
   } cases[] = {
-      {13, 25, 145, 145, 145},  {14, 25, 205, 205, 225},  // 14 is not known here
-      {9, 100, 200, 200, 255},                            // 250 + 20 stops at 255
-      {2, -128, 0, 0, 0},                                 // 0 - 25 stops at 0
-      {1, 200, 189, 189, 89},                             // 200 as a signed byte: -56, -11
+      {13, 25, 145, 145, 145}, {14, 25, 205, 205, 225},  // 14 is not known here
+      {9, 100, 200, 200, 255},                           // 250 + 20 stops at 255
+      {2, -128, 0, 0, 0},                                // 0 - 25 stops at 0
+      {1, 200, 189, 189, 89},                            // 200 as a signed byte: -56, -11
   };
   for (const Case& c : cases) {
     SetUp();
@@ -161,7 +161,10 @@ TEST_F(ProportionalFontTest, WidthsAndCharactersOutsideTheTables) {
   EXPECT_EQ(Chain(0)[0].Quad().x0, 16);
   // '~' and DEL have entries of 0 and no glyph: they advance 2 and draw nothing.
   SetUp();
-  DrawScaledText("~\x7F" "A", 0, 0, 1, 0, 0, 128, 128, 128);
+  DrawScaledText(
+      "~\x7F"
+      "A",
+      0, 0, 1, 0, 0, 128, 128, 128);
   ASSERT_EQ(Chain(0).size(), 1u);
   EXPECT_EQ(Chain(0)[0].Quad().x0, 4);
 }

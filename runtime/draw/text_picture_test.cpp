@@ -2,13 +2,13 @@
 // whole chain, checked by regions.
 #include <gtest/gtest.h>
 
+#include "runtime/draw/c_init.h"
 #include "runtime/draw/fixed_text.h"
 #include "runtime/draw/font_tables.h"
 #include "runtime/draw/proportional_fonts.h"
 #include "runtime/draw/testdata/demo_frame.h"
 #include "runtime/draw/texture_transfer.h"
 #include "runtime/entry/boot_images.h"
-#include "runtime/draw/c_init.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ TEST_F(TextPicture, EveryPacketFontDrawsLegibleText) {
     const int y = 2 * (b.y + 120);
     EXPECT_GT(Lit(20, y, 200, 2 * b.h), 200) << b.y;
   }
-  EXPECT_EQ(Lit(0, 2 * (-81 + 120), 640, 4), 0) << "between the palette-row line and the system font";
+  EXPECT_EQ(Lit(0, 2 * (-81 + 120), 640, 4), 0)
+      << "between the palette-row line and the system font";
   EXPECT_EQ(Lit(0, 2 * (70 + 120), 640, 100), 0) << "nothing below the last line";
   // Colours: white menu text, red palette row 7, scheme 4 blue, scheme 10 yellow.
   EXPECT_GT(Bright(20, 2 * 5, 200, 32, 230), 50);

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/acm/ima_adpcm_encoder.h"
+#include "tools/datakit/banners.h"
 #include "tools/datakit/chart_gen.h"
 #include "tools/datakit/demo_pack/demo_pack_layout.h"
 #include "tools/datakit/demo_pack_data.h"
@@ -70,7 +71,7 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
              MakeBgScript(MakeSongPlan(kGenericScriptPlanBase + k)));
   }
   for (std::vector<ImageEntry> images :
-       {MakeSystemImages(), MakePacketFontImages(), MakeSpriteFontImages()}) {
+       {MakeSystemImages(), MakePacketFontImages(), MakeSpriteFontImages(), MakeSongBanners()}) {
     for (ImageEntry& image : images)
       data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));
   }

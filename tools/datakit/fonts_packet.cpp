@@ -63,7 +63,8 @@ Bytes ScaledFontStrip(int k) {
     // 'M' samples two columns of the next cell, so 'N' keeps them blank.
     const int cell = character == 'M' ? 18 : character == 'N' ? 14 : 16;
     const int left = character == 'N' ? 2 : 0;
-    GlyphFit fit = {cell, 16, 12, entry + 2, entry < cell ? entry : cell, PixelHeightForCaps(11.0f)};
+    GlyphFit fit = {
+        cell, 16, 12, entry + 2, entry < cell ? entry : cell, PixelHeightForCaps(11.0f)};
     PutCell(c, j * 16 + left, 0, FitGlyph(character, fit));
   }
   return FourBit(c, ColourRamp(FontRowColour(0)));

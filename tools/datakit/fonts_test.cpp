@@ -49,13 +49,15 @@ TEST(FontImages, EachFontHasTheSizeAndDepthOfItsVramPlace) {
     uint32_t colours;
   };
   std::vector<Expected> expected = {
-      {kMenuFontEntry, 768, 32, 16},         // (0, 480) 192 x 32
-      {kSmallMenuFontEntry, 256, 24, 16},    // (192, 480) 64 x 24
-      {kSystemFontEntry, 96, 256, 16},       // (256, 256) 24 x 256
-      {kPcFontEntry, 224, 128, 16},          // (192, 256) 56 x 128
+      {kMenuFontEntry, 768, 32, 16},       // (0, 480) 192 x 32
+      {kSmallMenuFontEntry, 256, 24, 16},  // (192, 480) 64 x 24
+      {kSystemFontEntry, 96, 256, 16},     // (256, 256) 24 x 256
+      {kPcFontEntry, 224, 128, 16},        // (192, 256) 56 x 128
   };
-  for (int k = 0; k < kScaledFontStrips; ++k) expected.push_back({kScaledFontFirstEntry + k, 256, 16, 16});
-  for (const SpriteFontImage& f : SpriteFontImages) expected.push_back({f.imageEntry, f.w * 4, f.h, 16});
+  for (int k = 0; k < kScaledFontStrips; ++k)
+    expected.push_back({kScaledFontFirstEntry + k, 256, 16, 16});
+  for (const SpriteFontImage& f : SpriteFontImages)
+    expected.push_back({f.imageEntry, f.w * 4, f.h, 16});
   for (const Expected& x : expected) {
     BmpImage img = Decode(x.entry);
     EXPECT_EQ(img.width, x.width) << x.entry;

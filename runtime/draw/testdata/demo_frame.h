@@ -22,7 +22,8 @@ class DemoFrameTest : public GpuEmulationTest {
   void SetUp() override {
     GpuEmulationTest::SetUp();
     const std::filesystem::path demo = std::filesystem::path(PENDARO_BINARY_DIR) / "demo";
-    if (!std::filesystem::exists(demo / "data.bin")) GTEST_SKIP() << "the build made no demo folder";
+    if (!std::filesystem::exists(demo / "data.bin"))
+      GTEST_SKIP() << "the build made no demo folder";
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(demo);
     ResetDataArchives();
@@ -34,6 +35,10 @@ class DemoFrameTest : public GpuEmulationTest {
     ASSERT_TRUE(OpenGraphics(s));
     ResetGameStateRecords();
     packets_.assign(1 << 18, 0);
+    NewFrame();
+  }
+  // An empty packet buffer and ordering table for the next frame.
+  void NewFrame() {
     PacketCursor = packets_.data();
     CurrentOrderingTable = ot_;
     ClearOTagR(ot_, 32);
@@ -77,7 +82,8 @@ class DemoFrameTest : public GpuEmulationTest {
       for (int i = x; i < x + w; ++i) {
         uint32_t p = At(i, j);
         n += ((p >> 16) & 255) >= static_cast<uint32_t>(level) &&
-             ((p >> 8) & 255) >= static_cast<uint32_t>(level) && (p & 255) >= static_cast<uint32_t>(level);
+             ((p >> 8) & 255) >= static_cast<uint32_t>(level) &&
+             (p & 255) >= static_cast<uint32_t>(level);
       }
     }
     return n;
