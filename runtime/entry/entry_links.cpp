@@ -6,6 +6,7 @@
 #include "pc_psx/geometry.h"
 #include "pc_psx/ordering_table.h"
 #include "pc_psx/root_counters.h"
+#include "pc_psx/texture_pages.h"
 #include "pc_psx/vram.h"
 #include "platform/windows.h"
 #include "runtime/draw/packet_builders.h"
@@ -69,9 +70,6 @@ void ReleaseGraphics() {
 bool IsFileBusyNow() {
   return IsFileBusy() != 0;
 }
-void SetFileBusyFlag(int value) {
-  SetFileBusy(value);
-}
 bool OpenDataArchive() {
   return ::OpenDataArchive() != 0;
 }
@@ -132,7 +130,9 @@ void SetupSpareOrderingTable() {
 void TransferBootImages() {
   TexTransSub2(&BootImageListHolder);
 }
+// The texture-page cache goes with the VRAM, while the device its textures belong to is there.
 void FreeVramBlocks() {
+  ResetTexturePages();
   ::FreeVramBlocks();
 }
 void ClearMusicFade() {
@@ -140,10 +140,6 @@ void ClearMusicFade() {
 }
 void ServiceMusicStream() {
   CdAudioService();
-}
-void AddIconSprite(int x, int y, int w, int h, int pageX, int pageY, int u, int v, int tw, int th,
-                   int grey, int otEntry) {
-  AddSpriteQuad(x, y, w, h, pageX, pageY, 0, 0, u, v, tw, th, grey, grey, grey, otEntry, 0);
 }
 
 // The vertical-blank counter's event: spec 2 (interrupt), mode 0x1000 (interrupt), counter
