@@ -12,11 +12,9 @@ constexpr int kSystemFontY = 256;
 constexpr int kMenuFontClutX = 256;
 constexpr int kMenuFontClutY = 480;
 
-// Glyph size on screen for a scale: 16s, or 16/|s| for a negative s. A scale of 0 would
-// divide by zero; it counts as -1.
+// A scale of 0 would divide by zero; it counts as -1.
 int Scaled(int base, int scale) {
-  if (scale == 0) scale = -1;
-  return scale > 0 ? base * scale : base / -scale;
+  return ScaledSize(base, scale == 0 ? -1 : scale);
 }
 
 struct Cell {

@@ -13,14 +13,6 @@ using testsupport::Packet;
 
 class FixedTextTest : public testsupport::PacketCaptureTest {
  protected:
-  void SetUp() override {
-    PacketCaptureTest::SetUp();
-    ResetGameStateRecords();
-  }
-  void TearDown() override {
-    ResetGameStateRecords();
-    PacketCaptureTest::TearDown();
-  }
   // The characters a menu-font chain shows, read back from each sprite's slot and the
   // draw-mode packet in force before it.
   std::string MenuText(int entry) const {

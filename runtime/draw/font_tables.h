@@ -4,6 +4,7 @@
 // printers read them, and the data kit draws the font images to match them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "runtime/draw/texture_transfer.h"
@@ -14,6 +15,20 @@ struct GlyphCell {
   uint8_t u, v;
   uint8_t advance;
 };
+
+// A lookup of a cell table by character; characters not listed get the cell (0, 0) and the
+// default advance.
+struct GlyphInfo {
+  uint8_t u, v, advance;
+};
+inline std::array<GlyphInfo, 256> MakeGlyphLookup(const GlyphCell* cells, int count,
+                                                  uint8_t defaultAdvance) {
+  std::array<GlyphInfo, 256> table;
+  table.fill({0, 0, defaultAdvance});
+  for (int i = 0; i < count; ++i)
+    table[cells[i].character] = {cells[i].u, cells[i].v, cells[i].advance};
+  return table;
+}
 
 // The PC font (also the overlays' type-2 font): 16 x 16 cells; the space and characters not
 // listed use the cell (0, 0) and advance 8.

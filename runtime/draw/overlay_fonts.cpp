@@ -8,26 +8,16 @@
 
 namespace {
 
-struct Glyph {
-  uint8_t u, v, advance;
-};
-using GlyphTable = std::array<Glyph, 256>;
-
-GlyphTable Lookup(const GlyphCell* cells, int count, uint8_t defaultAdvance) {
-  GlyphTable t;
-  t.fill({0, 0, defaultAdvance});
-  for (int i = 0; i < count; ++i)
-    t[cells[i].character] = {cells[i].u, cells[i].v, cells[i].advance};
-  return t;
-}
+using GlyphTable = std::array<GlyphInfo, 256>;
 
 const GlyphTable& Type1() {
-  static const GlyphTable t = Lookup(Type1FontCells, kType1FontCellCount, kType1FontDefaultAdvance);
+  static const GlyphTable t =
+      MakeGlyphLookup(Type1FontCells, kType1FontCellCount, kType1FontDefaultAdvance);
   return t;
 }
 const GlyphTable& Type3() {
   static const GlyphTable t = [] {
-    GlyphTable g = Lookup(Type3FontCells, kType3FontCellCount, kType3FontDefaultAdvance);
+    GlyphTable g = MakeGlyphLookup(Type3FontCells, kType3FontCellCount, kType3FontDefaultAdvance);
     g[' '].advance = kType3FontSpaceAdvance;
     return g;
   }();
@@ -67,7 +57,7 @@ void PropFont1DrawText(int x, int y, const char* text, uint32_t flags, int textu
   if ((flags & kTextCentre) != 0) x = -(PropFont1Width(text) / 2);
   const Base b = BaseOf(flags, textureX, textureY, clutY);
   for (const char* p = text; *p != '\0'; ++p) {
-    const Glyph& g = Type1()[static_cast<unsigned char>(*p)];
+    const GlyphInfo& g = Type1()[static_cast<unsigned char>(*p)];
     AddSprt(x, y, (g.advance + 1) & ~1, 16, b.bu + g.u, b.bv + g.v, clutX, b.row, b.grey, b.index);
     x += Type1Advance(p);
   }
@@ -102,7 +92,7 @@ void PropFont3DrawText(int x, int y, const char* text, uint32_t flags, int narro
   const Base b = BaseOf(flags, textureX, textureY, clutY);
   for (const char* p = text; *p != '\0'; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
-    const Glyph& g = Type3()[c];
+    const GlyphInfo& g = Type3()[c];
     AddSprt(x, y, g.advance & ~1, 12, b.bu + g.u, b.bv + g.v, clutX, b.row, b.grey, b.index);
     x += Type3Advance(c, narrow);
   }

@@ -13,12 +13,10 @@ class OverlayFontTest : public testsupport::PacketCaptureTest {
  protected:
   void SetUp() override {
     PacketCaptureTest::SetUp();
-    ResetGameStateRecords();
     ResetOverlayFontWords();
   }
   void TearDown() override {
     ResetOverlayFontWords();
-    ResetGameStateRecords();
     PacketCaptureTest::TearDown();
   }
   // The sprites of entry 0 in the order they were linked (left to right).

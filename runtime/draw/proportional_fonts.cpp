@@ -16,27 +16,10 @@ constexpr int kPcTextClutY = 240;
 constexpr int kScaledFontX = 128;
 constexpr int kScaledFontY = 256;
 
-struct Glyph {
-  uint8_t u, v, advance;
-};
-
-// A lookup by character of a cell table; unlisted characters get the cell (0, 0).
-std::array<Glyph, 256> GlyphLookup(const GlyphCell* cells, int count, uint8_t defaultAdvance) {
-  std::array<Glyph, 256> table;
-  table.fill({0, 0, defaultAdvance});
-  for (int i = 0; i < count; ++i)
-    table[cells[i].character] = {cells[i].u, cells[i].v, cells[i].advance};
-  return table;
-}
-
-const Glyph& PcGlyph(unsigned char c) {
-  static const std::array<Glyph, 256> table =
-      GlyphLookup(PcFontCells, kPcFontCellCount, kPcFontDefaultAdvance);
+const GlyphInfo& PcGlyph(unsigned char c) {
+  static const std::array<GlyphInfo, 256> table =
+      MakeGlyphLookup(PcFontCells, kPcFontCellCount, kPcFontDefaultAdvance);
   return table[c];
-}
-
-int Scaled(int base, int scale) {
-  return scale > 0 ? base * scale : base / -scale;
 }
 
 // Width-table entries exist for characters 32..127 only; texts come from files and packs, so a
@@ -59,7 +42,7 @@ int LoadPcFont() {
 }
 
 void PcFontGlyph(int character, int* u, int* v, int* advance) {
-  const Glyph& g = PcGlyph(static_cast<unsigned char>(character));
+  const GlyphInfo& g = PcGlyph(static_cast<unsigned char>(character));
   if (u != nullptr) *u = g.u;
   if (v != nullptr) *v = g.v;
   if (advance != nullptr) *advance = g.advance;
@@ -86,7 +69,7 @@ void DrawPcTextEx(int x, int y, const char* text, uint32_t flags, int textureX, 
   const int grey = TextGrey(flags);
   const int row = clutY + TextPaletteRow(flags);
   for (const char* p = text; *p != '\0'; ++p) {
-    const Glyph& g = PcGlyph(static_cast<unsigned char>(*p));
+    const GlyphInfo& g = PcGlyph(static_cast<unsigned char>(*p));
     AddSprt(x, y, g.advance & ~1, 16, bu + g.u, bv + g.v, clutX, row, grey, index);
     x += g.advance;
   }
@@ -104,7 +87,7 @@ void DrawScaledChar(int character, int x, int y, int, int, int32_t otIndex, int 
   if (scale == 0) scale = -1;  // callers must not pass 0; keep it from dividing by zero
   const int i = character - 32;
   const int strip = i / 16;
-  const int size = Scaled(16, scale);
+  const int size = ScaledSize(16, scale);
   AddSpriteQuad(x, y, size, size, kScaledFontX, kScaledFontY, kScaledFontX,
                 kScaledFontY + 20 * strip, (i % 16) * 16, 20 * strip, character == 'M' ? 18 : 16,
                 16, r, g, b, otIndex, 0);
@@ -114,7 +97,7 @@ void DrawScaledText(const char* text, int x, int y, int scale, int, int32_t otIn
                     int b) {
   if (text == nullptr) return;
   if (scale == 0) scale = -1;
-  const int line = Scaled(32, scale);
+  const int line = ScaledSize(32, scale);
   int px = x;
   for (const char* p = text; *p != '\0'; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
@@ -125,7 +108,7 @@ void DrawScaledText(const char* text, int x, int y, int scale, int, int32_t otIn
     }
     if (!InWidthTable(c)) continue;
     DrawScaledChar(c, px, y, 0, 0, otIndex, scale, r, g, b);
-    px += Scaled(ScaledFontWidths1[c - 32], scale) + 2;
+    px += ScaledSize(ScaledFontWidths1[c - 32], scale) + 2;
   }
 }
 
@@ -134,7 +117,7 @@ int16_t ScaledTextWidth(const char* text, int scale) {
   int width = 0;
   for (const char* p = text; p != nullptr && *p != '\0'; ++p) {
     const unsigned char c = static_cast<unsigned char>(*p);
-    if (InWidthTable(c)) width += Scaled(ScaledFontWidths1[c - 32], scale) + 1;
+    if (InWidthTable(c)) width += ScaledSize(ScaledFontWidths1[c - 32], scale) + 1;
   }
   return static_cast<int16_t>(width);
 }

@@ -9,17 +9,7 @@ namespace {
 
 using testsupport::Packet;
 
-class ProportionalFontTest : public testsupport::PacketCaptureTest {
- protected:
-  void SetUp() override {
-    PacketCaptureTest::SetUp();
-    ResetGameStateRecords();
-  }
-  void TearDown() override {
-    ResetGameStateRecords();
-    PacketCaptureTest::TearDown();
-  }
-};
+class ProportionalFontTest : public testsupport::PacketCaptureTest {};
 
 TEST_F(ProportionalFontTest, PcTextGlyphWidthsAdvancesAndPage) {
   DrawPcText(-50, 12, "Hi", 2);

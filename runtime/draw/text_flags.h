@@ -27,3 +27,8 @@ inline uint32_t TextPageWord(int textureX, int textureY) {
   return static_cast<uint32_t>(((textureY & 0x200) << 2) | ((textureY & 0x100) >> 4) |
                                (textureX >> 6));
 }
+
+// A size at a glyph scale: base x s for s > 0, base / |s| for s < 0 (s must not be 0).
+inline int ScaledSize(int base, int scale) {
+  return scale > 0 ? base * scale : base / -scale;
+}

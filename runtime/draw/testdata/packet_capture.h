@@ -1,5 +1,6 @@
 // A frame's packet buffer and ordering table for tests of code that draws through the packet
-// builders, with the packets of an entry read back in drawing order.
+// builders, with the packets of an entry read back in drawing order; the game state records
+// start reset.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 
 #include "pc_psx/gpu_packets.h"
 #include "runtime/draw/packet_builders.h"
+#include "runtime/entry/game_state.h"
 
 namespace testsupport {
 
@@ -33,6 +35,7 @@ struct Packet {
 class PacketCaptureTest : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGameStateRecords();
     buffer_.assign(1 << 18, 0);
     PacketCursor = buffer_.data();
     CurrentOrderingTable = table_;
@@ -41,6 +44,7 @@ class PacketCaptureTest : public ::testing::Test {
   void TearDown() override {
     PacketCursor = nullptr;
     CurrentOrderingTable = nullptr;
+    ResetGameStateRecords();
   }
   // The entry's packets in drawing order (the one linked last first).
   std::vector<Packet> Chain(int entry) const {
