@@ -10,11 +10,8 @@
 #include "pc_psx/vram.h"
 #include "platform/windows.h"
 #include "runtime/draw/packet_builders.h"
-<<<<<<< HEAD
-#include "runtime/draw/sprite_layers.h"
-=======
 #include "runtime/draw/proportional_fonts.h"
->>>>>>> main
+#include "runtime/draw/sprite_layers.h"
 #include "runtime/entry/boot_images.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/graphics_startup.h"
@@ -189,16 +186,9 @@ void ClearPadVibration() {
   ClearVibration();
 }
 
-<<<<<<< HEAD
-// Modules not part of the build yet: the debug text row, the fonts, the overlay executive, the
-// main game mode, the VRAM upload queue, the load jobs and the dancer plug-ins. Each call leaves
-// its state as a fresh run has it, so start-up and the frame loop run through.
-=======
-// Modules not part of the build yet: the sprite layers, the debug text row, the overlay
-// executive, the main game mode, the VRAM upload queue, the load jobs and the dancer plug-ins.
-// Each call leaves its state as a fresh run has it, so start-up and the frame loop run through.
-void ClearDeferredSprites() {}
->>>>>>> main
+// Modules not part of the build yet: the debug text row, the overlay executive, the main game
+// mode, the VRAM upload queue, the load jobs and the dancer plug-ins. Each call leaves its state
+// as a fresh run has it, so start-up and the frame loop run through.
 void SetupDebugTextRow() {}
 void RequestAutoLoadOverlay() {}
 // The auto-load overlay reports done on its first frame.
