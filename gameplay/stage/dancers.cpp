@@ -14,6 +14,7 @@
 #include "platform/win_window.h"
 #include "runtime/draw/texture_transfer.h"
 #include "runtime/screens/flow_utils.h"
+#include "runtime/saves/song_high_score_record.h"
 #include "runtime/songs/character_data.h"
 #include "runtime/songs/data_archive.h"
 #include "runtime/songs/file_services.h"
@@ -113,9 +114,7 @@ void FreeBlocks(int slot) {
 // Slots 14..17 and 20..23 are earned: 14, 20, 15, 21, 16 by a good grade on any chart of one
 // block of eight songs; 22, 17, 23 by a grade on every song's BASIC, TRICK or MANIAC chart.
 constexpr int kBlockSlots[5] = {14, 20, 15, 21, 16};
-constexpr int kSongRecordSize = 92;
-constexpr int kGradeOffset = 78;
-constexpr int kChartCount = 9;
+constexpr int kChartCount = kRecordChartSlots;
 
 }  // namespace
 
@@ -292,11 +291,14 @@ bool IsCharacterAvailable(int slot) {
 int UpdateCharacterAvailability() {
   uint8_t grades[kBuiltInSongCount][kChartCount] = {};
   for (int i = 0; i < kBuiltInSongCount; ++i) {
-    uint8_t record[kSongRecordSize] = {};
+    // A file that cannot be read leaves the record zero: no grades.
+    uint8_t bytes[kSongHighScoreRecordSize] = {};
     char shortName[kSongShortNameSize + 1] = {};
     std::memcpy(shortName, MusicDatabase.songs[i].shortName, kSongShortNameSize);
-    ReadSongRecords(shortName, record, sizeof record);
-    std::memcpy(grades[i], record + kGradeOffset, kChartCount);
+    ReadSongRecords(shortName, bytes, sizeof bytes);
+    SongHighScoreRecord record;
+    SongHighScoreFromBytes(bytes, sizeof bytes, record);
+    std::memcpy(grades[i], record.grade, kChartCount);
   }
   auto goodGrade = [](uint8_t g) { return g >= 1 && g <= 3; };
   bool block[5] = {};
