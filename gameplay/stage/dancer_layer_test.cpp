@@ -68,7 +68,7 @@ TEST_F(DancerLayerTest, TempoFactorAndItsLimits) {
     int bpm;
     float factor;  // after the next clock step
   };
-  const Case cases[] = {{120, 1.0f}, {60, 0.5f}, {240, 2.0f}, {24, 0.2f},
+  const Case cases[] = {{120, 1.0f}, {60, 0.5f},  {240, 2.0f}, {24, 0.2f},
                         {23, 1.0f},  {300, 1.0f}, {0, 1.0f}};
   for (const Case& c : cases) {
     SetDancerTempo(c.bpm);
@@ -115,7 +115,7 @@ TEST_F(DancerLayerTest, LoadDancerTakesScaleTexturesAndItsFirstSet) {
     int set;  // motionSet after loading
   };
   // 0..7 and 12..19 start at 0; the rest at (slot x 3) mod (11 or 7) + 1.
-  const Case cases[] = {{0, 0}, {7, 0}, {8, 3}, {9, 6}, {10, 3}, {11, 1},
+  const Case cases[] = {{0, 0},  {7, 0},  {8, 3},  {9, 6},  {10, 3}, {11, 1},
                         {12, 0}, {19, 0}, {20, 6}, {21, 9}, {22, 1}, {23, 4}};
   for (const Case& c : cases) {
     dancerState.available[c.slot] = 1;
@@ -184,14 +184,14 @@ TEST_F(DancerLayerTest, ExpressionFollowsTheClockSlotAndPosition) {
   // v = slot x 25 + clock; while (v & 63) <= 31 the eyes are open with a blink when v & 15 is
   // 0; otherwise k = ((v >> 6) + family + position) mod 5 picks the face.
   const Case cases[] = {
-      {0, 0, 0, 1},    {0, 0, 5, 0},                   // k 0: a blink, then open
-      {0, 0, 32, 1},   {0, 0, 40, 0},                  // k 0 past 31 as well
-      {0, 0, 96, 1},                                   // k 1 of the 8-set family becomes 2
-      {0, 1, 33, 2},                                   // ... or 3 at position 1
-      {0, 0, 224, 2},                                  // k 3
-      {0, 0, 288, 3},  {0, 0, 303, 0},                 // k 4: open mouth, then open eyes
-      {6, 0, 0, 0},    {6, 0, 10, 2},                  // 12-set: v 160, k (2 + 1) = 3
-      {6, 0, 202, 0},  {6, 0, 204, 1},                 // k 1 of the 12-set family stays 1
+      {0, 0, 0, 1},   {0, 0, 5, 0},    // k 0: a blink, then open
+      {0, 0, 32, 1},  {0, 0, 40, 0},   // k 0 past 31 as well
+      {0, 0, 96, 1},                   // k 1 of the 8-set family becomes 2
+      {0, 1, 33, 2},                   // ... or 3 at position 1
+      {0, 0, 224, 2},                  // k 3
+      {0, 0, 288, 3}, {0, 0, 303, 0},  // k 4: open mouth, then open eyes
+      {6, 0, 0, 0},   {6, 0, 10, 2},   // 12-set: v 160, k (2 + 1) = 3
+      {6, 0, 202, 0}, {6, 0, 204, 1},  // k 1 of the 12-set family stays 1
   };
   for (const Case& c : cases) {
     dancerState.available[c.slot] = 1;

@@ -71,9 +71,9 @@ TEST(DanceMotions, ListsHaveTheirLengthsAndEveryMotionIsABar) {
 TEST(DanceMotions, SetOrdersPickTheirRowBySlot) {
   EXPECT_EQ(DanceSetForSlot(0, false, 0), 3);
   EXPECT_EQ(DanceSetForSlot(9, false, 1), kEightSetOrder[1][1]);
-  EXPECT_EQ(DanceSetForSlot(4, true, 0), 3);    // row 0
-  EXPECT_EQ(DanceSetForSlot(3, true, 11), 8);   // row (3 - 4) & 7 = 7
-  EXPECT_EQ(DanceSetForSlot(30, true, 3), 8);   // row 2
+  EXPECT_EQ(DanceSetForSlot(4, true, 0), 3);   // row 0
+  EXPECT_EQ(DanceSetForSlot(3, true, 11), 8);  // row (3 - 4) & 7 = 7
+  EXPECT_EQ(DanceSetForSlot(30, true, 3), 8);  // row 2
 }
 
 TEST(DanceMotions, AnyMotionFollowsAnyOtherWithoutAJump) {
@@ -94,8 +94,8 @@ TEST(DanceMotions, AnyMotionFollowsAnyOtherWithoutAJump) {
 }
 
 TEST(DanceMotions, BonesKeepTheirLengthsAndFeetStayAboveTheFloor) {
-  const int pairs[][2] = {{kBoneThighL, kBoneShinL}, {kBoneShinL, kBoneFootL},
-                          {kBoneThighR, kBoneShinR}, {kBoneShinR, kBoneFootR},
+  const int pairs[][2] = {{kBoneThighL, kBoneShinL},       {kBoneShinL, kBoneFootL},
+                          {kBoneThighR, kBoneShinR},       {kBoneShinR, kBoneFootR},
                           {kBoneUpperArmL, kBoneForearmL}, {kBoneChest, kBoneHead}};
   for (const MotionRecord* m : AllMotions()) {
     for (int f = 0; f < 60; ++f) {
@@ -126,10 +126,10 @@ TEST(DanceMotions, StepsLandOnTheBeatsAndTheBodyDipsOnThem) {
     for (int s = 0; s < SetListLength(set); ++s) {
       const MotionRecord* m = SetMotion(set, s);
       for (int beat = 0; beat < 4; ++beat) {
-        const float low = std::fmin(Joint(m, beat * 15, kBoneFootL).y,
-                                    Joint(m, beat * 15, kBoneFootR).y);
-        ASSERT_LT(low, kDancerAnkleHeight + 0.05f) << "set " << set << " step " << s << " beat "
-                                                   << beat;
+        const float low =
+            std::fmin(Joint(m, beat * 15, kBoneFootL).y, Joint(m, beat * 15, kBoneFootR).y);
+        ASSERT_LT(low, kDancerAnkleHeight + 0.05f)
+            << "set " << set << " step " << s << " beat " << beat;
       }
       float onBeat = 0, between = 0;
       for (int beat = 0; beat < 4; ++beat) {

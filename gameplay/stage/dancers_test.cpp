@@ -205,8 +205,8 @@ TEST_F(DancersTest, TheDemoPluginLoadsWithItsPictures) {
   EXPECT_TRUE(IsCharacterAvailable(24));
   const CharacterDllHeader* h = dancerState.header[24];
   EXPECT_NE(h->dataOffsets, nullptr);
-  EXPECT_EQ(GetCharacterPictureSize(24), h->dataOffsets[h->pictureEntry + 1] -
-                                             h->dataOffsets[h->pictureEntry]);
+  EXPECT_EQ(GetCharacterPictureSize(24),
+            h->dataOffsets[h->pictureEntry + 1] - h->dataOffsets[h->pictureEntry]);
   ASSERT_NE(GetCharacterPicture(24), nullptr);
   EXPECT_EQ(GetCharacterPicture(24)[0], 'B');
   ASSERT_NE(GetCharacterPortrait(24), nullptr);
@@ -273,9 +273,27 @@ struct RecordFixture {
   }
   void Point() {
     parts[0].variants = variants.data();
-    model = {1,           1,       static_cast<int32_t>(vertices.size()), 2, 1, parts.data(),
-             vertices.data(), boneRanges.data(), indices.data(),         partRanges.data()};
-    header = {30,      1, 1.0f, names, entries, &model, offsets.data(), "dancer.bin", 0, 1, 2,
+    model = {1,
+             1,
+             static_cast<int32_t>(vertices.size()),
+             2,
+             1,
+             parts.data(),
+             vertices.data(),
+             boneRanges.data(),
+             indices.data(),
+             partRanges.data()};
+    header = {30,
+              1,
+              1.0f,
+              names,
+              entries,
+              &model,
+              offsets.data(),
+              "dancer.bin",
+              0,
+              1,
+              2,
               static_cast<int32_t>(offsets.size())};
   }
 };
@@ -291,7 +309,8 @@ TEST(CharacterRecordCheck, RefusesRecordsThatDoNotHoldTogether) {
       {"scale not a number",
        [](RecordFixture& f) { f.header.scale = std::numeric_limits<float>::quiet_NaN(); }},
       {"scale 0", [](RecordFixture& f) { f.header.scale = 0.0f; }},
-      {"data file in another folder", [](RecordFixture& f) { f.header.dataFileName = "..\\x.bin"; }},
+      {"data file in another folder",
+       [](RecordFixture& f) { f.header.dataFileName = "..\\x.bin"; }},
       {"data file with a path", [](RecordFixture& f) { f.header.dataFileName = "sub/x.bin"; }},
       {"no data file name", [](RecordFixture& f) { f.header.dataFileName = nullptr; }},
       {"no offset table", [](RecordFixture& f) { f.header.dataOffsets = nullptr; }},
@@ -303,7 +322,8 @@ TEST(CharacterRecordCheck, RefusesRecordsThatDoNotHoldTogether) {
       {"an index past the vertices", [](RecordFixture& f) { f.indices[5] = 4; }},
       {"bone range past the vertices", [](RecordFixture& f) { f.boneRanges[1] = 5; }},
       {"part range past the indices", [](RecordFixture& f) { f.partRanges[1] = 9; }},
-      {"part ranges going back", [](RecordFixture& f) { f.partRanges[0] = 3, f.partRanges[1] = 0; }},
+      {"part ranges going back",
+       [](RecordFixture& f) { f.partRanges[0] = 3, f.partRanges[1] = 0; }},
       {"a variant past the textures", [](RecordFixture& f) { f.variants[0] = 1; }},
       {"texture count past the table", [](RecordFixture& f) { f.model.textureCount = 100000; }},
       {"no texture names", [](RecordFixture& f) { f.header.textureNames = nullptr; }},

@@ -2,7 +2,6 @@
 // on the headless host and written as PNG into the build folder (stage_pictures/) for a look.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -51,11 +50,6 @@ class StagePicture : public graphictest::GraphicTest {
     std::filesystem::current_path(previous);
     GraphicTest::TearDown();
   }
-  void Frame() {
-    vrgl_graphic.Render();
-    AllClearLight();
-    ++mainState.frameClock;
-  }
   void Dump(const std::string& name) {
     std::filesystem::path dir = std::filesystem::path(PENDARO_BINARY_DIR) / "stage_pictures";
     std::filesystem::create_directories(dir);
@@ -84,6 +78,23 @@ class StagePicture : public graphictest::GraphicTest {
   std::filesystem::path previous;
 };
 
+// Pixels that are not the clear colour in a column band of the last frame.
+int FigurePixels(int x0, int x1) {
+  const uint32_t* px = vrgl_graphic.pd3dDevice->BackBufferPixels();
+  int n = 0;
+  for (int y = 0; y < 480; ++y) {
+    for (int x = x0; x < x1; ++x) n += (px[y * 640 + x] & 0xFFFFFF) != 0x14183C ? 1 : 0;
+  }
+  return n;
+}
+
+// A frame that is not looked at: the scene's lists are emptied as Render would.
+void SkipFrame(Scene& s) {
+  s.renderCount = 0;
+  s.lightCount = 0;
+}
+
+// Two dancers through a stage of 2700 frames; every 225th frame goes onto a sheet.
 TEST_F(StagePicture, StageWithTwoDancers) {
   for (int p = 0; p < 2; ++p) {
     playerRecords[p].settings.style = kStyleSingle;
@@ -97,20 +108,23 @@ TEST_F(StagePicture, StageWithTwoDancers) {
   InitStageDancers();
   ASSERT_NE(dancerState.object[0], nullptr);
   ASSERT_NE(dancerState.object[1], nullptr);
-  for (int f = 0; f < 600; ++f) {
+  for (int f = 0; f < 2700; ++f) {
     playerRecords[0].displayPosition = -2048 + f * 34;
     playerRecords[0].musicTime = f - 60;
     sessionGlobals.flowFrame = static_cast<uint32_t>(f);
     UpdateStage();
-    vrgl_graphic.Render();
-    if (f % 20 == 0) {
-      const Scene& sc = scene0();
-      std::printf("f %d pos %d cls %d move %d moving %d eye %.1f %.1f %.1f at %.1f %.1f %.1f\n", f,
-                  playerRecords[0].displayPosition, stageCamera.cls, stageCamera.move,
-                  stageCamera.moving, sc.eye.x, sc.eye.y, sc.eye.z, sc.at.x, sc.at.y, sc.at.z);
+    if (f % 225 == 0) {
+      vrgl_graphic.Render();
+      AddToSheet(f / 225);
+      if (f == 0) {
+        Dump("stage_lead_in.png");
+        // The lead-in shot shows both dancers: player 1 on the left, player 2 on the right.
+        EXPECT_GT(FigurePixels(0, 320), 4000);
+        EXPECT_GT(FigurePixels(320, 640), 4000);
+      }
+    } else {
+      SkipFrame(scene0());
     }
-    if (f % 50 == 0) Dump("stage_" + std::to_string(f) + ".png");
-    if (f >= 300 && f < 300 + 60 && (f - 300) % 5 == 0) AddToSheet((f - 300) / 5);
     AllClearLight();
     ++mainState.frameClock;
   }
@@ -118,16 +132,23 @@ TEST_F(StagePicture, StageWithTwoDancers) {
 }
 
 // The attract scene from its start: the dancer drops onto the panel, then steps onto its
-// arrows while the timeline runs.
+// arrows while the timeline runs; the sheet shows the third round: the step onto the down
+// arrow, held while the scene pauses, and back.
 TEST_F(StagePicture, AttractScene) {
   AttractScene scene;
   InitAttractDancerScene(&scene, 3);
   int done = 0, tile = 0;
   for (int f = 0; f < 2400 && done == 0; ++f) {
     done = UpdateAttractDancerScene(&scene);
-    vrgl_graphic.Render();
-    if (f % 100 == 0) Dump("attract_" + std::to_string(f) + ".png");
-    if (f >= 620 && f < 620 + 180 && (f - 620) % 15 == 0) AddToSheet(tile++);
+    const bool look = f >= 620 && f < 620 + 180 && (f - 620) % 15 == 0;
+    if (look) {
+      vrgl_graphic.Render();
+      AddToSheet(tile++);
+      // The dancer and its panel stand left of the middle.
+      EXPECT_GT(FigurePixels(0, 320), 8000);
+    } else {
+      SkipFrame(scene0());
+    }
     AllClearLight();
     ++mainState.frameClock;
     ++sessionGlobals.screenFrame;

@@ -23,7 +23,16 @@ const int32_t kOffsets[4] = {0, 8, 16, 24};
 }  // namespace
 
 extern "C" {
-__attribute__((visibility("default"))) CharacterDllHeader dll_header = {
-    TEST_DANCER_SLOT, TEST_DANCER_TWELVE, 1.0f, kNames, kTextureEntries, &kModel, kOffsets,
-    "testdancer.bin",  1, 2, 0, 4};
+__attribute__((visibility("default"))) CharacterDllHeader dll_header = {TEST_DANCER_SLOT,
+                                                                        TEST_DANCER_TWELVE,
+                                                                        1.0f,
+                                                                        kNames,
+                                                                        kTextureEntries,
+                                                                        &kModel,
+                                                                        kOffsets,
+                                                                        "testdancer.bin",
+                                                                        1,
+                                                                        2,
+                                                                        0,
+                                                                        4};
 }

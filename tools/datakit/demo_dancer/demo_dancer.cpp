@@ -7,7 +7,7 @@
 namespace {
 
 const char* const kTextureNames[kDemoDancerTextureCount] = {
-    "zgy_face0.bmp", "zgy_face1.bmp", "zgy_face2.bmp", "zgy_face3.bmp", "zgy_skin.bmp",
+    "zgy_face0.bmp", "zgy_face1.bmp", "zgy_face2.bmp",  "zgy_face3.bmp", "zgy_skin.bmp",
     "zgy_cloth.bmp", "zgy_shoes.bmp", "zgy_sleeve.bmp", "zgy_print.bmp"};
 
 constexpr int32_t kTextureEntries[kDemoDancerTextureCount] = {
@@ -19,18 +19,10 @@ constexpr int32_t kTextureEntries[kDemoDancerTextureCount] = {
 
 extern "C" {
 __attribute__((visibility("default"))) CharacterDllHeader dll_header = {
-    kDemoDancerSlot,
-    kDemoDancerTwelveSets,
-    kDemoDancerScale,
-    kTextureNames,
-    kTextureEntries,
-    nullptr,
-    DemoDancerDataOffsets,
-    kDemoDancerDataFile,
-    kDemoDancerPicture,
-    kDemoDancerPortrait,
-    kDemoDancerBackground,
-    kDemoDancerEntries + 1,
+    kDemoDancerSlot,       kDemoDancerTwelveSets, kDemoDancerScale,
+    kTextureNames,         kTextureEntries,       nullptr,
+    DemoDancerDataOffsets, kDemoDancerDataFile,   kDemoDancerPicture,
+    kDemoDancerPortrait,   kDemoDancerBackground, kDemoDancerEntries + 1,
 };
 }
 
