@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* bytes, size_t size) {
   const std::vector<uint8_t> copy(bytes, bytes + size);
   Reader in{copy.data(), copy.size()};
 
-  static const char* const kNames[] = {"dancer.bin", "..\\up.bin", "sub/x.bin", "", "a:b.bin",
-                                       nullptr};
+  static const char* const kNames[] = {"dancer.bin", "..\\up.bin", "sub/x.bin",
+                                       "",           "a:b.bin",    nullptr};
   CharacterDllHeader h{};
   h.slot = static_cast<int8_t>(in.U8());
   h.twelveSets = in.U8();

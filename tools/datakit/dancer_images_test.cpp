@@ -13,8 +13,8 @@
 
 #include "gameplay/stage/dancer_catalog.h"
 #include "runtime/songs/character_dll_header.h"
-#include "tools/datakit/demo_dancer/demo_dancer_layout.h"
 #include "tools/datakit/bmp_writer.h"
+#include "tools/datakit/demo_dancer/demo_dancer_layout.h"
 #include "tools/datakit/demo_dancer_data.h"
 #include "tools/datakit/image_painters.h"
 
@@ -143,8 +143,8 @@ TEST(DemoDancer, ThePluginExportsTheTableOfItsDataFile) {
   EXPECT_NE(h->model, nullptr);
   // The picture in the file is the select picture of its look.
   const Bytes picture = PaintSelectPicture(kDemoDancerLook);
-  EXPECT_EQ(0, std::memcmp(file.data() + offsets[kDemoDancerPicture], picture.data(),
-                           picture.size()));
+  EXPECT_EQ(0,
+            std::memcmp(file.data() + offsets[kDemoDancerPicture], picture.data(), picture.size()));
   dlclose(library);
 }
 
@@ -164,11 +164,10 @@ TEST(AttractPictures, EveryInstructionPictureHasItsOwnPainting) {
     ASSERT_NE(KitPainters().Find(spec), nullptr) << name;
     Picture p = PaintPicture(spec);
     EXPECT_EQ(static_cast<int>(p.indices.size()), spec.width * spec.height) << name;
-    // Text or shapes in the ink ramp or on the panel, on a transparent or tiled ground.
+    // Text or shapes in the ink ramp.
     int inked = 0;
     for (uint8_t v : p.indices) inked += v >= 3 ? 1 : 0;
     EXPECT_GT(inked, spec.width * spec.height / 50) << name;
-    EXPECT_EQ(p.palette[0], kKeyColour) << name;
   }
 }
 

@@ -10,12 +10,14 @@
 
 namespace {
 
-// Index 0 stays transparent; 1 the panel's edge, 2 the panel, 3..15 a ramp to the ink.
-constexpr int kEdge = 1, kPanel = 2, kInkFirst = 3, kInkLast = 15;
+// Index 0 the ground around a panel, 1 the panel's edge, 2 the panel, 3..15 a ramp to the
+// white ink. The pictures are opaque: the scene draws them as plates over its background.
+constexpr int kGround = 0, kEdge = 1, kPanel = 2, kInkFirst = 3, kInkLast = 15;
+constexpr uint32_t kInk = 0xF8F8F8;
 
-void SetPalette(Picture& p, uint32_t edge, uint32_t panel, uint32_t ink) {
-  for (uint32_t& c : p.palette) c = 0;
-  p.palette[0] = kKeyColour;
+void SetPalette(Picture& p, uint32_t edge, uint32_t panel, uint32_t ink = kInk) {
+  for (uint32_t& c : p.palette) c = 0x808080;
+  p.palette[kGround] = 0x101828;
   p.palette[kEdge] = edge;
   p.palette[kPanel] = panel;
   for (int i = kInkFirst; i <= kInkLast; ++i) {
@@ -72,21 +74,21 @@ void Lines(Picture& p, const std::vector<std::string>& lines, float size) {
 }
 
 void Title(const PictureSpec&, Picture& p) {
-  SetPalette(p, 0x102060, 0x2040B0, 0xFFF060);
-  Clear(p, 0);
+  SetPalette(p, 0x102060, 0x2040B0);
+  Clear(p, kGround);
   Panel(p, 2);
   Lines(p, {"HOW TO PLAY"}, p.height * 0.6f);
 }
 
 void Subtitle(const PictureSpec&, Picture& p) {
-  SetPalette(p, 0x601040, 0xB02070, 0xFFFFFF);
-  Clear(p, 0);
+  SetPalette(p, 0x601040, 0xB02070);
+  Clear(p, kGround);
   Panel(p, 6);
   Lines(p, {"STEP TO THE BEAT"}, p.height * 0.42f);
 }
 
 void Tile(const PictureSpec&, Picture& p) {
-  SetPalette(p, 0x183050, 0x20406A, 0x3A6A9A);
+  SetPalette(p, 0x183050, 0x20406A);
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
       const bool dark = ((x / (p.width / 2)) + (y / (p.height / 2))) % 2 != 0;
@@ -100,14 +102,17 @@ void Tile(const PictureSpec&, Picture& p) {
       const float dx = std::fabs(x + 0.5f - cx), dy = y + 0.5f - cy;
       const bool head = dy > -s && dy < 0 && dx < (dy + s);
       const bool stem = dy >= 0 && dy < s && dx < s * 0.35f;
-      if (head || stem) p.At(x, y) = static_cast<uint8_t>(kInkFirst + 4);
+      if (head || stem) p.At(x, y) = static_cast<uint8_t>(kInkFirst + 3);
+      // Its outline in the ink.
+      const bool edge = (head && dx > (dy + s) - 1.5f) || (stem && dx > s * 0.35f - 1.5f);
+      if (edge) p.At(x, y) = kInkLast;
     }
   }
 }
 
 void Instruction(Picture& p, const std::vector<std::string>& lines) {
-  SetPalette(p, 0x0A1830, 0x183870, 0xFFFFFF);
-  Clear(p, 0);
+  SetPalette(p, 0x0A1830, 0x183870);
+  Clear(p, kGround);
   Panel(p, 1);
   Lines(p, lines, p.height * 0.3f);
 }
@@ -124,20 +129,20 @@ void Inst3(const PictureSpec&, Picture& p) {
   Instruction(p, {"Two arrows at once?", "Jump onto both!"});
 }
 void Inst4(const PictureSpec&, Picture& p) {
-  SetPalette(p, 0x402000, 0x905000, 0xFFF080);
-  Clear(p, 0);
+  SetPalette(p, 0x402000, 0x905000);
+  Clear(p, kGround);
   Lines(p, {"PERFECT!"}, p.height * 0.6f);
 }
 void Inst5(const PictureSpec&, Picture& p) {
-  SetPalette(p, 0x003020, 0x007050, 0xA0FFD0);
-  Clear(p, 0);
+  SetPalette(p, 0x003020, 0x007050);
+  Clear(p, kGround);
   Lines(p, {"GREAT!"}, p.height * 0.6f);
 }
 
 // A speech bubble whose tail points down at the panel.
 void Bubble(const PictureSpec&, Picture& p) {
-  SetPalette(p, 0x305070, 0xF0F4FF, 0x203050);
-  Clear(p, 0);
+  SetPalette(p, 0x305070, 0x8090B0);
+  Clear(p, kGround);
   const float cx = p.width / 2.0f, cy = p.height * 0.42f;
   const float rx = p.width * 0.46f, ry = p.height * 0.38f;
   for (int y = 0; y < p.height; ++y) {
