@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "gameplay/stage/dancer_math.h"
+
 const int kDancerBoneParent[kDancerBoneCount] = {-1, 0, 1, 2,  2,  4, 5,  2,
                                                  7,  8, 0, 10, 11, 0, 13, 14};
 
@@ -46,28 +48,7 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 
-struct V3 {
-  float x, y, z;
-};
-V3 operator+(V3 a, V3 b) {
-  return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-V3 operator-(V3 a, V3 b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-V3 operator*(V3 a, float s) {
-  return {a.x * s, a.y * s, a.z * s};
-}
-float Dot(V3 a, V3 b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-V3 Cross(V3 a, V3 b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-V3 Normalize(V3 a) {
-  float l = std::sqrt(Dot(a, a));
-  return l > 1e-6f ? a * (1.0f / l) : V3{0.0f, 1.0f, 0.0f};
-}
+using namespace dancer_math;
 
 constexpr int kFaceGroup = -1;
 

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "gameplay/stage/dancer_figure.h"
+#include "gameplay/stage/dancer_math.h"
 
 const uint8_t kEightSetOrder[8][kEightSetCount] = {
     {3, 1, 0, 2, 4, 5, 6, 8}, {8, 6, 5, 1, 0, 3, 2, 4}, {1, 2, 4, 8, 6, 3, 5, 0},
@@ -393,31 +394,7 @@ void Mirror(Spec& s) {
 
 // ---- poses and bones ----
 
-struct V3 {
-  float x, y, z;
-};
-V3 operator+(V3 a, V3 b) {
-  return {a.x + b.x, a.y + b.y, a.z + b.z};
-}
-V3 operator-(V3 a, V3 b) {
-  return {a.x - b.x, a.y - b.y, a.z - b.z};
-}
-V3 operator*(V3 a, float s) {
-  return {a.x * s, a.y * s, a.z * s};
-}
-float Dot(V3 a, V3 b) {
-  return a.x * b.x + a.y * b.y + a.z * b.z;
-}
-V3 Cross(V3 a, V3 b) {
-  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-float Length(V3 a) {
-  return std::sqrt(Dot(a, a));
-}
-V3 Normalize(V3 a, V3 fallback) {
-  float l = Length(a);
-  return l > 1e-5f ? a * (1.0f / l) : fallback;
-}
+using namespace dancer_math;
 
 // Columns are the bone's axes in the figure's space: p' = M p.
 struct M3 {
