@@ -118,7 +118,7 @@ BENCHMARK(BM_PlayScreenFrame2D)->Unit(benchmark::kMillisecond);
 // benchmark) dancing under the stage lights and camera, behind the same 2D frame.
 void BM_PlayScreenFrameWithDancers(benchmark::State& state) {
   SetUpGraphics();
-  static MainState mainState{};
+  MainState& mainState = *GetMainState();
   static bool loaded = false;
   if (!loaded) {
     loaded = true;
@@ -127,7 +127,6 @@ void BM_PlayScreenFrameWithDancers(benchmark::State& state) {
     std::error_code ec;
     fs::current_path(fs::read_symlink("/proc/self/exe").parent_path() / "demo", ec);
     OpenDataArchive();
-    gamePointers.mainState = &mainState;
     LoadCharacterDlls();
     for (int p = 0; p < 2; ++p) {
       playerRecords[p].settings.style = kStyleSingle;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "gameplay/play/play_links.h"
@@ -10,6 +11,7 @@
 #include "gameplay/stage/dancer_motions.h"
 #include "gameplay/stage/dancers.h"
 #include "gameplay/stage/stage_links.h"
+#include "runtime/draw/packet_builders.h"
 #include "runtime/entry/game_state.h"
 #include "vrgl/graphic_fixture.h"
 
@@ -43,8 +45,12 @@ class AttractSceneTest : public graphictest::GraphicTest {
     loadJobs.clear();
     playLinks.PushStepFlagsHistory = RecordFlash;
     stageLinks.RunLoadJob = RecordLoadJob;
-    mainState = {};
-    gamePointers.mainState = &mainState;
+    ResetGameStateRecords();
+    // A frame's packet buffer and ordering table for the scene's screen-clear packet.
+    packets.assign(1 << 18, 0);
+    std::memset(table, 0, sizeof table);
+    PacketCursor = packets.data();
+    CurrentOrderingTable = table;
     LoadCharacterDlls();
     playerRecords[0].dancer = 4;
     playerRecords[1].dancer = 9;
@@ -55,7 +61,9 @@ class AttractSceneTest : public graphictest::GraphicTest {
     ResetPlayLinks();
     ResetStageLinks();
     ResetDancerState();
-    gamePointers.mainState = nullptr;
+    PacketCursor = nullptr;
+    CurrentOrderingTable = nullptr;
+    ResetGameStateRecords();
     GraphicTest::TearDown();
   }
   // One frame as the attract machine runs it; the scene's result.
@@ -74,7 +82,9 @@ class AttractSceneTest : public graphictest::GraphicTest {
   }
 
   AttractScene scene;
-  MainState mainState{};
+  MainState& mainState = *GetMainState();
+  std::vector<uint8_t> packets;
+  GsOT_TAG table[kOrderingTableEntries];
   int frames = 0;
 };
 
@@ -133,7 +143,8 @@ TEST_F(AttractSceneTest, TheCameraMoverGoesFromWhereItIsToItsTarget) {
 
 TEST_F(AttractSceneTest, TheTimelineRunsItsStepsOnTimeAndEnds) {
   RunTo(1);
-  EXPECT_EQ(scene.sprites[0].enabled, 1);  // the tiled background and the label at once
+  EXPECT_NE(getaddr(&table[31]), nullptr);  // the screen-clear packet, at the back
+  EXPECT_EQ(scene.sprites[0].enabled, 1);   // the tiled background and the label at once
   EXPECT_EQ(scene.sprites[2].enabled, 1);
   RunTo(50);
   EXPECT_EQ(scene.sprites[3].enabled, 0);

@@ -35,8 +35,7 @@ class DanceStageTest : public graphictest::GraphicTest {
     ResetPlayLinks();
     playLinks.SystemDataByte = OptionByte;
     optionByte = 1;  // background effects off unless a case turns them on
-    mainState = {};
-    gamePointers.mainState = &mainState;
+    ResetGameStateRecords();
     for (PlayerRecord& p : playerRecords) {
       p.settings.style = kStyleSingle;
       p.life = 500;
@@ -46,10 +45,10 @@ class DanceStageTest : public graphictest::GraphicTest {
     ReleaseDancerPair();
     ResetPlayLinks();
     ResetDancerState();
-    gamePointers.mainState = nullptr;
+    ResetGameStateRecords();
     GraphicTest::TearDown();
   }
-  MainState mainState{};
+  MainState& mainState = *GetMainState();
 };
 
 TEST_F(DanceStageTest, TwoPlayersStandApartAndOneStandsInTheMiddle) {

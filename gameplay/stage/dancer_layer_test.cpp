@@ -34,15 +34,14 @@ class DancerLayerTest : public graphictest::GraphicTest {
     ResetDancerState();
     ResetDancerLayer();
     ResetPlayerRecords();
-    mainState = {};
-    gamePointers.mainState = &mainState;
+    ResetGameStateRecords();
     LoadCharacterDlls();
   }
   void TearDown() override {
     ReleaseDancerPair();
     ResetDancerState();
     ResetDataArchives();
-    gamePointers.mainState = nullptr;
+    ResetGameStateRecords();
     GraphicTest::TearDown();
   }
   // One frame of the stage dancers, as the frame tick frees the lights after it.
@@ -60,7 +59,7 @@ class DancerLayerTest : public graphictest::GraphicTest {
   }
 
   testsupport::TempDir dir;
-  MainState mainState{};
+  MainState& mainState = *GetMainState();
 };
 
 TEST_F(DancerLayerTest, TempoFactorAndItsLimits) {

@@ -32,13 +32,12 @@ class DancersTest : public testsupport::HeadlessTest {
     ResetDancerState();
     ResetMusicDatabase();
     ResetFileServices();
-    mainState = {};
-    gamePointers.mainState = &mainState;
+    ResetGameStateRecords();
   }
   void TearDown() override {
     ResetDancerState();
     ResetDataArchives();
-    gamePointers.mainState = nullptr;
+    ResetGameStateRecords();
     HeadlessTest::TearDown();
   }
   // A high-score file for built-in song i with the given grade on chart `chart`.
@@ -70,7 +69,7 @@ class DancersTest : public testsupport::HeadlessTest {
   }
 
   TempDir dir;
-  MainState mainState{};
+  MainState& mainState = *GetMainState();
 };
 
 TEST_F(DancersTest, FreshInstallHasSixteenDancersAndEarnsNone) {

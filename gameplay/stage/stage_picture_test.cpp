@@ -2,6 +2,7 @@
 // on the headless host and written as PNG into the build folder (stage_pictures/) for a look.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "gameplay/stage/dancers.h"
 #include "gameplay/stage/stage_camera.h"
 #include "platform/host/media_files.h"
+#include "runtime/draw/packet_builders.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/songs/data_archive.h"
 #include "vrgl/graphic_fixture.h"
@@ -34,8 +36,12 @@ class StagePicture : public graphictest::GraphicTest {
     ResetPlayerRecords();
     ResetSessionGlobals();
     ResetPlayModeFlags();
-    mainState = {};
-    gamePointers.mainState = &mainState;
+    ResetGameStateRecords();
+    // A frame's packet buffer and ordering table for the scene's screen-clear packet.
+    packets.assign(1 << 18, 0);
+    std::memset(table, 0, sizeof table);
+    PacketCursor = packets.data();
+    CurrentOrderingTable = table;
     previous = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(PENDARO_BINARY_DIR) / "demo");
     ASSERT_TRUE(OpenDataArchive());
@@ -44,7 +50,9 @@ class StagePicture : public graphictest::GraphicTest {
   }
   void TearDown() override {
     ReleaseDancerPair();
-    gamePointers.mainState = nullptr;
+    PacketCursor = nullptr;
+    CurrentOrderingTable = nullptr;
+    ResetGameStateRecords();
     ResetDancerState();
     ResetDataArchives();
     std::filesystem::current_path(previous);
@@ -73,7 +81,9 @@ class StagePicture : public graphictest::GraphicTest {
                    960);
   }
 
-  MainState mainState{};
+  MainState& mainState = *GetMainState();
+  std::vector<uint8_t> packets;
+  GsOT_TAG table[kOrderingTableEntries];
   std::vector<uint32_t> sheet;
   std::filesystem::path previous;
 };
