@@ -11,6 +11,7 @@
 #include "tools/datakit/demo_pack_data.h"
 #include "tools/datakit/music_encode.h"
 #include "tools/datakit/music_synth.h"
+#include "tools/datakit/paint_backgrounds.h"
 #include "tools/datakit/system_images.h"
 #include "tools/datakit/voice_clips.h"
 
@@ -69,6 +70,9 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
              MakeBgScript(MakeSongPlan(kGenericScriptPlanBase + k)));
   }
   for (ImageEntry& image : MakeSystemImages()) {
+    data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));
+  }
+  for (ImageEntry& image : MakeBackgroundImages()) {
     data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));
   }
   std::vector<SoundEntry> sounds = DemoSounds();
