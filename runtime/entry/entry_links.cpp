@@ -10,6 +10,7 @@
 #include "pc_psx/vram.h"
 #include "platform/windows.h"
 #include "runtime/draw/packet_builders.h"
+#include "runtime/draw/sprite_layers.h"
 #include "runtime/entry/boot_images.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/graphics_startup.h"
@@ -157,6 +158,11 @@ void DrawKeyHelp() {
   EnableKeyHelpOverlay();
 }
 
+// Sprite layers.
+void ClearDeferredSprites() {
+  ResetDeferredPrims();
+}
+
 // The system save record and its pad mapping.
 void SetSystemDataDefaults() {
   ::SetSystemDataDefaults();
@@ -171,11 +177,9 @@ void ClearPadVibration() {
   ClearVibration();
 }
 
-// Modules not part of the build yet: the sprite layers, the debug text row, the fonts, the
-// overlay executive, the main game mode, the VRAM upload queue, the load jobs and the dancer
-// plug-ins. Each call leaves its state as a fresh run has it, so start-up and the frame loop
-// run through.
-void ClearDeferredSprites() {}
+// Modules not part of the build yet: the debug text row, the fonts, the overlay executive, the
+// main game mode, the VRAM upload queue, the load jobs and the dancer plug-ins. Each call leaves
+// its state as a fresh run has it, so start-up and the frame loop run through.
 void SetupDebugTextRow() {}
 void LoadScaledFont() {}
 void LoadPcFont() {}
@@ -186,7 +190,10 @@ int RunOverlayFrame() {
 }
 void EnterMainGameMode() {}
 void StepMainGameMode() {}
-void ServiceVramUploads() {}
+// The upload service's first step, the deferred sprites; the queue itself is not built yet.
+void ServiceVramUploads() {
+  FlushDeferredPrims();
+}
 bool DisplayModeChangeRequested() {
   return false;
 }
