@@ -36,10 +36,6 @@ constexpr ImageDescriptor MakeSongPicture(uint8_t cellWidth, uint8_t cellHeight)
 constexpr ImageDescriptor kSongPictures[4] = {MakeSongPicture(0, 0), MakeSongPicture(160, 120),
                                               MakeSongPicture(64, 0), MakeSongPicture(0, 40)};
 
-constexpr const char* kSetNames[kBgSetCount] = {"####", "boss", "dpop", "dsad", "feve", "ligh",
-                                                "mero", "bexo", "rapp", "riot", "toys", "qatt",
-                                                "qdis", "qhip", "qiiz", "qpar", "qpop", "qsam"};
-
 struct BgAnimPlayer {
   bool current;
   uint8_t script[kBgScriptBytes];
@@ -266,7 +262,7 @@ void DrawBgAnimStep(int step, int32_t brightness) {
 
 const char* BgSetName(int index) {
   if (index == -1) index = sessionGlobals.bgSet;
-  return index >= 0 && index < kBgSetCount ? kSetNames[index] : nullptr;
+  return index >= 0 && index < kBgSetCount ? kBgSetNames[index] : nullptr;
 }
 
 void MakeWhitePalette(const RECT* source, const RECT* destination) {

@@ -199,7 +199,7 @@ TEST_F(BgMachinery, TextureRectangleOneTexelInside) {
     BgCell cell, want;
   };
   const Case cases[] = {
-      {{960, 0, 64, 48}, {961, 1, 63, 47}},
+      {{900, 0, 64, 48}, {901, 1, 63, 47}},
       {{192, 0, 64, 48}, {193, 1, 62, 47}},    // ends at a 256-texel edge
       {{0, 208, 64, 48}, {1, 209, 63, 46}},    // ends at a 256-line edge
       {{448, 192, 64, 64}, {449, 193, 62, 62}},

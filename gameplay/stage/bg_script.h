@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "gameplay/stage/bg_sets.h"
+
 constexpr int kBgScriptBytes = 5120;
 constexpr int kBgScriptSetOffset = 6;     // unsigned 16-bit set number
 constexpr int kBgScriptCountOffset = 8;   // signed 32-bit step count d
@@ -15,7 +17,6 @@ constexpr int kBgStepBytes = 32;
 constexpr int kBgMaxSteps = (kBgScriptBytes - kBgScriptTimesOffset) / (4 + kBgStepBytes);
 static_assert(kBgMaxSteps == 141);
 
-constexpr int kBgSetCount = 18;
 constexpr int kBgRefCount = 4;
 constexpr int kBgImageSlots = 16;
 

@@ -33,11 +33,10 @@ struct SetPictures {
 
 SetPictures PicturesOf(int set) {
   SetPictures p;
-  const std::vector<int> indexes = BackgroundSetPictures(set);
-  for (size_t slot = 0; slot < indexes.size(); ++slot) {
-    const int s = static_cast<int>(slot);
-    p.frames.push_back(BackgroundFrameCount(indexes[slot]));
-    switch (BackgroundPictureKind(indexes[slot])) {
+  for (int s = 0; s < BgSetPictureCount(set); ++s) {
+    const int index = BgSetPictureIndex(set, s);
+    p.frames.push_back(BackgroundFrameCount(index));
+    switch (BackgroundPictureKind(index)) {
       case BgPictureKind::Scene:
         p.wholes.insert(p.wholes.begin(), s);
         break;

@@ -73,9 +73,7 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
   for (ImageEntry& image : MakeSystemImages()) {
     data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));
   }
-  for (ImageEntry& image : MakeBackgroundImages()) {
-    data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));
-  }
+  AddBackgroundPictures(data);
   std::vector<SoundEntry> sounds = DemoSounds();
   std::vector<Bytes> waves(sounds.size());
   std::string speaker = BuildSpeaker();

@@ -4,18 +4,16 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
 
 #include "gameplay/stage/bg_sets.h"
+#include "runtime/draw/texture_transfer.h"
 #include "runtime/draw/image_directory.h"
 #include "tools/datakit/bmp_writer.h"
 
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-constexpr const char* kSetNames[18] = {"####", "BOSS", "DPOP", "DSAD", "FEVE", "LIGH",
-                                       "MERO", "BEXO", "RAPP", "RIOT", "TOYS", "QATT",
-                                       "QDIS", "QHIP", "QIIZ", "QPAR", "QPOP", "QSAM"};
 
 // A set's colours from dark through two hues to its hottest, as 0xRRGGBB.
 struct Theme {
@@ -86,7 +84,7 @@ double SpriteShape(int kind, double u, double v, double t) {
     }
     case 1: {  // a ring that grows and fades, with a core
       const double radius = 0.15 + 0.7 * t;
-      return Gauss(r - radius, 0.11) * (1.0 - 0.55 * t) + 0.9 * Gauss(r, 0.16) * (1.0 - t);
+      return Gauss(r - radius, 0.11) * (1.0 - 0.3 * t) + 0.9 * Gauss(r, 0.16) * (1.0 - t);
     }
     case 2: {  // a spinning diamond with a bright rim
       const double c = std::cos(t * kPi / 2), s = std::sin(t * kPi / 2);
@@ -107,7 +105,7 @@ double SpriteShape(int kind, double u, double v, double t) {
       return Smooth(0.07, edge - r) * (0.4 + 0.6 * (1.0 - r));
     }
     case 5: {  // a pulsing orb with a sparkle
-      const double size = 0.35 + 0.3 * std::sin(2 * kPi * t);
+      const double size = 0.4 + 0.25 * std::sin(2 * kPi * t);
       const double cross = std::max(Gauss(u, 0.05) * Gauss(v, 0.7), Gauss(v, 0.05) * Gauss(u, 0.7));
       return std::max(Gauss(r, size), 0.8 * cross);
     }
@@ -210,17 +208,33 @@ struct PictureInfo {
 };
 
 bool InfoOf(int index, PictureInfo* info) {
-  if (index < kFirstBgPictureIndex || index > kLastBgPictureIndex) return false;
-  const auto& name = ImageNameTable[static_cast<size_t>(index)];
-  const int16_t slot = ImageDescriptorSlots[static_cast<size_t>(index)];
-  if (slot < 0) return false;
-  for (int set = 1; set < 18; ++set) {
-    if (std::memcmp(name.data() + 4, kSetNames[set], 4) == 0) {
-      *info = {set, name[0] - 'A', &ImageDescriptorDefaults[static_cast<size_t>(slot)]};
+  for (int set = 1; set < kBgSetCount; ++set) {
+    for (int slot = 0; slot < BgSetPictureCount(set); ++slot) {
+      if (BgSetPictureIndex(set, slot) != index) continue;
+      const int16_t d = ImageDescriptorSlots[static_cast<size_t>(index)];
+      if (d < 0) return false;
+      *info = {set, slot, &ImageDescriptorDefaults[static_cast<size_t>(d)]};
       return true;
     }
   }
   return false;
+}
+
+int IndexOfName(const std::string& name) {
+  for (int index = kFirstBgPictureIndex; index <= kLastBgPictureIndex; ++index) {
+    const auto& entry = ImageNameTable[static_cast<size_t>(index)];
+    if (name.size() <= entry.size() && std::equal(name.begin(), name.end(), entry.begin()) &&
+        (name.size() == entry.size() || entry[name.size()] == '\0')) {
+      return index;
+    }
+  }
+  return 0;
+}
+
+std::string NameOf(int index) {
+  const auto& entry = ImageNameTable[static_cast<size_t>(index)];
+  std::string name(entry.begin(), entry.end());
+  return name.substr(0, name.find('\0'));
 }
 
 uint8_t IndexOf(double intensity, bool opaque) {
@@ -229,25 +243,42 @@ uint8_t IndexOf(double intensity, bool opaque) {
   return static_cast<uint8_t>(1 + std::lround(i * 254));
 }
 
-}  // namespace
-
-int BackgroundFrameCount(int index) {
+// The painter of every background picture: the cells from the spec, the set from the name.
+void PaintBackground(const PictureSpec& spec, Picture& picture) {
   PictureInfo info;
-  if (!InfoOf(index, &info)) return 0;
-  const ImageDescriptor& d = *info.image;
-  const int cw = d.cellWidth != 0 ? std::min<int>(d.cellWidth, d.w) : d.w;
-  const int ch = d.cellHeight != 0 ? std::min<int>(d.cellHeight, d.h) : d.h;
-  return cw > 0 && ch > 0 ? (d.w / cw) * (d.h / ch) : 0;
+  if (!InfoOf(IndexOfName(spec.name), &info) || picture.bits != 8) return;
+  const int W = picture.width, H = picture.height;
+  const int cw = spec.cellWidth != 0 ? std::min(spec.cellWidth, W) : W;
+  const int ch = spec.cellHeight != 0 ? std::min(spec.cellHeight, H) : H;
+  if (cw <= 0 || ch <= 0) return;
+  const int columns = W / cw, rows = H / ch, frames = columns * rows;
+  const BgPictureKind kind = BackgroundPictureKind(IndexOfName(spec.name));
+  const int variety = info.set * 3 + info.slot;
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      const int col = x / cw, row = y / ch;
+      double value = 0;
+      if (kind == BgPictureKind::Scene) {
+        value = SceneShape(variety % 6, x + 0.5, y + 0.5);
+      } else if (col < columns && row < rows) {
+        const double t = static_cast<double>(row * columns + col) / frames;
+        const double lx = (x - col * cw + 0.5) / cw, ly = (y - row * ch + 0.5) / ch;
+        if (kind == BgPictureKind::Bands) {
+          value = BandShape(variety, lx, ly, t);
+        } else if (kind == BgPictureKind::Beams) {
+          value = BeamShape(variety, lx, ly, t);
+        } else {
+          value = SpriteShape(variety % 10, lx * 2 - 1, ly * 2 - 1, t);
+        }
+      }
+      picture.At(x, y) = IndexOf(value, kind == BgPictureKind::Scene);
+    }
+  }
+  const Palette theme = ThemePalette(kThemes[info.set]);
+  for (size_t i = 0; i < picture.palette.size(); ++i) picture.palette[i] = theme[i % theme.size()];
 }
 
-std::vector<int> BackgroundSetPictures(int set) {
-  std::vector<int> out;
-  for (int index = kFirstBgPictureIndex; index <= kLastBgPictureIndex; ++index) {
-    PictureInfo info;
-    if (InfoOf(index, &info) && info.set == set) out.push_back(index);
-  }
-  return out;
-}
+}  // namespace
 
 BgPictureKind BackgroundPictureKind(int index) {
   PictureInfo info;
@@ -259,49 +290,29 @@ BgPictureKind BackgroundPictureKind(int index) {
   return BgPictureKind::Sprites;
 }
 
-Bytes PaintBackgroundPicture(int index) {
+int BackgroundFrameCount(int index) {
   PictureInfo info;
-  if (!InfoOf(index, &info)) return {};
+  if (!InfoOf(index, &info)) return 0;
   const ImageDescriptor& d = *info.image;
-  const int W = d.w, H = d.h;
-  const int cw = d.cellWidth != 0 ? std::min<int>(d.cellWidth, W) : W;
-  const int ch = d.cellHeight != 0 ? std::min<int>(d.cellHeight, H) : H;
-  const int columns = W / cw, rows = H / ch, frames = columns * rows;
-  const BgPictureKind kind = BackgroundPictureKind(index);
-  const int variety = info.set * 3 + info.slot;
-  std::vector<uint8_t> pixels(static_cast<size_t>(W) * H, 0);
-  for (int y = 0; y < H; ++y) {
-    for (int x = 0; x < W; ++x) {
-      const int col = x / cw, row = y / ch;
-      if (kind != BgPictureKind::Scene && (col >= columns || row >= rows)) continue;
-      const double t = static_cast<double>(row * columns + col) / frames;
-      const double lx = (x - col * cw + 0.5) / cw, ly = (y - row * ch + 0.5) / ch;
-      double value;
-      switch (kind) {
-        case BgPictureKind::Scene:
-          value = SceneShape(variety % 6, x + 0.5, y + 0.5);
-          break;
-        case BgPictureKind::Bands:
-          value = BandShape(variety, lx, ly, t);
-          break;
-        case BgPictureKind::Beams:
-          value = BeamShape(variety, lx, ly, t);
-          break;
-        default:
-          value = SpriteShape(variety % 10, lx * 2 - 1, ly * 2 - 1, t);
-          break;
-      }
-      pixels[static_cast<size_t>(y) * W + x] = IndexOf(value, kind == BgPictureKind::Scene);
-    }
-  }
-  return MakeIndexedBmp(W, H, 8, ThemePalette(kThemes[info.set]), pixels);
+  const int cw = d.cellWidth != 0 ? std::min<int>(d.cellWidth, d.w) : d.w;
+  const int ch = d.cellHeight != 0 ? std::min<int>(d.cellHeight, d.h) : d.h;
+  return cw > 0 && ch > 0 ? (d.w / cw) * (d.h / ch) : 0;
 }
 
-std::vector<ImageEntry> MakeBackgroundImages() {
-  std::vector<ImageEntry> out;
-  for (int index = kFirstBgPictureIndex; index <= kLastBgPictureIndex; ++index) {
-    Bytes picture = PaintBackgroundPicture(index);
-    if (!picture.empty()) out.push_back({BgPictureEntry(index), std::move(picture)});
+void AddBackgroundPictures(ArchiveBuilder& archive) {
+  for (int set = 1; set < kBgSetCount; ++set) {
+    const TexTransList* list = BgSetTextureList(set);
+    std::vector<std::string> names;
+    for (int slot = 0; slot < BgSetPictureCount(set); ++slot) {
+      const int index = BgSetPictureIndex(set, slot);
+      if (index > 0) names.push_back(NameOf(index));
+    }
+    if (list != nullptr) AddListPictures(archive, *list, names);
   }
-  return out;
+}
+
+void RegisterPainters_backgrounds(PainterRegistry& registry) {
+  for (int index = kFirstBgPictureIndex; index <= kLastBgPictureIndex; ++index) {
+    registry.ByName(NameOf(index), PaintBackground);
+  }
 }

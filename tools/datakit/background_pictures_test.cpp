@@ -10,6 +10,7 @@
 #include "tools/datakit/bg_scripts.h"
 #include "tools/datakit/bmp_writer.h"
 #include "tools/datakit/chart_gen.h"
+#include "tools/datakit/demo_catalog.h"
 #include "tools/datakit/song_plan.h"
 
 namespace {
@@ -35,13 +36,13 @@ const ImageDescriptor& DescriptorOf(int index) {
 }  // namespace
 
 TEST(BackgroundPictures, EveryPictureIsAn8BitSheetOfItsDescriptor) {
-  const std::vector<ImageEntry> images = MakeBackgroundImages();
-  ASSERT_EQ(images.size(), static_cast<size_t>(kLastBgPictureIndex));
+  ArchiveBuilder archive(kDataArchiveEntries);
+  AddBackgroundPictures(archive);
+  ASSERT_TRUE(archive.Conflicts().empty());
   std::set<uint32_t> themes;
   for (int index = kFirstBgPictureIndex; index <= kLastBgPictureIndex; ++index) {
-    const ImageEntry& image = images[static_cast<size_t>(index - 1)];
-    ASSERT_EQ(image.entry, BgPictureEntry(index));
-    const Bytes& bmp = image.content;
+    ASSERT_TRUE(archive.IsSet(static_cast<uint32_t>(BgPictureEntry(index)))) << index;
+    const Bytes& bmp = archive.Get(static_cast<uint32_t>(BgPictureEntry(index)));
     const ImageDescriptor& d = DescriptorOf(index);
     ASSERT_EQ(I32(bmp, 18), d.w) << index;
     ASSERT_EQ(I32(bmp, 22), d.h) << index;
@@ -88,7 +89,10 @@ TEST(BackgroundScripts, GenericScriptsUseEveryLayerType) {
     ASSERT_GE(d, 2);
     ASSERT_LE(12 + 36 * d, kBgScriptBytes);
     EXPECT_EQ(I32(script, 12), 0);
-    const std::vector<int> pictures = BackgroundSetPictures(set);
+    std::vector<int> pictures;
+    for (int slot = 0; slot < BgSetPictureCount(set); ++slot) {
+      pictures.push_back(BgSetPictureIndex(set, slot));
+    }
     for (int32_t i = 0; i < d; ++i) {
       const size_t step = static_cast<size_t>(12 + 4 * d + 32 * i);
       for (int layer = 0; layer < 2; ++layer) {
