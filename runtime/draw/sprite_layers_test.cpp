@@ -110,12 +110,9 @@ TEST_F(SpriteLayerTest, BackgroundLayersDimWithTheBackground) {
     uint8_t option;
     int grey;
   } cases[] = {
-      {0, 0, 11, 200},
-      {0, 1, 11, 138},  // 25 + 4 x 11 = 69 percent
-      {1, 1, 11, 138},
-      {2, 1, 11, 200},
-      {1, 1, 20, 170},    // at most 15: 85 percent
-      {0, 1, 0xF0, 50},   // a negative option counts as 0: 25 percent
+      {0, 0, 11, 200},  {0, 1, 11, 138},                   // 25 + 4 x 11 = 69 percent
+      {1, 1, 11, 138},  {2, 1, 11, 200}, {1, 1, 20, 170},  // at most 15: 85 percent
+      {0, 1, 0xF0, 50},  // a negative option counts as 0: 25 percent
   };
   SetSystemDataDefaults();
   ASSERT_EQ(BackgroundDimOption(), 11);

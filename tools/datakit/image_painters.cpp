@@ -58,12 +58,24 @@ uint32_t Hsv(double hue, double s, double v) {
   double r = 0, g = 0, b = 0;
   int sector = static_cast<int>(hue / 60.0);
   switch (sector) {
-    case 0: r = c, g = x; break;
-    case 1: r = x, g = c; break;
-    case 2: g = c, b = x; break;
-    case 3: g = x, b = c; break;
-    case 4: r = x, b = c; break;
-    default: r = c, b = x; break;
+    case 0:
+      r = c, g = x;
+      break;
+    case 1:
+      r = x, g = c;
+      break;
+    case 2:
+      g = c, b = x;
+      break;
+    case 3:
+      g = x, b = c;
+      break;
+    case 4:
+      r = x, b = c;
+      break;
+    default:
+      r = c, b = x;
+      break;
   }
   auto channel = [m](double k) {
     return static_cast<uint32_t>(std::clamp(std::lround((k + m) * 255.0), 8L, 248L));
@@ -93,8 +105,8 @@ float FittingSize(const std::string& text, int room, float height) {
 }
 
 // Draws the text centred in the box with a one-texel shadow below and to the right.
-void Label(Picture& p, const PlateIndex& roles, int x, int y, int w, int h,
-           const std::string& text, float size) {
+void Label(Picture& p, const PlateIndex& roles, int x, int y, int w, int h, const std::string& text,
+           float size) {
   if (size <= 0) return;
   Canvas c(p.width, p.height);
   int width = KitFont().TextWidth(text, size);
@@ -125,8 +137,7 @@ void Gradient(Picture& p, const PlateIndex& roles, int x, int y, int w, int h) {
   }
 }
 
-void Border(Picture& p, const PlateIndex& roles, int x, int y, int w, int h, int light,
-            int dark) {
+void Border(Picture& p, const PlateIndex& roles, int x, int y, int w, int h, int light, int dark) {
   for (int i = 0; i < w; ++i) {
     p.At(x + i, y) = p.At(x + i, y + h - 1) = static_cast<uint8_t>(light);
     if (h > 4) p.At(x + i, y + 1) = p.At(x + i, y + h - 2) = static_cast<uint8_t>(dark);
@@ -155,7 +166,8 @@ Palette PlatePalette(const std::string& seed, int bits, int rows) {
     int steps = roles.rampLast - roles.rampFirst;
     for (int k = 0; k <= steps; ++k) {
       double t = static_cast<double>(k) / steps;
-      row[static_cast<size_t>(roles.rampFirst + k)] = Hsv(h + 20 * t, 0.45 + 0.3 * t, 0.95 - 0.55 * t);
+      row[static_cast<size_t>(roles.rampFirst + k)] =
+          Hsv(h + 20 * t, 0.45 + 0.3 * t, 0.95 - 0.55 * t);
     }
     row[static_cast<size_t>(roles.shadow)] = Hsv(h, 0.5, 0.12);
     row[static_cast<size_t>(roles.borderDark)] = Hsv(h, 0.7, 0.25);
@@ -178,8 +190,8 @@ void PaintPlate(const PictureSpec& spec, Picture& p) {
     if (p.width >= 3 && p.height >= 3) {
       Border(p, roles, 0, 0, p.width, p.height, roles.borderLight, roles.borderDark);
     }
-    std::string detail = std::to_string(p.width) + "x" + std::to_string(p.height) + " " +
-                         DepthText(p.bits);
+    std::string detail =
+        std::to_string(p.width) + "x" + std::to_string(p.height) + " " + DepthText(p.bits);
     bool twoLines = p.height >= 40;
     int nameBox = twoLines ? p.height * 2 / 3 : p.height;
     float size = FittingSize(name, p.width - 8, std::min(nameBox * 0.6f, 72.0f));

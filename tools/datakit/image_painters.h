@@ -33,7 +33,7 @@
 struct TexTransList;
 
 struct PictureSpec {
-  std::string name;   // directory name ("GAMEN_25"), or empty for a list image without one
+  std::string name;    // directory name ("GAMEN_25"), or empty for a list image without one
   int32_t entry = -1;  // data.bin entry, -1 when the picture is not placed in one
   int width = 0;       // texels
   int height = 0;

@@ -11,8 +11,8 @@
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/sprite_layers.h"
-#include "runtime/entry/game_state.h"
 #include "runtime/draw/texture_transfer.h"
+#include "runtime/entry/game_state.h"
 
 namespace {
 
@@ -178,7 +178,8 @@ TEST_F(ListPictures, DirectoryPicturesLoadWhereTheDirectorySays) {
     FreeVramBlocks();
     ASSERT_EQ(TexTransSub2(&holder), 1);
     int mode = spec.bits == 4 ? 0 : 1;
-    uint16_t tpage = static_cast<uint16_t>((mode << 7) | (spec.vramX / 64) | ((spec.vramY / 256) << 4));
+    uint16_t tpage =
+        static_cast<uint16_t>((mode << 7) | (spec.vramX / 64) | ((spec.vramY / 256) << 4));
     uint8_t u = static_cast<uint8_t>((spec.vramX % 64) << (2 - mode));
     uint8_t v = static_cast<uint8_t>(spec.vramY % 256);
     TexturePage* page = TexturePageFor(tpage, u, v);
@@ -266,7 +267,8 @@ class KitScreen : public ListPictures {
   uint32_t At(int sx, int sy) const {
     // Screen (sx, sy) of the 320x240 screen is a 2x2 block of the 640x480 frame.
     const std::vector<uint32_t>& f = headless->LastFrame();
-    return f[static_cast<size_t>(2 * (sy + 120) + 1) * 640 + static_cast<size_t>(2 * (sx + 160) + 1)] &
+    return f[static_cast<size_t>(2 * (sy + 120) + 1) * 640 +
+             static_cast<size_t>(2 * (sx + 160) + 1)] &
            0xFFFFFFu;
   }
 };
@@ -363,14 +365,7 @@ TEST_F(KitScreen, PicturesDrawnThroughTheLayersShowTheirTexels) {
   CurrentOrderingTable = ot;
   ClearOTagR(ot, 32);
   for (int layer : {0, 2, 3}) SpriteLayerDraw(layer);
-  DISPENV disp;
-  SetDefDispEnv(&disp, 0, 0, 320, 240);
-  PutDispEnv(&disp);
-  DRAWENV env;
-  SetDefDrawEnv(&env, 0, 0, 320, 240);
-  env.ofs[0] = 160;
-  env.ofs[1] = 120;
-  DrawOTagEnv(&ot[31], &env);
+  DrawOrderingTable320(&ot[31]);
   ASSERT_TRUE(vrgl_graphic.Render());
   ASSERT_EQ(headless->LastFrameWidth(), 640);
   EXPECT_TRUE(headless->WriteLastFramePng(std::string(DATAKIT_DEMO_DIR) + "/../kit_screen.png"));
