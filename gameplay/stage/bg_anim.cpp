@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/stage/bg_layers.h"
 #include "gameplay/stage/bg_machinery.h"
@@ -13,10 +12,10 @@
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/sprite_layers.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/saves/system_data.h"
 
 namespace {
 
-constexpr int kOptionBgEffects = 116;  // system option byte: 0 on, 1 off
 constexpr int kStillSlot = 10;         // image "k" of a set
 
 // The song's own picture as the stage load places it, cut four ways.
@@ -52,9 +51,9 @@ const ImageDescriptor* ImageAt(int slot) {
   return image != nullptr ? image : FallbackFor(slot & 15);
 }
 
+// BG EFFECTS off (the load job copies the option for its texture list too), or the demo.
 bool BackgroundOff() {
-  return sessionGlobals.scene == kSceneAttractPlay ||
-         playLinks.SystemDataByte(kOptionBgEffects) != 0;
+  return sessionGlobals.scene == kSceneAttractPlay || GetOptionByte(kOptBgEffects) != 0;
 }
 
 // The song's picture (or slot "k" where a set has one) on layer 0, still.
@@ -267,6 +266,7 @@ const char* BgSetName(int index) {
 
 void MakeWhitePalette(const RECT* source, const RECT* destination) {
   constexpr int kMaxEntries = 256;
+  constexpr uint16_t kVramKeyReadBack = 0x7C1F;
   if (source == nullptr || destination == nullptr) return;
   const int entries = source->w * source->h;
   if (source->w <= 0 || source->h <= 0 || entries > kMaxEntries) return;
@@ -277,7 +277,9 @@ void MakeWhitePalette(const RECT* source, const RECT* destination) {
   uint16_t colours[kMaxEntries] = {};
   StoreImage(source, colours);
   for (int i = 0; i < entries; ++i) {
-    if (colours[i] != 0) colours[i] = 0xFFFF;
+    // A transparent entry is kept: VRAM holds it as the colour key, which reads back as 0x7C1F
+    // (with the block's semi-transparency bit on top).
+    if (colours[i] != 0 && (colours[i] & 0x7FFF) != kVramKeyReadBack) colours[i] = 0xFFFF;
   }
   LoadImage(destination, colours, 0);
 }
