@@ -109,15 +109,14 @@ Bytes MakeBgScript(const SongPlan& plan) {
     lb.curve2Rate = 8;
     lb.look = static_cast<uint8_t>((n % 4 == 0 ? 0 : 2 + n % 4) << 4);
     if (b == 18 || b == 19) {
-      // Zoom between the natural size and five times it, once a beat.
-      lb.curve1Flags = 0x42;
-      lb.curve1Rate = 64;
+      // The wall gathers from the centre, stands whole after a bar and opens out.
+      lb.curve1Rate = 4;
     } else if (b >= 20 && b <= 22) {
-      lb.curve1Rate = 64;  // the gaps pulse once a beat
-    } else if (b == 17 || b == 23) {
+      lb.curve1Rate = 64;  // the gaps open and close once a beat
+    } else if (b == 23) {
       lb.curve1Rate = 16;  // one sweep a bar
-    } else if (b == 32 || b == 33 || b == 34 || b == 40) {
-      lb.slots = 0x44;  // a wallpaper or mirrored wall of the front's cells
+    } else if (b == 17 || b == 32 || b == 33 || b == 34 || b == 40) {
+      lb.slots = 0x44;  // a spiral, wallpaper or mirrored wall of the front's cells
       lb.curve1Rate = 16;
     }
     if (b == 37 || b == 38) lb.look &= 0x0F;  // the player picks the colours
