@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int kStillSlot = 10;         // image "k" of a set
+constexpr int kStillSlot = 10;  // image "k" of a set
 
 // The song's own picture as the stage load places it, cut four ways.
 constexpr ImageDescriptor MakeSongPicture(uint8_t cellWidth, uint8_t cellHeight) {
@@ -80,8 +80,8 @@ struct ColourPair {
   Rgb5 a, b;
 };
 // Colour modes 6..11, and the three pairs mode 12 cycles through.
-constexpr ColourPair kModePairs[6] = {{kRed, kYellow},  {kYellow, kDarkGreen}, {kRed, kBlue},
-                                      {kMagenta, kYellow}, {kBlue, kLightBlue}, {kBlue, kLime}};
+constexpr ColourPair kModePairs[6] = {{kRed, kYellow},     {kYellow, kDarkGreen}, {kRed, kBlue},
+                                      {kMagenta, kYellow}, {kBlue, kLightBlue},   {kBlue, kLime}};
 constexpr ColourPair kCyclePairs[3] = {{kBlue, kRed}, {kRed, kYellow}, {kYellow, kBlue}};
 
 int32_t Blend(int32_t a, int32_t b, int32_t f, int32_t V) {

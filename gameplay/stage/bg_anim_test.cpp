@@ -79,8 +79,8 @@ TEST_F(BgAnim, SetFromTheScriptOrFromTheFrameClock) {
     uint16_t clock;
     int want;
   };
-  const Case cases[] = {{5, 0, 5},     {23, 7, 5},     {0, 0, 1},   {0, 16, 17},
-                        {18, 17, 1},   {0, 33, 17},    {36, 9029, 3}, {0xFFFF, 0, 15}};
+  const Case cases[] = {{5, 0, 5},   {23, 7, 5},  {0, 0, 1},     {0, 16, 17},
+                        {18, 17, 1}, {0, 33, 17}, {36, 9029, 3}, {0xFFFF, 0, 15}};
   for (const Case& c : cases) {
     GetMainState()->frameClock = c.clock;
     ScriptBuilder b = OneStep(1);
@@ -145,11 +145,10 @@ TEST_F(BgAnim, StepClocksRestartWhenTheStepChanges) {
     int32_t pos, stepStart, frameStart;
   };
   const Case cases[] = {
-      {100, 100, 100, 0, 100},      // the first frame starts the clocks
-      {2000, 105, 2000, 0, 100},    // the same step keeps them
-      {5000, 120, 5000, 4096, 120}, // the next step restarts them
-      {6000, 130, 6000, 4096, 120},
-      {9000, 140, 808, 0, 140},     // the loop wraps into step 0
+      {100, 100, 100, 0, 100},                                 // the first frame starts the clocks
+      {2000, 105, 2000, 0, 100},                               // the same step keeps them
+      {5000, 120, 5000, 4096, 120},                            // the next step restarts them
+      {6000, 130, 6000, 4096, 120}, {9000, 140, 808, 0, 140},  // the loop wraps into step 0
   };
   for (const Case& c : cases) {
     Frame(c.position, c.flow);

@@ -132,17 +132,6 @@ void BuildBgGrid(const BgLayerJob& job) {
   out.Finish();
 }
 
-namespace {
-
-// A distance travelled to and fro over a range.
-int32_t Bounce(int32_t d, int32_t range) {
-  if (range <= 0) return 0;
-  const int32_t m = d % range;
-  return (d / range) % 2 == 0 ? m : range - m;
-}
-
-}  // namespace
-
 void BuildBgSprites(const BgLayerJob& job) {
   BgQuadWriter out(job);
   const BgCell first = BgCellGrid(job.images[0], BgSlotFrame(job, 0, 0), nullptr, nullptr);
@@ -155,8 +144,8 @@ void BuildBgSprites(const BgLayerJob& job) {
   for (int32_t i = n - 1; i >= 0; --i) {
     int32_t x, y;
     if (job.type == 4) {
-      x = Bounce(BgMul((3 * i & 15) + 7, T) >> 7, 322 - w);
-      y = Bounce(BgMul(19 - (i & 15), T) >> 7, 242 - h);
+      x = BgBounce(BgMul((3 * i & 15) + 7, T) >> 7, 322 - w);
+      y = BgBounce(BgMul(19 - (i & 15), T) >> 7, 242 - h);
     } else {
       const bool odd = (i & 1) != 0;
       const int32_t driftX = odd ? BgMul(i % 11 + 10, T) >> 7 : 0;

@@ -12,17 +12,17 @@ struct ImageDescriptor;
 
 // One layer of the current step, as the player hands it to a builder.
 struct BgLayerJob {
-  int layer;      // sprite layer 0 or 1
-  uint8_t type;   // the layer type byte
-  int32_t S;      // curve 1
-  int32_t V;      // colour value
-  int blend;      // -1 opaque, else the semi-transparency rate
-  int colourMode; // look bits 4-7: mode 15 lets some types colour their own quads
-  BgImageRef refs[kBgRefCount];                 // slot k's reference
-  const ImageDescriptor* images[kBgRefCount];   // slot k's picture
+  int layer;                     // sprite layer 0 or 1
+  uint8_t type;                  // the layer type byte
+  int32_t S;                     // curve 1
+  int32_t V;                     // colour value
+  int blend;                     // -1 opaque, else the semi-transparency rate
+  int colourMode;                // look bits 4-7: mode 15 lets some types colour their own quads
+  BgImageRef refs[kBgRefCount];  // slot k's reference
+  const ImageDescriptor* images[kBgRefCount];  // slot k's picture
 };
 
-// FI(k, a) of a job.
+// The frame slot k shows for the per-quad number a.
 inline int32_t BgSlotFrame(const BgLayerJob& job, int slot, int32_t a) {
   return BgFrameIndex(job.refs[slot & 3], a);
 }
@@ -39,17 +39,17 @@ inline int BgSelectedSlot(const BgLayerJob& job) {
 void BuildBgLayer(const BgLayerJob& job);
 
 // Builders by group, each given a job of its own types.
-void BuildBgGrid(const BgLayerJob& job);          // 1, 2, 3
-void BuildBgSprites(const BgLayerJob& job);       // 4, 5
-void BuildBgFlyers(const BgLayerJob& job);        // 6, 7, 8, 9
-void BuildBgField(const BgLayerJob& job);         // 10 .. 16
-void BuildBgSpiral(const BgLayerJob& job);        // 17
-void BuildBgZoomWall(const BgLayerJob& job);      // 18, 19
-void BuildBgPulseWall(const BgLayerJob& job);     // 20, 21, 22, 39, 40
-void BuildBgPullDown(const BgLayerJob& job);      // 23
-void BuildBgWaveGrid(const BgLayerJob& job);      // 24 .. 31
-void BuildBgWallpaper(const BgLayerJob& job);     // 32, 33, 34
-void BuildBgLayoutLayer(const BgLayerJob& job);   // 35, 36, 37, 38, 41, 255
+void BuildBgGrid(const BgLayerJob& job);         // 1, 2, 3
+void BuildBgSprites(const BgLayerJob& job);      // 4, 5
+void BuildBgFlyers(const BgLayerJob& job);       // 6, 7, 8, 9
+void BuildBgField(const BgLayerJob& job);        // 10 .. 16
+void BuildBgSpiral(const BgLayerJob& job);       // 17
+void BuildBgZoomWall(const BgLayerJob& job);     // 18, 19
+void BuildBgPulseWall(const BgLayerJob& job);    // 20, 21, 22, 39, 40
+void BuildBgPullDown(const BgLayerJob& job);     // 23
+void BuildBgWaveGrid(const BgLayerJob& job);     // 24 .. 31
+void BuildBgWallpaper(const BgLayerJob& job);    // 32, 33, 34
+void BuildBgLayoutLayer(const BgLayerJob& job);  // 35, 36, 37, 38, 41, 255
 
 // Quads of an owner-filled layer, written in order and never past the layer's capacity.
 class BgQuadWriter {

@@ -139,9 +139,9 @@ TEST_F(BgLayers, SpriteCountsFollowTheCellArea) {
     int quads;
   };
   const Case cases[] = {
-      {4, 64, 48, 16},  {4, 40, 40, 30},  {4, 16, 16, 32},  {4, 160, 120, 2 * 2},
-      {4, 0, 0, 0},     {5, 64, 48, 16},  {6, 64, 48, 26},  {6, 80, 80, 12},
-      {8, 16, 16, 26},  {7, 160, 120, 5}, {9, 0, 0, 5},     {6, 160, 120, 4 * 2},
+      {4, 64, 48, 16}, {4, 40, 40, 30},  {4, 16, 16, 32}, {4, 160, 120, 2 * 2},
+      {4, 0, 0, 0},    {5, 64, 48, 16},  {6, 64, 48, 26}, {6, 80, 80, 12},
+      {8, 16, 16, 26}, {7, 160, 120, 5}, {9, 0, 0, 5},    {6, 160, 120, 4 * 2},
   };
   for (const Case& c : cases) {
     const ImageDescriptor sheet = Sheet(c.cw, c.ch);
@@ -195,7 +195,7 @@ TEST_F(BgLayers, SpiralFillsThenEmptiesFromTheOutside) {
     int drawn;
     bool firstShown;
   };
-  const Case cases[] = {{0, 0, false},     {1024, 13, true}, {2047, 25, true},
+  const Case cases[] = {{0, 0, false},     {1024, 13, true},  {2047, 25, true},
                         {2048, 24, false}, {3072, 11, false}, {4095, 0, false}};
   for (const Case& c : cases) {
     BuildBgLayer(Job(17, &sheet, c.S));
@@ -206,11 +206,11 @@ TEST_F(BgLayers, SpiralFillsThenEmptiesFromTheOutside) {
   }
   // The walk: along the top, down the right, back along the bottom, up the left, inwards.
   BuildBgLayer(Job(17, &sheet, 2047));
-  const std::pair<int, int> walk[] = {{0, 0},     {64, 0},    {128, 0},  {192, 0},  {256, 0},
+  const std::pair<int, int> walk[] = {{0, 0},     {64, 0},    {128, 0},   {192, 0},   {256, 0},
                                       {256, 48},  {256, 96},  {256, 144}, {256, 192}, {192, 192},
-                                      {128, 192}, {64, 192},  {0, 192},  {0, 144},  {0, 96},
-                                      {0, 48},    {64, 48},   {128, 48}, {192, 48}, {192, 96},
-                                      {192, 144}, {128, 144}, {64, 144}, {64, 96},  {128, 96}};
+                                      {128, 192}, {64, 192},  {0, 192},   {0, 144},   {0, 96},
+                                      {0, 48},    {64, 48},   {128, 48},  {192, 48},  {192, 96},
+                                      {192, 144}, {128, 144}, {64, 144},  {64, 96},   {128, 96}};
   for (int i = 0; i < 25; ++i) {
     EXPECT_EQ(Q(i).x0 + 160, walk[i].first) << i;
     EXPECT_EQ(Q(i).y0 + 120, walk[i].second) << i;
@@ -300,8 +300,8 @@ TEST_F(BgLayers, LayoutTypesHandTheLayerToItsLayout) {
     int layout;
     int quads;
   };
-  const Case cases[] = {{35, 6, 48}, {36, 7, 90}, {37, 2, 48}, {38, 3, 48},
-                        {41, 11, 48}, {255, 1, 40}};
+  const Case cases[] = {{35, 6, 48}, {36, 7, 90},  {37, 2, 48},
+                        {38, 3, 48}, {41, 11, 48}, {255, 1, 40}};
   for (const Case& c : cases) {
     BuildBgLayer(Job(c.type, &sheet, 2000));
     EXPECT_EQ(SpriteLayers[0].type, c.layout) << int{c.type};

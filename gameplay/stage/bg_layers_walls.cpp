@@ -49,8 +49,8 @@ void BuildBgZoomWall(const BgLayerJob& job) {
       tex.h -= less;
       // The cell's centre scaled about the screen centre.
       const int32_t y = (z * (t / 2 + t * r - 120) >> 10) - t / 2 + 120;
-      const int32_t x = (((col / m) * m * o + o * m / 2 - 160) * z >> 10) + o * (col % m) -
-                        o * m / 2 + 160;
+      const int32_t x =
+          (((col / m) * m * o + o * m / 2 - 160) * z >> 10) + o * (col % m) - o * m / 2 + 160;
       bool room;
       if (job.type == 18) {
         room = out.Rect(x, y, o, t, job.images[k], tex);

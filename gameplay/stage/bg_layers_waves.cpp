@@ -12,11 +12,6 @@ constexpr int kGridColumns = 9;  // texture points across
 constexpr int kGridRows = 7;     // and down
 constexpr int kGridPoints = kGridColumns * kGridRows;
 
-int32_t Bounce(int32_t d, int32_t range) {
-  const int32_t m = d % range;
-  return (d / range) % 2 == 0 ? m : range - m;
-}
-
 // Moves the inner point (c, r) of the lattice by the type's wave; V4 is four times curve 1.
 void Deform(int type, int32_t c, int32_t r, int32_t S, int32_t V4, int32_t* u, int32_t* v) {
   const int32_t cc = c - 4, rr = r - 3;
@@ -24,7 +19,7 @@ void Deform(int type, int32_t c, int32_t r, int32_t S, int32_t V4, int32_t* u, i
   switch (type) {
     case 24: {
       // A ripple around a point bouncing over the screen.
-      const int32_t px = Bounce(S / 4, 320), py = Bounce(S / 4, 240);
+      const int32_t px = BgBounce(S / 4, 320), py = BgBounce(S / 4, 240);
       const int32_t x = 40 * c, y = 40 * r;
       const int32_t d = ((y - py) * (y - py) + (x - px) * (x - px)) / 400;
       if (d < 22) {
@@ -149,8 +144,7 @@ void BuildBgLayoutLayer(const BgLayerJob& job) {
   } else {  // 255
     const int sel = BgSelectedSlot(job);
     const ImageDescriptor* image = job.images[sel];
-    BgLayerTexRect(layer, image,
-                   BgCellGrid(image, BgSlotFrame(job, sel, 0), nullptr, nullptr));
+    BgLayerTexRect(layer, image, BgCellGrid(image, BgSlotFrame(job, sel, 0), nullptr, nullptr));
     BgLayerClut(layer, image);
     SpriteLayerSetType(layer, kBgLayoutPicture);
   }

@@ -134,8 +134,8 @@ int32_t BgFrameIndex(const BgImageRef& ref, int32_t a) {
     default:
       break;
   }
-  const int32_t r = static_cast<int32_t>(static_cast<uint32_t>(BgAdd(offset, h)) %
-                                         static_cast<uint32_t>(g));
+  const int32_t r =
+      static_cast<int32_t>(static_cast<uint32_t>(BgAdd(offset, h)) % static_cast<uint32_t>(g));
   return forward ? lo + r : hi - r;
 }
 
@@ -163,8 +163,7 @@ BgCell BgCellOf(const ImageDescriptor* image, int32_t f) {
   return {BgAdd(image->x, BgMul(w, f % columns)), BgAdd(image->y, BgMul(h, f / columns)), w, h};
 }
 
-BgCell BgCellGrid(const ImageDescriptor* image, int32_t f, int32_t* columnsOut,
-                  int32_t* rowsOut) {
+BgCell BgCellGrid(const ImageDescriptor* image, int32_t f, int32_t* columnsOut, int32_t* rowsOut) {
   int32_t w, h;
   CellSize(image, &w, &h);
   const int32_t columns = CountOf(image->w, w);
@@ -172,8 +171,8 @@ BgCell BgCellGrid(const ImageDescriptor* image, int32_t f, int32_t* columnsOut,
   if (columnsOut != nullptr) *columnsOut = columns;
   if (rowsOut != nullptr) *rowsOut = rows;
   if (f == -1) return {image->x, image->y, image->w, image->h};
-  return {BgAdd(image->x, BgMul(w, f % columns)),
-          BgAdd(image->y, BgMul(h, (f / columns) % rows)), w, h};
+  return {BgAdd(image->x, BgMul(w, f % columns)), BgAdd(image->y, BgMul(h, (f / columns) % rows)),
+          w, h};
 }
 
 int32_t BgTileSize(int32_t a) {

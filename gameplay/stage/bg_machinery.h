@@ -59,6 +59,13 @@ constexpr int32_t BgDiv(int32_t a, int32_t b) {
 constexpr int32_t BgMod(int32_t a, int32_t b) {
   return b == 0 ? 0 : BgWrap(static_cast<int64_t>(a) % b);
 }
+// A distance d travelled to and fro over a range: d mod range on even passes, range - d mod
+// range on odd ones (0 for an empty range).
+constexpr int32_t BgBounce(int32_t d, int32_t range) {
+  if (range <= 0) return 0;
+  const int32_t m = d % range;
+  return (d / range) % 2 == 0 ? m : range - m;
+}
 // rsin and rcos of any angle (4096 a turn).
 int32_t BgSin(int32_t angle);
 int32_t BgCos(int32_t angle);

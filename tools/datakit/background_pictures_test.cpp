@@ -1,5 +1,3 @@
-#include "tools/datakit/paint_backgrounds.h"
-
 #include <gtest/gtest.h>
 
 #include <set>
@@ -11,6 +9,7 @@
 #include "tools/datakit/bmp_writer.h"
 #include "tools/datakit/chart_gen.h"
 #include "tools/datakit/demo_catalog.h"
+#include "tools/datakit/paint_backgrounds.h"
 #include "tools/datakit/song_plan.h"
 
 namespace {
@@ -30,7 +29,8 @@ uint8_t Pixel(const Bytes& bmp, int w, int h, int x, int y) {
 }
 
 const ImageDescriptor& DescriptorOf(int index) {
-  return ImageDescriptorDefaults[static_cast<size_t>(ImageDescriptorSlots[static_cast<size_t>(index)])];
+  return ImageDescriptorDefaults[static_cast<size_t>(
+      ImageDescriptorSlots[static_cast<size_t>(index)])];
 }
 
 }  // namespace
@@ -52,7 +52,8 @@ TEST(BackgroundPictures, EveryPictureIsAn8BitSheetOfItsDescriptor) {
     themes.insert(U32(bmp, 54 + 4 * 128) & 0xFFFFFF);
     // Every cell holds a lit shape; sheets of shapes are transparent around them, whole
     // pictures are not.
-    const int cw = d.cellWidth != 0 ? d.cellWidth : d.w, ch = d.cellHeight != 0 ? d.cellHeight : d.h;
+    const int cw = d.cellWidth != 0 ? d.cellWidth : d.w,
+              ch = d.cellHeight != 0 ? d.cellHeight : d.h;
     const bool scene = BackgroundPictureKind(index) == BgPictureKind::Scene;
     for (int cy = 0; cy + ch <= d.h; cy += ch) {
       for (int cx = 0; cx + cw <= d.w; cx += cw) {
@@ -123,5 +124,6 @@ TEST(BackgroundScripts, GenericScriptsUseEveryLayerType) {
 TEST(BackgroundScripts, StepsFollowTheBars) {
   const Bytes script = MakeBgScript(MakeSongPlan(3));
   const int32_t d = I32(script, 8);
-  for (int32_t i = 0; i < d; ++i) EXPECT_EQ(I32(script, 12 + 4 * i), i * 2 * 4 * kChartUnitsPerBeat);
+  for (int32_t i = 0; i < d; ++i)
+    EXPECT_EQ(I32(script, 12 + 4 * i), i * 2 * 4 * kChartUnitsPerBeat);
 }

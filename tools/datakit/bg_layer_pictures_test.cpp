@@ -42,7 +42,7 @@ bool PictureRead(int entry, void* buffer, uint32_t size) {
 }
 const TextureEntrySource kPictureSource = {PictureSize, PictureRead};
 
-constexpr int kSet = 5;  // ligh: three whole scenes, beams and sheets of sprites
+constexpr int kSet = 5;              // ligh: three whole scenes, beams and sheets of sprites
 constexpr int32_t kBrightness = 85;  // colour value 127: the pictures' own colours
 
 class BgLayerPictures : public testsupport::GpuEmulationTest {
@@ -101,7 +101,8 @@ class BgLayerPictures : public testsupport::GpuEmulationTest {
     return frame;
   }
   void Dump(const std::string& name) {
-    const std::filesystem::path folder = std::filesystem::path(DATAKIT_DEMO_DIR) / ".." / "bg_layers";
+    const std::filesystem::path folder =
+        std::filesystem::path(DATAKIT_DEMO_DIR) / ".." / "bg_layers";
     std::error_code ec;
     std::filesystem::create_directories(folder, ec);
     EXPECT_TRUE(headless->WriteLastFramePng((folder / (name + ".png")).string()));
@@ -149,9 +150,9 @@ ScriptBuilder StepOf(int front, int back) {
   s.layers[0] = {static_cast<uint8_t>(front), 0x44, 0, 16, 0x02, 0, 0, 16};
   s.layers[1] = {static_cast<uint8_t>(back), 0xEE, 0, 16, 0x00, 0, 0, 16};
   if (back == 32 || back == 33 || back == 34 || back == 40) s.layers[1].slots = 0x44;
-  if (back == 18 || back == 19) s.layers[1].curve1Rate = 10;       // near the natural size
-  if (back >= 20 && back <= 22) s.layers[1].curve1Rate = 6;         // gaps half open
-  if (back == 39) s.layers[1].look = 15 << 4;                       // pulsing grey
+  if (back == 18 || back == 19) s.layers[1].curve1Rate = 10;          // near the natural size
+  if (back >= 20 && back <= 22) s.layers[1].curve1Rate = 6;           // gaps half open
+  if (back == 39) s.layers[1].look = 15 << 4;                         // pulsing grey
   s.refs[0] = {static_cast<uint8_t>(4 | 3 << 6 | 1 << 4), 0, 11, 0};  // E: 12 frames a beat
   s.refs[1] = {static_cast<uint8_t>(5 | 2 << 6), 0, 11, 0};           // F: a frame a frame
   s.refs[2] = {0, 255, 255, 0};                                       // A, whole
@@ -181,11 +182,10 @@ TEST_F(BgLayerPictures, BackTypesFillTheScreen) {
     int type;
     double lit;  // share of the screen at least lit
   };
-  const Case cases[] = {{17, 0.3},  {18, 0.5},  {19, 0.4},  {20, 0.3},  {21, 0.3},  {22, 0.2},
-                        {23, 0.6},  {24, 0.6},  {25, 0.6},  {26, 0.6},  {27, 0.6},  {28, 0.6},
-                        {29, 0.6},  {30, 0.6},  {31, 0.6},  {32, 0.1},  {33, 0.1},  {34, 0.1},
-                        {35, 0.3},  {36, 0.3},  {37, 0.6},  {38, 0.6},  {39, 0.6},  {40, 0.1},
-                        {255, 0.6}};
+  const Case cases[] = {{17, 0.3}, {18, 0.5}, {19, 0.4}, {20, 0.3}, {21, 0.3}, {22, 0.2}, {23, 0.6},
+                        {24, 0.6}, {25, 0.6}, {26, 0.6}, {27, 0.6}, {28, 0.6}, {29, 0.6}, {30, 0.6},
+                        {31, 0.6}, {32, 0.1}, {33, 0.1}, {34, 0.1}, {35, 0.3}, {36, 0.3}, {37, 0.6},
+                        {38, 0.6}, {39, 0.6}, {40, 0.1}, {255, 0.6}};
   for (const Case& c : cases) {
     SetUp();
     Load(StepOf(0, c.type));

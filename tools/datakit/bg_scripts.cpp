@@ -60,14 +60,14 @@ SetPictures PicturesOf(int set) {
 
 const std::vector<uint8_t>& BgFrontTypes() {
   // Sprites of every kind, an empty front and one that keeps its quads of the step before.
-  static const std::vector<uint8_t> types = {1,  2,  3,  4,  5,  6,  7,  8,  9,  10, 11,
-                                             12, 13, 14, 15, 16, 41, 0,  4,  100};
+  static const std::vector<uint8_t> types = {1,  2,  3,  4,  5,  6,  7,  8, 9, 10,
+                                             11, 12, 13, 14, 15, 16, 41, 0, 4, 100};
   return types;
 }
 
 const std::vector<uint8_t>& BgBackTypes() {
-  static const std::vector<uint8_t> types = {17, 18, 19, 20, 21, 22, 23, 24, 25, 26,  27, 28,
-                                             29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 255};
+  static const std::vector<uint8_t> types = {17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29,
+                                             30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 255};
   return types;
 }
 
@@ -96,7 +96,7 @@ Bytes MakeBgScript(const SongPlan& plan) {
     lf.slots = 0x44;  // slots 0..3 on references 0, 1, 0, 1
     lf.curve1Rate = static_cast<int8_t>(f >= 10 && f <= 16 ? 24 : 16);
     lf.curve1Flags = 0;
-    int frontMode = n % 15;  // colour modes 0..14
+    int frontMode = n % 15;                                // colour modes 0..14
     if (f >= 10 && f <= 16 && n % 3 == 0) frontMode = 15;  // darker with depth
     lf.look = static_cast<uint8_t>(2 | frontMode << 4);
     lf.envelopeFlags = s % 2 == 0 ? 0x22 : 0x04;

@@ -7,8 +7,8 @@
 #include <string>
 
 #include "gameplay/stage/bg_sets.h"
-#include "runtime/draw/texture_transfer.h"
 #include "runtime/draw/image_directory.h"
+#include "runtime/draw/texture_transfer.h"
 #include "tools/datakit/bmp_writer.h"
 
 namespace {
@@ -159,7 +159,8 @@ double BeamShape(int kind, double x, double y, double t) {
   const double up = 1.0 - y;
   const double centre = 0.5 + (sway - 0.5) * up;
   const double width = 0.06 + 0.3 * up;
-  return Gauss(x - centre, width) * (0.35 + 0.65 * y) + 0.5 * Gauss(x - 0.5, 0.08) * Gauss(y - 1, 0.1);
+  return Gauss(x - centre, width) * (0.35 + 0.65 * y) +
+         0.5 * Gauss(x - 0.5, 0.08) * Gauss(y - 1, 0.1);
 }
 
 // An opaque scene over the whole picture: (x, y) in pixels of 320 x 240.
@@ -173,10 +174,12 @@ double SceneShape(int kind, double x, double y) {
       return 0.12 + 0.7 * std::pow(0.5 + 0.5 * std::cos(24 * std::sqrt(r + 0.02)), 3) * (0.3 + r) +
              0.3 * Gauss(r, 0.12);
     case 2: {  // a lit dance floor under a glow
-      if (y < 110) return 0.08 + 0.6 * Gauss((y - 110) / 110.0, 0.35) * (0.6 + 0.4 * std::cos(u * 7));
+      if (y < 110)
+        return 0.08 + 0.6 * Gauss((y - 110) / 110.0, 0.35) * (0.6 + 0.4 * std::cos(u * 7));
       const double depth = (y - 100) / 140.0;
       const double fx = u / depth, fy = 1.0 / depth;
-      const bool lit = ((static_cast<int>(std::floor(fx * 3)) + static_cast<int>(std::floor(fy * 2))) & 1) != 0;
+      const bool lit =
+          ((static_cast<int>(std::floor(fx * 3)) + static_cast<int>(std::floor(fy * 2))) & 1) != 0;
       return (lit ? 0.85 : 0.2) * (0.4 + 0.6 * depth);
     }
     case 3:  // plasma
@@ -187,7 +190,8 @@ double SceneShape(int kind, double x, double y) {
       for (int k = 0; k < 5; ++k) {
         const double bx = 32 + 64 * k, slope = (k - 2) * 0.5;
         const double cx = bx + slope * (240 - y);
-        beams = std::max(beams, Gauss((x - cx) / (12 + 0.25 * (240 - y)), 1.0) * (0.3 + 0.7 * y / 240));
+        beams =
+            std::max(beams, Gauss((x - cx) / (12 + 0.25 * (240 - y)), 1.0) * (0.3 + 0.7 * y / 240));
       }
       const uint32_t h = static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 40503u;
       const double star = (h % 97 == 0) ? 0.9 : 0.0;

@@ -31,7 +31,8 @@ struct ScriptBuilder {
   std::vector<uint8_t> Bytes() const {
     std::vector<uint8_t> out(kBgScriptBytes, 0);
     auto put = [&](size_t at, uint32_t v, int n) {
-      for (int i = 0; i < n && at + i < out.size(); ++i) out[at + i] = static_cast<uint8_t>(v >> 8 * i);
+      for (int i = 0; i < n && at + i < out.size(); ++i)
+        out[at + i] = static_cast<uint8_t>(v >> 8 * i);
     };
     put(kBgScriptSetOffset, set, 2);
     const int32_t d = rawCount ? count : static_cast<int32_t>(times.size());
@@ -43,14 +44,9 @@ struct ScriptBuilder {
     }
     for (const BgAnimStep& s : steps) {
       for (const BgLayerParams& l : s.layers) {
-        const uint8_t b[8] = {l.type,
-                              l.slots,
-                              l.curve1Flags,
-                              static_cast<uint8_t>(l.curve1Rate),
-                              l.look,
-                              l.envelopeFlags,
-                              l.curve2Flags,
-                              static_cast<uint8_t>(l.curve2Rate)};
+        const uint8_t b[8] = {
+            l.type, l.slots,         l.curve1Flags, static_cast<uint8_t>(l.curve1Rate),
+            l.look, l.envelopeFlags, l.curve2Flags, static_cast<uint8_t>(l.curve2Rate)};
         for (uint8_t v : b) {
           if (at < out.size()) out[at] = v;
           ++at;
