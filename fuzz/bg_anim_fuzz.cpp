@@ -10,6 +10,7 @@
 #include "gameplay/play/player_records.h"
 #include "gameplay/stage/bg_anim.h"
 #include "gameplay/stage/bg_machinery.h"
+#include "gameplay/stage/testdata/bg_reset.h"
 #include "pc_psx/ordering_table.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/packet_builders.h"
@@ -44,13 +45,7 @@ void CheckFrame() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   constexpr size_t kControl = 4;
   if (size < kControl || size > kControl + kBgScriptBytes) return 0;
-  ResetSpriteLayers();
-  ResetBgAnim();
-  ResetSessionGlobals();
-  ResetSystemData();
-  ResetImageDirectory();
-  ResetGameStateRecords();
-  sessionGlobals.scene = kScenePlay;
+  bg_test::ResetForBackground();
   GetMainState()->frameClock = data[3];
   const std::vector<uint8_t> script(data + kControl, data + size);
   LoadBgAnimScript(script.data(), script.size());

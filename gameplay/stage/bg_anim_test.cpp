@@ -7,6 +7,7 @@
 #include "gameplay/play/player_records.h"
 #include "gameplay/stage/bg_machinery.h"
 #include "gameplay/stage/bg_sets.h"
+#include "gameplay/stage/testdata/bg_reset.h"
 #include "gameplay/stage/testdata/bg_script_builder.h"
 #include "pc_psx/ordering_table.h"
 #include "pc_psx/vram.h"
@@ -24,14 +25,8 @@ namespace {
 class BgAnim : public ::testing::Test {
  protected:
   void SetUp() override {
-    ResetSpriteLayers();
-    ResetBgAnim();
-    ResetSessionGlobals();
-    ResetSystemData();
-    ResetImageDirectory();
-    ResetGameStateRecords();
+    bg_test::ResetForBackground();
     FreeVramBlocks();
-    sessionGlobals.scene = kScenePlay;
   }
   void TearDown() override {
     ResetBgAnim();

@@ -14,6 +14,7 @@
 #include "gameplay/play/player_records.h"
 #include "gameplay/stage/bg_anim.h"
 #include "gameplay/stage/bg_sets.h"
+#include "gameplay/stage/testdata/bg_reset.h"
 #include "gameplay/stage/testdata/bg_script_builder.h"
 #include "pc_psx/testdata/gpu_fixture.h"
 #include "runtime/draw/image_directory.h"
@@ -63,13 +64,7 @@ class BgLayerPictures : public testsupport::GpuEmulationTest {
     ASSERT_TRUE(OpenGraphics(s));
     pictures = archive;
     TextureDataSource = &kPictureSource;
-    ResetSpriteLayers();
-    ResetBgAnim();
-    ResetSessionGlobals();
-    ResetSystemData();
-    ResetImageDirectory();
-    ResetGameStateRecords();
-    sessionGlobals.scene = kScenePlay;
+    bg_test::ResetForBackground();
   }
   void TearDown() override {
     TextureDataSource = &kDataBinTextureSource;
