@@ -298,18 +298,32 @@ TEST_F(BgLayers, LayoutTypesHandTheLayerToItsLayout) {
   struct Case {
     uint8_t type;
     int layout;
-    int quads;
+    int u, v, w, h;  // the layer's texture rectangle
   };
-  const Case cases[] = {{35, 6, 48}, {36, 7, 90},  {37, 2, 48},
-                        {38, 3, 48}, {41, 11, 48}, {255, 1, 40}};
+  const Case cases[] = {
+      {35, 6, 896, 0, 256, 256},                            // the texture page that holds the cell
+      {36, 7, 896, 0, 256, 256}, {37, 2, 961, 1, 79, 79},   // the cell, one texel inside
+      {38, 3, 961, 1, 79, 79},   {41, 11, 960, 0, 79, 79},  // the selected cell, at most 80 x 80
+      {255, 1, 961, 1, 79, 79},
+  };
   for (const Case& c : cases) {
     BuildBgLayer(Job(c.type, &sheet, 2000));
-    EXPECT_EQ(SpriteLayers[0].type, c.layout) << int{c.type};
-    EXPECT_EQ(SpriteLayerSetCount(0, -1), c.quads) << int{c.type};
+    const SpriteLayerRecord& l = SpriteLayers[0];
+    EXPECT_EQ(l.type, c.layout) << int{c.type};
+    EXPECT_EQ(l.u, c.u) << int{c.type};
+    EXPECT_EQ(l.v, c.v) << int{c.type};
+    EXPECT_EQ(l.w, c.w) << int{c.type};
+    EXPECT_EQ(l.h, c.h) << int{c.type};
+    EXPECT_EQ(l.clutX, 320) << int{c.type};
+    EXPECT_EQ(l.clutY, 242) << int{c.type};
   }
+  // The kaleidoscopes turn and zoom with curve 1; the turning squares take it whole.
+  BuildBgLayer(Job(35, &sheet, 2000));
+  EXPECT_EQ(SpriteLayers[0].params[0], 500);
+  EXPECT_EQ(SpriteLayers[0].params[1], 0x8000);
+  EXPECT_EQ(SpriteLayers[0].params[3], 4096 - 1000);
   BuildBgLayer(Job(41, &sheet, 2000));
   EXPECT_EQ(SpriteLayers[0].params[0], 2000);
-  EXPECT_EQ(SpriteLayers[0].w, 79);  // a cell below 82 texels keeps one texel inside
 }
 
 TEST_F(BgLayers, TypesPast41KeepTheLayersQuads) {

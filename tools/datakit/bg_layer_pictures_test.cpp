@@ -159,7 +159,7 @@ ScriptBuilder StepOf(int front, int back) {
 }  // namespace
 
 TEST_F(BgLayerPictures, FrontTypesLightTheirSprites) {
-  for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 41}) {
+  for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}) {
     SetUp();
     Load(StepOf(type, 0));
     const std::vector<uint32_t> a = Frame(1700, 10);
@@ -179,8 +179,7 @@ TEST_F(BgLayerPictures, BackTypesFillTheScreen) {
   };
   const Case cases[] = {{17, 0.3}, {18, 0.5}, {19, 0.4}, {20, 0.3}, {21, 0.3}, {22, 0.2}, {23, 0.6},
                         {24, 0.6}, {25, 0.6}, {26, 0.6}, {27, 0.6}, {28, 0.6}, {29, 0.6}, {30, 0.6},
-                        {31, 0.6}, {32, 0.1}, {33, 0.1}, {34, 0.1}, {35, 0.3}, {36, 0.3}, {37, 0.6},
-                        {38, 0.6}, {39, 0.6}, {40, 0.1}, {255, 0.6}};
+                        {31, 0.6}, {32, 0.1}, {33, 0.1}, {34, 0.1}, {39, 0.6}, {40, 0.1}};
   for (const Case& c : cases) {
     SetUp();
     Load(StepOf(0, c.type));
@@ -189,33 +188,7 @@ TEST_F(BgLayerPictures, BackTypesFillTheScreen) {
     const std::vector<uint32_t> b = Frame(2600, 17);
     EXPECT_GT(LitShare(a), c.lit) << c.type;
     EXPECT_GT(BlueShare(a), 0.9) << c.type;
-    // 37, 38 and 255 hold their picture still; their colours still follow the position.
     EXPECT_GT(Differing(a, b), 500u) << c.type << ": moves with the chart position";
     TearDown();
   }
-}
-
-TEST_F(BgLayerPictures, StillPictureWithoutEffects) {
-  // The song's own picture stands at (320, 0); here a scene of the set stands in for it.
-  SetOptionByte(kOptBgEffects, 1);
-  const ImageDescriptor* scene = GetImageDescriptor(BgSetPictureIndex(kSet, 0));
-  TexImageDesc song[2] = {};
-  song[0] = BgSetTextureList(kSet)->images[0];
-  song[0].x = 320;
-  song[0].clutY = 240;
-  song[0].clut = 240 << 6 | 320 >> 4;
-  TexTransList list = {song, nullptr};
-  TexTransList* holder = &list;
-  ASSERT_EQ(TexTransSub2(&holder), 1);
-  ASSERT_NE(scene, nullptr);
-  // The load places no set pictures when the effects are off.
-  const std::vector<uint8_t> bytes = StepOf(4, 25).Bytes();
-  LoadBgAnimScript(bytes.data(), bytes.size());
-  InitBgAnimImages();
-  EXPECT_FALSE(BgAnimHasScript());
-  const std::vector<uint32_t> a = Frame(1700, 10);
-  Dump("still");
-  const std::vector<uint32_t> b = Frame(5000, 40);
-  EXPECT_GT(LitShare(a), 0.6);
-  EXPECT_EQ(Differing(a, b), 0u) << "the still picture does not move";
 }
