@@ -225,6 +225,7 @@ void UpdateBgAnim(int32_t position, int32_t brightness) {
 
 void DrawBgAnimStep(int step, int32_t brightness) {
   const BgScriptView view(player.script);
+  if (step < 0 || step >= view.StepCount()) return;
   const BgAnimStep s = view.Step(step);
   for (int layer = 0; layer < kBgLayerCount; ++layer) {
     const BgLayerParams& p = s.layers[layer];

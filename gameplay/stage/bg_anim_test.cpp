@@ -24,7 +24,9 @@ namespace {
 
 class BgAnim : public ::testing::Test {
  protected:
-  void SetUp() override {
+  void SetUp() override { Fresh(); }
+  // The records afresh, also between the cases of one test.
+  static void Fresh() {
     bg_test::ResetForBackground();
     FreeVramBlocks();
   }
@@ -98,7 +100,7 @@ TEST_F(BgAnim, StillPictureWhenOffInTheDemoOrUnusable) {
                         {"no time entries", false, kScenePlay, 0},
                         {"too many steps", false, kScenePlay, 142}};
   for (const Case& c : cases) {
-    SetUp();
+    Fresh();
     SetOptionByte(kOptBgEffects, c.off ? 1 : 0);
     sessionGlobals.scene = c.scene;
     sessionGlobals.bgSet = 4;
@@ -171,7 +173,7 @@ TEST_F(BgAnim, ColourModesOfTheQuads) {
       {15, {{192, 192, 192}, {192, 192, 192}, {192, 192, 192}}},
   };
   for (const Case& c : cases) {
-    SetUp();
+    Fresh();
     Load(OneStep(2, 0, static_cast<uint8_t>(c.mode << 4)));
     Frame(0, 1);
     ASSERT_EQ(SpriteLayers[0].count, 16);
@@ -182,7 +184,7 @@ TEST_F(BgAnim, ColourModesOfTheQuads) {
     }
   }
   // Mode 2 at position 0: red is V x 4400 >> 13.
-  SetUp();
+  Fresh();
   Load(OneStep(2, 0, 2 << 4));
   Frame(0, 1);
   EXPECT_EQ(Q(0, 0).r, 192 * 4400 >> 13);

@@ -66,6 +66,12 @@ class BgLayerPictures : public testsupport::GpuEmulationTest {
     TextureDataSource = &kPictureSource;
     bg_test::ResetForBackground();
   }
+  // Between the types of one test: the game's records afresh, the device kept.
+  static void NextType() {
+    ResetTexturePages();
+    FreeVramBlocks();
+    bg_test::ResetForBackground();
+  }
   void TearDown() override {
     TextureDataSource = &kDataBinTextureSource;
     pictures = nullptr;
@@ -160,7 +166,7 @@ ScriptBuilder StepOf(int front, int back) {
 
 TEST_F(BgLayerPictures, FrontTypesLightTheirSprites) {
   for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}) {
-    SetUp();
+    NextType();
     Load(StepOf(type, 0));
     const std::vector<uint32_t> a = Frame(1700, 10);
     Dump("type_" + std::to_string(type));
@@ -168,7 +174,6 @@ TEST_F(BgLayerPictures, FrontTypesLightTheirSprites) {
     EXPECT_GT(LitShare(a), 0.01) << type;
     EXPECT_GT(BlueShare(a), 0.9) << type;
     EXPECT_GT(Differing(a, b), 500u) << type << ": moves with the chart position";
-    TearDown();
   }
 }
 
@@ -181,7 +186,7 @@ TEST_F(BgLayerPictures, BackTypesFillTheScreen) {
                         {24, 0.6}, {25, 0.6}, {26, 0.6}, {27, 0.6}, {28, 0.6}, {29, 0.6}, {30, 0.6},
                         {31, 0.6}, {32, 0.1}, {33, 0.1}, {34, 0.1}, {39, 0.6}, {40, 0.1}};
   for (const Case& c : cases) {
-    SetUp();
+    NextType();
     Load(StepOf(0, c.type));
     const std::vector<uint32_t> a = Frame(1700, 10);
     Dump("type_" + std::to_string(c.type));
@@ -189,6 +194,5 @@ TEST_F(BgLayerPictures, BackTypesFillTheScreen) {
     EXPECT_GT(LitShare(a), c.lit) << c.type;
     EXPECT_GT(BlueShare(a), 0.9) << c.type;
     EXPECT_GT(Differing(a, b), 500u) << c.type << ": moves with the chart position";
-    TearDown();
   }
 }
