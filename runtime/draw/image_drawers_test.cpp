@@ -168,7 +168,7 @@ TEST_F(ImageDrawerTest, TheCountIsABudgetOfTheRectangleDrawers) {
     int expected;
     size_t drawn;
   } plain[] = {
-      {256, 64, -1, 0}, {-1, 64, -1, 0},  {255, 64, 256, 1},  // one piece may pass 255
+      {256, 64, -1, 0},  {-1, 64, -1, 0}, {255, 64, 256, 1},  // one piece may pass 255
       {255, 128, -1, 1},                                      // the second is refused
       {250, 640, -1, 6},
   };

@@ -34,8 +34,8 @@ void ExpectRect(const SpriteQuad& q, int x0, int y0, int x1, int y1, const char*
 TEST_F(SpriteLayoutTest, EveryTypeBuildsItsQuadCountWithinTheCapacity) {
   struct Case {
     int type, onLayer0, onLayer7;
-  } cases[] = {{1, 40, 40}, {2, 48, 48}, {3, 48, 48},  {4, 40, 40},  {5, 4, 4},   {6, 48, 48},
-               {7, 90, 64}, {8, 0, 0},   {9, 5, 5},    {10, 80, 64}, {11, 48, 48}, {12, 48, 48},
+  } cases[] = {{1, 40, 40}, {2, 48, 48}, {3, 48, 48},   {4, 40, 40},  {5, 4, 4},    {6, 48, 48},
+               {7, 90, 64}, {8, 0, 0},   {9, 5, 5},     {10, 80, 64}, {11, 48, 48}, {12, 48, 48},
                {13, 0, 0},  {14, 1, 1},  {16, 192, 64}, {17, 40, 40}, {18, 0, 0}};
   for (const Case& c : cases) {
     for (int layer : {0, 7}) {
