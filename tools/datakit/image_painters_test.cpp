@@ -253,6 +253,23 @@ TEST_F(ListPictures, ColourBlocksTakeTheirPicturesPaletteRows) {
 // rectangle from the white patch. Written beside the demo folder as kit_screen.png.
 class KitScreen : public ListPictures {
  protected:
+  // The device again with pools for a busy frame, and the archive the pictures go into.
+  bool OpenWithPools(int quads) {
+    ResetGraphic();
+    GraphicSettings s;
+    s.texQuad2DCount = s.colQuad2DCount = s.colTri2DCount = s.colLine2DCount = quads;
+    s.textureCount = 64;
+    source = &archive;
+    return OpenGraphics(s);
+  }
+  void BeginFrame() {
+    PacketCursor = packets;
+    CurrentOrderingTable = ot;
+    ClearOTagR(ot, 32);
+  }
+  ArchiveBuilder archive{2595};
+  alignas(8) uint8_t packets[16384] = {};
+  GsOT_TAG ot[32] = {};
   // The picture of directory `name`, placed by a list through the archive.
   Picture Place(ArchiveBuilder& archive, const char* name, int32_t entry) {
     PictureSpec spec;
@@ -302,13 +319,7 @@ bool ShowsTexel(uint32_t shown, const Picture& p, int x, int y) {
 }
 
 TEST_F(KitScreen, PicturesDrawnThroughTheLayersShowTheirTexels) {
-  ResetGraphic();
-  GraphicSettings s;
-  s.texQuad2DCount = s.colQuad2DCount = s.colTri2DCount = s.colLine2DCount = 64;
-  s.textureCount = 64;
-  ASSERT_TRUE(OpenGraphics(s));
-  ArchiveBuilder archive(2595);
-  source = &archive;
+  ASSERT_TRUE(OpenWithPools(64));
   Picture backdrop = Place(archive, "adc_ligh", 100);  // 320 x 240 at VRAM (480, 0)
   Picture labels = Place(archive, "gmslc", 101);       // 128 x 192 at VRAM (960, 0)
   Picture arrow = Place(archive, "arrow_16", 102);
@@ -360,11 +371,7 @@ TEST_F(KitScreen, PicturesDrawnThroughTheLayersShowTheirTexels) {
   SpriteQuadSetColour(3, 0, 128, 0, 0);
   SpriteLayerSetDepth(3, 10);
 
-  alignas(8) static uint8_t packets[8192];
-  GsOT_TAG ot[32];
-  PacketCursor = packets;
-  CurrentOrderingTable = ot;
-  ClearOTagR(ot, 32);
+  BeginFrame();
   for (int layer : {0, 2, 3}) SpriteLayerDraw(layer);
   DrawOrderingTableOnScreen(&ot[31]);
   ASSERT_TRUE(vrgl_graphic.Render());
@@ -412,22 +419,12 @@ TEST_F(KitScreen, PicturesDrawnThroughTheLayersShowTheirTexels) {
 // The select backdrop through the column drawer (its 4-bit columns split at the page edges)
 // and the title strip through the rectangle drawer with a draw offset, on the 640x480 display.
 TEST_F(KitScreen, LargePicturesFillTheDisplayWithoutSeams) {
-  ResetGraphic();
-  GraphicSettings s;
-  s.texQuad2DCount = s.colQuad2DCount = s.colTri2DCount = s.colLine2DCount = 64;
-  s.textureCount = 64;
-  ASSERT_TRUE(OpenGraphics(s));
-  ArchiveBuilder archive(2595);
-  source = &archive;
+  ASSERT_TRUE(OpenWithPools(64));
   Picture backdrop = Place(archive, "gslbk_16", 100);
   Picture strip = Place(archive, "gslit_25", 101);
   ASSERT_TRUE(archive.Conflicts().empty());
 
-  alignas(8) static uint8_t packets[8192];
-  GsOT_TAG ot[32];
-  PacketCursor = packets;
-  CurrentOrderingTable = ot;
-  ClearOTagR(ot, 32);
+  BeginFrame();
   EXPECT_EQ(DrawBackgroundColumns(0, 31, 128, GetImageDescriptor(FindImageIndex("gslbk"))), 36);
   const ImageDescriptor* gslit = GetImageDescriptor(FindImageIndex("gslit"));
   EXPECT_EQ(DrawImageTiledEx(0, 30, 128, -320, -240, 300, 24, 40, 30, gslit), 5);
@@ -457,13 +454,7 @@ TEST_F(KitScreen, LargePicturesFillTheDisplayWithoutSeams) {
 // Layouts building their quads from pictures: the backdrop on the scrolling grid and a small
 // picture tiled and scaled over it.
 TEST_F(KitScreen, LayoutsShowTheirPicturesCellByCell) {
-  ResetGraphic();
-  GraphicSettings s;
-  s.texQuad2DCount = s.colQuad2DCount = s.colTri2DCount = s.colLine2DCount = 160;
-  s.textureCount = 64;
-  ASSERT_TRUE(OpenGraphics(s));
-  ArchiveBuilder archive(2595);
-  source = &archive;
+  ASSERT_TRUE(OpenWithPools(160));
   Picture backdrop = Place(archive, "adc_ligh", 100);
   Picture tile = Place(archive, "arrow_16", 101);
   ResetSpriteLayers();
@@ -485,11 +476,7 @@ TEST_F(KitScreen, LayoutsShowTheirPicturesCellByCell) {
   SpriteLayerSetParam(2, 4, 16);
   SpriteLayerSetParam(2, 5, 12);
 
-  alignas(8) static uint8_t packets[16384];
-  GsOT_TAG ot[32];
-  PacketCursor = packets;
-  CurrentOrderingTable = ot;
-  ClearOTagR(ot, 32);
+  BeginFrame();
   SpriteLayerDraw(0);
   SpriteLayerDraw(2);
   DrawOrderingTableOnScreen(&ot[31]);
