@@ -295,21 +295,22 @@ TEST_F(BgLayers, WallpaperCoversTheScreen) {
 
 TEST_F(BgLayers, LayoutTypesHandTheLayerToItsLayout) {
   const ImageDescriptor sheet = Sheet(80, 80);
+  // Kaleidoscopes take the texture page that holds the cell, the mirrors and the single quad
+  // the cell one texel inside, the turning squares the selected cell of at most 80 x 80.
   struct Case {
     uint8_t type;
-    int layout;
+    int layout, quads;
     int u, v, w, h;  // the layer's texture rectangle
   };
   const Case cases[] = {
-      {35, 6, 896, 0, 256, 256},                            // the texture page that holds the cell
-      {36, 7, 896, 0, 256, 256}, {37, 2, 961, 1, 79, 79},   // the cell, one texel inside
-      {38, 3, 961, 1, 79, 79},   {41, 11, 960, 0, 79, 79},  // the selected cell, at most 80 x 80
-      {255, 1, 961, 1, 79, 79},
+      {35, 6, 48, 896, 0, 256, 256}, {36, 7, 90, 896, 0, 256, 256}, {37, 2, 48, 961, 1, 79, 79},
+      {38, 3, 48, 961, 1, 79, 79},   {41, 11, 48, 960, 0, 79, 79},  {255, 1, 40, 961, 1, 79, 79},
   };
   for (const Case& c : cases) {
     BuildBgLayer(Job(c.type, &sheet, 2000));
     const SpriteLayerRecord& l = SpriteLayers[0];
     EXPECT_EQ(l.type, c.layout) << int{c.type};
+    EXPECT_EQ(SpriteLayerSetCount(0, -1), c.quads) << int{c.type};
     EXPECT_EQ(l.u, c.u) << int{c.type};
     EXPECT_EQ(l.v, c.v) << int{c.type};
     EXPECT_EQ(l.w, c.w) << int{c.type};

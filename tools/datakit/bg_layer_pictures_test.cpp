@@ -95,7 +95,7 @@ class BgLayerPictures : public testsupport::GpuEmulationTest {
     CurrentOrderingTable = ot;
     ClearOTagR(ot, 32);
     UpdateBgAnim(position, kBrightness);
-    DrawOrderingTable320(&ot[31]);
+    DrawOrderingTableOnScreen(&ot[31]);
     EXPECT_TRUE(vrgl_graphic.Render());
     std::vector<uint32_t> frame = headless->LastFrame();
     for (uint32_t& p : frame) p &= 0x00FFFFFFu;
@@ -165,7 +165,7 @@ ScriptBuilder StepOf(int front, int back) {
 }  // namespace
 
 TEST_F(BgLayerPictures, FrontTypesLightTheirSprites) {
-  for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}) {
+  for (int type : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 41}) {
     NextType();
     Load(StepOf(type, 0));
     const std::vector<uint32_t> a = Frame(1700, 10);
@@ -184,7 +184,8 @@ TEST_F(BgLayerPictures, BackTypesFillTheScreen) {
   };
   const Case cases[] = {{17, 0.3}, {18, 0.5}, {19, 0.4}, {20, 0.3}, {21, 0.3}, {22, 0.2}, {23, 0.6},
                         {24, 0.6}, {25, 0.6}, {26, 0.6}, {27, 0.6}, {28, 0.6}, {29, 0.6}, {30, 0.6},
-                        {31, 0.6}, {32, 0.1}, {33, 0.1}, {34, 0.1}, {39, 0.6}, {40, 0.1}};
+                        {31, 0.6}, {32, 0.1}, {33, 0.1}, {34, 0.1}, {35, 0.3}, {36, 0.3}, {37, 0.6},
+                        {38, 0.6}, {39, 0.6}, {40, 0.1}, {255, 0.6}};
   for (const Case& c : cases) {
     NextType();
     Load(StepOf(0, c.type));
@@ -192,7 +193,33 @@ TEST_F(BgLayerPictures, BackTypesFillTheScreen) {
     Dump("type_" + std::to_string(c.type));
     const std::vector<uint32_t> b = Frame(2600, 17);
     EXPECT_GT(LitShare(a), c.lit) << c.type;
-    EXPECT_GT(BlueShare(a), 0.9) << c.type;
+    // The mirrors' colour mode 0 turns into a colour cycle of their own.
+    if (c.type != 37 && c.type != 38) {
+      EXPECT_GT(BlueShare(a), 0.9) << c.type;
+    }
     EXPECT_GT(Differing(a, b), 500u) << c.type << ": moves with the chart position";
   }
+}
+
+TEST_F(BgLayerPictures, StillPictureWithoutEffects) {
+  // The song's own picture at (320, 0) with its palette at (320, 240): a scene of the set
+  // stands in for it. The stage load places no set pictures when the effects are off.
+  TexImageDesc song[2] = {BgSetTextureList(kSet)->images[0], {}};
+  song[0].x = 320;
+  song[0].clutY = 240;
+  song[0].clut = 240 << 6 | 320 >> 4;
+  TexTransList list = {song, nullptr};
+  TexTransList* holder = &list;
+  ASSERT_EQ(TexTransSub2(&holder), 1);
+  SetOptionByte(kOptBgEffects, 1);
+  const std::vector<uint8_t> bytes = StepOf(4, 25).Bytes();
+  LoadBgAnimScript(bytes.data(), bytes.size());
+  InitBgAnimImages();
+  EXPECT_FALSE(BgAnimHasScript());
+  const std::vector<uint32_t> a = Frame(1700, 10);
+  Dump("still");
+  const std::vector<uint32_t> b = Frame(5000, 40);
+  EXPECT_GT(LitShare(a), 0.9);
+  EXPECT_GT(BlueShare(a), 0.9);
+  EXPECT_EQ(Differing(a, b), 0u) << "the still picture does not move";
 }
