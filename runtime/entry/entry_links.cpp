@@ -10,6 +10,8 @@
 #include "pc_psx/vram.h"
 #include "platform/windows.h"
 #include "runtime/draw/packet_builders.h"
+#include "runtime/draw/proportional_fonts.h"
+#include "runtime/draw/sprite_layers.h"
 #include "runtime/entry/boot_images.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/graphics_startup.h"
@@ -151,10 +153,23 @@ long StartRootCounterEvent(void (*handler)()) {
   return id;
 }
 
+// The start-up fonts.
+void LoadScaledFont() {
+  ::LoadScaledFont();
+}
+void LoadPcFont() {
+  ::LoadPcFont();
+}
+
 // The key-help overlay, drawn over the ordering table and allowed again for the next frame.
 void DrawKeyHelp() {
   DrawKeyHelpOverlay();
   EnableKeyHelpOverlay();
+}
+
+// Sprite layers.
+void ClearDeferredSprites() {
+  ResetDeferredPrims();
 }
 
 // The system save record and its pad mapping.
@@ -171,14 +186,10 @@ void ClearPadVibration() {
   ClearVibration();
 }
 
-// Modules not part of the build yet: the sprite layers, the debug text row, the fonts, the
-// overlay executive, the main game mode, the VRAM upload queue, the load jobs and the dancer
-// plug-ins. Each call leaves its state as a fresh run has it, so start-up and the frame loop
-// run through.
-void ClearDeferredSprites() {}
+// Modules not part of the build yet: the debug text row, the overlay executive, the main game
+// mode, the VRAM upload queue, the load jobs and the dancer plug-ins. Each call leaves its state
+// as a fresh run has it, so start-up and the frame loop run through.
 void SetupDebugTextRow() {}
-void LoadScaledFont() {}
-void LoadPcFont() {}
 void RequestAutoLoadOverlay() {}
 // The auto-load overlay reports done on its first frame.
 int RunOverlayFrame() {
@@ -186,7 +197,10 @@ int RunOverlayFrame() {
 }
 void EnterMainGameMode() {}
 void StepMainGameMode() {}
-void ServiceVramUploads() {}
+// The upload service's first step, the deferred sprites; the queue itself is not built yet.
+void ServiceVramUploads() {
+  FlushDeferredPrims();
+}
 bool DisplayModeChangeRequested() {
   return false;
 }

@@ -6,9 +6,12 @@
 #include <thread>
 
 #include "platform/acm/ima_adpcm_encoder.h"
+#include "tools/datakit/banners.h"
 #include "tools/datakit/chart_gen.h"
 #include "tools/datakit/demo_pack/demo_pack_layout.h"
 #include "tools/datakit/demo_pack_data.h"
+#include "tools/datakit/fonts.h"
+#include "tools/datakit/image_painters.h"
 #include "tools/datakit/music_encode.h"
 #include "tools/datakit/music_synth.h"
 #include "tools/datakit/system_images.h"
@@ -68,8 +71,10 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
     data.Set(static_cast<uint32_t>(kFirstGenericBgScript + k),
              MakeBgScript(MakeSongPlan(kGenericScriptPlanBase + k)));
   }
-  for (ImageEntry& image : MakeSystemImages()) {
-    data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));
+  for (std::vector<ImageEntry> images :
+       {MakeSystemImages(), MakePacketFontImages(), MakeSpriteFontImages(), MakeSongBanners()}) {
+    for (ImageEntry& image : images)
+      data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));
   }
   std::vector<SoundEntry> sounds = DemoSounds();
   std::vector<Bytes> waves(sounds.size());
@@ -126,6 +131,10 @@ Bytes MakeSongRecordsFile(const DemoSong& song) {
 
 bool WriteDemoFolder(const std::string& root, const std::string& offsetSource, int threads,
                      std::string* error) {
+  if (!KitPainters().Duplicates().empty()) {
+    *error = "two painters for " + KitPainters().Duplicates().front();
+    return false;
+  }
   std::vector<DemoSong> songs = DemoSongs();
   std::error_code ec;
   fs::create_directories(fs::path(root) / "music", ec);
