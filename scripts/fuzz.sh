@@ -66,8 +66,7 @@ run_target() {
   local name=$1 exe="$build/${1}_fuzz" seeds="fuzz/corpus/$1" work="$build/corpus/$1"
   local log="$build/$1.log"
   mkdir -p "$seeds" "$work" "$build/crashes/$1"
-  # New inputs stay small, so the committed corpus does too.
-  if ! "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+  if ! "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$build/crashes/$1/" "$work" "$seeds" >"$log" 2>&1; then
     return 1
   fi
@@ -78,7 +77,7 @@ run_target() {
     rm -rf "$fresh"
     mkdir -p "$fresh"
     find "$seeds" -type f -regextype posix-extended ! -regex '.*/[0-9a-f]{40}' -exec cp {} "$fresh/" \;
-    "$exe" -merge=1 -use_counters=0 -max_len=4096 "$fresh" "$seeds" "$work" >>"$log" 2>&1 ||
+    "$exe" -merge=1 -use_counters=0 "$fresh" "$seeds" "$work" >>"$log" 2>&1 ||
       return 1
     find "$seeds" -type f -regextype posix-extended -regex '.*/[0-9a-f]{40}' -delete
     find "$fresh" -type f -regextype posix-extended -regex '.*/[0-9a-f]{40}' -exec cp {} "$seeds/" \;
