@@ -11,6 +11,8 @@
 #include "platform/windows.h"
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/proportional_fonts.h"
+#include "runtime/draw/sprite_layers.h"
+#include "runtime/draw/sprite_text.h"
 #include "runtime/entry/boot_images.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/graphics_startup.h"
@@ -166,6 +168,11 @@ void DrawKeyHelp() {
   EnableKeyHelpOverlay();
 }
 
+// Sprite layers.
+void ClearDeferredSprites() {
+  ResetDeferredPrims();
+}
+
 // The system save record and its pad mapping.
 void SetSystemDataDefaults() {
   ::SetSystemDataDefaults();
@@ -180,11 +187,14 @@ void ClearPadVibration() {
   ClearVibration();
 }
 
-// Modules not part of the build yet: the sprite layers, the debug text row, the overlay
-// executive, the main game mode, the VRAM upload queue, the load jobs and the dancer plug-ins.
-// Each call leaves its state as a fresh run has it, so start-up and the frame loop run through.
-void ClearDeferredSprites() {}
-void SetupDebugTextRow() {}
+// The debug text row.
+void SetupDebugTextRow() {
+  LoadSpriteFontWidths();
+}
+
+// Modules not part of the build yet: the overlay executive, the main game mode, the VRAM upload
+// queue, the load jobs and the dancer plug-ins. Each call leaves its state as a fresh run has
+// it, so start-up and the frame loop run through.
 void RequestAutoLoadOverlay() {}
 // The auto-load overlay reports done on its first frame.
 int RunOverlayFrame() {
@@ -192,7 +202,10 @@ int RunOverlayFrame() {
 }
 void EnterMainGameMode() {}
 void StepMainGameMode() {}
-void ServiceVramUploads() {}
+// The upload service's first step, the deferred sprites; the queue itself is not built yet.
+void ServiceVramUploads() {
+  FlushDeferredPrims();
+}
 bool DisplayModeChangeRequested() {
   return false;
 }

@@ -11,6 +11,7 @@
 #include "tools/datakit/demo_pack/demo_pack_layout.h"
 #include "tools/datakit/demo_pack_data.h"
 #include "tools/datakit/fonts.h"
+#include "tools/datakit/image_painters.h"
 #include "tools/datakit/music_encode.h"
 #include "tools/datakit/music_synth.h"
 #include "tools/datakit/system_images.h"
@@ -130,6 +131,10 @@ Bytes MakeSongRecordsFile(const DemoSong& song) {
 
 bool WriteDemoFolder(const std::string& root, const std::string& offsetSource, int threads,
                      std::string* error) {
+  if (!KitPainters().Duplicates().empty()) {
+    *error = "two painters for " + KitPainters().Duplicates().front();
+    return false;
+  }
   std::vector<DemoSong> songs = DemoSongs();
   std::error_code ec;
   fs::create_directories(fs::path(root) / "music", ec);
