@@ -11,6 +11,7 @@
 #include "runtime/entry/game_state.h"
 #include "runtime/saves/pad_vibration.h"
 #include "runtime/saves/system_data.h"
+#include "runtime/screens/select_routines.h"
 #include "runtime/songs/data_archive.h"
 #include "runtime/songs/song_table.h"
 #include "vrgl/input.h"
@@ -83,15 +84,13 @@ int DrawFlagOn() {
 void Nothing() {}
 void NoStepFlags(int, int, int) {}
 void NoEndlessScore(int, int) {}
-int StyleKindOfMainPlayer() {
-  const uint8_t style = playerRecords[playModeFlags.mainPlayer & 1].settings.style;
-  return style == kStyleDouble ? 2 : style == kStyleSixPanels ? 3 : 0;
+// The stage slots are not in the build yet: every slot holds the current song and leaves the
+// player's settings as they are.
+const SongRecord* CurrentSongSlot(int, int, StageSettings*) {
+  return sessionGlobals.songRecord;
 }
-// The difficulty select is not in the build yet: its request bytes are kept here.
-uint8_t heldOptionRequests[2];
-uint8_t* HeldOptionRequest(int player) {
-  return &heldOptionRequests[player & 1];
-}
+// The course and edit catalogue is not in the build yet: it holds no course charts.
+void NoCourseCharts() {}
 
 bool PadDirectionTriggered(int player, int direction) {
   switch (direction) {
@@ -165,8 +164,11 @@ constexpr PlayLinks kStartLinks = {
     .EndlessComboBreak = IgnoreInt,
     .EndlessSongCounter = ReturnZeroValue,
     .PlayPadVibration = ::PlayPadVibration,
-    .GetStyleKind = StyleKindOfMainPlayer,
-    .OptionRequestByte = HeldOptionRequest,
+    .GetStyleKind = ::GetStyleKind,
+    .OptionRequestByte = ::OptionRequestByte,
+    .GetStageSlot = CurrentSongSlot,
+    .ClearCourseChartSlots = NoCourseCharts,
+    .ResetCourseStageCounter = NoCourseCharts,
     .CdAudioReadPosition = ::CdAudioReadPosition,
     .CdAudioIsRunning = ::CdAudioIsRunning,
     .CdAudioIsPlaying = ::CdAudioIsPlaying,

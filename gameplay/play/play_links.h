@@ -9,6 +9,7 @@
 #include <cstdint>
 
 struct SongRecord;
+struct StageSettings;
 
 // Directions of the pad predicates the play core and option entry read.
 enum PadDirection : int {
@@ -71,6 +72,11 @@ struct PlayLinks {
   int (*GetStyleKind)();
   // The difficulty select's option-request byte of a player.
   uint8_t* (*OptionRequestByte)(int player);
+
+  // Stage slots and the course and edit catalogue of the select screens.
+  const SongRecord* (*GetStageSlot)(int stage, int player, StageSettings* out);
+  void (*ClearCourseChartSlots)();
+  void (*ResetCourseStageCounter)();
 
   // Music, sounds, display and input.
   int (*CdAudioReadPosition)();

@@ -2,22 +2,22 @@
 
 #include <cstring>
 
+#include "pc_psx/archive_reads.h"
 #include "runtime/draw/font_tables.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/sprite_layers.h"
 #include "runtime/entry/entry_links.h"
-#include "runtime/songs/data_archive.h"
 
 const TextStyle TextStyleTable[kTextStyleCount] = {
     // image, cell w, spacing, cell h, u offset, v offset, proportional image, width table,
     // design height, proportional spacing
-    {228, 8, 0, 8, 0, 0, 237, 0, 16, 0},     {229, 8, 0, 12, 0, 0, 238, 1, 20, 0},
-    {227, 12, 0, 16, 0, 0, 237, 0, 16, -3},  {231, 16, 0, 16, 0, 0, 238, 1, 20, -1},
-    {230, 11, 0, 12, 0, 0, 239, 2, 32, 0},   {231, 16, -2, 16, 0, 0, 236, 3, 12, 0},
-    {227, 8, 0, 8, 0, 0, 240, 4, 16, -4},    {0, 0, 0, 0, 0, 0, 240, 4, 16, -5},
-    {0, 0, 0, 0, 0, 0, 240, 4, 16, -6},      {0, 0, 0, 0, 0, 0, 240, 4, 16, -7},
+    {228, 8, 0, 8, 0, 0, 237, 0, 16, 0},      {229, 8, 0, 12, 0, 0, 238, 1, 20, 0},
+    {227, 12, 0, 16, 0, 0, 237, 0, 16, -3},   {231, 16, 0, 16, 0, 0, 238, 1, 20, -1},
+    {230, 11, 0, 12, 0, 0, 239, 2, 32, 0},    {231, 16, -2, 16, 0, 0, 236, 3, 12, 0},
+    {227, 8, 0, 8, 0, 0, 240, 4, 16, -4},     {0, 0, 0, 0, 0, 0, 240, 4, 16, -5},
+    {0, 0, 0, 0, 0, 0, 240, 4, 16, -6},       {0, 0, 0, 0, 0, 0, 240, 4, 16, -7},
     {235, 12, -1, 16, -12, 0, 237, 0, 12, 0}, {235, 12, 0, 13, -12, 1, 238, 0, 12, 0},
-    {232, 12, 0, 16, -12, 0, 237, 0, 12, 0}, {233, 12, 0, 20, -12, 0, 238, 0, 12, 0},
+    {232, 12, 0, 16, -12, 0, 237, 0, 12, 0},  {233, 12, 0, 20, -12, 0, 238, 0, 12, 0},
     {234, 18, -2, 21, -18, 0, 237, 0, 12, 0}, {235, 12, 0, 16, -12, 0, 238, 0, 12, 0},
 };
 
@@ -186,8 +186,8 @@ int TextWidth(const char* text, uint32_t style) {
   return width;
 }
 
-int DrawRollingDigits(int layer, int quad, int x, int y, const int32_t* values, int count,
-                      int gap, uint32_t style) {
+int DrawRollingDigits(int layer, int quad, int x, int y, const int32_t* values, int count, int gap,
+                      uint32_t style) {
   if (values == nullptr || count <= 0) return quad;
   const StyleWord w = Decode(style);
   const TextStyle& s = w.s;
@@ -223,10 +223,12 @@ int DrawRollingDigits(int layer, int quad, int x, int y, const int32_t* values, 
 int LoadSpriteFontWidths() {
   debugColumn = 0;
   std::memset(ProportionalWidthTables, 0, sizeof ProportionalWidthTables);
-  if (DataBinEntrySize(kSpriteFontWidthEntry) != static_cast<uint32_t>(kSpriteFontWidthTableBytes))
+  // The entry is used only whole; anything else leaves the tables empty.
+  if (DataBinReader.entrySize(kSpriteFontWidthEntry) !=
+      static_cast<uint32_t>(kSpriteFontWidthTableBytes))
     return 0;
   uint8_t bytes[kSpriteFontWidthTableBytes];
-  if (DataBinRead(kSpriteFontWidthEntry, bytes) == 0) return 0;
+  if (DataBinReader.read(kSpriteFontWidthEntry, bytes) != 1) return 0;
   for (int t = 0; t < kWidthTableCount; ++t) {
     for (int e = 0; e < kWidthTableEntries; ++e) {
       const uint8_t* b = bytes + (t * kWidthTableEntries + e) * 8;
@@ -239,8 +241,7 @@ int LoadSpriteFontWidths() {
 
 int DebugPrint(int x, int y, const char* text, uint32_t style) {
   if (links::DisplayModeChangeRequested()) return -1;
-  debugColumn =
-      DrawLimited(kDebugLayer, debugColumn, kDebugRowCapacity, x, y, text, style, 128);
+  debugColumn = DrawLimited(kDebugLayer, debugColumn, kDebugRowCapacity, x, y, text, style, 128);
   return debugColumn;
 }
 

@@ -50,8 +50,8 @@ int DrawNumber(int layer, int quad, int x, int y, int64_t value, int digits, cha
 int TextWidth(const char* text, uint32_t style);
 // Each value is a digit column's position, 32 per digit: digit value >> 5 rolling towards the
 // next by (value & 31) / 32; a negative value shows the strip's cell 10. Two quads per digit.
-int DrawRollingDigits(int layer, int quad, int x, int y, const int32_t* values, int count,
-                      int gap, uint32_t style);
+int DrawRollingDigits(int layer, int quad, int x, int y, const int32_t* values, int count, int gap,
+                      uint32_t style);
 
 // Debug column 0; reads the width tables from data.bin entry 1176 when it has its full size,
 // else leaves them empty. Returns 0.

@@ -5,7 +5,6 @@
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
 #include "pc_psx/pad_predicates.h"
-#include "pc_psx/sound_effects.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/sprite_layers.h"
@@ -47,10 +46,10 @@ int OptionLabelV(const char* text) {
   static const struct {
     const char* text;
     int v;
-  } kLabels[] = {{"OFF", 64},     {"LITTLE", 72},   {"FLAT", 80},     {"LEFT", 88},
-                 {"MIRROR", 96},  {"RIGHT", 104},   {"SHUFFLE", 112}, {"L-SHIFT", 120},
+  } kLabels[] = {{"OFF", 64},      {"LITTLE", 72},   {"FLAT", 80},     {"LEFT", 88},
+                 {"MIRROR", 96},   {"RIGHT", 104},   {"SHUFFLE", 112}, {"L-SHIFT", 120},
                  {"LR-FLIP", 128}, {"R-SHIFT", 136}, {"UD-FLIP", 144}, {"HIDDEN", 152},
-                 {"SUDDEN", 160}, {"STEALTH", 168}};
+                 {"SUDDEN", 160},  {"STEALTH", 168}};
   for (const auto& l : kLabels) {
     if (std::strcmp(l.text, text) == 0) return l.v;
   }
@@ -83,26 +82,40 @@ int IsPlayerActive(int player) {
 int PlayerButtonDown(int player, uint32_t mask) {
   if (!IsPlayerActive(player)) return 0;
   switch (mask) {
-    case kButtonStart: return IsPadStartHeld(player);
-    case kButtonSelect: return IsPadSelectHeld(player);
-    case kButtonUp: return IsPadUpHeld(player);
-    case kButtonRight: return IsPadRightHeld(player);
-    case kButtonDown: return IsPadDownHeld(player);
-    case kButtonLeft: return IsPadLeftHeld(player);
-    default: return 0;
+    case kButtonStart:
+      return IsPadStartHeld(player);
+    case kButtonSelect:
+      return IsPadSelectHeld(player);
+    case kButtonUp:
+      return IsPadUpHeld(player);
+    case kButtonRight:
+      return IsPadRightHeld(player);
+    case kButtonDown:
+      return IsPadDownHeld(player);
+    case kButtonLeft:
+      return IsPadLeftHeld(player);
+    default:
+      return 0;
   }
 }
 
 int PlayerButtonPressed(int player, uint32_t mask) {
   if (!IsPlayerActive(player)) return 0;
   switch (mask) {
-    case kButtonStart: return IsPadStartTriggered(player);
-    case kButtonSelect: return IsPadSelectTriggered(player);
-    case kButtonUp: return IsPadUpTriggered(player);
-    case kButtonRight: return IsPadRightTriggered(player);
-    case kButtonDown: return IsPadDownTriggered(player);
-    case kButtonLeft: return IsPadLeftTriggered(player);
-    default: return 0;
+    case kButtonStart:
+      return IsPadStartTriggered(player);
+    case kButtonSelect:
+      return IsPadSelectTriggered(player);
+    case kButtonUp:
+      return IsPadUpTriggered(player);
+    case kButtonRight:
+      return IsPadRightTriggered(player);
+    case kButtonDown:
+      return IsPadDownTriggered(player);
+    case kButtonLeft:
+      return IsPadLeftTriggered(player);
+    default:
+      return 0;
   }
 }
 
@@ -128,8 +141,8 @@ int DrawWideSprite(int layer, int quad, int u, int v, int x, int y, int w, int h
          clutX, clutY, r, g, b);
   }
   for (int k = n - 1; k >= 0; --k) {
-    Quad(layer, quad++, x + 64 * k, y, 64, h, u + 64 * k, v, 64, h, colourMode, blend, clutX,
-         clutY, r, g, b);
+    Quad(layer, quad++, x + 64 * k, y, 64, h, u + 64 * k, v, 64, h, colourMode, blend, clutX, clutY,
+         r, g, b);
   }
   return quad;
 }
@@ -141,8 +154,8 @@ int DrawButtonPlate(int layer, int quad, int side, int grey, int x, int y) {
   const ImageDescriptor* d = Image("hbota_25");
   if (d == nullptr || side < 0 || side > 3) return quad;
   const auto& s = kSides[side];
-  return DrawWideSprite(layer, quad, d->x + s.u, d->y, x + s.x, y, s.w, 24, d->colourMode,
-                        d->clutX, d->clutY, grey, grey, grey, -1);
+  return DrawWideSprite(layer, quad, d->x + s.u, d->y, x + s.x, y, s.w, 24, d->colourMode, d->clutX,
+                        d->clutY, grey, grey, grey, -1);
 }
 
 int DrawItemBar(int layer, int quad, int x, int y, int width, int grey) {
@@ -198,7 +211,7 @@ int DrawCountdown(int layer, int quad, int elapsed, int limit, int maximum, int 
   if (n < 0) n = 0;
   int row = 0;
   if (n <= 5) {
-    if (n != lastCountdown && n != 0) PlaySoundEffect(786);
+    if (n != lastCountdown && n != 0) playLinks.PlaySoundEffect(786);
     if (n == 0 || (sessionGlobals.frameCounter.load(std::memory_order_relaxed) & 2) != 0) row = 7;
   }
   n %= 100;

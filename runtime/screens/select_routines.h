@@ -31,8 +31,7 @@ int DrawWideSprite(int layer, int quad, int u, int v, int x, int y, int w, int h
 int DrawItemBar(int layer, int quad, int x, int y, int width, int grey);
 int DrawOptionLine(int layer, int quad, int player, int x, int y);
 // The seconds left of a select screen's time limit, blinking and ticking from 5.
-int DrawCountdown(int layer, int quad, int elapsed, int limit, int maximum, int unit, int x,
-                  int y);
+int DrawCountdown(int layer, int quad, int elapsed, int limit, int maximum, int unit, int x, int y);
 
 // 2 when the main player plays double, 3 six panels, else 0.
 int GetStyleKind();
