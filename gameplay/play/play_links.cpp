@@ -89,8 +89,38 @@ void NoEndlessScore(int, int) {}
 const SongRecord* CurrentSongSlot(int, int, StageSettings*) {
   return sessionGlobals.songRecord;
 }
-// The course and edit catalogue is not in the build yet: it holds no course charts.
+// The course and edit catalogue is not in the build yet: it holds no course charts, and the
+// edit list it reads from the card is empty (a load starts and finishes at once).
 void NoCourseCharts() {}
+int StartEmptyEditList(int flag) {
+  if (flag == 0) return 1;
+  playModeFlags.editListLoadState = 1;
+  return 0;
+}
+int EditListBuilt() {
+  return 1;
+}
+int NoEditEntry(int, int) {
+  return -1;
+}
+const SongRecord* NoEditSong(int) {
+  return nullptr;
+}
+int NoEditType(int) {
+  return 0;
+}
+const char* EditDataError(int) {
+  return "DATA ERROR";
+}
+int EditListUnchanged(int) {
+  return 0;
+}
+// The card layer is not in the build yet: no card is inserted.
+int NoCard() {
+  return 3;
+}
+// The play screen is not in the build yet: its brightness has no reader.
+void IgnoreBrightness(int) {}
 
 bool PadDirectionTriggered(int player, int direction) {
   switch (direction) {
@@ -169,6 +199,15 @@ constexpr PlayLinks kStartLinks = {
     .GetStageSlot = CurrentSongSlot,
     .ClearCourseChartSlots = NoCourseCharts,
     .ResetCourseStageCounter = NoCourseCharts,
+    .RequestEditListLoad = StartEmptyEditList,
+    .BuildEditList = EditListBuilt,
+    .FindNextEditEntry = NoEditEntry,
+    .GetEditEntrySong = NoEditSong,
+    .GetEditEntryType = NoEditType,
+    .GetEditListName = EditDataError,
+    .SetEditListState = EditListUnchanged,
+    .StepCardInfo = NoCard,
+    .SetScreenBrightness = IgnoreBrightness,
     .CdAudioReadPosition = ::CdAudioReadPosition,
     .CdAudioIsRunning = ::CdAudioIsRunning,
     .CdAudioIsPlaying = ::CdAudioIsPlaying,

@@ -77,6 +77,17 @@ struct PlayLinks {
   const SongRecord* (*GetStageSlot)(int stage, int player, StageSettings* out);
   void (*ClearCourseChartSlots)();
   void (*ResetCourseStageCounter)();
+  // The edit list of user charts, read from the memory card.
+  int (*RequestEditListLoad)(int flag);
+  int (*BuildEditList)();
+  int (*FindNextEditEntry)(int songId, int start);
+  const SongRecord* (*GetEditEntrySong)(int entry);
+  int (*GetEditEntryType)(int entry);
+  const char* (*GetEditListName)(int entry);
+  int (*SetEditListState)(int cardResult);
+  int (*StepCardInfo)();
+  // The play screen's full-screen brightness.
+  void (*SetScreenBrightness)(int level);
 
   // Music, sounds, display and input.
   int (*CdAudioReadPosition)();
