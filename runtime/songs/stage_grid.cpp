@@ -27,9 +27,10 @@ constexpr int kConfirmFrame = 1200;
 constexpr int kInputFrame = 66;
 constexpr int kHoldRepeat = 20;
 
-// Text styles: the proportional ACXX12 font at 20 and 12 lines, and the 16x16 menu font.
-constexpr uint32_t kTitleStyle = kStyleProportional | 5 | 20u << 16;
-constexpr uint32_t kNameStyle = kStyleProportional | 5 | 14u << 16 | 2u << 24;
+// Text styles: the proportional ACXX16 and ACXX12 fonts at their own heights, and the 16x16
+// menu font.
+constexpr uint32_t kTitleStyle = kStyleProportional | 0 | 16u << 16;
+constexpr uint32_t kNameStyle = kStyleProportional | 5 | 12u << 16 | 2u << 24;
 constexpr uint32_t kLabelStyle = 3 | 16u << 8 | 17u << 16;
 
 // Pieces of the pictures, in texels from the picture's corner.
@@ -96,16 +97,12 @@ void DrawGrid(const StageSongGrid* g, int t) {
   // Bands, title bar, button plate and the option panels' boxes.
   for (int layer : {kBandLayer, kCellLayer, kTextLayer, kCountLayer})
     SpriteLayerSetType(layer, kLayoutOwnerFilled);
+  // Quads of a layer linked later are drawn first: the front-most pieces come first.
   int q = 0;
-  if (t >= 2 && top != nullptr) {
-    const int slide = t < 18 ? (18 - t) * 40 : 0;
-    q = DrawWideSprite(kBandLayer, q, top->x, top->y, -320 + slide, -240, 640, 96, top->colourMode,
-                       top->clutX, top->clutY, 128, 128, 128, -1);
-  }
-  if (t >= 2) {
-    const int slide = t - 2 < 16 ? 40 * (t - 2) : 640;
-    for (int k = 0; k < 10; ++k)
-      q = PieceQuad(kBandLayer, q, band, kBandPiece, 320 - slide + 64 * k, 205, 64, 35, 128, -1);
+  if (t >= 61 && (clock & 32) != 0) q = DrawButtonPlate(kBandLayer, q, 3, 128, -178, 178);
+  if (t >= 61) {
+    for (int p = 0; p < kPlayerCount; ++p)
+      if (IsPlayerActive(p)) q = DrawOptionLine(kBandLayer, q, p, p * 579 - 315, -80);
   }
   if (t >= 18 && items != nullptr) {
     const int slide = t < 38 ? (38 - t) * 32 : 0;
@@ -113,10 +110,15 @@ void DrawGrid(const StageSongGrid* g, int t) {
                        -206, kTitleBar.w, kTitleBar.h, items->colourMode, items->clutX,
                        items->clutY, 128, 128, 128, -1);
   }
-  if (t >= 61 && (clock & 32) != 0) q = DrawButtonPlate(kBandLayer, q, 3, 128, -178, 178);
-  if (t >= 61) {
-    for (int p = 0; p < kPlayerCount; ++p)
-      if (IsPlayerActive(p)) q = DrawOptionLine(kBandLayer, q, p, p * 579 - 315, -80);
+  if (t >= 2) {
+    const int slide = t - 2 < 16 ? 40 * (t - 2) : 640;
+    for (int k = 0; k < 10; ++k)
+      q = PieceQuad(kBandLayer, q, band, kBandPiece, 320 - slide + 64 * k, 205, 64, 35, 128, -1);
+  }
+  if (t >= 2 && top != nullptr) {
+    const int slide = t < 18 ? (18 - t) * 40 : 0;
+    q = DrawWideSprite(kBandLayer, q, top->x, top->y, -320 + slide, -240, 640, 96, top->colourMode,
+                       top->clutX, top->clutY, 128, 128, 128, -1);
   }
   Show(kBandLayer, q, 14);
 
@@ -160,7 +162,7 @@ void DrawGrid(const StageSongGrid* g, int t) {
     if (g->kind[g->cursor] == 1) {
       const int entry = g->entry[g->cursor];
       const char* name = playLinks.GetEditListName(entry);
-      q = CentredText(kTextLayer, q, -126, name != nullptr ? name : "", kNameStyle, bright);
+      q = CentredText(kTextLayer, q, -131, name != nullptr ? name : "", kNameStyle, bright);
       // One mark per difficulty level of the edit chart, coloured by its chart-type group.
       static constexpr int kGroupColour[4][3] = {
           {230, 210, 60}, {230, 70, 70}, {80, 220, 90}, {90, 150, 240}};
@@ -169,7 +171,7 @@ void DrawGrid(const StageSongGrid* g, int t) {
       const int level = type & 15;
       for (int k = 0; k < level && q < kSpriteLayerCapacity[kTextLayer]; ++k) {
         const ImageDescriptor& w = WhitePatch;
-        SpriteQuadSetRect(kTextLayer, q, -5 * level + 10 * k, -110, 8, 8);
+        SpriteQuadSetRect(kTextLayer, q, -5 * level + 10 * k + 60, -129, 8, 8);
         SpriteQuadSetUV(kTextLayer, q, w.x, w.y, w.w, w.h, w.colourMode, -1);
         SpriteQuadSetClut(kTextLayer, q, w.clutX, w.clutY);
         SpriteQuadSetColour(kTextLayer, q, c[0] * bright / 128, c[1] * bright / 128,
@@ -177,7 +179,7 @@ void DrawGrid(const StageSongGrid* g, int t) {
         ++q;
       }
     } else {
-      q = CentredText(kTextLayer, q, -126, "OFFICIAL", kNameStyle, bright);
+      q = CentredText(kTextLayer, q, -131, "OFFICIAL", kNameStyle, bright);
     }
   }
   Show(kTextLayer, q, 8);
