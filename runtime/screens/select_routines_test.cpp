@@ -13,6 +13,7 @@
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/option_entry.h"
+#include "runtime/screens/testdata/select_world.h"
 #include "runtime/songs/music_database.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_table.h"
@@ -31,47 +32,19 @@ class SelectRoutineTest : public testsupport::PacketCaptureTest {
  protected:
   void SetUp() override {
     PacketCaptureTest::SetUp();
-    ResetSpriteLayers();
-    ResetImageDirectory();
+    testsupport::ResetSelectWorld();
     SetUpWhitePatch();
-    ResetSystemData();
-    SetSystemDataDefaults();
-    ResetPlayerRecords();
-    ResetSessionGlobals();
-    ResetPlayModeFlags();
-    ResetSelectRoutines();
-    ResetSpriteText();
-    ResetPlayLinks();
     sounds.clear();
     playLinks.PlaySoundEffect = RecordSound;
     SpriteLayerSetType(kLayer, kLayoutOwnerFilled);
   }
   void TearDown() override {
-    ResetSpriteText();
-    ResetPlayLinks();
-    ResetSelectRoutines();
-    ResetPlayModeFlags();
-    ResetSessionGlobals();
-    ResetPlayerRecords();
-    ResetSystemData();
-    ResetImageDirectory();
-    ResetSpriteLayers();
-    ResetSongTable();
-    ResetMusicDatabase();
-    ResetSongQueries();
+    testsupport::ResetSelectWorld();
     PacketCaptureTest::TearDown();
   }
   static const SpriteQuad& Q(int i) { return SpriteLayers[kLayer].quads[i]; }
   static int W(const SpriteQuad& q) { return q.x3 - q.x0; }
-  static void BuiltInTable() {
-    ResetMusicDatabase();
-    ResetSongTable();
-    for (int i = 0; i < kBuiltInSongCount; ++i) {
-      MusicDatabase.songs[i].packSlot = -1;
-      SongTable.songs[i] = &MusicDatabase.songs[i];
-    }
-    SongTable.count = kBuiltInSongCount;
-  }
+  static void BuiltInTable() { testsupport::UseBuiltInSongTable(); }
   static constexpr int kLayer = 3;
 };
 

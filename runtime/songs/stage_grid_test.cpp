@@ -15,6 +15,7 @@
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/select_routines.h"
+#include "runtime/screens/testdata/select_world.h"
 #include "runtime/songs/music_database.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_table.h"
@@ -46,26 +47,9 @@ class StageGridTest : public testsupport::InputDeviceTest {
     InputDeviceTest::SetUp();
     Start(0);
     ResetButtonAssignments();
-    ResetGameStateRecords();
-    ResetSpriteLayers();
-    ResetImageDirectory();
+    testsupport::ResetSelectWorld();
+    testsupport::UseBuiltInSongTable();
     SetUpWhitePatch();
-    ResetSystemData();
-    SetSystemDataDefaults();
-    ResetPlayerRecords();
-    ResetSessionGlobals();
-    ResetPlayModeFlags();
-    ResetSelectRoutines();
-    ResetFlowUtilState();
-    ResetPlayLinks();
-    ResetMusicDatabase();
-    ResetSongTable();
-    ResetSongQueries();
-    for (int i = 0; i < kBuiltInSongCount; ++i) {
-      MusicDatabase.songs[i].packSlot = -1;
-      SongTable.songs[i] = &MusicDatabase.songs[i];
-    }
-    SongTable.count = kBuiltInSongCount;
     sounds.clear();
     editEntries.clear();
     playLinks.PlaySound = RecordSound;
@@ -81,19 +65,7 @@ class StageGridTest : public testsupport::InputDeviceTest {
   void TearDown() override {
     PacketCursor = nullptr;
     CurrentOrderingTable = nullptr;
-    ResetPlayLinks();
-    ResetSongTable();
-    ResetSongQueries();
-    ResetMusicDatabase();
-    ResetSelectRoutines();
-    ResetPlayModeFlags();
-    ResetSessionGlobals();
-    ResetPlayerRecords();
-    ResetSystemData();
-    ResetImageDirectory();
-    ResetSpriteLayers();
-    ResetGameStateRecords();
-    ResetFlowUtilState();
+    testsupport::ResetSelectWorld();
     InputDeviceTest::TearDown();
   }
   // One frame of the grid with these keys held (player 0's cursor keys and Enter).

@@ -25,6 +25,7 @@
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/select_routines.h"
+#include "runtime/screens/testdata/select_world.h"
 #include "runtime/songs/music_database.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_table.h"
@@ -73,43 +74,15 @@ class ScreenPicture : public testsupport::GpuEmulationTest {
     archive = built_.get();
     TextureDataSource = &kSource;
     DataBinReader = {Size, ReadWhole, Always, Never};
-    ResetGameStateRecords();
-    ResetSpriteLayers();
-    ResetImageDirectory();
-    ResetSystemData();
-    SetSystemDataDefaults();
-    ResetPlayerRecords();
-    ResetSessionGlobals();
-    ResetPlayModeFlags();
-    ResetSelectRoutines();
-    ResetPlayLinks();
-    ResetMusicDatabase();
-    ResetSongTable();
-    ResetSongQueries();
-    for (int i = 0; i < kBuiltInSongCount; ++i) {
-      MusicDatabase.songs[i].packSlot = -1;
-      SongTable.songs[i] = &MusicDatabase.songs[i];
-    }
-    SongTable.count = kBuiltInSongCount;
+    testsupport::ResetSelectWorld();
+    testsupport::UseBuiltInSongTable();
   }
   void TearDown() override {
     PacketCursor = nullptr;
     CurrentOrderingTable = nullptr;
     TextureDataSource = &kDataBinTextureSource;
     ResetArchiveReaders();
-    ResetPlayLinks();
-    ResetSongTable();
-    ResetSongQueries();
-    ResetMusicDatabase();
-    ResetSelectRoutines();
-    ResetPlayModeFlags();
-    ResetSessionGlobals();
-    ResetPlayerRecords();
-    ResetSystemData();
-    ResetImageDirectory();
-    ResetSpriteLayers();
-    ResetSpriteText();
-    ResetGameStateRecords();
+    testsupport::ResetSelectWorld();
     archive = nullptr;
     GpuEmulationTest::TearDown();
   }
