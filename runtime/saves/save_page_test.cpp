@@ -12,6 +12,7 @@
 #include "pc_psx/pad_predicates.h"
 #include "platform/host/dik_codes.h"
 #include "platform/win_file.h"
+#include "runtime/draw/packet_builders.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/saves/card_layer.h"
 #include "runtime/saves/message_box.h"
@@ -45,12 +46,15 @@ class AutoSaveTest : public testsupport::InputDeviceTest {
     savesLinks.DrawSchemeText = [](const char* t, int, int, int, int, int32_t) {
       drawnLines.push_back(t);
     };
+    NewPackets();
     drawnLines.clear();
     SetupFrameStorage();
     SetSystemDataDefaults();
   }
   void TearDown() override {
     ResetAll();
+    PacketCursor = nullptr;
+    CurrentOrderingTable = nullptr;
     InputDeviceTest::TearDown();
   }
   static void ResetAll() {
@@ -77,6 +81,7 @@ class AutoSaveTest : public testsupport::InputDeviceTest {
   int Step(std::initializer_list<int> keys = {}) {
     Frame();
     Frame(keys);
+    NewPackets();
     result = RunAutoSave();
     return cardJob->message;
   }
@@ -85,6 +90,12 @@ class AutoSaveTest : public testsupport::InputDeviceTest {
     std::vector<int> rows(kCardMessageRows, 0);
     for (int frame = 0; frame < limit && result == 0; ++frame) ++rows[Step()];
     return rows;
+  }
+  // A fresh packet buffer and ordering table for this frame's drawing.
+  void NewPackets() {
+    PacketCursor = packets;
+    CurrentOrderingTable = table;
+    for (GsOT_TAG& t : table) termPrim(&t);
   }
   void Due() {
     SetOptionByte(kOptAutoSave, 1);
@@ -99,6 +110,8 @@ class AutoSaveTest : public testsupport::InputDeviceTest {
   }
   testsupport::TempDir dir;
   int result = 0;
+  alignas(8) uint8_t packets[16384] = {};
+  GsOT_TAG table[32] = {};
 };
 
 TEST_F(AutoSaveTest, OnWithNothingPendingEndsOnItsSecondCall) {
@@ -246,6 +259,7 @@ TEST_F(AutoSaveTest, OtherKindsShowAPlainFailureAndEnd) {
   EXPECT_EQ(cardJob->askOverwrite, 1);
   EXPECT_EQ(cardJob->snapshot, 1);
   int r = 0;
+  NewPackets();
   for (int frame = 0; frame < 10 && cardJob->message != 22; ++frame) r = StepSystemDataSave();
   EXPECT_EQ(cardJob->message, 22);
   EXPECT_EQ(cardJob->questionActive, 0);

@@ -1,18 +1,13 @@
 #include "runtime/saves/saves_links.h"
 
 #include "pc_psx/sound_effects.h"
+#include "runtime/draw/fixed_text.h"
+#include "runtime/draw/proportional_fonts.h"
 
 namespace {
 
 // The fades and shutter wipes are not in the build yet: there is no wipe to make a sound.
 void NoShutterSound() {}
-
-// The text kit's fonts are not in the build yet: texts take no room and draw nothing.
-int NoTextWidth(const char*, int) {
-  return 0;
-}
-void NoSchemeText(const char*, int, int, int, int, int32_t) {}
-void NoText16(int, int, const char*, uint32_t) {}
 
 // The VRAM upload queue is not in the build yet: no display-mode byte to keep.
 void NoDisplayModeByte(uint8_t) {}
@@ -21,8 +16,8 @@ void NoDisplayModeByte(uint8_t) {}
 void NoMenuSpriteSlot(int) {}
 
 constexpr SavesLinks kStartLinks = {
-    ::PlaySoundEffect, NoShutterSound,    NoTextWidth,      NoSchemeText,
-    NoText16,          NoDisplayModeByte, NoMenuSpriteSlot,
+    ::PlaySoundEffect, NoShutterSound,    ::SchemeTextWidth, ::DrawSchemeText,
+    ::DrawText16,      NoDisplayModeByte, NoMenuSpriteSlot,
 };
 
 }  // namespace

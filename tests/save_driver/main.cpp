@@ -12,6 +12,7 @@
 
 #include "gameplay/play/player_records.h"
 #include "platform/win_file.h"
+#include "runtime/draw/packet_builders.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/saves/card_layer.h"
 #include "runtime/saves/save_page.h"
@@ -22,6 +23,8 @@
 namespace {
 
 SongRecord song;
+alignas(8) uint8_t packets[16384];
+GsOT_TAG table[32];
 
 void SetUpSong() {
   std::memset(&song, 0, sizeof song);
@@ -44,8 +47,12 @@ void SaveSystemData(uint32_t generation) {
   SetOptionByte(kOptAutoSave, 1);
   SetSavePending(1);
   GetControlState()->autoSaveState = 0;
-  while (StepAutoSaveSystemData() == 0) {
-  }
+  do {
+    // Each step draws the card message box into a fresh frame.
+    PacketCursor = packets;
+    CurrentOrderingTable = table;
+    for (GsOT_TAG& t : table) termPrim(&t);
+  } while (StepAutoSaveSystemData() == 0);
 }
 
 uint32_t SaveSongRecord() {
