@@ -9,9 +9,13 @@
 #include "pc_psx/vram.h"
 #include "platform/windows.h"
 #include "runtime/draw/packet_builders.h"
+#include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/boot_images.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/graphics_startup.h"
+#include "runtime/screens/load_jobs.h"
+#include "runtime/screens/main_game_mode.h"
+#include "runtime/screens/overlay_executive.h"
 #include "runtime/songs/data_archive.h"
 #include "runtime/songs/file_services.h"
 #include "runtime/songs/song_files.h"
@@ -159,10 +163,39 @@ void DrawKeyHelp() {
   EnableKeyHelpOverlay();
 }
 
+// The overlay executive, the main game mode, the VRAM upload queue and the load jobs.
+void RequestAutoLoadOverlay() {
+  RequestModeAload();
+}
+int RunOverlayFrame() {
+  return RunSubMode();
+}
+void EnterMainGameMode() {
+  MainGameModeEnter();
+}
+void StepMainGameMode() {
+  MainGameModeStep();
+}
+void ServiceVramUploads() {
+  ::ServiceVramUploads();
+}
+bool DisplayModeChangeRequested() {
+  return RequestedDisplayMode() != 0;
+}
+void ResetVramUploadQueue() {
+  ::ResetVramUploadQueue();
+}
+// Both sound-effect banks' job: it runs to its end before the call returns.
+void RunStartupLoadJob() {
+  StartLoadJob(16, 0);
+}
+void ClearOverlayAreaHeads() {
+  ClearOverlayAreaHead();
+}
+
 // Modules not part of the build yet: the sprite layers, the system save record and its pad
-// mapping, pad vibration, the debug text row, the fonts, the overlay executive, the main game
-// mode, the VRAM upload queue, the load jobs and the dancer plug-ins. Each call leaves its
-// state as a fresh run has it, so start-up and the frame loop run through.
+// mapping, pad vibration, the debug text row, the fonts and the dancer plug-ins. Each call
+// leaves its state as a fresh run has it, so start-up and the frame loop run through.
 void ClearDeferredSprites() {}
 void SetSystemDataDefaults() {}
 void ClearPadVibration() {}
@@ -173,21 +206,7 @@ void MapPadsToGameButtons(const uint32_t rawHeld[2], uint32_t mapped[2]) {
 }
 void LoadScaledFont() {}
 void LoadPcFont() {}
-void RequestAutoLoadOverlay() {}
-// The auto-load overlay reports done on its first frame.
-int RunOverlayFrame() {
-  return 1;
-}
 void LoadSystemDataFromImage() {}
-void EnterMainGameMode() {}
-void StepMainGameMode() {}
-void ServiceVramUploads() {}
-bool DisplayModeChangeRequested() {
-  return false;
-}
-void ResetVramUploadQueue() {}
-void RunStartupLoadJob() {}
 void LoadCharacterDlls() {}
-void ClearOverlayAreaHeads() {}
 
 }  // namespace links

@@ -1,0 +1,104 @@
+#include "runtime/draw/texture_sets.h"
+
+#include "gameplay/play/player_records.h"
+#include "pc_psx/texture_pages.h"
+#include "runtime/draw/c_init.h"
+#include "runtime/draw/texture_lists.h"
+#include "runtime/screens/flow_utils.h"
+#include "runtime/screens/load_jobs.h"
+#include "runtime/screens/screen_standins.h"
+#include "runtime/songs/data_archive.h"
+
+ImageSwitchState imageSwitches = {-99, -99};
+
+namespace {
+
+constexpr int kAbsolute = 0x8000;
+constexpr int kAlbumImage = 175;
+
+TexTransList* const* SessionSetList(int list) {
+  return &SessionTextureSet[list];
+}
+
+}  // namespace
+
+TexTransList* const* ReadResultSet() {
+  return static_cast<TexTransList* const*>(CdReadState.buffer);
+}
+
+void MakeReadResult(TexTransList* const* set) {
+  ReplaceReadBuffer(const_cast<TexTransList**>(set), CdReadState.buffer);
+}
+
+int PlaceTexture(int id, int x, int y, int clutX, int clutY) {
+  TexTransList* const* list = FontImageList(id);
+  if (list == nullptr) return 0;
+  if (id != 9999) RecordImagePlace(id, x * 4, y, clutX, clutY);
+  Tim_Trans(list, x | kAbsolute, y, clutX, clutY, -1);
+  return 0;
+}
+
+int TransferCommonTextures(TexTransList* const* holder, int) {
+  TexTransSub2(holder);
+  if (GetPlayVariantFlag() == 1) TexTransSub2(&PlayVariantExtraListHolder);
+  PlaceTexture(233, 944, 256, 944, 456);
+  PlaceTexture(235, 880, 256, 880, 448);
+  PlaceTexture(9999, 888, 256, 880, 464);
+  PlaceTexture(236, 960, 256, 960, 384);
+  return 0;
+}
+
+int TransferSessionCommonList() {
+  ReleaseVramArea(640, 0, 2048, 1024);
+  TexTransSub2(&SessionCommonListHolder);
+  return 0;
+}
+
+int TransferSessionTimEntry1() {
+  if (loadJobState.jobId != 7) return 0;
+  TexTransSub2(SessionSetList(1));
+  PlaceTexture(236, 992, 0, 992, 128);
+  return 0;
+}
+
+int TransferSessionTimEntry3() {
+  if (loadJobState.jobId != 7) return 0;
+  TexTransSub2(SessionSetList(playModeFlags.endingFlag != 0 ? 10 : 3));
+  PlaceTexture(236, 800, 0, 800, 160);
+  return 0;
+}
+
+// List 9 exists only in the session set: any other read result has no such list.
+int TransferOverlayTimEntry9() {
+  if (ReadResultSet() != SessionTextureSet) return 0;
+  TexTransSub2(SessionSetList(9));
+  return 0;
+}
+
+int TransferTitleExtra() {
+  if (loadJobState.jobId == 5) TexTransSub2(&TitleExtraListHolder);
+  return 0;
+}
+
+int SwitchTimListEntry(int index) {
+  if (index < 0 || index >= kSwitchListCount || index == imageSwitches.timList) return 0;
+  TexTransSub2(&SwitchTable[index]);
+  imageSwitches.timList = static_cast<int16_t>(index);
+  return 1;
+}
+
+int SwitchImage175(int index) {
+  if (index < 0 || index >= kPictureTableCount || index == imageSwitches.image175) return 0;
+  int x = 0, y = 0, mode = 0, clutX = 0, clutY = 0;
+  if (GetImagePlace(kAlbumImage, &x, &y, &mode, &clutX, &clutY)) {
+    // A null entry is reported by the transfer and places nothing.
+    Tim_Trans(&PictureTable[index], (x >> (2 - mode)) | kAbsolute, y, clutX, clutY, -1);
+  }
+  imageSwitches.image175 = static_cast<int16_t>(index);
+  return 1;
+}
+
+void ResetImageSwitches() {
+  imageSwitches.timList = -99;
+  imageSwitches.image175 = -99;
+}

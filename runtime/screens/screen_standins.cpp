@@ -1,0 +1,55 @@
+// Stand-ins for modules not in the build yet (see the header). Each leaves its state as a
+// fresh run has it and draws nothing.
+#include "runtime/screens/screen_standins.h"
+
+#include "gameplay/play/play_links.h"
+
+// The sprite layers and the deferred sprite queue.
+void ResetSpriteLayers() {}
+void FlushDeferredPrims() {}
+// The image directory.
+int SetUpWhitePatch() {
+  return 0;
+}
+// The sprite-font printer and its debug row.
+int LoadSpriteFontWidths() {
+  return 0;
+}
+void FlushDebugTextRow() {}
+// The menu-font printers.
+void DrawText16(int, int, const char*, int) {}
+void DrawHex16(int, int, uint32_t, int) {}
+
+// The display-size change: the change is reported done at once and applied by the display
+// mode of the next frames as it is.
+void StartResolutionChange(int, int) {}
+int StepResolutionChange() {
+  return 1;
+}
+void DrawFullScreenFade() {}
+
+// The system data is read through the play links' option byte, which answers the defaults
+// until the record is in the build.
+int IsEventMode() {
+  return playLinks.SystemDataByte(102) == 1 ? 1 : 0;
+}
+int IsSelectTimerOff() {
+  return playLinks.SystemDataByte(100) == 0 ? 1 : 0;
+}
+void SetOptionByte23(int) {}
+
+void VibrationFrame() {}
+
+// The edit catalogue: no player holds a user chart.
+int LoadStageCharts() {
+  return 1;
+}
+// The background-animation player: the script stays in the stage load's buffer.
+void LoadBgAnimScript(const uint8_t*) {}
+void InitBgAnimImages() {}
+
+// The image directory holds no descriptors yet.
+void RecordImagePlace(int, int, int, int, int) {}
+bool GetImagePlace(int, int*, int*, int*, int*, int*) {
+  return false;
+}

@@ -1,0 +1,38 @@
+// Services that the screens, load jobs and the upload queue call in modules that are not in the
+// build yet: the sprite layers and image directory, the text printers, the display-size change
+// and full-screen backdrop, the system-data options, pad vibration, the edit catalogue and the
+// background-animation player. Each stand-in keeps the name and arguments of the real call and
+// does the least that lets the screens run; each goes when its module lands.
+#pragma once
+
+#include <cstdint>
+
+// Sprite layers and deferred sprites.
+void ResetSpriteLayers();
+void FlushDeferredPrims();
+// Image directory: the white patch set up when the main game mode starts.
+int SetUpWhitePatch();
+// Sprite-font widths and the debug text row.
+int LoadSpriteFontWidths();
+void FlushDebugTextRow();
+// The 16x16 menu-font printers.
+void DrawText16(int x, int y, const char* text, int flags);
+void DrawHex16(int x, int y, uint32_t value, int digits);
+// Display-size change over several frames, and the black backdrop.
+void StartResolutionChange(int width, int height);
+int StepResolutionChange();
+void DrawFullScreenFade();
+// System-data options.
+int IsEventMode();
+int IsSelectTimerOff();
+void SetOptionByte23(int flag);
+// Pad vibration, once per load-job step.
+void VibrationFrame();
+// Edit catalogue and background animation of the stage load.
+int LoadStageCharts();
+void LoadBgAnimScript(const uint8_t* script);
+void InitBgAnimImages();
+// Image directory: a placed font image's descriptor gets its place; the VRAM place, colour
+// mode and CLUT of a picture, false when the directory has none for the index.
+void RecordImagePlace(int id, int texelX, int y, int clutX, int clutY);
+bool GetImagePlace(int id, int* x, int* y, int* colourMode, int* clutX, int* clutY);
