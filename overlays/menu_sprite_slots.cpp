@@ -8,9 +8,8 @@
 namespace {
 
 constexpr uint16_t kSheetClut = (95 << 6) | (960 >> 4);
-constexpr TexImageDesc kSheetImages[] = {{kSheetClut, 960, 95, 16, 1, 0, 960, 0, 22, 96,
-                                          kMenuSheetEntry},
-                                         {}};
+constexpr TexImageDesc kSheetImages[] = {
+    {kSheetClut, 960, 95, 16, 1, 0, 960, 0, 22, 96, kMenuSheetEntry}, {}};
 constexpr VramBlockDesc kSheetBlocks[] = {{960, 95, 16, 1, kMenuSheetClutEntry}, {}};
 TexTransList kSheetList = {kSheetImages, kSheetBlocks};
 TexTransList* const kSheetHolder = &kSheetList;
@@ -19,7 +18,8 @@ alignas(4) uint8_t iconBuffer[kMenuIconBytes];
 
 // The block is 512 bytes; an entry of another size is not put into VRAM.
 int UploadIconBlock(void* buffer) {
-  if (DataBinEntrySize(kMenuIconEntry) != kMenuIconBytes || DataBinRead(kMenuIconEntry, buffer) == 0)
+  if (DataBinEntrySize(kMenuIconEntry) != kMenuIconBytes ||
+      DataBinRead(kMenuIconEntry, buffer) == 0)
     return 0;
   RECT r = {976, 240, 16, 16};
   return LoadImage(&r, buffer, 0);

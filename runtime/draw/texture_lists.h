@@ -9,18 +9,18 @@
 #include "runtime/draw/texture_transfer.h"
 
 // Load-job lists (the job numbers of the scheduler).
-extern TexTransList* const AloadListHolder;          // the auto-load overlay's first list
-extern TexTransList* const AloadPictureListHolder;   // its one-image list, placed at (832, 0)
-extern TexTransList* const MenuMusicListHolder;      // job 3
-extern TexTransList* const TitleListHolder;          // job 5: title, menu and caution
-extern TexTransList* const Job6ListHolder;           // job 6
-extern TexTransList* const CourseListHolder;         // job 8
+extern TexTransList* const AloadListHolder;           // the auto-load overlay's first list
+extern TexTransList* const AloadPictureListHolder;    // its one-image list, placed at (832, 0)
+extern TexTransList* const MenuMusicListHolder;       // job 3
+extern TexTransList* const TitleListHolder;           // job 5: title, menu and caution
+extern TexTransList* const Job6ListHolder;            // job 6
+extern TexTransList* const CourseListHolder;          // job 8
 extern TexTransList* const WorkoutResultsListHolder;  // job 10 in workout mode
-extern TexTransList* const ResultsListHolder;        // job 10
-extern TexTransList* const EndlessListHolder;        // job 11
-extern TexTransList* const InstSListHolder;          // job 15, play variant 1
-extern TexTransList* const InstDListHolder;          // job 15, play variant 0
-extern TexTransList* const WheelVariantListHolder;   // job 9 with the wheel variant
+extern TexTransList* const ResultsListHolder;         // job 10
+extern TexTransList* const EndlessListHolder;         // job 11
+extern TexTransList* const InstSListHolder;           // job 15, play variant 1
+extern TexTransList* const InstDListHolder;           // job 15, play variant 0
+extern TexTransList* const WheelVariantListHolder;    // job 9 with the wheel variant
 constexpr int kMusicSelectListCount = 9;
 extern TexTransList* const MusicSelectListHolders[kMusicSelectListCount];  // job 9
 

@@ -1,11 +1,11 @@
 // The built-in texture lists. Pictures are 4-bit with one 16-colour CLUT row, or 8-bit with one
 // 256-colour row (the font images carry sixteen rows); every list's colour blocks carry the
 // same colours as its pictures' palettes, at the pictures' CLUT places.
-#include "runtime/draw/texture_lists.h"
-
 #include <array>
 #include <cstddef>
 #include <utility>
+
+#include "runtime/draw/texture_lists.h"
 
 namespace {
 
@@ -57,41 +57,52 @@ constexpr VramBlockDesc kMenuMusicBlocks[] = {Clut(556, 4, 320, 496), kNoBlock};
 // --- Job 5, the title pack: the title (640 x 480), the caution picture (640 x 480) and the
 // menu's pictures, over the two areas the title releases.
 constexpr TexImageDesc kTitleImages[] = {
-    P8(304, 640, 0, 640, 480, 640, 480), P8(305, 320, 0, 640, 480, 640, 481),
-    P4(306, 960, 0, 256, 256, 640, 496), P4(307, 960, 256, 256, 224, 656, 496),
+    P8(304, 640, 0, 640, 480, 640, 480),  P8(305, 320, 0, 640, 480, 640, 481),
+    P4(306, 960, 0, 256, 256, 640, 496),  P4(307, 960, 256, 256, 224, 656, 496),
     P4(308, 960, 480, 256, 32, 672, 496), kNoImage};
 constexpr VramBlockDesc kTitleBlocks[] = {
-    Clut(784, 8, 640, 480), Clut(785, 8, 640, 481), Clut(786, 4, 640, 496),
-    Clut(787, 4, 656, 496), Clut(788, 4, 672, 496), Clut(789, 4, 688, 496),
-    Clut(790, 4, 704, 496), kNoBlock};
+    Clut(784, 8, 640, 480), Clut(785, 8, 640, 481), Clut(786, 4, 640, 496), Clut(787, 4, 656, 496),
+    Clut(788, 4, 672, 496), Clut(789, 4, 688, 496), Clut(790, 4, 704, 496), kNoBlock};
 
 // --- Job 6.
 constexpr TexImageDesc kJob6Images[] = {P8(323, 320, 0, 320, 240, 320, 480), kNoImage};
 constexpr VramBlockDesc kJob6Blocks[] = {Clut(806, 8, 320, 480), kNoBlock};
 
 // --- Job 8: course select and stage song grid, in the areas the course select releases.
-constexpr TexImageDesc kCourseImages[] = {
-    P4(273, 640, 0, 256, 256, 640, 480), P4(274, 704, 0, 256, 256, 656, 480),
-    P4(275, 768, 0, 256, 256, 672, 480), P4(276, 640, 256, 256, 224, 688, 480),
-    P4(277, 704, 256, 256, 224, 704, 480), P4(278, 768, 256, 256, 224, 720, 480), kNoImage};
-constexpr VramBlockDesc kCourseBlocks[] = {
-    Clut(752, 4, 640, 480), Clut(753, 4, 656, 480), Clut(754, 4, 672, 480),
-    Clut(755, 4, 688, 480), Clut(756, 4, 704, 480), Clut(757, 4, 720, 480), kNoBlock};
+constexpr TexImageDesc kCourseImages[] = {P4(273, 640, 0, 256, 256, 640, 480),
+                                          P4(274, 704, 0, 256, 256, 656, 480),
+                                          P4(275, 768, 0, 256, 256, 672, 480),
+                                          P4(276, 640, 256, 256, 224, 688, 480),
+                                          P4(277, 704, 256, 256, 224, 704, 480),
+                                          P4(278, 768, 256, 256, 224, 720, 480),
+                                          kNoImage};
+constexpr VramBlockDesc kCourseBlocks[] = {Clut(752, 4, 640, 480),
+                                           Clut(753, 4, 656, 480),
+                                           Clut(754, 4, 672, 480),
+                                           Clut(755, 4, 688, 480),
+                                           Clut(756, 4, 704, 480),
+                                           Clut(757, 4, 720, 480),
+                                           kNoBlock};
 
 // --- Job 10: the workout results and the stage results, left of the number fonts at x 800.
-constexpr TexImageDesc kWorkoutImages[] = {
-    P4(36, 320, 0, 256, 256, 320, 496),   P4(37, 384, 0, 256, 256, 336, 496),
-    P4(38, 448, 0, 256, 256, 352, 496),   P4(39, 512, 0, 256, 256, 368, 496),
-    P4(40, 320, 256, 256, 224, 384, 496), P4(41, 384, 256, 256, 224, 400, 496),
-    P4(42, 448, 256, 256, 224, 416, 496), P4(43, 512, 256, 256, 224, 432, 496),
-    P4(44, 576, 0, 256, 256, 448, 496),   P4(45, 576, 256, 256, 224, 464, 496),
-    kNoImage};
-constexpr VramBlockDesc kWorkoutBlocks[] = {
-    Clut(609, 4, 320, 496), Clut(610, 4, 336, 496), Clut(611, 4, 352, 496),
-    Clut(612, 4, 368, 496), Clut(613, 4, 384, 496), Clut(614, 4, 400, 496),
-    Clut(615, 4, 416, 496), Clut(616, 4, 432, 496), Clut(617, 4, 448, 496),
-    Clut(618, 4, 464, 496), Clut(727, 4, 480, 496), Clut(728, 4, 496, 496),
-    Clut(729, 4, 512, 496), kNoBlock};
+constexpr TexImageDesc kWorkoutImages[] = {P4(36, 320, 0, 256, 256, 320, 496),
+                                           P4(37, 384, 0, 256, 256, 336, 496),
+                                           P4(38, 448, 0, 256, 256, 352, 496),
+                                           P4(39, 512, 0, 256, 256, 368, 496),
+                                           P4(40, 320, 256, 256, 224, 384, 496),
+                                           P4(41, 384, 256, 256, 224, 400, 496),
+                                           P4(42, 448, 256, 256, 224, 416, 496),
+                                           P4(43, 512, 256, 256, 224, 432, 496),
+                                           P4(44, 576, 0, 256, 256, 448, 496),
+                                           P4(45, 576, 256, 256, 224, 464, 496),
+                                           kNoImage};
+constexpr VramBlockDesc kWorkoutBlocks[] = {Clut(609, 4, 320, 496), Clut(610, 4, 336, 496),
+                                            Clut(611, 4, 352, 496), Clut(612, 4, 368, 496),
+                                            Clut(613, 4, 384, 496), Clut(614, 4, 400, 496),
+                                            Clut(615, 4, 416, 496), Clut(616, 4, 432, 496),
+                                            Clut(617, 4, 448, 496), Clut(618, 4, 464, 496),
+                                            Clut(727, 4, 480, 496), Clut(728, 4, 496, 496),
+                                            Clut(729, 4, 512, 496), kNoBlock};
 constexpr TexImageDesc kResultsImages[] = {
     P8(46, 320, 0, 320, 240, 320, 480), P4(47, 480, 0, 256, 256, 320, 496),
     P4(48, 544, 0, 256, 256, 336, 496), P4(49, 608, 0, 256, 256, 352, 496), kNoImage};
@@ -104,20 +115,25 @@ constexpr TexImageDesc kEndlessImages[] = {
     P8(279, 320, 0, 320, 240, 320, 480), P4(1540, 480, 0, 256, 256, 320, 496),
     P4(280, 544, 0, 256, 256, 336, 496), P4(284, 608, 0, 256, 256, 352, 496), kNoImage};
 constexpr VramBlockDesc kEndlessBlocks[] = {
-    Clut(758, 8, 320, 480), Clut(759, 4, 320, 496), Clut(760, 4, 336, 496),
-    Clut(761, 4, 352, 496), Clut(762, 4, 368, 496), Clut(763, 4, 384, 496),
-    Clut(764, 4, 400, 496), kNoBlock};
+    Clut(758, 8, 320, 480), Clut(759, 4, 320, 496), Clut(760, 4, 336, 496), Clut(761, 4, 352, 496),
+    Clut(762, 4, 368, 496), Clut(763, 4, 384, 496), Clut(764, 4, 400, 496), kNoBlock};
 
 // --- Job 15: the attract dancer scene's instruction pictures, by play variant.
-constexpr TexImageDesc kInstSImages[] = {
-    P4(23, 640, 0, 256, 128, 640, 496),   P4(24, 640, 128, 256, 128, 656, 496),
-    P4(25, 704, 0, 256, 128, 672, 496),   P4(26, 704, 128, 256, 128, 688, 496),
-    P4(27, 768, 0, 256, 128, 704, 496),   P4(28, 768, 128, 256, 128, 720, 496),
-    P4(29, 832, 0, 256, 128, 736, 496),   P4(30, 832, 128, 256, 128, 752, 496),
-    P4(31, 640, 256, 256, 112, 768, 496), P4(32, 704, 256, 256, 112, 784, 496),
-    P4(33, 768, 256, 256, 112, 800, 496), P4(34, 832, 256, 256, 112, 816, 496),
-    P4(1967, 896, 0, 256, 192, 832, 496), P4(1965, 960, 192, 256, 64, 848, 496),
-    kNoImage};
+constexpr TexImageDesc kInstSImages[] = {P4(23, 640, 0, 256, 128, 640, 496),
+                                         P4(24, 640, 128, 256, 128, 656, 496),
+                                         P4(25, 704, 0, 256, 128, 672, 496),
+                                         P4(26, 704, 128, 256, 128, 688, 496),
+                                         P4(27, 768, 0, 256, 128, 704, 496),
+                                         P4(28, 768, 128, 256, 128, 720, 496),
+                                         P4(29, 832, 0, 256, 128, 736, 496),
+                                         P4(30, 832, 128, 256, 128, 752, 496),
+                                         P4(31, 640, 256, 256, 112, 768, 496),
+                                         P4(32, 704, 256, 256, 112, 784, 496),
+                                         P4(33, 768, 256, 256, 112, 800, 496),
+                                         P4(34, 832, 256, 256, 112, 816, 496),
+                                         P4(1967, 896, 0, 256, 192, 832, 496),
+                                         P4(1965, 960, 192, 256, 64, 848, 496),
+                                         kNoImage};
 constexpr VramBlockDesc kInstSBlocks[] = {
     Clut(595, 4, 640, 496), Clut(596, 4, 656, 496), Clut(597, 4, 672, 496),
     Clut(598, 4, 688, 496), Clut(599, 4, 704, 496), Clut(600, 4, 720, 496),
@@ -125,12 +141,12 @@ constexpr VramBlockDesc kInstSBlocks[] = {
     Clut(604, 4, 784, 496), Clut(605, 4, 800, 496), Clut(606, 4, 816, 496),
     Clut(607, 4, 832, 496), Clut(608, 4, 848, 496), kNoBlock};
 constexpr TexImageDesc kInstDImages[] = {
-    P4(10, 640, 0, 256, 128, 640, 496),   P4(11, 640, 128, 256, 128, 656, 496),
-    P4(12, 704, 0, 256, 128, 672, 496),   P4(13, 704, 128, 256, 128, 688, 496),
-    P4(14, 768, 0, 256, 128, 704, 496),   P4(15, 768, 128, 256, 128, 720, 496),
-    P4(16, 832, 0, 256, 128, 736, 496),   P4(17, 832, 128, 256, 128, 752, 496),
-    P4(18, 640, 256, 256, 112, 768, 496), P4(20, 704, 256, 256, 112, 784, 496),
-    P4(21, 768, 256, 256, 112, 800, 496), P4(1967, 896, 0, 256, 192, 816, 496),
+    P4(10, 640, 0, 256, 128, 640, 496),    P4(11, 640, 128, 256, 128, 656, 496),
+    P4(12, 704, 0, 256, 128, 672, 496),    P4(13, 704, 128, 256, 128, 688, 496),
+    P4(14, 768, 0, 256, 128, 704, 496),    P4(15, 768, 128, 256, 128, 720, 496),
+    P4(16, 832, 0, 256, 128, 736, 496),    P4(17, 832, 128, 256, 128, 752, 496),
+    P4(18, 640, 256, 256, 112, 768, 496),  P4(20, 704, 256, 256, 112, 784, 496),
+    P4(21, 768, 256, 256, 112, 800, 496),  P4(1967, 896, 0, 256, 192, 816, 496),
     P4(1969, 960, 192, 256, 64, 832, 496), kNoImage};
 constexpr VramBlockDesc kInstDBlocks[] = {
     Clut(569, 4, 640, 496), Clut(570, 4, 656, 496), Clut(571, 4, 672, 496),
@@ -141,13 +157,12 @@ constexpr VramBlockDesc kInstDBlocks[] = {
 
 // --- Job 9: the music-select pictures of the nine song groups (a backdrop and a picture
 // sheet each), and the wheel variant's three pictures.
-#define MUSIC_SELECT_LIST(k)                                                              \
-  constexpr TexImageDesc kMusicSelect##k##Images[] = {                                    \
-      P8(222 + 2 * (k), 640, 0, 512, 240, 640, 480),                                      \
-      P4(223 + 2 * (k), 640, 256, 256, 224, 640, 496), kNoImage};                          \
-  constexpr VramBlockDesc kMusicSelect##k##Blocks[] = {Clut(240 + 2 * (k), 8, 640, 480), \
-                                                       Clut(241 + 2 * (k), 4, 640, 496), \
-                                                       kNoBlock};
+#define MUSIC_SELECT_LIST(k)                                      \
+  constexpr TexImageDesc kMusicSelect##k##Images[] = {            \
+      P8(222 + 2 * (k), 640, 0, 512, 240, 640, 480),              \
+      P4(223 + 2 * (k), 640, 256, 256, 224, 640, 496), kNoImage}; \
+  constexpr VramBlockDesc kMusicSelect##k##Blocks[] = {           \
+      Clut(240 + 2 * (k), 8, 640, 480), Clut(241 + 2 * (k), 4, 640, 496), kNoBlock};
 MUSIC_SELECT_LIST(0)
 MUSIC_SELECT_LIST(1)
 MUSIC_SELECT_LIST(2)
@@ -159,11 +174,11 @@ MUSIC_SELECT_LIST(7)
 MUSIC_SELECT_LIST(8)
 #undef MUSIC_SELECT_LIST
 
-constexpr TexImageDesc kWheelVariantImages[] = {
-    P4(1513, 960, 0, 256, 256, 960, 0), P4(1516, 640, 0, 512, 256, 640, 0),
-    P4(1514, 832, 256, 256, 128, 832, 256), kNoImage};
-constexpr VramBlockDesc kWheelVariantBlocks[] = {{640, 0, 16, 16, 1517}, {832, 256, 16, 6, 1515},
-                                                 kNoBlock};
+constexpr TexImageDesc kWheelVariantImages[] = {P4(1513, 960, 0, 256, 256, 960, 0),
+                                                P4(1516, 640, 0, 512, 256, 640, 0),
+                                                P4(1514, 832, 256, 256, 128, 832, 256), kNoImage};
+constexpr VramBlockDesc kWheelVariantBlocks[] = {
+    {640, 0, 16, 16, 1517}, {832, 256, 16, 6, 1515}, kNoBlock};
 
 // --- The session texture set (job 7) and the lists it shares.
 constexpr TexImageDesc kSession0[] = {
@@ -183,7 +198,7 @@ constexpr TexImageDesc kSession5[] = {
     P4(334, 640, 0, 128, 128, 640, 496), P4(335, 672, 0, 128, 128, 656, 496),
     P4(336, 640, 128, 128, 128, 672, 496), P4(337, 672, 128, 128, 128, 688, 496), kNoImage};
 // Twenty small pictures, four columns of five.
-#define SMALL_PICTURE(entry, i, cy)                                                         \
+#define SMALL_PICTURE(entry, i, cy) \
   P4(entry, 640 + 16 * ((i) % 4), 256 + 48 * ((i) / 4), 64, 48, 640 + 16 * ((i) % 16), cy)
 constexpr TexImageDesc kSession7[] = {
     SMALL_PICTURE(372, 0, 498),  SMALL_PICTURE(373, 1, 498),  SMALL_PICTURE(374, 2, 498),
@@ -222,22 +237,29 @@ constexpr TexImageDesc kSessionCommonImages[] = {
 constexpr VramBlockDesc kSessionCommonBlocks[] = {{832, 256, 16, 6, 1515}, kNoBlock};
 
 // --- The play screen: the common pictures, the six-panel extra, the one-image switches.
-constexpr TexImageDesc kPlayCommonImages[] = {
-    P4(1966, 640, 0, 256, 256, 640, 496),   P4(1967, 704, 0, 256, 192, 656, 496),
-    P4(1977, 704, 192, 256, 64, 672, 496),  P4(1968, 768, 0, 256, 256, 688, 496),
-    P4(1969, 832, 0, 256, 64, 704, 496),    P4(1978, 832, 64, 256, 64, 720, 496),
-    P4(1979, 832, 128, 256, 128, 736, 496), P4(1970, 896, 0, 256, 256, 752, 496),
-    P4(1971, 960, 0, 256, 192, 768, 496),   P4(1972, 640, 256, 256, 224, 784, 496),
-    P4(1973, 704, 256, 256, 224, 800, 496), P4(1974, 768, 256, 256, 224, 816, 496),
-    P4(1975, 832, 256, 128, 224, 832, 496), P4(1976, 864, 256, 64, 224, 848, 496),
-    kNoImage};
-constexpr VramBlockDesc kPlayCommonBlocks[] = {
-    Clut(1980, 4, 640, 496), Clut(1981, 4, 656, 496), Clut(1982, 4, 672, 496),
-    Clut(1983, 4, 688, 496), Clut(1984, 4, 704, 496), Clut(1985, 4, 720, 496),
-    Clut(1986, 4, 736, 496), Clut(1987, 4, 752, 496), Clut(1988, 4, 768, 496),
-    Clut(1989, 4, 784, 496), Clut(1990, 4, 800, 496), Clut(1991, 4, 816, 496),
-    Clut(1992, 4, 832, 496), Clut(1993, 4, 848, 496), Clut(1994, 4, 864, 496),
-    kNoBlock};
+constexpr TexImageDesc kPlayCommonImages[] = {P4(1966, 640, 0, 256, 256, 640, 496),
+                                              P4(1967, 704, 0, 256, 192, 656, 496),
+                                              P4(1977, 704, 192, 256, 64, 672, 496),
+                                              P4(1968, 768, 0, 256, 256, 688, 496),
+                                              P4(1969, 832, 0, 256, 64, 704, 496),
+                                              P4(1978, 832, 64, 256, 64, 720, 496),
+                                              P4(1979, 832, 128, 256, 128, 736, 496),
+                                              P4(1970, 896, 0, 256, 256, 752, 496),
+                                              P4(1971, 960, 0, 256, 192, 768, 496),
+                                              P4(1972, 640, 256, 256, 224, 784, 496),
+                                              P4(1973, 704, 256, 256, 224, 800, 496),
+                                              P4(1974, 768, 256, 256, 224, 816, 496),
+                                              P4(1975, 832, 256, 128, 224, 832, 496),
+                                              P4(1976, 864, 256, 64, 224, 848, 496),
+                                              kNoImage};
+constexpr VramBlockDesc kPlayCommonBlocks[] = {Clut(1980, 4, 640, 496), Clut(1981, 4, 656, 496),
+                                               Clut(1982, 4, 672, 496), Clut(1983, 4, 688, 496),
+                                               Clut(1984, 4, 704, 496), Clut(1985, 4, 720, 496),
+                                               Clut(1986, 4, 736, 496), Clut(1987, 4, 752, 496),
+                                               Clut(1988, 4, 768, 496), Clut(1989, 4, 784, 496),
+                                               Clut(1990, 4, 800, 496), Clut(1991, 4, 816, 496),
+                                               Clut(1992, 4, 832, 496), Clut(1993, 4, 848, 496),
+                                               Clut(1994, 4, 864, 496), kNoBlock};
 constexpr TexImageDesc kPlayVariantExtra[] = {P4(1965, 960, 192, 256, 64, 880, 496), kNoImage};
 constexpr VramBlockDesc kPlayVariantExtraBlocks[] = {Clut(807, 4, 880, 496), kNoBlock};
 
@@ -256,8 +278,8 @@ constexpr TexImageDesc kSwitch7[] = {P4(331, 896, 192, 256, 64, 896, 496), kNoIm
 // of 256 colours each, for the 20 entries that hold one.
 constexpr int kAlbumPictureFirst = 1541;
 constexpr int kAlbumClutFirst = 1561;
-#define ALBUM(n, k)                                                                         \
-  constexpr TexImageDesc kAlbum##n##Images[] = {                                            \
+#define ALBUM(n, k)                                                                        \
+  constexpr TexImageDesc kAlbum##n##Images[] = {                                           \
       P8(kAlbumPictureFirst + (k), 320, 0, 64, 40, 320, 482), kNoImage};                   \
   constexpr VramBlockDesc kAlbum##n##Blocks[] = {Clut(kAlbumClutFirst + (k), 8, 320, 482), \
                                                  kNoBlock};                                \
@@ -306,13 +328,22 @@ constexpr FontImage kFontImages[kFontImageCount] = {
     {238, 56, 32, 192, 740, 16}, {239, 60, 16, 192, 744, 16}, {240, 61, 64, 128, 745, 16},
     {9999, 62, 3, 144, 1491, 1}};
 constexpr TexImageDesc FontPic(const FontImage& f) {
-  return TexImageDesc{0, 0, 0, 16, static_cast<uint16_t>(f.rows), 0, 0, 0,
-                      static_cast<int16_t>(f.words), static_cast<int16_t>(f.lines), f.entry};
+  return TexImageDesc{0,
+                      0,
+                      0,
+                      16,
+                      static_cast<uint16_t>(f.rows),
+                      0,
+                      0,
+                      0,
+                      static_cast<int16_t>(f.words),
+                      static_cast<int16_t>(f.lines),
+                      f.entry};
 }
-#define FONT_LIST(i)                                                                      \
-  constexpr TexImageDesc kFont##i##Images[] = {FontPic(kFontImages[i]), kNoImage};        \
-  constexpr VramBlockDesc kFont##i##Blocks[] = {                                          \
-      Clut(kFontImages[i].block, 4, 0, 0, kFontImages[i].rows), kNoBlock};                \
+#define FONT_LIST(i)                                                               \
+  constexpr TexImageDesc kFont##i##Images[] = {FontPic(kFontImages[i]), kNoImage}; \
+  constexpr VramBlockDesc kFont##i##Blocks[] = {                                   \
+      Clut(kFontImages[i].block, 4, 0, 0, kFontImages[i].rows), kNoBlock};         \
   TexTransList kFont##i = {kFont##i##Images, kFont##i##Blocks};
 FONT_LIST(0)
 FONT_LIST(1)
@@ -382,8 +413,8 @@ TexTransList kSwitchLists[kSwitchListCount] = {
     {kSwitch0, nullptr}, {kSwitch1, nullptr}, {kSwitch2, nullptr}, {kSwitch3, nullptr},
     {kSwitch4, nullptr}, {kSwitch5, nullptr}, {kSwitch6, nullptr}, {kSwitch7, nullptr}};
 
-TexTransList* const kFontLists[kFontImageCount] = {&kFont0, &kFont1, &kFont2,  &kFont3, &kFont4,
-                                                   &kFont5, &kFont6, &kFont7,  &kFont8, &kFont9,
+TexTransList* const kFontLists[kFontImageCount] = {&kFont0,  &kFont1,  &kFont2, &kFont3, &kFont4,
+                                                   &kFont5,  &kFont6,  &kFont7, &kFont8, &kFont9,
                                                    &kFont10, &kFont11, &kFont12};
 
 constexpr auto kSongBackgrounds =
@@ -419,13 +450,13 @@ TexTransList* const SwitchTable[kSwitchListCount] = {
     &kSwitchLists[0], &kSwitchLists[1], &kSwitchLists[2], &kSwitchLists[3],
     &kSwitchLists[4], &kSwitchLists[5], &kSwitchLists[6], &kSwitchLists[7]};
 TexTransList* const PictureTable[kPictureTableCount] = {
-    nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   &kAlbum6,  &kAlbum7,
-    nullptr,   nullptr,   nullptr,   &kAlbum11, &kAlbum12, nullptr,   &kAlbum14, nullptr,
-    &kAlbum16, nullptr,   &kAlbum18, &kAlbum19, &kAlbum20, nullptr,   &kAlbum22, &kAlbum23,
-    nullptr,   nullptr,   &kAlbum26, &kAlbum27, &kAlbum28, &kAlbum29, &kAlbum30, &kAlbum31,
-    nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   nullptr,
-    nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   nullptr,
-    nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   &kAlbum55,
+    nullptr,   nullptr,  nullptr,   nullptr,   nullptr,   nullptr,   &kAlbum6,  &kAlbum7,
+    nullptr,   nullptr,  nullptr,   &kAlbum11, &kAlbum12, nullptr,   &kAlbum14, nullptr,
+    &kAlbum16, nullptr,  &kAlbum18, &kAlbum19, &kAlbum20, nullptr,   &kAlbum22, &kAlbum23,
+    nullptr,   nullptr,  &kAlbum26, &kAlbum27, &kAlbum28, &kAlbum29, &kAlbum30, &kAlbum31,
+    nullptr,   nullptr,  nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   nullptr,
+    nullptr,   nullptr,  nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   nullptr,
+    nullptr,   nullptr,  nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   &kAlbum55,
     &kAlbum56, &kAlbum57};
 // Filled in with the background pictures' places once the image directory gives them.
 TexTransList* const BgSetLists[kBgSetListCount] = {};

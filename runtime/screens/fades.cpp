@@ -134,5 +134,6 @@ void ShutterSoundOff() {
 }
 
 void ShutterSoundHook() {
-  if ((Shutter->frame == 1 || Shutter->frame == 16) && ShutterSoundFlag == 1) PlaySound(kShutterSound);
+  if ((Shutter->frame == 1 || Shutter->frame == 16) && ShutterSoundFlag == 1)
+    PlaySound(kShutterSound);
 }

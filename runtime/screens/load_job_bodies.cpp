@@ -235,8 +235,7 @@ int MusicSelectJob() {
         {
           // A group byte outside the nine lists takes the first.
           const int group = sessionGlobals.musicSelectByte;
-          MakeReadResult(
-              &MusicSelectListHolders[group < kMusicSelectListCount ? group : 0]);
+          MakeReadResult(&MusicSelectListHolders[group < kMusicSelectListCount ? group : 0]);
         }
         NextJobStep();
         break;
@@ -424,11 +423,10 @@ int TransferTexList(TexTransList* const* list) {
 }
 
 const LoadJobBody LoadJobBodies[34] = {
-    StageJob,       StageJob,       MenuMusicJob,   TitleSoundJob,  TitleJob,
-    Job6,           SessionJob,     CourseJob,      MusicSelectJob, ResultsJob,
-    EndlessJob,     EmptyJob,       EmptyJob,       EmptyJob,       AttractDancerJob,
-    SoundBank1Job,  SoundBank2Job,  VoiceJob<0>,    VoiceJob<1>,    VoiceJob<2>,
-    VoiceJob<3>,    VoiceJob<4>,    VoiceJob<5>,    VoiceJob<6>,    VoiceJob<7>,
-    VoiceJob<8>,    VoiceJob<9>,    VoiceJob<10>,   VoiceJob<11>,   VoiceJob<12>,
-    VoiceJob<13>,   VoiceJob<14>,   VoiceJob<15>,   VoiceJob<16>,
+    StageJob,     StageJob,     MenuMusicJob,     TitleSoundJob, TitleJob,      Job6,
+    SessionJob,   CourseJob,    MusicSelectJob,   ResultsJob,    EndlessJob,    EmptyJob,
+    EmptyJob,     EmptyJob,     AttractDancerJob, SoundBank1Job, SoundBank2Job, VoiceJob<0>,
+    VoiceJob<1>,  VoiceJob<2>,  VoiceJob<3>,      VoiceJob<4>,   VoiceJob<5>,   VoiceJob<6>,
+    VoiceJob<7>,  VoiceJob<8>,  VoiceJob<9>,      VoiceJob<10>,  VoiceJob<11>,  VoiceJob<12>,
+    VoiceJob<13>, VoiceJob<14>, VoiceJob<15>,     VoiceJob<16>,
 };

@@ -15,12 +15,12 @@ constexpr int kJobAsync = 0x01;      // run one step and return; the starter ste
 constexpr int kJobNoRestart = 0x10;  // refused when the id is the most recently started job
 
 struct LoadJobState {
-  int32_t jobDepth;             // current nesting level; 0 outside any job body
+  int32_t jobDepth;              // current nesting level; 0 outside any job body
   int16_t jobSteps[kJobLevels];  // step counter per level
-  uint8_t jobActive;            // set by the first StartLoadJob
-  uint8_t jobId;                // most recently started job, kept after it ends
-  uint8_t goAhead;              // set by the starter when the job may pass its commit step
-  uint8_t bgAnimOff;            // the stage load skips the background pictures
+  uint8_t jobActive;             // set by the first StartLoadJob
+  uint8_t jobId;                 // most recently started job, kept after it ends
+  uint8_t goAhead;               // set by the starter when the job may pass its commit step
+  uint8_t bgAnimOff;             // the stage load skips the background pictures
 };
 
 extern LoadJobState loadJobState;

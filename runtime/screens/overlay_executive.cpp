@@ -24,8 +24,8 @@ int WaitHook();
 int InfoDataHook();
 
 const char* const kNames[kOverlayModeCount] = {
-    "a0_aload.bin", "a1_opt.bin",   "a2_rec.bin",  "a3_edit.bin", "a4_info.bin", "a5_lesso.bin",
-    "a6_train.bin", "a7_nso.bin",   "a8_chal.bin", "a9_end.bin",  "aa_link.bin", "ab_pda.bin"};
+    "a0_aload.bin", "a1_opt.bin", "a2_rec.bin",  "a3_edit.bin", "a4_info.bin", "a5_lesso.bin",
+    "a6_train.bin", "a7_nso.bin", "a8_chal.bin", "a9_end.bin",  "aa_link.bin", "ab_pda.bin"};
 
 }  // namespace
 

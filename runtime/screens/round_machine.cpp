@@ -38,24 +38,22 @@ void HoldSelectTimer(bool styleSelect) {
   if (sessionGlobals.screenFrame > kTimerHoldFrom) sessionGlobals.screenFrame -= 1;
 }
 
-// What the select states do with their screen's result; `decided` is the state after it.
+// What the select states do with their screen's result: true when the screen has decided.
 // The screens that read (course select, stage song grid) hold the counter while busy.
 enum class Hold { Timer, StyleTimer, TimerAndBusy };
-int32_t SelectResult(int result, int32_t state, int32_t decided, Hold hold = Hold::Timer) {
+bool Decided(int result, Hold hold = Hold::Timer) {
   switch (result) {
     case kSelectBusy:
       if (hold == Hold::TimerAndBusy) sessionGlobals.screenFrame -= 1;
-      return state;
+      return false;
     case kSelectRunning:
       HoldSelectTimer(hold == Hold::StyleTimer);
-      return state;
+      return false;
     case kSelectConfirm:
       PlaySound(kConfirmSound);
-      return state;
-    case kSelectDone:
-      return decided;
+      return false;
     default:
-      return state;
+      return result == kSelectDone;
   }
 }
 
@@ -89,8 +87,9 @@ int32_t UpdateStyle(RoundContext* c) {
   } else if (playModeFlags.workout == 0) {
     RequestSongPreview(kPreviewSelect);
   }
-  return SelectResult(screenLinks.RunStyleSelect(c->work), N(R::StyleSelect), NextRoundState(0),
-                      Hold::StyleTimer);
+  // The screen decides the play mode that picks the next state.
+  if (Decided(screenLinks.RunStyleSelect(c->work), Hold::StyleTimer)) return NextRoundState(0);
+  return N(R::StyleSelect);
 }
 void ExitStyle(RoundContext*, int32_t) {
   int main = -1;
@@ -136,7 +135,7 @@ void EnterDancer(RoundContext*, int32_t) {
 }
 int32_t UpdateDancer(RoundContext*) {
   RequestSongPreview(kPreviewSelect);
-  return SelectResult(screenLinks.RunDancerSelect(), N(R::DancerSelect), NextRoundState(2));
+  return Decided(screenLinks.RunDancerSelect()) ? NextRoundState(2) : N(R::DancerSelect);
 }
 void ExitDancer(RoundContext*, int32_t) {
   screenLinks.LeaveDancerSelect();
@@ -151,7 +150,7 @@ void EnterMusic(RoundContext* c, int32_t) {
   PlaySound(kMusicSelectSound);
 }
 int32_t UpdateMusic(RoundContext* c) {
-  return SelectResult(screenLinks.RunMusicSelect(c->work), N(R::MusicSelect), NextRoundState(3));
+  return Decided(screenLinks.RunMusicSelect(c->work)) ? NextRoundState(3) : N(R::MusicSelect);
 }
 void ExitMusic(RoundContext*, int32_t) {
   screenLinks.LeaveMusicSelect();
@@ -164,8 +163,7 @@ void EnterDifficulty(RoundContext*, int32_t) {
   screenLinks.EnterDifficultySelect();
 }
 int32_t UpdateDifficulty(RoundContext*) {
-  return SelectResult(screenLinks.RunDifficultySelect(), N(R::DifficultySelect),
-                      NextRoundState(4));
+  return Decided(screenLinks.RunDifficultySelect()) ? NextRoundState(4) : N(R::DifficultySelect);
 }
 void ExitDifficulty(RoundContext*, int32_t) {
   screenLinks.LeaveDifficultySelect();
@@ -180,7 +178,7 @@ void EnterList(RoundContext* c, int32_t) {
 }
 int32_t UpdateList(RoundContext* c) {
   RequestSongPreview(kPreviewMenu);
-  return SelectResult(screenLinks.RunListSelect(c->work), N(R::ListSelect), NextRoundState(5));
+  return Decided(screenLinks.RunListSelect(c->work)) ? NextRoundState(5) : N(R::ListSelect);
 }
 void ExitList(RoundContext*, int32_t) {
   screenLinks.LeaveListSelect();
@@ -199,8 +197,8 @@ void EnterCourse(RoundContext* c, int32_t) {
 }
 int32_t UpdateCourse(RoundContext* c) {
   RequestSongPreview(kPreviewMenu);
-  return SelectResult(screenLinks.RunCourseSelect(c->work), N(R::CourseSelect), N(R::Done),
-                      Hold::TimerAndBusy);
+  return Decided(screenLinks.RunCourseSelect(c->work), Hold::TimerAndBusy) ? N(R::Done)
+                                                                           : N(R::CourseSelect);
 }
 void ExitCourse(RoundContext*, int32_t) {
   screenLinks.LeaveCourseSelect();
@@ -215,8 +213,8 @@ void EnterAutoMusic(RoundContext* c, int32_t) {
   screenLinks.EnterMusicSelect(c->work);
 }
 int32_t UpdateAutoMusic(RoundContext* c) {
-  return SelectResult(screenLinks.RunMusicSelect(c->work), N(R::AutoDifficultyMusicSelect),
-                      N(R::Done));
+  return Decided(screenLinks.RunMusicSelect(c->work)) ? N(R::Done)
+                                                      : N(R::AutoDifficultyMusicSelect);
 }
 void ExitAutoMusic(RoundContext*, int32_t) {
   screenLinks.LeaveMusicSelect();
@@ -237,8 +235,8 @@ void EnterGrid(RoundContext* c, int32_t) {
   screenLinks.EnterStageSongGrid(c->work);
 }
 int32_t UpdateGrid(RoundContext* c) {
-  return SelectResult(screenLinks.StepStageSongGrid(c->work), N(R::StageSongGrid), N(R::Done),
-                      Hold::TimerAndBusy);
+  return Decided(screenLinks.StepStageSongGrid(c->work), Hold::TimerAndBusy) ? N(R::Done)
+                                                                             : N(R::StageSongGrid);
 }
 void ExitGrid(RoundContext* c, int32_t) {
   screenLinks.LeaveStageSongGrid(c->work);

@@ -139,8 +139,7 @@ int32_t UpdateSession(ScreenContext* c) {
     const PlayerRecord& partner = playerRecords[1 - p];
     if (player.joinState != 0) {
       player.framesSinceJoin += 1;
-    } else if (partner.joinState == 2 && GetMainState()->playVariant == 0 &&
-               IsStartHeld(p) != 0) {
+    } else if (partner.joinState == 2 && GetMainState()->playVariant == 0 && IsStartHeld(p) != 0) {
       player.joinState = 1;
     }
   }
@@ -190,11 +189,14 @@ int32_t UpdateOverlayState(ScreenContext*) {
   return RunSubMode() > 0 ? N(OverlayScreenOf(N(State)).next) : N(State);
 }
 
-// The nonstop-order editor leaves to the menu on result 3; on any other result the executive
-// runs a second time in the frame, and 4 then leads to the PC menu.
+// The executive runs twice a frame for the nonstop-order editor. Its result 3 leads to the
+// menu and 4 to the PC menu, from whichever run reports it: a result is never followed by a
+// second run in the frame, which would start the editor again and lose it.
 int32_t UpdateNonstopEditor(ScreenContext*) {
-  if (RunSubMode() == 3) return N(S::MainMenu);
-  return RunSubMode() == 4 ? N(S::PcMenu) : N(S::NonstopEditor);
+  int result = RunSubMode();
+  if (result == 0) result = RunSubMode();
+  if (result == 3) return N(S::MainMenu);
+  return result == 4 ? N(S::PcMenu) : N(S::NonstopEditor);
 }
 
 // --- 7: endless-mode entry
@@ -305,12 +307,12 @@ constexpr auto E = EmptyStateHandler<ScreenContext>;
 }  // namespace
 
 const ScreenMachineTable ScreenMachineHandlers = {
-    {EnterAttractState, EnterMainMenuState, EnterSession, E,
-     EnterOverlayState<S::Lesson>, EnterOverlayState<S::Training>,
-     EnterOverlayState<S::Challenge>, EnterEndlessEntry, EnterOverlayState<S::StepEditor>,
-     EnterOverlayState<S::Link>, EnterOverlayState<S::NonstopEditor>,
-     EnterOverlayState<S::Records>, EnterOverlayState<S::Options>,
-     EnterOverlayState<S::Information>, EnterShutterClose, EnterAutoSaveState, EnterPcMenu},
+    {EnterAttractState, EnterMainMenuState, EnterSession, E, EnterOverlayState<S::Lesson>,
+     EnterOverlayState<S::Training>, EnterOverlayState<S::Challenge>, EnterEndlessEntry,
+     EnterOverlayState<S::StepEditor>, EnterOverlayState<S::Link>,
+     EnterOverlayState<S::NonstopEditor>, EnterOverlayState<S::Records>,
+     EnterOverlayState<S::Options>, EnterOverlayState<S::Information>, EnterShutterClose,
+     EnterAutoSaveState, EnterPcMenu},
     {UpdateAttract, UpdateMainMenu, UpdateSession, UpdateUnused, UpdateOverlayState<S::Lesson>,
      UpdateOverlayState<S::Training>, UpdateOverlayState<S::Challenge>, UpdateEndlessEntry,
      UpdateOverlayState<S::StepEditor>, UpdateOverlayState<S::Link>, UpdateNonstopEditor,

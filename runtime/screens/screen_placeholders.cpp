@@ -174,13 +174,17 @@ void PlaceholderEnterGameSession(void* context) {
   playerRecords[0].joinState = 2;
   StartRound(s);
 }
+// The session ends as its closing screens do, with the display frozen.
 int PlaceholderStepGameSession(void* context) {
   PlaceholderSession* s = SessionOf(context);
   if (s->roundRunning == 0) return 1;
   if (RoundMachineStep(&s->round) == 0) return 0;
   RoundMachineExit(&s->round);
   s->roundRunning = 0;
-  if (++s->roundsDone >= kPlaceholderRounds) return 1;
+  if (++s->roundsDone >= kPlaceholderRounds) {
+    FreezeDisplay();
+    return 1;
+  }
   sessionGlobals.stageIndex = static_cast<int16_t>(sessionGlobals.stageIndex + 1);
   StartRound(s);
   return 0;

@@ -44,7 +44,7 @@ void PlaceholderLeaveStageSongGrid(void* context);
 void PlaceholderPrepareNonstopOrders();
 
 // Game session: runs one round selection for the first stage and one for the second, then
-// ends.
+// ends with the display frozen, as the session's closing screens leave it.
 void PlaceholderEnterGameSession(void* context);
 int PlaceholderStepGameSession(void* context);
 void PlaceholderLeaveGameSession(void* context);

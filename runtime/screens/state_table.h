@@ -24,8 +24,7 @@ void EmptyStateHandler(Context*, int32_t) {}
 // One frame of a machine whose current state is `state`. A state outside the table stays
 // where it is and runs nothing.
 template <typename Context, int N>
-void StepStateTable(const StateHandlerTable<Context, N>& table, Context* context,
-                    int32_t& state) {
+void StepStateTable(const StateHandlerTable<Context, N>& table, Context* context, int32_t& state) {
   if (state < 0 || state >= N) return;
   const int32_t next = table.update[state](context);
   if (next == state || next < 0 || next >= N) return;
