@@ -68,9 +68,9 @@ TEST_F(RoundMachineTest, NextRoundStateByCodePlayModeAndPcMenuEntry) {
     uint8_t fromPcMenu;
     int next;
   };
-  const Case cases[] = {{0, 1, 0, 2}, {0, 0, 0, 9},  {0, 3, 0, 9},  {1, 1, 0, 2}, {1, 5, 0, 9},
-                        {2, 1, 0, 3}, {2, 1, 1, 6},  {3, 1, 0, 4},  {4, 1, 0, 10}, {5, 3, 0, 6},
-                        {5, 4, 0, 7}, {5, 5, 0, 8},  {5, 1, 0, 10}, {5, 0, 0, 10}, {6, 3, 0, 10},
+  const Case cases[] = {{0, 1, 0, 2},  {0, 0, 0, 9},  {0, 3, 0, 9},  {1, 1, 0, 2},  {1, 5, 0, 9},
+                        {2, 1, 0, 3},  {2, 1, 1, 6},  {3, 1, 0, 4},  {4, 1, 0, 10}, {5, 3, 0, 6},
+                        {5, 4, 0, 7},  {5, 5, 0, 8},  {5, 1, 0, 10}, {5, 0, 0, 10}, {6, 3, 0, 10},
                         {9, 1, 0, 10}, {-1, 1, 0, 10}};
   for (const Case& c : cases) {
     sessionGlobals.playMode = c.playMode;
@@ -95,8 +95,8 @@ TEST_F(RoundMachineTest, StartStateByStageEventModeAndPlayMode) {
     sessionGlobals.eventMode = c.eventMode;
     sessionGlobals.playMode = c.playMode;
     RoundMachineInit(&round_);
-    EXPECT_EQ(round_.state, c.start) << c.stage << " " << int(c.eventMode) << " "
-                                     << int(c.playMode);
+    EXPECT_EQ(round_.state, c.start)
+        << c.stage << " " << int(c.eventMode) << " " << int(c.playMode);
     RoundMachineExit(&round_);
   }
 }
@@ -202,9 +202,8 @@ TEST_F(RoundMachineTest, StyleSelectExitSetsTheMainPlayerAndThePartnerByStyle) {
     uint8_t partnerStyle;
     uint8_t partnerJoinAfter;
   };
-  const Case cases[] = {{1, 1, 0, 0}, {2, 0, 7, 5}, {2, 3, 7, 3}, {5, 0, 5, 5},
-                        {5, 3, 5, 3}, {10, 2, 7, 0}, {3, 1, 9, 1}, {4, 1, 9, 1},
-                        {6, 1, 9, 1}, {9, 1, 9, 1}};
+  const Case cases[] = {{1, 1, 0, 0},  {2, 0, 7, 5}, {2, 3, 7, 3}, {5, 0, 5, 5}, {5, 3, 5, 3},
+                        {10, 2, 7, 0}, {3, 1, 9, 1}, {4, 1, 9, 1}, {6, 1, 9, 1}, {9, 1, 9, 1}};
   for (const Case& c : cases) {
     SetUp();
     AnswerWith(kSelectDone);

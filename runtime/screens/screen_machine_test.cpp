@@ -128,10 +128,10 @@ TEST_F(ScreenMachineTest, MenuDecisionsLeadToTheirScreens) {
     int playVariant;
     int workout;
   };
-  const Case cases[] = {{1, 2, 0, 0},  {2, 2, 1, 0},  {3, 2, 0, 1},  {4, 4, -1, 0},
-                        {5, 5, -1, 0}, {6, 6, -1, 0}, {7, 7, -1, 0}, {8, 8, -1, 0},
-                        {9, 9, -1, 0}, {10, 16, -1, 0}, {11, 11, -1, 0}, {12, 12, -1, 0},
-                        {13, 13, -1, 0}, {14, 0, -1, 0}, {0, 1, -1, 0}, {15, 1, -1, 0}};
+  const Case cases[] = {{1, 2, 0, 0},    {2, 2, 1, 0},    {3, 2, 0, 1},    {4, 4, -1, 0},
+                        {5, 5, -1, 0},   {6, 6, -1, 0},   {7, 7, -1, 0},   {8, 8, -1, 0},
+                        {9, 9, -1, 0},   {10, 16, -1, 0}, {11, 11, -1, 0}, {12, 12, -1, 0},
+                        {13, 13, -1, 0}, {14, 0, -1, 0},  {0, 1, -1, 0},   {15, 1, -1, 0}};
   for (const Case& c : cases) {
     SetUp();
     GetMainState()->playVariant = 7;
@@ -184,7 +184,8 @@ TEST_F(ScreenMachineTest, ASecondPlayerJoinsByHoldingStartOnlyInTheFirstPlayVari
     ASSERT_EQ(State(), 2);
     playerRecords[0].joinState = c.partnerJoin;
     playerRecords[0].framesSinceJoin = 0;
-    Frame(c.holdsStart ? std::initializer_list<int>{DIK_NUMPADENTER} : std::initializer_list<int>{});
+    Frame(c.holdsStart ? std::initializer_list<int>{DIK_NUMPADENTER}
+                       : std::initializer_list<int>{});
     EXPECT_EQ(playerRecords[1].joinState, c.joined) << c.playVariant << " " << int(c.partnerJoin);
     EXPECT_EQ(playerRecords[0].framesSinceJoin, 1u);
   }
@@ -223,9 +224,8 @@ TEST_F(ScreenMachineTest, OverlayScreensRequestTheirOverlayOnceAndLeaveOnItsResu
     int scene;
     int next;
   };
-  const Case cases[] = {{4, 5, 46, 15},  {5, 6, 47, 1},   {6, 8, 56, 15},
-                        {8, 3, 48, 1},   {9, 10, 57, 15}, {11, 2, 51, 15},
-                        {12, 1, 52, 15}, {13, 4, 53, 15}};
+  const Case cases[] = {{4, 5, 46, 15},  {5, 6, 47, 1},   {6, 8, 56, 15},  {8, 3, 48, 1},
+                        {9, 10, 57, 15}, {11, 2, 51, 15}, {12, 1, 52, 15}, {13, 4, 53, 15}};
   for (const Case& c : cases) {
     SetUp();
     if (!OpenDemoData()) GTEST_SKIP() << "the build made no demo folder";

@@ -4,7 +4,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <filesystem>
@@ -49,6 +48,9 @@ class ScreensTest : public InputDeviceTest {
     ResetFrameTick();
     GameSystemInit();
     GameStateReset();
+    // The display set-up's screen.
+    GetMainState()->screenWidth = 320;
+    GetMainState()->screenHeight = 240;
     ResetPlayerRecords();
     ResetSessionGlobals();
     ResetPlayModeFlags();
@@ -98,6 +100,17 @@ class ScreensTest : public InputDeviceTest {
     if (oldCwd_.empty()) oldCwd_ = std::filesystem::current_path().string();
     std::filesystem::current_path(demo);
     return OpenDataArchive() == 1;
+  }
+
+  // The report log's lines from here on, given back by TakeLog.
+  void CaptureLog() {
+    vrgl_report.SetMode(VRGL_report::kConsole);
+    testing::internal::CaptureStdout();
+  }
+  std::string TakeLog() {
+    std::string log = testing::internal::GetCapturedStdout();
+    vrgl_report.Reset();
+    return log;
   }
 
   // One frame of input: only these keys held.
