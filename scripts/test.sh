@@ -1,23 +1,63 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release and the sanitizer presets and runs every test in
-# both, then runs each fuzz target briefly.
+# Installs what is missing, checks formatting and the direction of includes, builds the release
+# and the sanitizer presets and runs every test in both (one process per test), then each test
+# binary whole in one shuffled process, the tests of the threaded parts under the thread
+# sanitizer, one short pass of the benchmarks, and each fuzz target briefly.
+# PENDARO_SHUFFLE_SEED repeats a shuffled order; PENDARO_FUZZ_SECONDS sets the fuzz time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/format.sh --check
+scripts/layers.sh
 jobs=$(nproc)
 passed=0
+start=$SECONDS
+
+# Adds the count of a CTest log's closing line.
+count_ctest() {
+  local count
+  count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$1" | tail -1)
+  passed=$((passed + ${count:-0}))
+}
+
 for preset in release asan; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   log="build/$preset/ctest.log"
   ctest --preset "$preset" -j "$jobs" | tee "$log"
-  count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -1)
-  passed=$((passed + ${count:-0}))
+  count_ctest "$log"
 done
+
+# No test may lean on another's leftovers: every binary once more, whole, in a random order.
+seed=${PENDARO_SHUFFLE_SEED:-$(((RANDOM * 32768 + RANDOM) % 99999 + 1))}
+for preset in release asan; do
+  for binary in pendaro_tests pendaro_datakit_tests; do
+    echo "== $preset/$binary in one process, shuffled with seed $seed" \
+      "(again: PENDARO_SHUFFLE_SEED=$seed scripts/test.sh)"
+    log="build/$preset/$binary.shuffled.log"
+    if ! (cd "build/$preset" && "./$binary" --gtest_shuffle --gtest_random_seed="$seed" \
+      --gtest_brief=1 >"$binary.shuffled.log" 2>&1); then
+      tail -80 "$log"
+      echo "== $binary failed in one shuffled process (seed $seed)" >&2
+      exit 1
+    fi
+    tail -3 "$log"
+    count=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -1)
+    passed=$((passed + ${count:-0}))
+  done
+done
+
+echo "== tsan (the threaded parts)"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+log="build/tsan/ctest.log"
+TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --preset tsan -j "$jobs" | tee "$log"
+count_ctest "$log"
+
 echo "== benchmarks (one short pass, release)"
 build/release/pendaro_bench --benchmark_min_time=0.01
 echo "== fuzz"
 scripts/fuzz.sh "${PENDARO_FUZZ_SECONDS:-15}"
+echo "== done in $((SECONDS - start)) s"
 echo "tests: $passed passed, 0 failed"

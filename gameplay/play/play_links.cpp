@@ -9,6 +9,8 @@
 #include "platform/win_time.h"
 #include "runtime/entry/frame_pacing.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/saves/pad_vibration.h"
+#include "runtime/saves/system_data.h"
 #include "runtime/songs/data_archive.h"
 #include "runtime/songs/song_table.h"
 #include "vrgl/input.h"
@@ -37,10 +39,10 @@ int32_t DataBinEntryInto(int entry, uint8_t* buffer, int32_t capacity) {
   if (size == 0 || size > static_cast<uint32_t>(capacity)) return -1;
   return DataBinRead(entry, buffer) != 0 ? static_cast<int32_t>(size) : -1;
 }
-// Pack reads report success without a length: the whole buffer counts as read.
+// Only what the read brought counts: a failed read must not let a stale chart be played.
 int32_t PackAssetInto(const SongRecord* song, int type, uint8_t* buffer, int32_t capacity) {
   if (capacity <= 0) return -1;
-  return LoadPackSongAsset(song, type, buffer, static_cast<size_t>(capacity), 0) ? capacity : -1;
+  return ReadPackSongStepFile(song, type, buffer, static_cast<size_t>(capacity));
 }
 int SongTempo(const SongRecord* song) {
   return ::EstimateSongTempo(song);
@@ -53,17 +55,8 @@ const uint8_t* NoUserChart(int, int32_t* size) {
   return nullptr;
 }
 
-// The system save record is not in the build yet: every option byte reads as 0.
-uint8_t ZeroByte(int) {
-  return 0;
-}
+// The workout diary's totals are not in the build yet: nothing to add to.
 void NoWorkoutTotal(int, uint32_t) {}
-int GameLevelFromOptions() {
-  return playLinks.SystemDataByte(96) + 1;
-}
-int OverDuringSongFromOptions() {
-  return playLinks.SystemDataByte(101) == 0 ? 1 : 0;
-}
 
 // Workout, practice, play screen and endless modules are not in the build yet: no calories,
 // no goal (-1, as for a player without one), nothing drawn, no challenge task.
@@ -90,7 +83,6 @@ int DrawFlagOn() {
 void Nothing() {}
 void NoStepFlags(int, int, int) {}
 void NoEndlessScore(int, int) {}
-void NoVibration(int, int, int) {}
 int StyleKindOfMainPlayer() {
   const uint8_t style = playerRecords[playModeFlags.mainPlayer & 1].settings.style;
   return style == kStyleDouble ? 2 : style == kStyleSixPanels ? 3 : 0;
@@ -139,73 +131,67 @@ int32_t FrameTicks() {
   return framePacing.lastFrameTicks;
 }
 
+constexpr PlayLinks kStartLinks = {
+    .SongTableCount = TableCount,
+    .SongTableAt = TableSong,
+    .SongIdOf = IdOf,
+    .IsBaseGameSong = BaseGameSong,
+    .SongChartEntry = ChartEntryOf,
+    .ReadDataBinEntry = DataBinEntryInto,
+    .ReadPackSongAsset = PackAssetInto,
+    .EstimateSongTempo = SongTempo,
+    .SetDancerTempoFactor = IgnoreInt,
+    .GetPlayerChartBuffer = NoUserChart,
+    .SystemDataByte = ::SystemDataByte,
+    .AddWorkoutCalories = NoWorkoutTotal,
+    .GetGameLevel = ::GetGameLevel,
+    .IsOverDuringSongOn = ::IsOverDuringSongOn,
+    .CountStepCalories = NoCalories,
+    .BaseStepCalories = NoCalories,
+    .ResetCalorieState = NoCalorieState,
+    .GetCalorieGoal = NoGoal,
+    .GetTimeGoal = NoGoal,
+    .GetWeightFactor = UnitWeight,
+    .AddExerciseTotals = NoExerciseTotals,
+    .GetStepThinningLevel = AllSteps,
+    .IsChallengeTaskRunning = ReturnZeroValue,
+    .EditTestPlayDrawFlag = DrawFlagOn,
+    .InitPlayFieldGraphics = Nothing,
+    .SetupPlayScreen = Nothing,
+    .DrawPlayScreen = Nothing,
+    .ClosePlayScreen = Nothing,
+    .PushStepFlagsHistory = NoStepFlags,
+    .EndlessScoreJudgement = NoEndlessScore,
+    .EndlessComboBreak = IgnoreInt,
+    .EndlessSongCounter = ReturnZeroValue,
+    .PlayPadVibration = ::PlayPadVibration,
+    .GetStyleKind = StyleKindOfMainPlayer,
+    .OptionRequestByte = HeldOptionRequest,
+    .CdAudioReadPosition = ::CdAudioReadPosition,
+    .CdAudioIsRunning = ::CdAudioIsRunning,
+    .CdAudioIsPlaying = ::CdAudioIsPlaying,
+    .CdAudioGetPosition = ::CdAudioGetPosition,
+    .CdAudioPlay = ::CdAudioPlay,
+    .CdAudioPlayTrack = ::CdAudioPlayTrack,
+    .CdAudioFadeOut = ::CdAudioFadeOut,
+    .PlayPackSongPreview = ::PlayPackSongPreview,
+    .PlayPackSongMainMusic = ::PlayPackSongMainMusic,
+    .PlaySound = Sound,
+    .PlaySoundEffect = ::PlaySoundEffect,
+    .PadTriggered = PadDirectionTriggered,
+    .RawPadHeld = RawPadWord,
+    .IsKeyTriggered = ::IsKeyTriggered,
+    .SystemTimeMs = TimerMs,
+    .VSync = ::VSync,
+    .DisplayIs320 = ScreenIs320,
+    .LastFrameTicks = FrameTicks,
+};
+
 }  // namespace
 
-PlayLinks playLinks;
+// Constant-initialized, so every slot holds its start value before any code runs.
+PlayLinks playLinks = kStartLinks;
 
 void ResetPlayLinks() {
-  PlayLinks& l = playLinks;
-  l.SongTableCount = TableCount;
-  l.SongTableAt = TableSong;
-  l.SongIdOf = IdOf;
-  l.IsBaseGameSong = BaseGameSong;
-  l.SongChartEntry = ChartEntryOf;
-  l.ReadDataBinEntry = DataBinEntryInto;
-  l.ReadPackSongAsset = PackAssetInto;
-  l.EstimateSongTempo = SongTempo;
-  l.SetDancerTempoFactor = IgnoreInt;
-  l.GetPlayerChartBuffer = NoUserChart;
-  l.SystemDataByte = ZeroByte;
-  l.AddWorkoutCalories = NoWorkoutTotal;
-  l.GetGameLevel = GameLevelFromOptions;
-  l.IsOverDuringSongOn = OverDuringSongFromOptions;
-  l.CountStepCalories = NoCalories;
-  l.BaseStepCalories = NoCalories;
-  l.ResetCalorieState = NoCalorieState;
-  l.GetCalorieGoal = NoGoal;
-  l.GetTimeGoal = NoGoal;
-  l.GetWeightFactor = UnitWeight;
-  l.AddExerciseTotals = NoExerciseTotals;
-  l.GetStepThinningLevel = AllSteps;
-  l.IsChallengeTaskRunning = ReturnZeroValue;
-  l.EditTestPlayDrawFlag = DrawFlagOn;
-  l.InitPlayFieldGraphics = Nothing;
-  l.SetupPlayScreen = Nothing;
-  l.DrawPlayScreen = Nothing;
-  l.ClosePlayScreen = Nothing;
-  l.PushStepFlagsHistory = NoStepFlags;
-  l.EndlessScoreJudgement = NoEndlessScore;
-  l.EndlessComboBreak = IgnoreInt;
-  l.EndlessSongCounter = ReturnZeroValue;
-  l.PlayPadVibration = NoVibration;
-  l.GetStyleKind = StyleKindOfMainPlayer;
-  l.OptionRequestByte = HeldOptionRequest;
-  l.CdAudioReadPosition = ::CdAudioReadPosition;
-  l.CdAudioIsRunning = ::CdAudioIsRunning;
-  l.CdAudioIsPlaying = ::CdAudioIsPlaying;
-  l.CdAudioGetPosition = ::CdAudioGetPosition;
-  l.CdAudioPlay = ::CdAudioPlay;
-  l.CdAudioPlayTrack = ::CdAudioPlayTrack;
-  l.CdAudioFadeOut = ::CdAudioFadeOut;
-  l.PlayPackSongPreview = ::PlayPackSongPreview;
-  l.PlayPackSongMainMusic = ::PlayPackSongMainMusic;
-  l.PlaySound = Sound;
-  l.PlaySoundEffect = ::PlaySoundEffect;
-  l.PadTriggered = PadDirectionTriggered;
-  l.RawPadHeld = RawPadWord;
-  l.IsKeyTriggered = ::IsKeyTriggered;
-  l.SystemTimeMs = TimerMs;
-  l.VSync = ::VSync;
-  l.DisplayIs320 = ScreenIs320;
-  l.LastFrameTicks = FrameTicks;
+  playLinks = kStartLinks;
 }
-
-namespace {
-struct PlayLinksInit {
-  PlayLinksInit() {
-    ResetPlayLinks();
-    // The song table's chart lengths read the built-in songs' basic charts by this table.
-    SetBuiltInChartEntryLookup(SongChartEntry);
-  }
-} playLinksInit;
-}  // namespace

@@ -6,6 +6,7 @@
 #include "pc_psx/geometry.h"
 #include "pc_psx/ordering_table.h"
 #include "pc_psx/root_counters.h"
+#include "pc_psx/texture_pages.h"
 #include "pc_psx/vram.h"
 #include "platform/windows.h"
 #include "runtime/draw/packet_builders.h"
@@ -13,6 +14,8 @@
 #include "runtime/entry/boot_images.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/graphics_startup.h"
+#include "runtime/saves/pad_vibration.h"
+#include "runtime/saves/system_data.h"
 #include "runtime/screens/load_jobs.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/overlay_executive.h"
@@ -69,9 +72,6 @@ void ReleaseGraphics() {
 // Archives, song table and file services.
 bool IsFileBusyNow() {
   return IsFileBusy() != 0;
-}
-void SetFileBusyFlag(int value) {
-  SetFileBusy(value);
 }
 bool OpenDataArchive() {
   return ::OpenDataArchive() != 0;
@@ -133,7 +133,9 @@ void SetupSpareOrderingTable() {
 void TransferBootImages() {
   TexTransSub2(&BootImageListHolder);
 }
+// The texture-page cache goes with the VRAM, while the device its textures belong to is there.
 void FreeVramBlocks() {
+  ResetTexturePages();
   ::FreeVramBlocks();
 }
 void ClearMusicFade() {
@@ -141,10 +143,6 @@ void ClearMusicFade() {
 }
 void ServiceMusicStream() {
   CdAudioService();
-}
-void AddIconSprite(int x, int y, int w, int h, int pageX, int pageY, int u, int v, int tw, int th,
-                   int grey, int otEntry) {
-  AddSpriteQuad(x, y, w, h, pageX, pageY, 0, 0, u, v, tw, th, grey, grey, grey, otEntry, 0);
 }
 
 // The vertical-blank counter's event: spec 2 (interrupt), mode 0x1000 (interrupt), counter
@@ -193,20 +191,27 @@ void ClearOverlayAreaHeads() {
   ClearOverlayAreaHead();
 }
 
-// Modules not part of the build yet: the sprite layers, the system save record and its pad
-// mapping, pad vibration, the debug text row, the fonts and the dancer plug-ins. Each call
-// leaves its state as a fresh run has it, so start-up and the frame loop run through.
-void ClearDeferredSprites() {}
-void SetSystemDataDefaults() {}
-void ClearPadVibration() {}
-void SetupDebugTextRow() {}
-void MapPadsToGameButtons(const uint32_t rawHeld[2], uint32_t mapped[2]) {
-  mapped[0] = rawHeld[0];
-  mapped[1] = rawHeld[1];
+// The system save record and its pad mapping.
+void SetSystemDataDefaults() {
+  ::SetSystemDataDefaults();
 }
+void LoadSystemDataFromImage() {
+  LoadSystemData();
+}
+void MapPadsToGameButtons(const uint32_t rawHeld[2], uint32_t mapped[2]) {
+  MapPadButtons(rawHeld, mapped);
+}
+void ClearPadVibration() {
+  ClearVibration();
+}
+
+// Modules not part of the build yet: the sprite layers, the debug text row, the fonts and the
+// dancer plug-ins. Each call leaves its state as a fresh run has it, so start-up and the frame
+// loop run through.
+void ClearDeferredSprites() {}
+void SetupDebugTextRow() {}
 void LoadScaledFont() {}
 void LoadPcFont() {}
-void LoadSystemDataFromImage() {}
 void LoadCharacterDlls() {}
 
 }  // namespace links

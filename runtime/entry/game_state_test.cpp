@@ -144,8 +144,9 @@ TEST_F(GameStateTest, ReadPadsTakesOnlyConnectedButtonPads) {
   RawPadBuffers[1][1] = 0x12;
   RawPadBuffers[1][2] = 0x00;
   RawPadBuffers[1][3] = 0x00;
-  ReadPads();
   MainState* ms = GetMainState();
+  ms->inputSwitches[1] = 1;  // the pad mapping runs
+  ReadPads();
   EXPECT_EQ(ms->padConnectedMask, 1);
   EXPECT_EQ(ms->rawPads[0].held, 0x0101u);
   EXPECT_EQ(ms->rawPads[0].pressed, 0x0101u);
@@ -163,6 +164,13 @@ TEST_F(GameStateTest, ReadPadsTakesOnlyConnectedButtonPads) {
   ReadPads();
   EXPECT_EQ(ms->padConnectedMask, 0);
   EXPECT_EQ(ms->rawPads[0].released, 0x0100u);
+
+  // With the mapping switched off the players' buttons stay clear.
+  RawPadBuffers[0][0] = 0;
+  ms->inputSwitches[1] = 0;
+  ReadPads();
+  EXPECT_EQ(ms->rawPads[0].held, 0x0100u);
+  EXPECT_EQ(ms->gameButtons[0].held, 0u);
 }
 
 TEST_F(GameStateTest, FreezeDisplayHoldsTheCurrentBuffer) {

@@ -4,12 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "pc_psx/texture_pages.h"
@@ -56,12 +58,13 @@ class ProgramEntryTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
   void MakeGameFolder() { e2e::MakeGameFolder(dir_); }
-  host::HeadlessHost* InstallHost(uint32_t frames, bool audio = true) {
+  template <typename HostType = host::HeadlessHost>
+  HostType* InstallHost(uint32_t frames, bool audio = true) {
     host::HeadlessConfig config;
     config.frameLimit = frames;
     config.audio = audio;
-    auto h = std::make_unique<host::HeadlessHost>(config);
-    host::HeadlessHost* raw = h.get();
+    auto h = std::make_unique<HostType>(config);
+    HostType* raw = h.get();
     host::Install(std::move(h));
     return raw;
   }
@@ -69,11 +72,26 @@ class ProgramEntryTest : public ::testing::Test {
   char oldCwd_[4096];
 };
 
+// Notes the places of the texture pages at each frame, while the game runs: shutdown empties
+// the cache.
+class PageWatchingHost : public host::HeadlessHost {
+ public:
+  using HeadlessHost::HeadlessHost;
+  void PresentFrame(const uint32_t* pixels, int width, int height, int pitch) override {
+    places.clear();
+    for (TexturePage* p = TexturePageList; p != nullptr; p = p->next) {
+      places.emplace_back(p->x0, p->y0);
+    }
+    HeadlessHost::PresentFrame(pixels, width, height, pitch);
+  }
+  std::vector<std::pair<int, int>> places;
+};
+
 TEST_F(ProgramEntryTest, RunsToTheMainGameModeAndShutsDown) {
   MakeGameFolder();
   fs::create_directories(dir_ + "/internet_ranking");
   { std::ofstream(dir_ + "/internet_ranking/index.htm") << "<html></html>\n"; }
-  host::HeadlessHost* h = InstallHost(60);
+  PageWatchingHost* h = InstallHost<PageWatchingHost>(60);
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   EXPECT_EQ(GetMainState()->mode, 2);
   EXPECT_EQ(GetControlState()->startupDone, 1);
@@ -88,13 +106,12 @@ TEST_F(ProgramEntryTest, RunsToTheMainGameModeAndShutsDown) {
   ASSERT_EQ(h->LastFrameHeight(), 480);
   EXPECT_EQ(h->LastFrame()[320 * 640 + 100] & 0xFFFFFFu, 0u);
   // The boot images and both icon sets were placed in VRAM, the help pictures made textures.
-  for (auto [x, y] : {std::pair{0, 480}, {272, 480}, {0, 430}, {128, 382}}) {
-    bool found = false;
-    for (TexturePage* p = TexturePageList; p != nullptr; p = p->next) {
-      found = found || (p->x0 == x && p->y0 == y);
-    }
-    EXPECT_TRUE(found) << x << ", " << y;
+  for (auto place : {std::pair{0, 480}, {272, 480}, {0, 430}, {128, 382}}) {
+    EXPECT_NE(std::find(h->places.begin(), h->places.end(), place), h->places.end())
+        << place.first << ", " << place.second;
   }
+  // Shutdown released the pages while their device was there.
+  EXPECT_EQ(TexturePageList, nullptr);
   EXPECT_NE(KeyboardHelpTexture, nullptr);
   EXPECT_NE(ButtonsHelpTexture, nullptr);
   // The ranking option is on by default: the page is opened at exit (when it is there).

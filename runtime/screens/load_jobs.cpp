@@ -6,8 +6,8 @@
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/root_counters.h"
 #include "runtime/draw/vram_upload_queue.h"
+#include "runtime/saves/pad_vibration.h"
 #include "runtime/screens/load_job_bodies.h"
-#include "runtime/screens/screen_standins.h"
 #include "vrgl/report.h"
 
 LoadJobState loadJobState;

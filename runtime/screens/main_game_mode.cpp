@@ -2,6 +2,7 @@
 
 #include "gameplay/play/player_records.h"
 #include "runtime/draw/vram_upload_queue.h"
+#include "runtime/saves/system_data.h"
 #include "runtime/screens/screen_standins.h"
 #include "runtime/screens/state_table.h"
 

@@ -5,11 +5,11 @@
 #include "pc_psx/sound_effects.h"
 #include "pc_psx/texture_pages.h"
 #include "runtime/draw/texture_sets.h"
+#include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/load_jobs.h"
 #include "runtime/screens/screen_links.h"
 #include "runtime/screens/screen_machine.h"
-#include "runtime/screens/screen_standins.h"
 #include "runtime/songs/song_queries.h"
 
 namespace {

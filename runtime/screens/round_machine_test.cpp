@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "runtime/saves/system_data.h"
 #include "runtime/screens/testdata/screens_fixture.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_table.h"
@@ -12,14 +13,12 @@ namespace {
 
 struct Doubles {
   int result = 4;  // what every select screen answers
-  int sounds780 = 0;
-  uint8_t timerOption = 0;  // option byte 100: 0 = the select timer is off
-  std::vector<int> entered;
 };
 Doubles d;
 
-uint8_t OptionByte(int offset) {
-  return offset == 100 ? d.timerOption : 0;
+// The select-timer option: 0 switches the timer off.
+void SetTimerOption(uint8_t value) {
+  SetOptionByte(kOptSelectTimer, value);
 }
 
 class RoundMachineTest : public testsupport::ScreensTest {
@@ -27,7 +26,7 @@ class RoundMachineTest : public testsupport::ScreensTest {
   void SetUp() override {
     ScreensTest::SetUp();
     d = Doubles{};
-    playLinks.SystemDataByte = OptionByte;
+    SetTimerOption(0);
     round_ = RoundContext{};
     sessionGlobals.stageIndex = 0;
   }
@@ -152,7 +151,7 @@ TEST_F(RoundMachineTest, SelectTimerStandsStillPastThirtyOnlyWhileItsOptionIsOff
   }
   EXPECT_EQ(sessionGlobals.screenFrame, 30u);
 
-  d.timerOption = 1;
+  SetTimerOption(1);
   RoundMachineInit(&round_);
   for (int i = 0; i < 60; ++i) {
     sessionGlobals.screenFrame += 1;
@@ -161,7 +160,7 @@ TEST_F(RoundMachineTest, SelectTimerStandsStillPastThirtyOnlyWhileItsOptionIsOff
   EXPECT_EQ(sessionGlobals.screenFrame, 60u);
 
   // The style select keeps counting in workout mode; the other screens still hold.
-  d.timerOption = 0;
+  SetTimerOption(0);
   playModeFlags.workout = 1;
   RoundMachineInit(&round_);
   for (int i = 0; i < 60; ++i) {
@@ -173,7 +172,7 @@ TEST_F(RoundMachineTest, SelectTimerStandsStillPastThirtyOnlyWhileItsOptionIsOff
 
 TEST_F(RoundMachineTest, BusyReadingHoldsTheCounterOnlyOnTheScreensThatRead) {
   AnswerWith(kSelectBusy);
-  d.timerOption = 1;
+  SetTimerOption(1);
   sessionGlobals.stageIndex = 1;
   sessionGlobals.playMode = 5;  // the stage song grid
   RoundMachineInit(&round_);

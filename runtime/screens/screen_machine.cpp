@@ -2,19 +2,18 @@
 
 #include <cstring>
 
-#include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/pad_predicates.h"
 #include "pc_psx/sound_effects.h"
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/load_jobs.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/overlay_executive.h"
 #include "runtime/screens/screen_links.h"
-#include "runtime/screens/screen_standins.h"
 
 uint8_t enteredFromPcMenu = 0;
 
@@ -77,7 +76,7 @@ void EnterMainMenuState(ScreenContext* c, int32_t) {
   sessionGlobals.screenFrame = 0;
   ClearGameFlowFlags();
   SetRunFlag(0);
-  loadJobState.bgAnimOff = playLinks.SystemDataByte(kBgEffectsOption);
+  loadJobState.bgAnimOff = SystemDataByte(kBgEffectsOption);
   std::memset(c->work, 0, kMenuWords * sizeof(uint32_t));
   StartLoadJob(5, 0);
   screenLinks.StartTitleLoadJob();
@@ -103,7 +102,7 @@ int32_t UpdateMainMenu(ScreenContext*) {
       sessionGlobals.eventMode = static_cast<uint8_t>(IsEventMode());
       return StartSession(1, 0);
     case 3:
-      if (playLinks.SystemDataByte(kSoundEffectSetOption) == 2) PlaySoundEffect(kSoundSetAll);
+      if (SystemDataByte(kSoundEffectSetOption) == 2) PlaySoundEffect(kSoundSetAll);
       return StartSession(0, 1);
     case 4:
     case 5:

@@ -2,8 +2,6 @@
 // fresh run has it and draws nothing.
 #include "runtime/screens/screen_standins.h"
 
-#include "gameplay/play/play_links.h"
-
 // The sprite layers and the deferred sprite queue.
 void ResetSpriteLayers() {}
 void FlushDeferredPrims() {}
@@ -27,18 +25,6 @@ int StepResolutionChange() {
   return 1;
 }
 void DrawFullScreenFade() {}
-
-// The system data is read through the play links' option byte, which answers the defaults
-// until the record is in the build.
-int IsEventMode() {
-  return playLinks.SystemDataByte(102) == 1 ? 1 : 0;
-}
-int IsSelectTimerOff() {
-  return playLinks.SystemDataByte(100) == 0 ? 1 : 0;
-}
-void SetOptionByte23(int) {}
-
-void VibrationFrame() {}
 
 // The edit catalogue: no player holds a user chart.
 int LoadStageCharts() {

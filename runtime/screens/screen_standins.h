@@ -1,8 +1,8 @@
 // Services that the screens, load jobs and the upload queue call in modules that are not in the
 // build yet: the sprite layers and image directory, the text printers, the display-size change
-// and full-screen backdrop, the system-data options, pad vibration, the edit catalogue and the
-// background-animation player. Each stand-in keeps the name and arguments of the real call and
-// does the least that lets the screens run; each goes when its module lands.
+// and full-screen backdrop, the edit catalogue and the background-animation player. Each stand-in
+// keeps the name and arguments of the real call and does the least that lets the screens run; each
+// goes when its module lands.
 #pragma once
 
 #include <cstdint>
@@ -22,12 +22,6 @@ void DrawHex16(int x, int y, uint32_t value, int digits);
 void StartResolutionChange(int width, int height);
 int StepResolutionChange();
 void DrawFullScreenFade();
-// System-data options.
-int IsEventMode();
-int IsSelectTimerOff();
-void SetOptionByte23(int flag);
-// Pad vibration, once per load-job step.
-void VibrationFrame();
 // Edit catalogue and background animation of the stage load.
 int LoadStageCharts();
 void LoadBgAnimScript(const uint8_t* script);

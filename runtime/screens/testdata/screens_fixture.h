@@ -20,6 +20,7 @@
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/frame_tick.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/saves/system_data.h"
 #include "runtime/screens/fades.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/load_jobs.h"
@@ -46,6 +47,7 @@ class ScreensTest : public InputDeviceTest {
     Start(0);
     ResetGameStateRecords();
     ResetFrameTick();
+    ResetSystemData();
     GameSystemInit();
     GameStateReset();
     // The display set-up's screen.
