@@ -38,9 +38,7 @@ extern TexTransList* const SwitchTable[kSwitchListCount];
 constexpr int kPictureTableCount = 58;
 extern TexTransList* const PictureTable[kPictureTableCount];
 
-// Background sets of the stage (set 0 has none) and each built-in song's background picture.
-constexpr int kBgSetListCount = 18;
-extern TexTransList* const BgSetLists[kBgSetListCount];
+// Each built-in song's background picture.
 constexpr int kSongBackgroundCount = 40;
 // By song key 1..40; null for any other key.
 TexTransList* const* SongBackgroundList(int key);

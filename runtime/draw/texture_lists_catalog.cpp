@@ -378,11 +378,6 @@ constexpr auto MakeSongBackgrounds(std::integer_sequence<int, K...>) {
   return std::array<TexTransList* const*, sizeof...(K)>{&SongBackground<K>::holder...};
 }
 
-// --- The background sets of the stage: set s's pictures (up to ten, of 320 x 240 at 8 bits)
-// with one colour block each, in pairs for TexTransSub2AllCluts.
-constexpr int kBgPictureFirst = 1805;
-constexpr int kBgClutFirst = 64;
-
 TexTransList kAloadList = {kAloadImages, kAloadBlocks};
 TexTransList kAloadPictureList = {kAloadPicture, kAloadPictureBlocks};
 TexTransList kMenuMusicList = {kMenuMusicImages, kMenuMusicBlocks};
@@ -458,8 +453,6 @@ TexTransList* const PictureTable[kPictureTableCount] = {
     nullptr,   nullptr,  nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   nullptr,
     nullptr,   nullptr,  nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   &kAlbum55,
     &kAlbum56, &kAlbum57};
-// Filled in with the background pictures' places once the image directory gives them.
-TexTransList* const BgSetLists[kBgSetListCount] = {};
 
 const int FontImageIds[kFontImageCount] = {227, 229, 230, 232, 233, 234, 235,
                                            236, 237, 238, 239, 240, 9999};
@@ -507,7 +500,7 @@ const Labelled kFixed[kFixedLists] = {
 
 int BuiltinTexListCount() {
   return (kFixedLists - 1) + kMusicSelectListCount + kSessionSetLists + kSwitchListCount +
-         kPictureTableCount + kFontImageCount + kSongBackgroundCount + kBgSetListCount;
+         kPictureTableCount + kFontImageCount + kSongBackgroundCount;
 }
 
 BuiltinTexList BuiltinTexListAt(int index) {
@@ -528,7 +521,5 @@ BuiltinTexList BuiltinTexListAt(int index) {
   if (index < kFontImageCount) return of("font", &kFontLists[index]);
   index -= kFontImageCount;
   if (index < kSongBackgroundCount) return of("song background", SongBackgroundList(index + 1));
-  index -= kSongBackgroundCount;
-  if (index < kBgSetListCount) return of("background set", &BgSetLists[index]);
   return {"", nullptr};
 }

@@ -33,6 +33,10 @@ int LoadStageCharts() {
 // The background-animation player: the script stays in the stage load's buffer.
 void LoadBgAnimScript(const uint8_t*) {}
 void InitBgAnimImages() {}
+// No background set has pictures yet.
+const TexTransList* BgSetTextureList(int) {
+  return nullptr;
+}
 
 // The image directory holds no descriptors yet.
 void RecordImagePlace(int, int, int, int, int) {}

@@ -26,6 +26,9 @@ void DrawFullScreenFade();
 int LoadStageCharts();
 void LoadBgAnimScript(const uint8_t* script);
 void InitBgAnimImages();
+// The texture list of a background set; null for set 0 and sets outside the table.
+struct TexTransList;
+const TexTransList* BgSetTextureList(int set);
 // Image directory: a placed font image's descriptor gets its place; the VRAM place, colour
 // mode and CLUT of a picture, false when the directory has none for the index.
 void RecordImagePlace(int id, int texelX, int y, int clutX, int clutY);

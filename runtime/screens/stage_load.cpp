@@ -30,6 +30,9 @@ constexpr int kPackScriptAsset = 12;
 constexpr int kPackBackgroundAsset = 15;
 constexpr int16_t kSceneAttractDemo = 35;
 
+// The background set's list, held while it is the read result.
+TexTransList* stageBgList = nullptr;
+
 void ReportTooBig() {
   vrgl_report.Write("Per data is too big!", true);
 }
@@ -122,13 +125,11 @@ int LoadStageData() {
         SetJobStep(still ? 8 : 5);
         return 0;
       }
-      case 5: {
-        const int set = sessionGlobals.bgSet;
-        static TexTransList* const kNone = nullptr;
-        MakeReadResult(set > 0 && set < kBgSetListCount ? &BgSetLists[set] : &kNone);
+      case 5:
+        stageBgList = const_cast<TexTransList*>(BgSetTextureList(sessionGlobals.bgSet));
+        MakeReadResult(&stageBgList);
         NextJobStep();
         break;
-      }
       case 6:
         if (GetCdReadState() != 0) return 0;
         NextJobStep();
