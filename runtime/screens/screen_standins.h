@@ -16,7 +16,7 @@ int SetUpWhitePatch();
 int LoadSpriteFontWidths();
 void FlushDebugTextRow();
 // The 16x16 menu-font printers.
-void DrawText16(int x, int y, const char* text, int flags);
+void DrawText16(int x, int y, const char* text, uint32_t flags);
 void DrawHex16(int x, int y, uint32_t value, int digits);
 // Display-size change over several frames, and the black backdrop.
 void StartResolutionChange(int width, int height);
