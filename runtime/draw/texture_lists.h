@@ -1,7 +1,7 @@
 // The built-in texture lists: which data.bin pictures and colour blocks go where in VRAM for
-// each load job, the texture sets the screens switch between, the font images and the
-// one-image switch tables. The data kit links these lists and draws every picture and colour
-// block they name at the size, depth and place given here.
+// each load job, the texture sets the screens switch between and the one-image switch tables.
+// The font images' lists are the text printers' (font_tables.h). The data kit links these lists and
+// draws every picture and colour block they name at the size, depth and place given here.
 #pragma once
 
 #include <cstdint>
@@ -42,12 +42,6 @@ extern TexTransList* const PictureTable[kPictureTableCount];
 constexpr int kSongBackgroundCount = 40;
 // By song key 1..40; null for any other key.
 TexTransList* const* SongBackgroundList(int key);
-
-// The font images: one 4-bit image and its colour block of 16 CLUTs each, by image id (the
-// directory index, or 9999 for the one without an entry); null for any other id.
-TexTransList* const* FontImageList(int id);
-constexpr int kFontImageCount = 13;
-extern const int FontImageIds[kFontImageCount];
 
 // Every list above, for the data kit.
 struct BuiltinTexList {

@@ -1,6 +1,6 @@
 // The built-in texture lists. Pictures are 4-bit with one 16-colour CLUT row, or 8-bit with one
-// 256-colour row (the font images carry sixteen rows); every list's colour blocks carry the
-// same colours as its pictures' palettes, at the pictures' CLUT places.
+// 256-colour row; every list's colour blocks carry the same colours as its pictures' palettes,
+// at the pictures' CLUT places.
 #include <array>
 #include <cstddef>
 #include <utility>
@@ -310,56 +310,6 @@ ALBUM(57, 19)
 constexpr TexImageDesc kTitleExtraImages[] = {P4(482, 640, 0, 256, 256, 720, 496), kNoImage};
 constexpr VramBlockDesc kTitleExtraBlocks[] = {Clut(919, 4, 720, 496), kNoBlock};
 
-// --- The font images: image entries 50..63 with colour blocks 734..747 by image, the one
-// without a directory entry taking colour block 1491. Their places are given when they are
-// placed; the lists carry them at VRAM (0, 0).
-struct FontImage {
-  int id;
-  int entry;
-  int words;
-  int lines;
-  int block;
-  int rows;
-};
-constexpr FontImage kFontImages[kFontImageCount] = {
-    {227, 50, 12, 128, 734, 16}, {229, 52, 12, 192, 736, 16}, {230, 53, 18, 192, 737, 16},
-    {232, 57, 3, 192, 741, 16},  {233, 59, 3, 200, 743, 16},  {234, 58, 6, 256, 742, 16},
-    {235, 63, 3, 192, 747, 16},  {236, 54, 32, 128, 738, 16}, {237, 55, 32, 128, 739, 16},
-    {238, 56, 32, 192, 740, 16}, {239, 60, 16, 192, 744, 16}, {240, 61, 64, 128, 745, 16},
-    {9999, 62, 3, 144, 1491, 1}};
-constexpr TexImageDesc FontPic(const FontImage& f) {
-  return TexImageDesc{0,
-                      0,
-                      0,
-                      16,
-                      static_cast<uint16_t>(f.rows),
-                      0,
-                      0,
-                      0,
-                      static_cast<int16_t>(f.words),
-                      static_cast<int16_t>(f.lines),
-                      f.entry};
-}
-#define FONT_LIST(i)                                                               \
-  constexpr TexImageDesc kFont##i##Images[] = {FontPic(kFontImages[i]), kNoImage}; \
-  constexpr VramBlockDesc kFont##i##Blocks[] = {                                   \
-      Clut(kFontImages[i].block, 4, 0, 0, kFontImages[i].rows), kNoBlock};         \
-  TexTransList kFont##i = {kFont##i##Images, kFont##i##Blocks};
-FONT_LIST(0)
-FONT_LIST(1)
-FONT_LIST(2)
-FONT_LIST(3)
-FONT_LIST(4)
-FONT_LIST(5)
-FONT_LIST(6)
-FONT_LIST(7)
-FONT_LIST(8)
-FONT_LIST(9)
-FONT_LIST(10)
-FONT_LIST(11)
-FONT_LIST(12)
-#undef FONT_LIST
-
 // --- Each built-in song's background: an 8-bit 320 x 240 picture placed at (320, 0) with its
 // colours at (320, 240), by song key 1..40.
 constexpr int kSongBackgroundFirst = 1581;
@@ -408,10 +358,6 @@ TexTransList kSwitchLists[kSwitchListCount] = {
     {kSwitch0, nullptr}, {kSwitch1, nullptr}, {kSwitch2, nullptr}, {kSwitch3, nullptr},
     {kSwitch4, nullptr}, {kSwitch5, nullptr}, {kSwitch6, nullptr}, {kSwitch7, nullptr}};
 
-TexTransList* const kFontLists[kFontImageCount] = {&kFont0,  &kFont1,  &kFont2, &kFont3, &kFont4,
-                                                   &kFont5,  &kFont6,  &kFont7, &kFont8, &kFont9,
-                                                   &kFont10, &kFont11, &kFont12};
-
 constexpr auto kSongBackgrounds =
     MakeSongBackgrounds(std::make_integer_sequence<int, kSongBackgroundCount>());
 
@@ -454,19 +400,9 @@ TexTransList* const PictureTable[kPictureTableCount] = {
     nullptr,   nullptr,  nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   &kAlbum55,
     &kAlbum56, &kAlbum57};
 
-const int FontImageIds[kFontImageCount] = {227, 229, 230, 232, 233, 234, 235,
-                                           236, 237, 238, 239, 240, 9999};
-
 TexTransList* const* SongBackgroundList(int key) {
   if (key < 1 || key > kSongBackgroundCount) return nullptr;
   return kSongBackgrounds[static_cast<std::size_t>(key - 1)];
-}
-
-TexTransList* const* FontImageList(int id) {
-  for (int i = 0; i < kFontImageCount; ++i) {
-    if (FontImageIds[i] == id) return &kFontLists[i];
-  }
-  return nullptr;
 }
 
 namespace {
@@ -500,7 +436,7 @@ const Labelled kFixed[kFixedLists] = {
 
 int BuiltinTexListCount() {
   return (kFixedLists - 1) + kMusicSelectListCount + kSessionSetLists + kSwitchListCount +
-         kPictureTableCount + kFontImageCount + kSongBackgroundCount;
+         kPictureTableCount + kSongBackgroundCount;
 }
 
 BuiltinTexList BuiltinTexListAt(int index) {
@@ -518,8 +454,6 @@ BuiltinTexList BuiltinTexListAt(int index) {
   index -= kSwitchListCount;
   if (index < kPictureTableCount) return of("album", &PictureTable[index]);
   index -= kPictureTableCount;
-  if (index < kFontImageCount) return of("font", &kFontLists[index]);
-  index -= kFontImageCount;
   if (index < kSongBackgroundCount) return of("song background", SongBackgroundList(index + 1));
   return {"", nullptr};
 }

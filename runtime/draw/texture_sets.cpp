@@ -3,6 +3,7 @@
 #include "gameplay/play/player_records.h"
 #include "pc_psx/texture_pages.h"
 #include "runtime/draw/c_init.h"
+#include "runtime/draw/font_tables.h"
 #include "runtime/draw/texture_lists.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/load_jobs.h"
@@ -31,7 +32,7 @@ void MakeReadResult(TexTransList* const* set) {
 }
 
 int PlaceTexture(int id, int x, int y, int clutX, int clutY) {
-  TexTransList* const* list = FontImageList(id);
+  TexTransList* const* list = SpriteFontList(id);
   if (list == nullptr) return 0;
   if (id != 9999) RecordImagePlace(id, x * 4, y, clutX, clutY);
   Tim_Trans(list, x | kAbsolute, y, clutX, clutY, -1);

@@ -41,8 +41,8 @@ TEST_F(TextureSetsTest, NoEntryIsNamedTwiceWithAnotherSizeOrDepth) {
     const BuiltinTexList l = BuiltinTexListAt(i);
     if (l.list == nullptr || l.list->images == nullptr) continue;
     for (const TexImageDesc* d = l.list->images; d->w != 0 || d->h != 0; ++d) {
-      const std::string s = std::to_string(d->w) + "x" + std::to_string(d->h) + "/" +
-                            std::to_string(d->clutWidth);
+      const std::string s =
+          std::to_string(d->w) + "x" + std::to_string(d->h) + "/" + std::to_string(d->clutWidth);
       auto [it, added] = shape.emplace(d->entry, s);
       EXPECT_EQ(it->second, s) << "entry " << d->entry << " in " << l.label;
     }

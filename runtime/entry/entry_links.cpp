@@ -10,6 +10,7 @@
 #include "pc_psx/vram.h"
 #include "platform/windows.h"
 #include "runtime/draw/packet_builders.h"
+#include "runtime/draw/proportional_fonts.h"
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/boot_images.h"
 #include "runtime/entry/game_state.h"
@@ -155,6 +156,14 @@ long StartRootCounterEvent(void (*handler)()) {
   return id;
 }
 
+// The start-up fonts.
+void LoadScaledFont() {
+  ::LoadScaledFont();
+}
+void LoadPcFont() {
+  ::LoadPcFont();
+}
+
 // The key-help overlay, drawn over the ordering table and allowed again for the next frame.
 void DrawKeyHelp() {
   DrawKeyHelpOverlay();
@@ -205,13 +214,11 @@ void ClearPadVibration() {
   ClearVibration();
 }
 
-// Modules not part of the build yet: the sprite layers, the debug text row, the fonts and the
-// dancer plug-ins. Each call leaves its state as a fresh run has it, so start-up and the frame
-// loop run through.
+// Modules not part of the build yet: the sprite layers, the debug text row and the dancer
+// plug-ins. Each call leaves its state as a fresh run has it, so start-up and the frame loop
+// run through.
 void ClearDeferredSprites() {}
 void SetupDebugTextRow() {}
-void LoadScaledFont() {}
-void LoadPcFont() {}
 void LoadCharacterDlls() {}
 
 }  // namespace links

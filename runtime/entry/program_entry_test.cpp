@@ -106,7 +106,7 @@ TEST_F(ProgramEntryTest, RunsToTheMainGameModeAndShutsDown) {
   ASSERT_EQ(h->LastFrameHeight(), 480);
   EXPECT_EQ(h->LastFrame()[320 * 640 + 100] & 0xFFFFFFu, 0u);
   // The boot images and both icon sets were placed in VRAM, the help pictures made textures.
-  for (auto place : {std::pair{0, 480}, {272, 480}, {0, 430}, {128, 382}}) {
+  for (auto place : {std::pair{0, 480}, {192, 480}, {0, 430}, {128, 382}}) {
     EXPECT_NE(std::find(h->places.begin(), h->places.end(), place), h->places.end())
         << place.first << ", " << place.second;
   }

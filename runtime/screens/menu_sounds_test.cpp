@@ -38,8 +38,11 @@ TEST_F(MenuSoundsTest, EffectSetsSelectTheMuteFilter) {
     int set;
     int filter;
   };
-  const Case cases[] = {{0, kEffectFilterA}, {1, kEffectFilterB}, {2, kEffectFilterNone},
-                        {3, kEffectFilterA}, {-1, kEffectFilterA}};
+  const Case cases[] = {{0, kEffectFilterA},
+                        {1, kEffectFilterB},
+                        {2, kEffectFilterNone},
+                        {3, kEffectFilterA},
+                        {-1, kEffectFilterA}};
   for (const Case& c : cases) {
     musicStreamState.effectFilter = 0;
     SelectSoundEffectSet(c.set);

@@ -5,6 +5,7 @@
 
 #include "gameplay/play/player_records.h"
 #include "pc_psx/ordering_table.h"
+#include "runtime/draw/fixed_text.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/screens/menu_sounds.h"
 #include "runtime/screens/overlay_tasks.h"

@@ -14,9 +14,6 @@ int LoadSpriteFontWidths() {
   return 0;
 }
 void FlushDebugTextRow() {}
-// The menu-font printers.
-void DrawText16(int, int, const char*, uint32_t) {}
-void DrawHex16(int, int, uint32_t, int) {}
 
 // The display-size change: the change is reported done at once and applied by the display
 // mode of the next frames as it is.

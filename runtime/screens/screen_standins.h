@@ -1,5 +1,5 @@
 // Services that the screens, load jobs and the upload queue call in modules that are not in the
-// build yet: the sprite layers and image directory, the text printers, the display-size change
+// build yet: the sprite layers and image directory, the sprite-font widths, the display-size change
 // and full-screen backdrop, the edit catalogue and the background-animation player. Each stand-in
 // keeps the name and arguments of the real call and does the least that lets the screens run; each
 // goes when its module lands.
@@ -15,9 +15,6 @@ int SetUpWhitePatch();
 // Sprite-font widths and the debug text row.
 int LoadSpriteFontWidths();
 void FlushDebugTextRow();
-// The 16x16 menu-font printers.
-void DrawText16(int x, int y, const char* text, uint32_t flags);
-void DrawHex16(int x, int y, uint32_t value, int digits);
 // Display-size change over several frames, and the black backdrop.
 void StartResolutionChange(int width, int height);
 int StepResolutionChange();

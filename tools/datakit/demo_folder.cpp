@@ -6,9 +6,11 @@
 #include <thread>
 
 #include "platform/acm/ima_adpcm_encoder.h"
+#include "tools/datakit/banners.h"
 #include "tools/datakit/chart_gen.h"
 #include "tools/datakit/demo_pack/demo_pack_layout.h"
 #include "tools/datakit/demo_pack_data.h"
+#include "tools/datakit/fonts.h"
 #include "tools/datakit/music_encode.h"
 #include "tools/datakit/music_synth.h"
 #include "tools/datakit/system_images.h"
@@ -68,8 +70,10 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
     data.Set(static_cast<uint32_t>(kFirstGenericBgScript + k),
              MakeBgScript(MakeSongPlan(kGenericScriptPlanBase + k)));
   }
-  for (ImageEntry& image : MakeSystemImages()) {
-    data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));
+  for (std::vector<ImageEntry> images :
+       {MakeSystemImages(), MakePacketFontImages(), MakeSpriteFontImages(), MakeSongBanners()}) {
+    for (ImageEntry& image : images)
+      data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));
   }
   std::vector<SoundEntry> sounds = DemoSounds();
   std::vector<Bytes> waves(sounds.size());

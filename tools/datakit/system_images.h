@@ -1,7 +1,6 @@
-// The pictures the start-up and the first screens read from data.bin: the display set-up's two
-// images, the system font and its palettes, the PC font and its palette, the scaled-font strips,
-// the 16x16 menu font, the key and button icon images and the two help pictures. Each is drawn
-// in the depth, size and colour-table layout of the place the game puts it.
+// The pictures the start-up and the first screens read from data.bin: the key and button icon
+// images and the two help pictures (the fonts are in fonts.h). Each is drawn in the depth, size
+// and colour-table layout of the place the game puts it.
 #pragma once
 
 #include <cstdint>
@@ -14,7 +13,7 @@ struct ImageEntry {
   Bytes content;
 };
 
-// Every system picture with its data.bin entry.
+// Every system picture with its data.bin entry; the font entries are named here too.
 std::vector<ImageEntry> MakeSystemImages();
 
 // Entry numbers, as the game's readers name them.
