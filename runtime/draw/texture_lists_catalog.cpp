@@ -155,24 +155,13 @@ constexpr VramBlockDesc kInstDBlocks[] = {
     Clut(578, 4, 784, 496), Clut(579, 4, 800, 496), Clut(580, 4, 816, 496),
     Clut(581, 4, 832, 496), Clut(582, 4, 848, 496), kNoBlock};
 
-// --- Job 9: the music-select pictures of the nine song groups (a backdrop and a picture
-// sheet each), and the wheel variant's three pictures.
-#define MUSIC_SELECT_LIST(k)                                      \
-  constexpr TexImageDesc kMusicSelect##k##Images[] = {            \
-      P8(222 + 2 * (k), 640, 0, 512, 240, 640, 480),              \
-      P4(223 + 2 * (k), 640, 256, 256, 224, 640, 496), kNoImage}; \
-  constexpr VramBlockDesc kMusicSelect##k##Blocks[] = {           \
-      Clut(240 + 2 * (k), 8, 640, 480), Clut(241 + 2 * (k), 4, 640, 496), kNoBlock};
-MUSIC_SELECT_LIST(0)
-MUSIC_SELECT_LIST(1)
-MUSIC_SELECT_LIST(2)
-MUSIC_SELECT_LIST(3)
-MUSIC_SELECT_LIST(4)
-MUSIC_SELECT_LIST(5)
-MUSIC_SELECT_LIST(6)
-MUSIC_SELECT_LIST(7)
-MUSIC_SELECT_LIST(8)
-#undef MUSIC_SELECT_LIST
+// --- Job 9: the music-select pictures (the backdrop strip, the title band and the select
+// frame), the same for the nine song groups here, and the wheel variant's three pictures.
+constexpr TexImageDesc kMusicSelectImages[] = {P4(1700, 0, 0, 640, 128, 704, 483),
+                                               P8(1701, 160, 0, 640, 96, 320, 487),
+                                               P8(1702, 160, 96, 256, 128, 576, 487), kNoImage};
+constexpr VramBlockDesc kMusicSelectBlocks[] = {Clut(1703, 4, 704, 483), Clut(1704, 8, 320, 487),
+                                                Clut(1705, 8, 576, 487), kNoBlock};
 
 constexpr TexImageDesc kWheelVariantImages[] = {P4(1513, 960, 0, 256, 256, 960, 0),
                                                 P4(1516, 640, 0, 512, 256, 640, 0),
@@ -341,11 +330,11 @@ TexTransList kInstSList = {kInstSImages, kInstSBlocks};
 TexTransList kInstDList = {kInstDImages, kInstDBlocks};
 TexTransList kWheelVariantList = {kWheelVariantImages, kWheelVariantBlocks};
 TexTransList kMusicSelectLists[kMusicSelectListCount] = {
-    {kMusicSelect0Images, kMusicSelect0Blocks}, {kMusicSelect1Images, kMusicSelect1Blocks},
-    {kMusicSelect2Images, kMusicSelect2Blocks}, {kMusicSelect3Images, kMusicSelect3Blocks},
-    {kMusicSelect4Images, kMusicSelect4Blocks}, {kMusicSelect5Images, kMusicSelect5Blocks},
-    {kMusicSelect6Images, kMusicSelect6Blocks}, {kMusicSelect7Images, kMusicSelect7Blocks},
-    {kMusicSelect8Images, kMusicSelect8Blocks}};
+    {kMusicSelectImages, kMusicSelectBlocks}, {kMusicSelectImages, kMusicSelectBlocks},
+    {kMusicSelectImages, kMusicSelectBlocks}, {kMusicSelectImages, kMusicSelectBlocks},
+    {kMusicSelectImages, kMusicSelectBlocks}, {kMusicSelectImages, kMusicSelectBlocks},
+    {kMusicSelectImages, kMusicSelectBlocks}, {kMusicSelectImages, kMusicSelectBlocks},
+    {kMusicSelectImages, kMusicSelectBlocks}};
 TexTransList kSessionLists[kSessionSetLists] = {
     {kSession0, nullptr}, {kSession1, nullptr}, {kSession2, nullptr}, {kSession3, nullptr},
     {kSession4, nullptr}, {kSession5, nullptr}, {nullptr, nullptr},   {kSession7, nullptr},

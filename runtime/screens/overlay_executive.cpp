@@ -16,7 +16,7 @@
 
 uint8_t OverlayArea[kOverlayAreaSize];
 OverlayExecutiveState overlayExecutive;
-// Read by the records overlay's first page; the workout profile screen writes 6 or 7 into it.
+// The workout profile screen writes 6 or 7 into it.
 int32_t RecordsEntryWord = 0;
 
 namespace {

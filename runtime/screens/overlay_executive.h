@@ -79,6 +79,8 @@ struct OverlayExecutiveState {
   uint32_t loadingFrames;
 };
 extern OverlayExecutiveState overlayExecutive;
+// Set to 1 before each call of the records overlay's main, which reads it on its first page.
+extern int32_t RecordsEntryWord;
 
 // Mode requests: frameInterval 1, the current overlay, executive state 0, and the overlay's own
 // sub-state cleared where it has one.
