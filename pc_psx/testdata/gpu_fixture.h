@@ -25,6 +25,18 @@ class GpuEmulationTest : public HeadlessTest {
     ResetGpuEmulation();
     HeadlessTest::TearDown();
   }
+  // Walks the ordering table (its last entry given) onto a 320x240 screen whose origin is its
+  // centre, as the game's 320x240 screens are set up.
+  static void DrawOrderingTable320(GsOT_TAG* last) {
+    DISPENV disp;
+    SetDefDispEnv(&disp, 0, 0, 320, 240);
+    PutDispEnv(&disp);
+    DRAWENV env;
+    SetDefDrawEnv(&env, 0, 0, 320, 240);
+    env.ofs[0] = 160;
+    env.ofs[1] = 120;
+    DrawOTagEnv(last, &env);
+  }
   // A windowed device without the settings dialog; false when it does not open.
   static bool OpenGraphics(GraphicSettings s) {
     s.showDialog = 0;

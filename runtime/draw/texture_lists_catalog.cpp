@@ -44,116 +44,124 @@ constexpr VramBlockDesc Clut(int entry, int bits, int x, int y, int rows = 1) {
 constexpr TexImageDesc kNoImage{};
 constexpr VramBlockDesc kNoBlock{};
 
+// Named pictures lie at their image-directory places; the unnamed ones fill the space their
+// screen leaves, with their palettes in the free rows 491..495, 497..499, 501, 502 and 505..510.
+
 // --- The auto-load overlay: its backdrop at (640, 0), and the picture it places at (832, 0).
-constexpr TexImageDesc kAloadImages[] = {P4(1, 640, 0, 768, 240, 640, 496), kNoImage};
-constexpr VramBlockDesc kAloadBlocks[] = {Clut(544, 4, 640, 496), kNoBlock};
+constexpr TexImageDesc kAloadImages[] = {P4(1, 640, 0, 768, 240, 640, 497), kNoImage};
+constexpr VramBlockDesc kAloadBlocks[] = {Clut(544, 4, 640, 497), kNoBlock};
 constexpr TexImageDesc kAloadPicture[] = {P4(4, 832, 0, 256, 240, 832, 240), kNoImage};
 constexpr VramBlockDesc kAloadPictureBlocks[] = {Clut(547, 4, 832, 240), kNoBlock};
 
 // --- Job 3: the menu-music backdrop.
-constexpr TexImageDesc kMenuMusicImages[] = {P4(9, 320, 0, 320, 240, 320, 496), kNoImage};
-constexpr VramBlockDesc kMenuMusicBlocks[] = {Clut(556, 4, 320, 496), kNoBlock};
+constexpr TexImageDesc kMenuMusicImages[] = {P4(9, 320, 0, 320, 240, 320, 497), kNoImage};
+constexpr VramBlockDesc kMenuMusicBlocks[] = {Clut(556, 4, 320, 497), kNoBlock};
 
-// --- Job 5, the title pack: the title (640 x 480), the caution picture (640 x 480) and the
-// menu's pictures, over the two areas the title releases.
+// --- Job 5, the title pack: the title, the caution picture, the two logos and the button plate.
 constexpr TexImageDesc kTitleImages[] = {
-    P8(304, 640, 0, 640, 480, 640, 480),  P8(305, 320, 0, 640, 480, 640, 481),
-    P4(306, 960, 0, 256, 256, 640, 496),  P4(307, 960, 256, 256, 224, 656, 496),
-    P4(308, 960, 480, 256, 32, 672, 496), kNoImage};
+    P8(304, 640, 0, 640, 480, 640, 480),  P8(305, 0, 0, 640, 480, 0, 487),
+    P4(306, 960, 0, 256, 128, 960, 480),  P4(307, 960, 128, 256, 128, 976, 480),
+    P8(308, 320, 480, 640, 24, 320, 504), kNoImage};
 constexpr VramBlockDesc kTitleBlocks[] = {
-    Clut(784, 8, 640, 480), Clut(785, 8, 640, 481), Clut(786, 4, 640, 496), Clut(787, 4, 656, 496),
-    Clut(788, 4, 672, 496), Clut(789, 4, 688, 496), Clut(790, 4, 704, 496), kNoBlock};
+    Clut(784, 8, 640, 480), Clut(785, 8, 0, 487),   Clut(786, 4, 960, 480),  Clut(787, 4, 976, 480),
+    Clut(788, 8, 320, 504), Clut(789, 4, 992, 480), Clut(790, 4, 1008, 480), kNoBlock};
 
 // --- Job 6.
-constexpr TexImageDesc kJob6Images[] = {P8(323, 320, 0, 320, 240, 320, 480), kNoImage};
-constexpr VramBlockDesc kJob6Blocks[] = {Clut(806, 8, 320, 480), kNoBlock};
+constexpr TexImageDesc kJob6Images[] = {P8(323, 320, 0, 320, 240, 320, 491), kNoImage};
+constexpr VramBlockDesc kJob6Blocks[] = {Clut(806, 8, 320, 491), kNoBlock};
 
-// --- Job 8: course select and stage song grid, in the areas the course select releases.
-constexpr TexImageDesc kCourseImages[] = {P4(273, 640, 0, 256, 256, 640, 480),
-                                          P4(274, 704, 0, 256, 256, 656, 480),
-                                          P4(275, 768, 0, 256, 256, 672, 480),
-                                          P4(276, 640, 256, 256, 224, 688, 480),
-                                          P4(277, 704, 256, 256, 224, 704, 480),
-                                          P4(278, 768, 256, 256, 224, 720, 480),
+// --- Job 8: course select (the shared backdrop and its title band) and the stage song grid.
+constexpr TexImageDesc kCourseImages[] = {P4(273, 640, 0, 640, 480, 640, 483),
+                                          P8(274, 800, 0, 320, 216, 640, 481),
+                                          P8(275, 288, 256, 256, 128, 576, 488),
+                                          P8(276, 160, 256, 256, 128, 320, 488),
+                                          P8(277, 416, 256, 256, 128, 0, 481),
+                                          P8(278, 160, 384, 256, 96, 0, 482),
                                           kNoImage};
-constexpr VramBlockDesc kCourseBlocks[] = {Clut(752, 4, 640, 480),
-                                           Clut(753, 4, 656, 480),
-                                           Clut(754, 4, 672, 480),
-                                           Clut(755, 4, 688, 480),
-                                           Clut(756, 4, 704, 480),
-                                           Clut(757, 4, 720, 480),
+constexpr VramBlockDesc kCourseBlocks[] = {Clut(752, 4, 640, 483),
+                                           Clut(753, 8, 640, 481),
+                                           Clut(754, 8, 576, 488),
+                                           Clut(755, 8, 320, 488),
+                                           Clut(756, 8, 0, 481),
+                                           Clut(757, 8, 0, 482),
                                            kNoBlock};
 
-// --- Job 10: the workout results and the stage results, left of the number fonts at x 800.
-constexpr TexImageDesc kWorkoutImages[] = {P4(36, 320, 0, 256, 256, 320, 496),
-                                           P4(37, 384, 0, 256, 256, 336, 496),
-                                           P4(38, 448, 0, 256, 256, 352, 496),
-                                           P4(39, 512, 0, 256, 256, 368, 496),
-                                           P4(40, 320, 256, 256, 224, 384, 496),
-                                           P4(41, 384, 256, 256, 224, 400, 496),
-                                           P4(42, 448, 256, 256, 224, 416, 496),
-                                           P4(43, 512, 256, 256, 224, 432, 496),
-                                           P4(44, 576, 0, 256, 256, 448, 496),
-                                           P4(45, 576, 256, 256, 224, 464, 496),
+// --- Job 10: the workout results, and the stage results beside the number fonts at x 800.
+constexpr TexImageDesc kWorkoutImages[] = {P4(36, 320, 0, 256, 256, 320, 492),
+                                           P4(37, 384, 0, 256, 256, 336, 492),
+                                           P4(38, 448, 0, 256, 256, 352, 492),
+                                           P4(39, 512, 0, 256, 256, 368, 492),
+                                           P4(40, 320, 256, 256, 224, 384, 492),
+                                           P4(41, 384, 256, 256, 224, 400, 492),
+                                           P4(42, 448, 256, 256, 224, 416, 492),
+                                           P4(43, 512, 256, 256, 224, 432, 492),
+                                           P4(44, 576, 0, 256, 256, 448, 492),
+                                           P4(45, 576, 256, 256, 224, 464, 492),
                                            kNoImage};
-constexpr VramBlockDesc kWorkoutBlocks[] = {Clut(609, 4, 320, 496), Clut(610, 4, 336, 496),
-                                            Clut(611, 4, 352, 496), Clut(612, 4, 368, 496),
-                                            Clut(613, 4, 384, 496), Clut(614, 4, 400, 496),
-                                            Clut(615, 4, 416, 496), Clut(616, 4, 432, 496),
-                                            Clut(617, 4, 448, 496), Clut(618, 4, 464, 496),
-                                            Clut(727, 4, 480, 496), Clut(728, 4, 496, 496),
-                                            Clut(729, 4, 512, 496), kNoBlock};
+constexpr VramBlockDesc kWorkoutBlocks[] = {Clut(609, 4, 320, 492), Clut(610, 4, 336, 492),
+                                            Clut(611, 4, 352, 492), Clut(612, 4, 368, 492),
+                                            Clut(613, 4, 384, 492), Clut(614, 4, 400, 492),
+                                            Clut(615, 4, 416, 492), Clut(616, 4, 432, 492),
+                                            Clut(617, 4, 448, 492), Clut(618, 4, 464, 492),
+                                            Clut(727, 4, 480, 492), Clut(728, 4, 496, 492),
+                                            Clut(729, 4, 512, 492), kNoBlock};
 constexpr TexImageDesc kResultsImages[] = {
-    P8(46, 320, 0, 320, 240, 320, 480), P4(47, 480, 0, 256, 256, 320, 496),
-    P4(48, 544, 0, 256, 256, 336, 496), P4(49, 608, 0, 256, 256, 352, 496), kNoImage};
-constexpr VramBlockDesc kResultsBlocks[] = {Clut(730, 8, 320, 480), Clut(731, 4, 320, 496),
-                                            Clut(732, 4, 336, 496), Clut(733, 4, 352, 496),
+    P8(46, 640, 256, 320, 176, 640, 485), P4(47, 800, 256, 640, 52, 896, 485),
+    P4(48, 320, 0, 256, 256, 320, 493), P4(49, 384, 0, 256, 256, 336, 493), kNoImage};
+constexpr VramBlockDesc kResultsBlocks[] = {Clut(730, 8, 640, 485), Clut(731, 4, 896, 485),
+                                            Clut(732, 4, 320, 493), Clut(733, 4, 336, 493),
                                             kNoBlock};
 
 // --- Job 11: the endless-mode pictures.
 constexpr TexImageDesc kEndlessImages[] = {
-    P8(279, 320, 0, 320, 240, 320, 480), P4(1540, 480, 0, 256, 256, 320, 496),
-    P4(280, 544, 0, 256, 256, 336, 496), P4(284, 608, 0, 256, 256, 352, 496), kNoImage};
+    P8(279, 320, 0, 320, 240, 320, 494), P4(1540, 480, 0, 256, 256, 320, 495),
+    P4(280, 544, 0, 256, 256, 336, 495), P4(284, 608, 0, 256, 256, 352, 495), kNoImage};
 constexpr VramBlockDesc kEndlessBlocks[] = {
-    Clut(758, 8, 320, 480), Clut(759, 4, 320, 496), Clut(760, 4, 336, 496), Clut(761, 4, 352, 496),
-    Clut(762, 4, 368, 496), Clut(763, 4, 384, 496), Clut(764, 4, 400, 496), kNoBlock};
+    Clut(758, 8, 320, 494), Clut(759, 4, 320, 495), Clut(760, 4, 336, 495), Clut(761, 4, 352, 495),
+    Clut(762, 4, 368, 495), Clut(763, 4, 384, 495), Clut(764, 4, 400, 495), kNoBlock};
 
-// --- Job 15: the attract dancer scene's instruction pictures, by play variant.
-constexpr TexImageDesc kInstSImages[] = {P4(23, 640, 0, 256, 128, 640, 496),
-                                         P4(24, 640, 128, 256, 128, 656, 496),
-                                         P4(25, 704, 0, 256, 128, 672, 496),
-                                         P4(26, 704, 128, 256, 128, 688, 496),
-                                         P4(27, 768, 0, 256, 128, 704, 496),
-                                         P4(28, 768, 128, 256, 128, 720, 496),
-                                         P4(29, 832, 0, 256, 128, 736, 496),
-                                         P4(30, 832, 128, 256, 128, 752, 496),
-                                         P4(31, 640, 256, 256, 112, 768, 496),
-                                         P4(32, 704, 256, 256, 112, 784, 496),
-                                         P4(33, 768, 256, 256, 112, 800, 496),
-                                         P4(34, 832, 256, 256, 112, 816, 496),
-                                         P4(1967, 896, 0, 256, 192, 832, 496),
-                                         P4(1965, 960, 192, 256, 64, 848, 496),
+// --- Job 15: the attract dancer scene's pictures by play variant: the nine instruction
+// pictures, the how-to bands and the tile, with two pictures of the play field.
+#define INSTRUCTIONS(first)                                                                       \
+  P4((first) + 0, 448, 0, 256, 80, 320, 489), P4((first) + 1, 512, 0, 256, 80, 336, 489),         \
+      P4((first) + 2, 576, 0, 256, 80, 352, 489), P4((first) + 3, 448, 80, 256, 80, 368, 489),    \
+      P4((first) + 4, 512, 80, 256, 80, 384, 489), P4((first) + 5, 576, 80, 256, 80, 400, 489),   \
+      P4((first) + 6, 448, 160, 256, 80, 416, 489), P4((first) + 7, 512, 160, 256, 80, 432, 489), \
+      P4((first) + 8, 576, 160, 256, 80, 448, 489)
+#define INSTRUCTION_CLUTS(first)                                                                  \
+  Clut((first) + 0, 4, 320, 489), Clut((first) + 1, 4, 336, 489), Clut((first) + 2, 4, 352, 489), \
+      Clut((first) + 3, 4, 368, 489), Clut((first) + 4, 4, 384, 489),                             \
+      Clut((first) + 5, 4, 400, 489), Clut((first) + 6, 4, 416, 489),                             \
+      Clut((first) + 7, 4, 432, 489), Clut((first) + 8, 4, 448, 489)
+constexpr TexImageDesc kInstSImages[] = {INSTRUCTIONS(23),
+                                         P8(32, 320, 0, 256, 64, 0, 488),
+                                         P8(33, 320, 64, 256, 64, 0, 489),
+                                         P8(34, 320, 128, 64, 64, 0, 490),
+                                         P4(1967, 800, 256, 32, 32, 800, 496),
+                                         P4(1965, 960, 192, 256, 64, 880, 497),
                                          kNoImage};
-constexpr VramBlockDesc kInstSBlocks[] = {
-    Clut(595, 4, 640, 496), Clut(596, 4, 656, 496), Clut(597, 4, 672, 496),
-    Clut(598, 4, 688, 496), Clut(599, 4, 704, 496), Clut(600, 4, 720, 496),
-    Clut(601, 4, 736, 496), Clut(602, 4, 752, 496), Clut(603, 4, 768, 496),
-    Clut(604, 4, 784, 496), Clut(605, 4, 800, 496), Clut(606, 4, 816, 496),
-    Clut(607, 4, 832, 496), Clut(608, 4, 848, 496), kNoBlock};
-constexpr TexImageDesc kInstDImages[] = {
-    P4(10, 640, 0, 256, 128, 640, 496),    P4(11, 640, 128, 256, 128, 656, 496),
-    P4(12, 704, 0, 256, 128, 672, 496),    P4(13, 704, 128, 256, 128, 688, 496),
-    P4(14, 768, 0, 256, 128, 704, 496),    P4(15, 768, 128, 256, 128, 720, 496),
-    P4(16, 832, 0, 256, 128, 736, 496),    P4(17, 832, 128, 256, 128, 752, 496),
-    P4(18, 640, 256, 256, 112, 768, 496),  P4(20, 704, 256, 256, 112, 784, 496),
-    P4(21, 768, 256, 256, 112, 800, 496),  P4(1967, 896, 0, 256, 192, 816, 496),
-    P4(1969, 960, 192, 256, 64, 832, 496), kNoImage};
-constexpr VramBlockDesc kInstDBlocks[] = {
-    Clut(569, 4, 640, 496), Clut(570, 4, 656, 496), Clut(571, 4, 672, 496),
-    Clut(572, 4, 688, 496), Clut(573, 4, 704, 496), Clut(574, 4, 720, 496),
-    Clut(575, 4, 736, 496), Clut(576, 4, 752, 496), Clut(577, 4, 768, 496),
-    Clut(578, 4, 784, 496), Clut(579, 4, 800, 496), Clut(580, 4, 816, 496),
-    Clut(581, 4, 832, 496), Clut(582, 4, 848, 496), kNoBlock};
+constexpr VramBlockDesc kInstSBlocks[] = {INSTRUCTION_CLUTS(595),
+                                          Clut(604, 8, 0, 488),
+                                          Clut(605, 8, 0, 489),
+                                          Clut(606, 8, 0, 490),
+                                          Clut(607, 4, 800, 496),
+                                          Clut(608, 4, 880, 497),
+                                          kNoBlock};
+constexpr TexImageDesc kInstDImages[] = {INSTRUCTIONS(10),
+                                         P8(20, 320, 0, 256, 64, 0, 488),
+                                         P8(21, 320, 64, 256, 64, 0, 489),
+                                         P4(1967, 800, 256, 32, 32, 800, 496),
+                                         P4(1969, 824, 256, 128, 32, 912, 496),
+                                         kNoImage};
+constexpr VramBlockDesc kInstDBlocks[] = {INSTRUCTION_CLUTS(569),
+                                          Clut(578, 8, 0, 488),
+                                          Clut(579, 8, 0, 489),
+                                          Clut(580, 4, 800, 496),
+                                          Clut(581, 4, 912, 496),
+                                          Clut(582, 4, 928, 497),
+                                          kNoBlock};
+#undef INSTRUCTIONS
+#undef INSTRUCTION_CLUTS
 
 // --- Job 9: the music-select pictures (the backdrop strip, the title band and the select
 // frame), the same for the nine song groups here, and the wheel variant's three pictures.
@@ -163,115 +171,118 @@ constexpr TexImageDesc kMusicSelectImages[] = {P4(1700, 0, 0, 640, 128, 704, 483
 constexpr VramBlockDesc kMusicSelectBlocks[] = {Clut(1703, 4, 704, 483), Clut(1704, 8, 320, 487),
                                                 Clut(1705, 8, 576, 487), kNoBlock};
 
-constexpr TexImageDesc kWheelVariantImages[] = {P4(1513, 960, 0, 256, 256, 960, 0),
-                                                P4(1516, 640, 0, 512, 256, 640, 0),
-                                                P4(1514, 832, 256, 256, 128, 832, 256), kNoImage};
+// The picture sheets carry the rows of their colour blocks.
+constexpr TexImageDesc kWheelVariantImages[] = {
+    P4(1513, 960, 0, 256, 256, 960, 0), Pic(1516, 4, 640, 0, 512, 256, 640, 0, 16),
+    Pic(1514, 4, 832, 256, 256, 128, 832, 256, 6), kNoImage};
 constexpr VramBlockDesc kWheelVariantBlocks[] = {
     {640, 0, 16, 16, 1517}, {832, 256, 16, 6, 1515}, kNoBlock};
 
-// --- The session texture set (job 7) and the lists it shares.
+// --- The session texture set (job 7) and the lists it shares. List 1 is the list select's,
+// lists 3 and 10 the dancer select's, list 9 the workout screen's; list 6 is empty.
 constexpr TexImageDesc kSession0[] = {
-    P4(357, 640, 0, 256, 128, 640, 480), P4(358, 640, 128, 256, 128, 656, 480),
-    P4(359, 704, 0, 256, 128, 672, 480), P4(360, 704, 128, 256, 128, 688, 480), kNoImage};
+    P4(357, 0, 0, 256, 128, 320, 498), P4(358, 64, 0, 256, 128, 336, 498),
+    P4(359, 0, 128, 256, 128, 352, 498), P4(360, 64, 128, 256, 128, 368, 498), kNoImage};
 constexpr TexImageDesc kSession1[] = {
-    P4(345, 768, 0, 256, 128, 704, 480), P4(346, 768, 128, 256, 128, 720, 480),
-    P4(347, 832, 0, 256, 128, 736, 480), P4(348, 832, 128, 256, 128, 752, 480), kNoImage};
-constexpr TexImageDesc kSession2[] = {P4(351, 896, 0, 256, 128, 768, 480),
-                                      P4(352, 896, 128, 256, 128, 784, 480),
-                                      P4(353, 960, 0, 128, 256, 800, 480), kNoImage};
-constexpr TexImageDesc kSession3[] = {P4(343, 640, 256, 256, 224, 816, 480),
-                                      P4(344, 704, 256, 256, 224, 832, 480), kNoImage};
-constexpr TexImageDesc kSession4[] = {P4(350, 768, 256, 256, 112, 848, 480),
-                                      P4(349, 768, 368, 256, 112, 864, 480), kNoImage};
+    P8(345, 512, 160, 256, 64, 320, 486), P4(346, 416, 160, 256, 64, 688, 483),
+    P4(347, 0, 256, 640, 96, 672, 483), P8(348, 288, 96, 256, 152, 576, 486), kNoImage};
+constexpr TexImageDesc kSession2[] = {P4(351, 0, 352, 256, 128, 384, 498),
+                                      P4(352, 64, 352, 256, 128, 400, 498),
+                                      P4(353, 128, 352, 128, 128, 416, 498), kNoImage};
+constexpr TexImageDesc kSession3[] = {P8(343, 512, 0, 128, 160, 0, 484),
+                                      P8(344, 576, 0, 128, 160, 0, 485), kNoImage};
+constexpr TexImageDesc kSession4[] = {P4(350, 128, 0, 128, 112, 432, 498),
+                                      P4(349, 128, 112, 128, 112, 448, 498), kNoImage};
 constexpr TexImageDesc kSession5[] = {
-    P4(334, 640, 0, 128, 128, 640, 496), P4(335, 672, 0, 128, 128, 656, 496),
-    P4(336, 640, 128, 128, 128, 672, 496), P4(337, 672, 128, 128, 128, 688, 496), kNoImage};
+    P4(334, 160, 0, 128, 128, 464, 498), P4(335, 192, 0, 128, 128, 480, 498),
+    P4(336, 160, 128, 128, 128, 496, 498), P4(337, 192, 128, 128, 128, 512, 498), kNoImage};
 // Twenty small pictures, four columns of five.
 #define SMALL_PICTURE(entry, i, cy) \
-  P4(entry, 640 + 16 * ((i) % 4), 256 + 48 * ((i) / 4), 64, 48, 640 + 16 * ((i) % 16), cy)
+  P4(entry, 224 + 16 * ((i) % 4), 256 + 48 * ((i) / 4), 64, 48, 320 + 16 * ((i) % 16), cy)
 constexpr TexImageDesc kSession7[] = {
-    SMALL_PICTURE(372, 0, 498),  SMALL_PICTURE(373, 1, 498),  SMALL_PICTURE(374, 2, 498),
-    SMALL_PICTURE(375, 3, 498),  SMALL_PICTURE(376, 4, 498),  SMALL_PICTURE(377, 5, 498),
-    SMALL_PICTURE(378, 6, 498),  SMALL_PICTURE(379, 7, 498),  SMALL_PICTURE(380, 8, 498),
-    SMALL_PICTURE(381, 9, 498),  SMALL_PICTURE(382, 10, 498), SMALL_PICTURE(383, 11, 498),
-    SMALL_PICTURE(384, 12, 498), SMALL_PICTURE(385, 13, 498), SMALL_PICTURE(386, 14, 498),
-    SMALL_PICTURE(387, 15, 498), SMALL_PICTURE(388, 16, 499), SMALL_PICTURE(389, 17, 499),
-    SMALL_PICTURE(390, 18, 499), SMALL_PICTURE(391, 19, 499), kNoImage};
+    SMALL_PICTURE(372, 0, 499),  SMALL_PICTURE(373, 1, 499),  SMALL_PICTURE(374, 2, 499),
+    SMALL_PICTURE(375, 3, 499),  SMALL_PICTURE(376, 4, 499),  SMALL_PICTURE(377, 5, 499),
+    SMALL_PICTURE(378, 6, 499),  SMALL_PICTURE(379, 7, 499),  SMALL_PICTURE(380, 8, 499),
+    SMALL_PICTURE(381, 9, 499),  SMALL_PICTURE(382, 10, 499), SMALL_PICTURE(383, 11, 499),
+    SMALL_PICTURE(384, 12, 499), SMALL_PICTURE(385, 13, 499), SMALL_PICTURE(386, 14, 499),
+    SMALL_PICTURE(387, 15, 499), SMALL_PICTURE(388, 16, 501), SMALL_PICTURE(389, 17, 501),
+    SMALL_PICTURE(390, 18, 501), SMALL_PICTURE(391, 19, 501), kNoImage};
 constexpr TexImageDesc kSession8[] = {
-    SMALL_PICTURE(392, 0, 500),  SMALL_PICTURE(393, 1, 500),  SMALL_PICTURE(394, 2, 500),
-    SMALL_PICTURE(395, 3, 500),  SMALL_PICTURE(396, 4, 500),  SMALL_PICTURE(397, 5, 500),
-    SMALL_PICTURE(398, 6, 500),  SMALL_PICTURE(399, 7, 500),  SMALL_PICTURE(400, 8, 500),
-    SMALL_PICTURE(401, 9, 500),  SMALL_PICTURE(402, 10, 500), SMALL_PICTURE(403, 11, 500),
-    SMALL_PICTURE(404, 12, 500), SMALL_PICTURE(405, 13, 500), SMALL_PICTURE(406, 14, 500),
-    SMALL_PICTURE(407, 15, 500), SMALL_PICTURE(408, 16, 501), SMALL_PICTURE(409, 17, 501),
-    SMALL_PICTURE(410, 18, 501), SMALL_PICTURE(411, 19, 501), kNoImage};
+    SMALL_PICTURE(392, 0, 502),  SMALL_PICTURE(393, 1, 502),  SMALL_PICTURE(394, 2, 502),
+    SMALL_PICTURE(395, 3, 502),  SMALL_PICTURE(396, 4, 502),  SMALL_PICTURE(397, 5, 502),
+    SMALL_PICTURE(398, 6, 502),  SMALL_PICTURE(399, 7, 502),  SMALL_PICTURE(400, 8, 502),
+    SMALL_PICTURE(401, 9, 502),  SMALL_PICTURE(402, 10, 502), SMALL_PICTURE(403, 11, 502),
+    SMALL_PICTURE(404, 12, 502), SMALL_PICTURE(405, 13, 502), SMALL_PICTURE(406, 14, 502),
+    SMALL_PICTURE(407, 15, 502), SMALL_PICTURE(408, 16, 505), SMALL_PICTURE(409, 17, 505),
+    SMALL_PICTURE(410, 18, 505), SMALL_PICTURE(411, 19, 505), kNoImage};
 #undef SMALL_PICTURE
-// The workout screen's pictures.
 constexpr TexImageDesc kSession9[] = {
-    P4(338, 320, 0, 256, 128, 320, 496),   P4(339, 320, 128, 256, 128, 336, 496),
-    P4(340, 384, 0, 256, 128, 352, 496),   P4(341, 384, 128, 256, 128, 368, 496),
-    P4(342, 448, 0, 256, 128, 384, 496),   P4(367, 448, 128, 256, 128, 400, 496),
-    P4(368, 512, 0, 256, 128, 416, 496),   P4(369, 512, 128, 256, 128, 432, 496),
-    P4(370, 576, 0, 256, 128, 448, 496),   P4(371, 576, 128, 256, 128, 464, 496),
-    P4(363, 320, 256, 256, 224, 480, 496), kNoImage};
-// The dancer select's pictures with the ending flag set.
-constexpr TexImageDesc kSession10[] = {P4(1803, 640, 256, 256, 224, 816, 480),
-                                       P4(1804, 704, 256, 256, 224, 832, 480), kNoImage};
+    P4(338, 320, 0, 256, 128, 320, 506),   P4(339, 320, 128, 256, 128, 336, 506),
+    P4(340, 384, 0, 256, 128, 352, 506),   P4(341, 384, 128, 256, 128, 368, 506),
+    P4(342, 448, 0, 256, 128, 384, 506),   P4(367, 448, 128, 256, 128, 400, 506),
+    P4(368, 512, 0, 256, 128, 416, 506),   P4(369, 512, 128, 256, 128, 432, 506),
+    P4(370, 576, 0, 256, 128, 448, 506),   P4(371, 576, 128, 256, 128, 464, 506),
+    P4(363, 320, 256, 256, 224, 480, 506), kNoImage};
+constexpr TexImageDesc kSession10[] = {P8(1803, 512, 0, 128, 160, 0, 484),
+                                       P8(1804, 576, 0, 128, 160, 0, 485), kNoImage};
 
+// The shared backdrop, the link band and the button plate, and three small pictures.
 constexpr TexImageDesc kSessionCommonImages[] = {
-    P4(1772, 896, 256, 256, 96, 880, 480),  P4(1773, 896, 352, 256, 96, 896, 480),
-    P4(1774, 960, 256, 128, 96, 912, 480),  P4(1775, 960, 352, 128, 96, 928, 480),
-    P4(1776, 992, 256, 128, 96, 944, 480),  P4(1777, 992, 352, 128, 96, 960, 480),
-    P4(1514, 832, 256, 256, 128, 832, 256), kNoImage};
+    P4(1772, 640, 0, 640, 480, 640, 483),          P4(1773, 0, 128, 640, 128, 656, 483),
+    P8(1774, 320, 480, 640, 24, 320, 504),         P4(1775, 960, 384, 256, 96, 320, 507),
+    P4(1776, 960, 480, 256, 32, 336, 507),         P4(1777, 832, 384, 256, 96, 352, 507),
+    Pic(1514, 4, 832, 256, 256, 128, 832, 256, 6), kNoImage};
 constexpr VramBlockDesc kSessionCommonBlocks[] = {{832, 256, 16, 6, 1515}, kNoBlock};
 
-// --- The play screen: the common pictures, the six-panel extra, the one-image switches.
-constexpr TexImageDesc kPlayCommonImages[] = {P4(1966, 640, 0, 256, 256, 640, 496),
-                                              P4(1967, 704, 0, 256, 192, 656, 496),
-                                              P4(1977, 704, 192, 256, 64, 672, 496),
-                                              P4(1968, 768, 0, 256, 256, 688, 496),
-                                              P4(1969, 832, 0, 256, 64, 704, 496),
-                                              P4(1978, 832, 64, 256, 64, 720, 496),
-                                              P4(1979, 832, 128, 256, 128, 736, 496),
-                                              P4(1970, 896, 0, 256, 256, 752, 496),
-                                              P4(1971, 960, 0, 256, 192, 768, 496),
-                                              P4(1972, 640, 256, 256, 224, 784, 496),
-                                              P4(1973, 704, 256, 256, 224, 800, 496),
-                                              P4(1974, 768, 256, 256, 224, 816, 496),
-                                              P4(1975, 832, 256, 128, 224, 832, 496),
-                                              P4(1976, 864, 256, 64, 224, 848, 496),
+// --- The play screen: the frame, the arrows, the danger band, the gauge sheet and nine more
+// pictures in the corner the background slots leave.
+constexpr TexImageDesc kPlayCommonImages[] = {P8(1966, 0, 256, 320, 224, 320, 503),
+                                              P4(1967, 800, 256, 32, 32, 800, 496),
+                                              P8(1968, 808, 256, 32, 64, 320, 500),
+                                              P4(1969, 824, 256, 128, 32, 912, 496),
+                                              P8(1970, 960, 0, 128, 192, 320, 511),
+                                              P4(1971, 840, 288, 64, 64, 800, 508),
+                                              P4(1972, 856, 288, 64, 64, 816, 508),
+                                              P4(1973, 840, 352, 64, 64, 832, 508),
+                                              P4(1974, 856, 352, 64, 64, 848, 508),
+                                              P4(1975, 840, 416, 64, 64, 864, 508),
+                                              P4(1976, 856, 416, 64, 64, 880, 508),
+                                              P4(1977, 856, 256, 64, 32, 896, 508),
+                                              P4(1978, 872, 256, 32, 32, 912, 508),
+                                              P4(1979, 800, 320, 128, 128, 928, 508),
                                               kNoImage};
-constexpr VramBlockDesc kPlayCommonBlocks[] = {Clut(1980, 4, 640, 496), Clut(1981, 4, 656, 496),
-                                               Clut(1982, 4, 672, 496), Clut(1983, 4, 688, 496),
-                                               Clut(1984, 4, 704, 496), Clut(1985, 4, 720, 496),
-                                               Clut(1986, 4, 736, 496), Clut(1987, 4, 752, 496),
-                                               Clut(1988, 4, 768, 496), Clut(1989, 4, 784, 496),
-                                               Clut(1990, 4, 800, 496), Clut(1991, 4, 816, 496),
-                                               Clut(1992, 4, 832, 496), Clut(1993, 4, 848, 496),
-                                               Clut(1994, 4, 864, 496), kNoBlock};
-constexpr TexImageDesc kPlayVariantExtra[] = {P4(1965, 960, 192, 256, 64, 880, 496), kNoImage};
-constexpr VramBlockDesc kPlayVariantExtraBlocks[] = {Clut(807, 4, 880, 496), kNoBlock};
+constexpr VramBlockDesc kPlayCommonBlocks[] = {Clut(1980, 8, 320, 503), Clut(1981, 4, 800, 496),
+                                               Clut(1982, 8, 320, 500), Clut(1983, 4, 912, 496),
+                                               Clut(1984, 8, 320, 511), Clut(1985, 4, 800, 508),
+                                               Clut(1986, 4, 816, 508), Clut(1987, 4, 832, 508),
+                                               Clut(1988, 4, 848, 508), Clut(1989, 4, 864, 508),
+                                               Clut(1990, 4, 880, 508), Clut(1991, 4, 896, 508),
+                                               Clut(1992, 4, 912, 508), Clut(1993, 4, 928, 508),
+                                               Clut(1994, 4, 944, 508), kNoBlock};
+constexpr TexImageDesc kPlayVariantExtra[] = {P4(1965, 960, 192, 256, 64, 880, 497), kNoImage};
+constexpr VramBlockDesc kPlayVariantExtraBlocks[] = {Clut(807, 4, 880, 497), kNoBlock};
 
-constexpr TexImageDesc kSwitch0[] = {P4(1965, 960, 192, 256, 64, 880, 496), kNoImage};
-constexpr TexImageDesc kSwitch1[] = {P4(333, 896, 192, 256, 64, 896, 496), kNoImage};
-constexpr TexImageDesc kSwitch2[] = {P4(332, 896, 192, 256, 64, 896, 496), kNoImage};
+// The play screen's one-image switches, all at the six-panel extra's place.
+constexpr TexImageDesc kSwitch0[] = {P4(1965, 960, 192, 256, 64, 880, 497), kNoImage};
+constexpr TexImageDesc kSwitch1[] = {P4(333, 960, 192, 256, 64, 896, 497), kNoImage};
+constexpr TexImageDesc kSwitch2[] = {P4(332, 960, 192, 256, 64, 896, 497), kNoImage};
 constexpr TexImageDesc kSwitch3[] = {
-    P4(324, 896, 192, 64, 64, 896, 496), P4(325, 912, 192, 64, 64, 912, 496),
-    P4(326, 928, 192, 64, 64, 928, 496), P4(327, 944, 192, 64, 64, 944, 496), kNoImage};
-constexpr TexImageDesc kSwitch4[] = {P4(328, 896, 192, 256, 64, 896, 496), kNoImage};
-constexpr TexImageDesc kSwitch5[] = {P4(329, 896, 192, 256, 64, 896, 496), kNoImage};
-constexpr TexImageDesc kSwitch6[] = {P4(330, 896, 192, 256, 64, 896, 496), kNoImage};
-constexpr TexImageDesc kSwitch7[] = {P4(331, 896, 192, 256, 64, 896, 496), kNoImage};
+    P4(324, 960, 192, 64, 64, 896, 497), P4(325, 976, 192, 64, 64, 912, 497),
+    P4(326, 992, 192, 64, 64, 928, 497), P4(327, 1008, 192, 64, 64, 944, 497), kNoImage};
+constexpr TexImageDesc kSwitch4[] = {P4(328, 960, 192, 256, 64, 896, 497), kNoImage};
+constexpr TexImageDesc kSwitch5[] = {P4(329, 960, 192, 256, 64, 896, 497), kNoImage};
+constexpr TexImageDesc kSwitch6[] = {P4(330, 960, 192, 256, 64, 896, 497), kNoImage};
+constexpr TexImageDesc kSwitch7[] = {P4(331, 960, 192, 256, 64, 896, 497), kNoImage};
 
 // --- The music select's album pictures, uploaded one at a time over image 175: 32 x 40 words
 // of 256 colours each, for the 20 entries that hold one.
 constexpr int kAlbumPictureFirst = 1541;
 constexpr int kAlbumClutFirst = 1561;
-#define ALBUM(n, k)                                                                        \
-  constexpr TexImageDesc kAlbum##n##Images[] = {                                           \
-      P8(kAlbumPictureFirst + (k), 320, 0, 64, 40, 320, 482), kNoImage};                   \
-  constexpr VramBlockDesc kAlbum##n##Blocks[] = {Clut(kAlbumClutFirst + (k), 8, 320, 482), \
-                                                 kNoBlock};                                \
+#define ALBUM(n, k)                                                                      \
+  constexpr TexImageDesc kAlbum##n##Images[] = {                                         \
+      P8(kAlbumPictureFirst + (k), 480, 0, 64, 40, 0, 486), kNoImage};                   \
+  constexpr VramBlockDesc kAlbum##n##Blocks[] = {Clut(kAlbumClutFirst + (k), 8, 0, 486), \
+                                                 kNoBlock};                              \
   TexTransList kAlbum##n = {kAlbum##n##Images, kAlbum##n##Blocks};
 ALBUM(6, 0)
 ALBUM(7, 1)
@@ -296,8 +307,8 @@ ALBUM(57, 19)
 #undef ALBUM
 
 // --- The title's extra picture.
-constexpr TexImageDesc kTitleExtraImages[] = {P4(482, 640, 0, 256, 256, 720, 496), kNoImage};
-constexpr VramBlockDesc kTitleExtraBlocks[] = {Clut(919, 4, 720, 496), kNoBlock};
+constexpr TexImageDesc kTitleExtraImages[] = {P4(482, 640, 0, 256, 256, 336, 509), kNoImage};
+constexpr VramBlockDesc kTitleExtraBlocks[] = {Clut(919, 4, 336, 509), kNoBlock};
 
 // --- Each built-in song's background: an 8-bit 320 x 240 picture placed at (320, 0) with its
 // colours at (320, 240), by song key 1..40.

@@ -4,10 +4,10 @@
 #include "pc_psx/texture_pages.h"
 #include "runtime/draw/c_init.h"
 #include "runtime/draw/font_tables.h"
+#include "runtime/draw/image_directory.h"
 #include "runtime/draw/texture_lists.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/load_jobs.h"
-#include "runtime/screens/screen_standins.h"
 #include "runtime/songs/data_archive.h"
 
 ImageSwitchState imageSwitches = {-99, -99};
@@ -34,7 +34,12 @@ void MakeReadResult(TexTransList* const* set) {
 int PlaceTexture(int id, int x, int y, int clutX, int clutY) {
   TexTransList* const* list = SpriteFontList(id);
   if (list == nullptr) return 0;
-  if (id != 9999) RecordImagePlace(id, x * 4, y, clutX, clutY);
+  if (ImageDescriptor* d = GetImageDescriptor(id); d != nullptr) {
+    d->x = static_cast<int16_t>(x * 4);
+    d->y = static_cast<int16_t>(y);
+    d->clutX = static_cast<int16_t>(clutX);
+    d->clutY = static_cast<int16_t>(clutY);
+  }
   Tim_Trans(list, x | kAbsolute, y, clutX, clutY, -1);
   return 0;
 }
@@ -90,10 +95,10 @@ int SwitchTimListEntry(int index) {
 
 int SwitchImage175(int index) {
   if (index < 0 || index >= kPictureTableCount || index == imageSwitches.image175) return 0;
-  int x = 0, y = 0, mode = 0, clutX = 0, clutY = 0;
-  if (GetImagePlace(kAlbumImage, &x, &y, &mode, &clutX, &clutY)) {
+  if (const ImageDescriptor* d = GetImageDescriptor(kAlbumImage); d != nullptr) {
     // A null entry is reported by the transfer and places nothing.
-    Tim_Trans(&PictureTable[index], (x >> (2 - mode)) | kAbsolute, y, clutX, clutY, -1);
+    Tim_Trans(&PictureTable[index], (d->x >> (2 - d->colourMode)) | kAbsolute, d->y, d->clutX,
+              d->clutY, -1);
   }
   imageSwitches.image175 = static_cast<int16_t>(index);
   return 1;

@@ -5,8 +5,12 @@
 #include <map>
 #include <string>
 
+#include "pc_psx/texture_pages.h"
+#include "pc_psx/vram.h"
+#include "runtime/draw/image_directory.h"
 #include "runtime/draw/texture_lists.h"
 #include "runtime/screens/testdata/screens_fixture.h"
+#include "vrgl/graphic.h"
 
 namespace {
 
@@ -48,6 +52,102 @@ TEST_F(TextureSetsTest, NoEntryIsNamedTwiceWithAnotherSizeOrDepth) {
     }
   }
   EXPECT_GT(shape.size(), 150u);
+}
+
+}  // namespace
+
+namespace {
+
+// With the demo data and a graphics device: the lists become texture pages at their places.
+class TextureSetsDataTest : public testsupport::ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    ResetTexturePages();
+    FreeVramBlocks();
+    if (!OpenDemoData()) GTEST_SKIP() << "the build made no demo folder";
+    GraphicSettings s;
+    s.showDialog = 0;
+    s.fullScreen = 0;
+    s.textureCount = 512;
+    ASSERT_TRUE(vrgl_graphic.Init(s));
+  }
+  void TearDown() override {
+    ResetTexturePages();
+    FreeVramBlocks();
+    ResetGraphic();
+    ScreensTest::TearDown();
+  }
+  // The name of the page placed at (x, y), or "" when none is.
+  static std::string PageAt(int x, int y) {
+    for (TexturePage* p = TexturePageList; p != nullptr; p = p->next) {
+      if (p->x0 == x && p->y0 == y) return p->name;
+    }
+    return "";
+  }
+  static std::string Hex(int entry) {
+    char name[5];
+    TexturePageName(static_cast<uint32_t>(entry), name);
+    return name;
+  }
+};
+
+TEST_F(TextureSetsDataTest, TheTitlePackGoesToItsPlaces) {
+  StartLoadJob(5, 0);
+  EXPECT_EQ(PageAt(640, 0), Hex(304));
+  EXPECT_EQ(PageAt(0, 0), Hex(305));
+  EXPECT_EQ(PageAt(960, 0), Hex(306));
+  EXPECT_EQ(PageAt(960, 128), Hex(307));
+  EXPECT_EQ(PageAt(320, 480), Hex(308));
+}
+
+TEST_F(TextureSetsDataTest, PlacedFontsMoveTheirDescriptor) {
+  PlaceTexture(233, 944, 256, 944, 456);
+  EXPECT_EQ(PageAt(944, 256), Hex(59));
+  const ImageDescriptor* d = GetImageDescriptor(233);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->x, 944 * 4);
+  EXPECT_EQ(d->y, 256);
+  EXPECT_EQ(d->clutX, 944);
+  EXPECT_EQ(d->clutY, 456);
+  // The font without a directory entry is placed and nothing else changes.
+  PlaceTexture(9999, 888, 256, 880, 464);
+  EXPECT_EQ(PageAt(888, 256), Hex(62));
+  EXPECT_EQ(GetImageDescriptor(233)->x, 944 * 4);
+}
+
+TEST_F(TextureSetsDataTest, AlbumPicturesGoOverImage175) {
+  const ImageDescriptor* album = GetImageDescriptor(175);
+  ASSERT_NE(album, nullptr);
+  const int x = album->x >> (2 - album->colourMode);
+  EXPECT_EQ(SwitchImage175(6), 1);
+  EXPECT_EQ(PageAt(x, album->y), Hex(1541));
+  EXPECT_EQ(SwitchImage175(57), 1);
+  EXPECT_EQ(PageAt(x, album->y), Hex(1560));
+}
+
+TEST_F(TextureSetsDataTest, SessionListsNeedTheSessionSet) {
+  TransferSessionTimEntry1();
+  TransferSessionTimEntry3();
+  EXPECT_EQ(PageAt(512, 160), "");
+  EXPECT_EQ(PageAt(512, 0), "");
+  StartLoadJob(7, kJobAsync);
+  RunLoadJobStep();  // past its one-frame wait: the set is the read result
+  ASSERT_EQ(ReadResultSet(), SessionTextureSet);
+  TransferSessionTimEntry1();
+  EXPECT_EQ(PageAt(512, 160), Hex(345));
+  TransferSessionTimEntry3();
+  EXPECT_EQ(PageAt(512, 0), Hex(343));
+  playModeFlags.endingFlag = 1;
+  TransferSessionTimEntry3();
+  EXPECT_EQ(PageAt(512, 0), Hex(1803));
+  // The workout screen's list comes from the session set only.
+  TransferOverlayTimEntry9();
+  EXPECT_EQ(PageAt(320, 256), Hex(363));
+  ResetTexturePages();
+  MakeReadResult(&TitleListHolder);
+  TransferOverlayTimEntry9();
+  EXPECT_EQ(PageAt(320, 256), "");
 }
 
 }  // namespace

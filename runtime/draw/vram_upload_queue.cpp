@@ -2,7 +2,9 @@
 
 #include "pc_psx/ordering_table.h"
 #include "pc_psx/vram.h"
+#include "runtime/draw/image_directory.h"
 #include "runtime/draw/packet_builders.h"
+#include "runtime/draw/sprite_layers.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/screens/screen_standins.h"
 

@@ -11,6 +11,7 @@
 #include "platform/windows.h"
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/proportional_fonts.h"
+#include "runtime/draw/sprite_layers.h"
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/boot_images.h"
 #include "runtime/entry/game_state.h"
@@ -200,6 +201,11 @@ void ClearOverlayAreaHeads() {
   ClearOverlayAreaHead();
 }
 
+// Sprite layers.
+void ClearDeferredSprites() {
+  ResetDeferredPrims();
+}
+
 // The system save record and its pad mapping.
 void SetSystemDataDefaults() {
   ::SetSystemDataDefaults();
@@ -214,10 +220,8 @@ void ClearPadVibration() {
   ClearVibration();
 }
 
-// Modules not part of the build yet: the sprite layers, the debug text row and the dancer
-// plug-ins. Each call leaves its state as a fresh run has it, so start-up and the frame loop
-// run through.
-void ClearDeferredSprites() {}
+// Modules not part of the build yet: the debug text row and the dancer plug-ins. Each call
+// leaves its state as a fresh run has it, so start-up and the frame loop run through.
 void SetupDebugTextRow() {}
 void LoadCharacterDlls() {}
 

@@ -1,6 +1,8 @@
 #include "runtime/screens/main_game_mode.h"
 
 #include "gameplay/play/player_records.h"
+#include "runtime/draw/image_directory.h"
+#include "runtime/draw/sprite_layers.h"
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/screen_standins.h"

@@ -2,13 +2,6 @@
 // fresh run has it and draws nothing.
 #include "runtime/screens/screen_standins.h"
 
-// The sprite layers and the deferred sprite queue.
-void ResetSpriteLayers() {}
-void FlushDeferredPrims() {}
-// The image directory.
-int SetUpWhitePatch() {
-  return 0;
-}
 // The sprite-font printer and its debug row.
 int LoadSpriteFontWidths() {
   return 0;
@@ -33,10 +26,4 @@ void InitBgAnimImages() {}
 // No background set has pictures yet.
 const TexTransList* BgSetTextureList(int) {
   return nullptr;
-}
-
-// The image directory holds no descriptors yet.
-void RecordImagePlace(int, int, int, int, int) {}
-bool GetImagePlace(int, int*, int*, int*, int*, int*) {
-  return false;
 }

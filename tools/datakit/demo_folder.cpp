@@ -11,8 +11,10 @@
 #include "tools/datakit/demo_pack/demo_pack_layout.h"
 #include "tools/datakit/demo_pack_data.h"
 #include "tools/datakit/fonts.h"
+#include "tools/datakit/image_painters.h"
 #include "tools/datakit/music_encode.h"
 #include "tools/datakit/music_synth.h"
+#include "tools/datakit/screen_data.h"
 #include "tools/datakit/system_images.h"
 #include "tools/datakit/voice_clips.h"
 
@@ -75,6 +77,7 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
     for (ImageEntry& image : images)
       data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));
   }
+  AddScreenData(data);
   std::vector<SoundEntry> sounds = DemoSounds();
   std::vector<Bytes> waves(sounds.size());
   std::string speaker = BuildSpeaker();
@@ -130,6 +133,10 @@ Bytes MakeSongRecordsFile(const DemoSong& song) {
 
 bool WriteDemoFolder(const std::string& root, const std::string& offsetSource, int threads,
                      std::string* error) {
+  if (!KitPainters().Duplicates().empty()) {
+    *error = "two painters for " + KitPainters().Duplicates().front();
+    return false;
+  }
   std::vector<DemoSong> songs = DemoSongs();
   std::error_code ec;
   fs::create_directories(fs::path(root) / "music", ec);

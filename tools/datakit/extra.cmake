@@ -9,7 +9,29 @@ file(GLOB DATAKIT_SOURCES CONFIGURE_DEPENDS ${DATAKIT_DIR}/*.cpp)
 list(FILTER DATAKIT_SOURCES EXCLUDE REGEX "(_test|/main)\\.cpp$")
 file(GLOB DATAKIT_TEST_SOURCES CONFIGURE_DEPENDS ${DATAKIT_DIR}/*_test.cpp)
 
-add_library(pendaro_datakit_lib STATIC ${DATAKIT_SOURCES})
+# Picture painters: every paint_<topic>.cpp defines RegisterPainters_<topic>, and one generated
+# source calls them all, so adding a topic needs no edit of another file.
+file(GLOB DATAKIT_PAINTER_SOURCES CONFIGURE_DEPENDS ${DATAKIT_DIR}/paint_*.cpp)
+set(DATAKIT_PAINTER_DECLS "")
+set(DATAKIT_PAINTER_CALLS "")
+foreach(src ${DATAKIT_PAINTER_SOURCES})
+  get_filename_component(stem ${src} NAME_WE)
+  string(REGEX REPLACE "^paint_" "" topic ${stem})
+  string(APPEND DATAKIT_PAINTER_DECLS "void RegisterPainters_${topic}(PainterRegistry& registry);\n")
+  string(APPEND DATAKIT_PAINTER_CALLS "  RegisterPainters_${topic}(registry);\n")
+endforeach()
+set(DATAKIT_PAINTER_LIST ${CMAKE_BINARY_DIR}/generated/kit_painters.cpp)
+file(CONFIGURE OUTPUT ${DATAKIT_PAINTER_LIST} CONTENT
+"// Generated from tools/datakit/paint_*.cpp by tools/datakit/extra.cmake.
+#include \"tools/datakit/image_painters.h\"
+
+@DATAKIT_PAINTER_DECLS@
+void RegisterAllPainters(PainterRegistry& registry) {
+  (void)registry;
+@DATAKIT_PAINTER_CALLS@}
+" @ONLY)
+
+add_library(pendaro_datakit_lib STATIC ${DATAKIT_SOURCES} ${DATAKIT_PAINTER_LIST})
 target_include_directories(pendaro_datakit_lib PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(pendaro_datakit_lib PUBLIC pendaro_catalog Threads::Threads)
 # The kit synthesizes minutes of music at every build; keep it fast in debug builds too.

@@ -16,6 +16,8 @@
 #include "pc_psx/ordering_table.h"
 #include "pc_psx/pad_predicates.h"
 #include "pc_psx/sound_effects.h"
+#include "runtime/draw/image_directory.h"
+#include "runtime/draw/sprite_layers.h"
 #include "runtime/draw/texture_sets.h"
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/frame_tick.h"
@@ -66,6 +68,9 @@ class ScreensTest : public InputDeviceTest {
     ResetLoadJobState();
     ResetVramUploadQueue();
     ResetImageSwitches();
+    ResetImageDirectory();
+    ResetSpriteLayers();
+    ResetDeferredPrims();
     ResetOverlayExecutive();
     ResetFades();
     ResetMusicStreamState();
