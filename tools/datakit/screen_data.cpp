@@ -13,8 +13,8 @@ namespace {
 // have, so each holds its name and room for its tables.
 constexpr int kOverlayImageFirst = 1246;
 constexpr const char* kOverlayNames[12] = {
-    "a0_aload.bin", "a1_opt.bin",  "a2_rec.bin",  "a3_edit.bin", "a4_info.bin", "a5_lesso.bin",
-    "a6_train.bin", "a7_nso.bin",  "a8_chal.bin", "a9_end.bin",  "aa_link.bin", "ab_pda.bin"};
+    "a0_aload.bin", "a1_opt.bin", "a2_rec.bin",  "a3_edit.bin", "a4_info.bin", "a5_lesso.bin",
+    "a6_train.bin", "a7_nso.bin", "a8_chal.bin", "a9_end.bin",  "aa_link.bin", "ab_pda.bin"};
 constexpr uint32_t kChallengeImageBytes = 252704;
 constexpr uint32_t kOverlayImageBytes = 32768;
 constexpr int kInfoDataEntry = 1173;

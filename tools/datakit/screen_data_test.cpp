@@ -31,7 +31,8 @@ const std::vector<uint8_t>& DemoData() {
 std::vector<uint8_t> Entry(int n) {
   const std::vector<uint8_t>& d = DemoData();
   if (DataArchiveOffsets[n + 1] > d.size()) return {};
-  return std::vector<uint8_t>(d.begin() + DataArchiveOffsets[n], d.begin() + DataArchiveOffsets[n + 1]);
+  return std::vector<uint8_t>(d.begin() + DataArchiveOffsets[n],
+                              d.begin() + DataArchiveOffsets[n + 1]);
 }
 
 uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
