@@ -99,7 +99,7 @@ TEST_F(PacketFrameTest, FrameOfPacketsMatchesTheReference) {
   AddSpriteQuad(40, 0, 64, 64, 320, 256, 0, 480, 0, 0, 32, 32, 200, 200, 200, 9, 1);
   AddSpriteQuadMirrored(110, 0, 32, 32, 320, 256, 0, 480, 0, 0, 32, 32, 128, 128, 128, 9, 1);
 
-  DrawOrderingTable320(&ot[31]);
+  DrawOrderingTableOnScreen(&ot[31]);
   ASSERT_TRUE(vrgl_graphic.Render());
   ASSERT_EQ(headless->LastFrameWidth(), 640);
   ASSERT_EQ(headless->LastFrameHeight(), 480);

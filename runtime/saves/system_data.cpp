@@ -382,16 +382,28 @@ void ApplyLoadedSystemData() {
   std::memcpy(&LiveWorkoutDiary, d.diaryHead, kDiaryHeadSize);
 }
 
+int ReadStagedSystemData(SystemData& staged) {
+  static uint8_t bytes[kSystemDataSize];
+  if (ReadSystemDataFile(bytes, sizeof bytes) != 1) return kStagedUnreadable;
+  if (!SystemDataFromBytes(bytes, sizeof bytes, staged) || IsSystemDataValid(&staged) != 1) {
+    return kStagedInvalid;
+  }
+  return kStagedTaken;
+}
+
+void TakeSystemData(const SystemData& staged) {
+  *LiveSystemData = staged;
+  RepairOptionBytes(*LiveSystemData);
+  std::memcpy(&LiveWorkoutDiary, LiveSystemData->diaryHead, kDiaryHeadSize);
+}
+
 void LoadSystemData() {
   // Read into a staging record: only a whole record with a valid tag replaces the live one.
-  static uint8_t staging[kSystemDataSize];
   static SystemData staged;
-  const bool accepted = ReadSystemDataFile(staging, sizeof staging) == 1 &&
-                        SystemDataFromBytes(staging, sizeof staging, staged) &&
-                        IsSystemDataValid(&staged) == 1;
-  if (accepted) *LiveSystemData = staged;
+  const bool taken = ReadStagedSystemData(staged) == kStagedTaken;
+  if (taken) *LiveSystemData = staged;
   RepairOptionBytes(*LiveSystemData);
-  if (accepted) SnapshotSystemData();
+  if (taken) SnapshotSystemData();
   ApplyLoadedSystemData();
 }
 

@@ -159,6 +159,11 @@ void SetSystemDataDefaults();
 // leaves it as it is; then the option bytes are repaired and the settings kept outside the
 // record are handed out.
 void LoadSystemData();
+// "system.opt" read into `staged`: kStagedTaken when it is a whole record with a valid tag.
+enum StagedRead : int { kStagedTaken = 1, kStagedUnreadable = 2, kStagedInvalid = 3 };
+int ReadStagedSystemData(SystemData& staged);
+// A staged record made live: its option bytes repaired, its diary head handed to the diary.
+void TakeSystemData(const SystemData& staged);
 // Out-of-range option bytes replaced by their defaults.
 void RepairOptionBytes(SystemData& record);
 // The load's last steps on the live record: the settings kept outside it, the sound options

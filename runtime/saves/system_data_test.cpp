@@ -181,6 +181,48 @@ TEST_F(SystemDataTest, LoadRepairsOutOfRangeOptionBytes) {
   }
 }
 
+TEST_F(SystemDataTest, EveryCheckedOptionKeepsItsRangeAndTakesItsDefaultOutside) {
+  // File offset, lowest and highest value kept (signed where the low end is below 0), default.
+  struct Range {
+    int offset;
+    int low, high;
+    uint8_t fallback;
+  };
+  const Range ranges[] = {
+      {80, 0, 1, 0},    {81, 0, 2, 1},  {82, -8, 8, 0}, {84, 0, 3, 0},  {85, 0, 2, 0},
+      {86, 0, 1, 1},    {87, 0, 1, 1},  {88, 0, 3, 0},  {89, 0, 1, 0},  {92, 0, 1, 1},
+      {93, 0, 1, 0},    {96, 0, 7, 3},  {97, 0, 4, 2},  {99, 1, 4, 4},  {100, 0, 1, 0},
+      {101, 0, 1, 0},   {102, 0, 1, 0}, {103, 0, 1, 0}, {104, 0, 1, 0}, {116, 0, 1, 0},
+      {117, 0, 15, 11}, {118, 0, 2, 2}, {119, 0, 1, 0}, {120, 0, 1, 1}, {128, 0, 1, 0},
+      {129, 0, 1, 1},   {130, 0, 2, 1},
+  };
+  // One file per probe value: below, at and above each end of the range.
+  for (const int probe : {0, 1, 2, 3}) {
+    testsupport::TempDir dir;
+    SetSystemDataDefaults();
+    std::vector<uint8_t> bytes = StoredForm(*LiveSystemData);
+    std::vector<uint8_t> expected = bytes;
+    for (const Range& r : ranges) {
+      const int values[4] = {r.low - 1, r.low, r.high, r.high + 1};
+      const int v = values[probe];
+      bytes[r.offset] = static_cast<uint8_t>(v);
+      const bool kept = v >= r.low && v <= r.high;
+      expected[r.offset] = kept ? static_cast<uint8_t>(v) : r.fallback;
+    }
+    // Unchecked bytes are kept whatever they hold.
+    for (int offset : {83,  90,  91,  94,  95,  98,  105, 112, 115, 121, 124,
+                       127, 131, 132, 134, 135, 136, 137, 138, 139, 140, 143}) {
+      bytes[offset] = expected[offset] = 0xEE;
+    }
+    dir.Write("system.opt", std::string(bytes.begin(), bytes.end()));
+    LoadSystemData();
+    const std::vector<uint8_t> loaded = StoredForm(*LiveSystemData);
+    for (int offset = 80; offset < 144; ++offset) {
+      EXPECT_EQ(loaded[offset], expected[offset]) << "offset " << offset << " probe " << probe;
+    }
+  }
+}
+
 TEST_F(SystemDataTest, LoadHandsOutTheSettingsKeptOutsideTheRecord) {
   struct Case {
     uint8_t rankingHtml, openRanking, keyProfile, joyProfile;

@@ -9,6 +9,7 @@
 #include "pc_psx/testdata/gpu_fixture.h"
 #include "platform/d3dx/d3dx8.h"
 #include "runtime/draw/image_directory.h"
+#include "runtime/draw/image_drawers.h"
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/sprite_layers.h"
 #include "runtime/draw/texture_transfer.h"
@@ -252,6 +253,23 @@ TEST_F(ListPictures, ColourBlocksTakeTheirPicturesPaletteRows) {
 // rectangle from the white patch. Written beside the demo folder as kit_screen.png.
 class KitScreen : public ListPictures {
  protected:
+  // The device again with pools for a busy frame, and the archive the pictures go into.
+  bool OpenWithPools(int quads) {
+    ResetGraphic();
+    GraphicSettings s;
+    s.texQuad2DCount = s.colQuad2DCount = s.colTri2DCount = s.colLine2DCount = quads;
+    s.textureCount = 64;
+    source = &archive;
+    return OpenGraphics(s);
+  }
+  void BeginFrame() {
+    PacketCursor = packets;
+    CurrentOrderingTable = ot;
+    ClearOTagR(ot, 32);
+  }
+  ArchiveBuilder archive{2595};
+  alignas(8) uint8_t packets[16384] = {};
+  GsOT_TAG ot[32] = {};
   // The picture of directory `name`, placed by a list through the archive.
   Picture Place(ArchiveBuilder& archive, const char* name, int32_t entry) {
     PictureSpec spec;
@@ -301,13 +319,7 @@ bool ShowsTexel(uint32_t shown, const Picture& p, int x, int y) {
 }
 
 TEST_F(KitScreen, PicturesDrawnThroughTheLayersShowTheirTexels) {
-  ResetGraphic();
-  GraphicSettings s;
-  s.texQuad2DCount = s.colQuad2DCount = s.colTri2DCount = s.colLine2DCount = 64;
-  s.textureCount = 64;
-  ASSERT_TRUE(OpenGraphics(s));
-  ArchiveBuilder archive(2595);
-  source = &archive;
+  ASSERT_TRUE(OpenWithPools(64));
   Picture backdrop = Place(archive, "adc_ligh", 100);  // 320 x 240 at VRAM (480, 0)
   Picture labels = Place(archive, "gmslc", 101);       // 128 x 192 at VRAM (960, 0)
   Picture arrow = Place(archive, "arrow_16", 102);
@@ -359,13 +371,9 @@ TEST_F(KitScreen, PicturesDrawnThroughTheLayersShowTheirTexels) {
   SpriteQuadSetColour(3, 0, 128, 0, 0);
   SpriteLayerSetDepth(3, 10);
 
-  alignas(8) static uint8_t packets[8192];
-  GsOT_TAG ot[32];
-  PacketCursor = packets;
-  CurrentOrderingTable = ot;
-  ClearOTagR(ot, 32);
+  BeginFrame();
   for (int layer : {0, 2, 3}) SpriteLayerDraw(layer);
-  DrawOrderingTable320(&ot[31]);
+  DrawOrderingTableOnScreen(&ot[31]);
   ASSERT_TRUE(vrgl_graphic.Render());
   ASSERT_EQ(headless->LastFrameWidth(), 640);
   EXPECT_TRUE(headless->WriteLastFramePng(std::string(DATAKIT_DEMO_DIR) + "/../kit_screen.png"));
@@ -406,6 +414,88 @@ TEST_F(KitScreen, PicturesDrawnThroughTheLayersShowTheirTexels) {
   EXPECT_GE(red >> 16, 240u);
   EXPECT_LE((red >> 8) & 255, 8u);
   EXPECT_LE(red & 255, 8u);
+}
+
+// The select backdrop through the column drawer (its 4-bit columns split at the page edges)
+// and the title strip through the rectangle drawer with a draw offset, on the 640x480 display.
+TEST_F(KitScreen, LargePicturesFillTheDisplayWithoutSeams) {
+  ASSERT_TRUE(OpenWithPools(64));
+  Picture backdrop = Place(archive, "gslbk_16", 100);
+  Picture strip = Place(archive, "gslit_25", 101);
+  ASSERT_TRUE(archive.Conflicts().empty());
+
+  BeginFrame();
+  EXPECT_EQ(DrawBackgroundColumns(0, 31, 128, GetImageDescriptor(FindImageIndex("gslbk"))), 36);
+  const ImageDescriptor* gslit = GetImageDescriptor(FindImageIndex("gslit"));
+  EXPECT_EQ(DrawImageTiledEx(0, 30, 128, -320, -240, 300, 24, 40, 30, gslit), 5);
+  DrawOrderingTableOnScreen(&ot[31], 640, 480);
+  ASSERT_TRUE(vrgl_graphic.Render());
+  EXPECT_TRUE(
+      headless->WriteLastFramePng(std::string(DATAKIT_DEMO_DIR) + "/../kit_screen_640.png"));
+  const std::vector<uint32_t>& f = headless->LastFrame();
+  auto at = [&](int x, int y) { return f[static_cast<size_t>(y) * 640 + x] & 0xFFFFFFu; };
+
+  // The backdrop texel for texel under every sampled pixel: across the split columns (frame
+  // x 255, 256 and 511, 512) and the page-row seam (lines 254..257).
+  for (int x : {10, 254, 255, 256, 257, 500, 511, 512, 630}) {
+    for (int y : {5, 254, 255, 256, 257, 470}) {
+      if (x >= 40 && x < 340 && y >= 30 && y < 54) continue;  // under the strip
+      EXPECT_TRUE(ShowsTexel(at(x, y), backdrop, x, y)) << x << " " << y;
+    }
+  }
+  // The strip at its offset shows its own top-left texels.
+  for (int x : {45, 150, 300}) {
+    for (int y : {34, 45}) {
+      EXPECT_TRUE(ShowsTexel(at(x, y), strip, x - 40, y - 30)) << x << " " << y;
+    }
+  }
+}
+
+// Layouts building their quads from pictures: the backdrop on the scrolling grid and a small
+// picture tiled and scaled over it.
+TEST_F(KitScreen, LayoutsShowTheirPicturesCellByCell) {
+  ASSERT_TRUE(OpenWithPools(160));
+  Picture backdrop = Place(archive, "adc_ligh", 100);
+  Picture tile = Place(archive, "arrow_16", 101);
+  ResetSpriteLayers();
+  ResetGameStateRecords();
+  auto layout = [](int layer, const char* name, int type) {
+    const ImageDescriptor* d = GetImageDescriptor(FindImageIndex(name));
+    SpriteLayerSetTexRect(layer, d->x, d->y, d->w, d->h, d->colourMode);
+    SpriteLayerSetClut(layer, d->clutX, d->clutY);
+    SpriteLayerSetColour(layer, 128, 128, 128);
+    SpriteLayerSetType(layer, type);
+  };
+  layout(0, "adc_ligh", 1);
+  layout(2, "arrow_16", 10);
+  SpriteLayerSetDepth(0, 31);
+  SpriteLayerSetDepth(2, 20);
+  // Tiles of 64 x 48 every 80 x 60, so the backdrop shows between them.
+  SpriteLayerSetParam(2, 0, 80);
+  SpriteLayerSetParam(2, 1, 60);
+  SpriteLayerSetParam(2, 4, 16);
+  SpriteLayerSetParam(2, 5, 12);
+
+  BeginFrame();
+  SpriteLayerDraw(0);
+  SpriteLayerDraw(2);
+  DrawOrderingTableOnScreen(&ot[31]);
+  ASSERT_TRUE(vrgl_graphic.Render());
+  EXPECT_TRUE(headless->WriteLastFramePng(std::string(DATAKIT_DEMO_DIR) + "/../kit_layouts.png"));
+
+  // Between the tiles, the backdrop texel for texel (the grid's cells are unscaled).
+  for (int x : {-100, -20, 60, 140}) {
+    for (int y : {-66, -6, 54}) {
+      EXPECT_TRUE(ShowsTexel(At(x, y), backdrop, x + 160, y + 120)) << x << " " << y;
+    }
+  }
+  // Each tile shows the whole small picture, scaled to 64 x 48: its centre at the tile's.
+  for (int tx : {-160, -80, 0, 80}) {
+    for (int ty : {-120, -60, 0, 60}) {
+      EXPECT_TRUE(ShowsTexel(At(tx + 32, ty + 24), tile, 16, 16)) << tx << " " << ty;
+      EXPECT_TRUE(ShowsTexel(At(tx + 8, ty + 6), tile, 4, 4)) << tx << " " << ty;
+    }
+  }
 }
 
 }  // namespace
