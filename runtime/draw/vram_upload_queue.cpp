@@ -6,7 +6,6 @@
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/sprite_layers.h"
 #include "runtime/entry/game_state.h"
-#include "runtime/screens/screen_standins.h"
 
 VramUploadQueue vramUploadQueue;
 uint16_t ArrowPaletteUploadBuffer[kUploadBufferEntries];

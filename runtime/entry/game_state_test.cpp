@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "pc_psx/ordering_table.h"
 #include "runtime/draw/packet_builders.h"
 #include "runtime/entry/entry_links.h"
 #include "runtime/entry/frame_tick.h"
@@ -19,13 +20,20 @@ class GameStateTest : public ::testing::Test {
     GameStateReset();
   }
 
+  // One dispatcher step on this frame's storage, as the frame tick hands it over.
+  static void Tick() {
+    HandOverFrameStorage();
+    ClearOTagR(GetMainState()->orderingTable, kOrderingTableEntries);
+    GameMainTick();
+  }
+
   // Runs dispatcher steps until the main game mode is reached (at most `limit`) and returns
   // the mode each one ran in.
   std::vector<int> RunUntilMainGameMode(int limit = 100) {
     std::vector<int> modes;
     while (GetMainState()->mode != 2 && static_cast<int>(modes.size()) < limit) {
       modes.push_back(GetMainState()->mode);
-      GameMainTick();
+      Tick();
     }
     return modes;
   }
@@ -35,7 +43,7 @@ class GameStateTest : public ::testing::Test {
     std::vector<int> modes;
     for (int i = 0; i < frames; ++i) {
       modes.push_back(GetMainState()->mode);
-      GameMainTick();
+      Tick();
     }
     return modes;
   }

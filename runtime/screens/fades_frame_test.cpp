@@ -39,7 +39,7 @@ class ShutterFrameTest : public testsupport::GpuEmulationTest {
     ShutterStep();
     ShutterDraw();
     ShutterTick();
-    DrawOrderingTable320(&ot_[31]);
+    DrawOrderingTableOnScreen(&ot_[31], 320, 240);
     ASSERT_TRUE(vrgl_graphic.Render());
     if (const char* dump = std::getenv("PENDARO_DUMP_FRAMES")) {
       headless->WriteLastFramePng(std::string(dump) + "/shutter_" + name + ".png");

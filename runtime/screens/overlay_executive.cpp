@@ -7,10 +7,10 @@
 #include "pc_psx/ordering_table.h"
 #include "runtime/draw/fixed_text.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/saves/message_box.h"
 #include "runtime/screens/menu_sounds.h"
 #include "runtime/screens/overlay_tasks.h"
 #include "runtime/screens/screen_links.h"
-#include "runtime/screens/screen_standins.h"
 #include "runtime/songs/data_archive.h"
 #include "vrgl/report.h"
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "runtime/screens/overlay_tasks.h"
@@ -55,6 +56,29 @@ TEST_F(OverlayExecutiveTest, LoadingTextShowsAfter240FramesOrAtOnce) {
   TickLoadingScreen();
   EXPECT_EQ(GetControlState()->textDepth, 0);
   EXPECT_EQ(GetMainState()->textBrightness, 99);
+}
+
+TEST_F(OverlayExecutiveTest, LoadingTextSitsAtTheLowerLeftOfTheScreen) {
+  for (int width : {640, 512, 320}) {
+    NewFrame();
+    GetMainState()->screenWidth = static_cast<int16_t>(width);
+    GetMainState()->pulseBrightness = 100;
+    ResetLoadingScreen(1);
+    TickLoadingScreen();
+    // The sprites of the text at entry 0, in from the left edge, grey from the pulse.
+    int leftmost = 10000, sprites = 0;
+    GsOT_TAG* ot = GetMainState()->orderingTable;
+    for (void* p = getaddr(&ot[0]); p != nullptr; p = getaddr(p)) {
+      if ((getcode(p) & 0xFC) != 0x64) continue;
+      const SPRT* s = static_cast<const SPRT*>(p);
+      EXPECT_EQ(s->y0, 190);
+      EXPECT_EQ(s->r0, 100);
+      leftmost = std::min<int>(leftmost, s->x0);
+      ++sprites;
+    }
+    EXPECT_EQ(sprites, 10) << width;  // "NOW LOADING" without its blank
+    EXPECT_EQ(leftmost, 24 - width / 2) << width;
+  }
 }
 
 TEST_F(OverlayExecutiveTest, TheNonstopEditorsResultReachesTheCallerAndOthersGiveOne) {

@@ -1,5 +1,6 @@
 #include "runtime/screens/screen_links.h"
 
+#include "runtime/saves/save_page.h"
 #include "runtime/screens/screen_placeholders.h"
 
 namespace {
@@ -51,8 +52,8 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.RunEndlessSetup = PlaceholderRunEndlessSetup;
   l.ReshuffleEndlessSongs = PlaceholderReshuffleEndlessSongs;
 
-  l.EnterAutoSave = PlaceholderEnterAutoSave;
-  l.RunAutoSave = PlaceholderRunAutoSave;
+  l.EnterAutoSave = ::EnterAutoSave;
+  l.RunAutoSave = ::RunAutoSave;
   l.PcMenuInit = PlaceholderPcMenuInit;
   l.PcMenuInput = PlaceholderPcMenuInput;
   l.PcMenuDraw = PlaceholderPcMenuDraw;

@@ -1,6 +1,6 @@
 // Placeholders for the screens that are not in the build yet: the front end's attract, menu and
-// select screens, the game session, the endless entry, the stage song grid, the auto-save and
-// the PC menu. Each ends at once with a decision, so the screen and round machines can be
+// select screens, the game session, the endless entry, the stage song grid and the PC
+// menu. Each ends at once with a decision, so the screen and round machines can be
 // stepped through every state; each goes when its screen lands, and screenLinks then points at
 // the real one.
 #pragma once
@@ -54,9 +54,7 @@ void PlaceholderStartEndlessMode();
 int PlaceholderRunEndlessSetup();
 void PlaceholderReshuffleEndlessSongs();
 
-// Auto-save and PC menu.
-void PlaceholderEnterAutoSave();
-int PlaceholderRunAutoSave();
+// PC menu.
 void PlaceholderPcMenuInit();
 int PlaceholderPcMenuInput();
 void PlaceholderPcMenuDraw();

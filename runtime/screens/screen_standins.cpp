@@ -8,14 +8,6 @@ int LoadSpriteFontWidths() {
 }
 void FlushDebugTextRow() {}
 
-// The display-size change: the change is reported done at once and applied by the display
-// mode of the next frames as it is.
-void StartResolutionChange(int, int) {}
-int StepResolutionChange() {
-  return 1;
-}
-void DrawFullScreenFade() {}
-
 // The edit catalogue: no player holds a user chart.
 int LoadStageCharts() {
   return 1;

@@ -1,8 +1,7 @@
 // Services that the screens, load jobs and the upload queue call in modules that are not in the
-// build yet: the sprite-font widths, the display-size change and full-screen backdrop, the
-// edit catalogue and the background-animation player. Each stand-in
-// keeps the name and arguments of the real call and does the least that lets the screens run; each
-// goes when its module lands.
+// build yet: the sprite-font widths, the edit catalogue and the background-animation player. Each
+// stand-in keeps the name and arguments of the real call and does the least that lets the screens
+// run; each goes when its module lands.
 #pragma once
 
 #include <cstdint>
@@ -10,10 +9,6 @@
 // Sprite-font widths and the debug text row.
 int LoadSpriteFontWidths();
 void FlushDebugTextRow();
-// Display-size change over several frames, and the black backdrop.
-void StartResolutionChange(int width, int height);
-int StepResolutionChange();
-void DrawFullScreenFade();
 // Edit catalogue and background animation of the stage load.
 int LoadStageCharts();
 void LoadBgAnimScript(const uint8_t* script);

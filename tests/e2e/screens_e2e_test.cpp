@@ -21,6 +21,7 @@
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/music_folder.h"
 #include "runtime/entry/program_entry.h"
+#include "runtime/saves/save_page.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/screen_links.h"
 #include "runtime/screens/screen_placeholders.h"
@@ -74,7 +75,7 @@ void SpyOnThePlaceholders() {
   };
   l.EnterAutoSave = [] {
     NoteScreen(15);
-    PlaceholderEnterAutoSave();
+    EnterAutoSave();
   };
   l.PcMenuInit = [] {
     NoteScreen(16);
@@ -176,14 +177,14 @@ class ScreensE2eTest : public ::testing::Test {
 };
 
 TEST_F(ScreensE2eTest, StartUpReachesTheTitleAndStartTheMainMenu) {
-  Run(60, "");
+  Run(100, "");
   ASSERT_FALSE(screensEntered.empty());
   EXPECT_EQ(GetMainState()->mode, 2);
   EXPECT_EQ(screensEntered.front().first, 0);
   EXPECT_EQ(ScreenState(), 0);  // the title waits for Start
 
   SetUp();
-  Run(60, "45 tap SPACE\n");
+  Run(120, "90 tap SPACE\n");
   ASSERT_GE(screensEntered.size(), 2u);
   EXPECT_EQ(screensEntered[1], (std::pair<int, int>{1, 0}));
 }
