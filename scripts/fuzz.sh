@@ -5,7 +5,9 @@
 #   scripts/fuzz.sh [SECONDS] [NAME...]             each target SECONDS (default 20); CI's check
 #   scripts/fuzz.sh --campaign [SECONDS] [NAME...]  a longer run (default 300 s per target) whose
 #                                                   inputs that reach new code are merged
-#                                                   (-merge=1) into fuzz/corpus/<name>/; commit them
+#                                                   (-merge=1) into fuzz/corpus/<name>/, which
+#                                                   is kept to the fewest inputs that reach every
+#                                                   edge; commit it
 #
 # NAME is a target without "_fuzz" (step_chart, wave, ...); none means all. Any crash, leak,
 # timeout or sanitizer report fails the run and prints the end of that target's log; the input
@@ -64,14 +66,21 @@ run_target() {
   local name=$1 exe="$build/${1}_fuzz" seeds="fuzz/corpus/$1" work="$build/corpus/$1"
   local log="$build/$1.log"
   mkdir -p "$seeds" "$work" "$build/crashes/$1"
-  # New inputs stay small, so the committed corpus does too.
-  if ! "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=4096 \
+  if ! "$exe" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 \
     -print_final_stats=1 -artifact_prefix="$build/crashes/$1/" "$work" "$seeds" >"$log" 2>&1; then
     return 1
   fi
   if [ $campaign -eq 1 ]; then
-    "$exe" -merge=1 -max_len=4096 "$seeds" "$work" \
-      >>"$log" 2>&1 || return 1
+    # The hand-made seeds stay; of the found inputs (named by their SHA-1) only the fewest and
+    # smallest that still reach every edge are kept.
+    local fresh="$build/merged/$1"
+    rm -rf "$fresh"
+    mkdir -p "$fresh"
+    find "$seeds" -type f -regextype posix-extended ! -regex '.*/[0-9a-f]{40}' -exec cp {} "$fresh/" \;
+    "$exe" -merge=1 -use_counters=0 "$fresh" "$seeds" "$work" >>"$log" 2>&1 ||
+      return 1
+    find "$seeds" -type f -regextype posix-extended -regex '.*/[0-9a-f]{40}' -delete
+    find "$fresh" -type f -regextype posix-extended -regex '.*/[0-9a-f]{40}' -exec cp {} "$seeds/" \;
   fi
   return 0
 }

@@ -52,7 +52,7 @@ echo "== tsan (the threaded parts)"
 cmake --preset tsan >/dev/null
 cmake --build --preset tsan -j "$jobs"
 log="build/tsan/ctest.log"
-TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" ctest --preset tsan -j "$jobs" | tee "$log"
+ctest --preset tsan -j "$jobs" | tee "$log"
 count_ctest "$log"
 
 echo "== benchmarks (one short pass, release)"

@@ -1,9 +1,9 @@
 // The calls that the chart loader, the play core and utilities and the flow utilities make
-// into modules outside them, gathered as one table of function pointers. Each slot starts
-// at the module's own function where that module is in the build; where it is not yet, the
-// slot starts at a neutral answer (nothing read, nothing to count, the option's default) and
-// its definition says so. Tests point slots at their own doubles and restore the table with
-// ResetPlayLinks.
+// into modules outside them, gathered as one table of function pointers. The table is there so
+// that tests can put in doubles (and restore it with ResetPlayLinks); the game never changes
+// it. Each slot starts at the module's own function where that module is in the build; where
+// it is not yet, the slot starts at a neutral answer (nothing read, nothing to count, the
+// option's default) and its definition says so.
 #pragma once
 
 #include <cstdint>

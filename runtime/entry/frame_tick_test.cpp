@@ -8,6 +8,7 @@
 #include "pc_psx/root_counters.h"
 #include "platform/host/headless_host.h"
 #include "platform/windows.h"
+#include "runtime/draw/sprite_layers.h"
 #include "runtime/entry/entry_links.h"
 #include "runtime/entry/frame_pacing.h"
 #include "runtime/entry/game_state.h"
@@ -86,6 +87,34 @@ TEST_F(FrameTickTest, RootCounterCallbackCountsSixteenMsTicks) {
   host::CurrentHeadless()->Advance(160 * 1000);
   EXPECT_EQ(links::SessionFrameCounter() - before, 10u);
   StopRootCounterEvent();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameTickTest, DeferredPacketsAreLinkedBehindTheNextFrame) {
+  SetGameMode(2);
+  POLY_FT4 packet = {};
+  packet.code = 0x2C;
+  packet.r0 = 77;
+  QueueDeferredPrim(packet);
+  RunFrame();
+  const int first = CurrentBufferIndex;
+  EXPECT_EQ(getaddr(&OrderingTableEntries[first][31]), nullptr);  // not in the frame it came in
+  RunFrame();
+  auto* linked = static_cast<POLY_FT4*>(getaddr(&OrderingTableEntries[CurrentBufferIndex][31]));
+  ASSERT_NE(linked, nullptr);
+  EXPECT_EQ(linked->r0, 77);
+  EXPECT_EQ(getaddr(linked), nullptr);
+  RunFrame();
+  EXPECT_EQ(getaddr(&OrderingTableEntries[CurrentBufferIndex][31]), nullptr);  // drawn once
+
+  QueueDeferredPrim(packet);
+  GameSystemInit();  // the queue starts empty
+  RunFrame();
+  RunFrame();
+  EXPECT_EQ(getaddr(&OrderingTableEntries[CurrentBufferIndex][31]), nullptr);
 }
 
 }  // namespace

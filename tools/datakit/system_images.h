@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/datakit/byte_writer.h"
+#include "workout/key_icons.h"
 
 struct ImageEntry {
   int32_t entry;
@@ -25,7 +26,8 @@ constexpr int32_t kPcFontEntry = 540;
 constexpr int32_t kPcFontPaletteEntry = 1008;
 constexpr int32_t kScaledFontFirstEntry = 2586;
 constexpr int32_t kScaledFontStrips = 6;
-constexpr int32_t kKeyIconEntry = 2579;
-constexpr int32_t kButtonIconEntry = 2582;
-constexpr int32_t kKeyboardPictureEntry = 542;
-constexpr int32_t kButtonsPictureEntry = 543;
+// The icon images and help pictures, as the key-icon module names them.
+constexpr int32_t kKeyIconEntry = kKeyIconImage;
+constexpr int32_t kButtonIconEntry = kButtonIconImage;
+constexpr int32_t kKeyboardPictureEntry = kKeyboardBitmapEntry;
+constexpr int32_t kButtonsPictureEntry = kButtonsBitmapEntry;

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "platform/d3dx/d3dx8.h"
+#include "runtime/entry/boot_images.h"
 #include "tools/datakit/bmp_writer.h"
 
 namespace {
@@ -51,6 +52,12 @@ TEST(SystemImages, EveryPictureDecodesWithItsSizeAndDepth) {
     EXPECT_LT(keyed, img.pixels.size()) << x.entry;
     EXPECT_LE(x.colours, 1u << x.bits) << "a palette the texture loader takes";
   }
+}
+
+TEST(SystemImages, BootImagesAreTheEntriesTheKitDraws) {
+  EXPECT_EQ(BootImages[0].entry, kDisplaySetupImageEntry);
+  EXPECT_EQ(BootImages[1].entry, kMenuFontEntry);
+  EXPECT_EQ(BootImages[2].entry, 0);  // the list's end
 }
 
 TEST(BmpWriter, FourBitRowsArePaddedAndBottomUp) {
