@@ -12,6 +12,7 @@
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/proportional_fonts.h"
 #include "runtime/draw/sprite_layers.h"
+#include "runtime/draw/sprite_text.h"
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/boot_images.h"
 #include "runtime/entry/game_state.h"
@@ -220,9 +221,13 @@ void ClearPadVibration() {
   ClearVibration();
 }
 
-// Modules not part of the build yet: the debug text row and the dancer plug-ins. Each call
-// leaves its state as a fresh run has it, so start-up and the frame loop run through.
-void SetupDebugTextRow() {}
+// The debug text row.
+void SetupDebugTextRow() {
+  LoadSpriteFontWidths();
+}
+
+// Modules not part of the build yet: the dancer plug-ins. Each call leaves its state as a fresh
+// run has it, so start-up and the frame loop run through.
 void LoadCharacterDlls() {}
 
 }  // namespace links

@@ -3,9 +3,9 @@
 #include "gameplay/play/player_records.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/sprite_layers.h"
+#include "runtime/draw/sprite_text.h"
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/saves/system_data.h"
-#include "runtime/screens/screen_standins.h"
 #include "runtime/screens/state_table.h"
 
 MainGameModeContext mainGameModeContext;

@@ -5,6 +5,8 @@
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/play/step_chart.h"
+#include "gameplay/stage/bg_anim.h"
+#include "gameplay/stage/bg_sets.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/texture_pages.h"
 #include "platform/c_runtime.h"
@@ -117,7 +119,7 @@ int LoadStageData() {
         ReadStageScript(song);
         if (loadJobState.goAhead == 0) return 0;
         LoadStageCharts();
-        LoadBgAnimScript(StageScriptBuffer);
+        LoadBgAnimScript(StageScriptBuffer, sizeof StageScriptBuffer);
         LoadCharts(song);
         TransferCommonTextures(&PlayCommonListHolder, 0);
         PlaceSongBackground(song);
@@ -126,7 +128,7 @@ int LoadStageData() {
         return 0;
       }
       case 5:
-        stageBgList = const_cast<TexTransList*>(BgSetTextureList(sessionGlobals.bgSet));
+        stageBgList = BgSetTextureList(sessionGlobals.bgSet);
         MakeReadResult(&stageBgList);
         NextJobStep();
         break;

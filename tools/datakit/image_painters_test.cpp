@@ -41,6 +41,11 @@ TEST(ImagePainters, EveryDirectoryPictureHasItsSizeDepthAndALegiblePlate) {
     EXPECT_EQ(image.width, d->w) << spec.name;
     EXPECT_EQ(image.height, d->h) << spec.name;
     EXPECT_EQ(image.bitsPerPixel, d->colourMode == 0 ? 4 : 8) << spec.name;
+    // The same spec paints the same bytes.
+    EXPECT_EQ(PictureBmp(PaintPicture(spec)), bmp) << spec.name;
+    seen.insert(pixels);
+    // A picture of its own painter may have clear texels and no name; the plates below.
+    if (KitPainters().Find(spec) != nullptr) continue;
     // Nothing transparent, no colour stored as VRAM's transparent black.
     for (uint32_t c : p.palette) {
       EXPECT_NE(c, kKeyColour) << spec.name;
@@ -52,9 +57,6 @@ TEST(ImagePainters, EveryDirectoryPictureHasItsSizeDepthAndALegiblePlate) {
     if (d->w >= 64 && d->h >= 16) {
       EXPECT_GT(white, 20u) << spec.name;
     }
-    seen.insert(pixels);
-    // The same spec paints the same bytes.
-    EXPECT_EQ(PictureBmp(PaintPicture(spec)), bmp) << spec.name;
   }
   // Pictures that share a descriptor share a picture; every other one is told apart.
   EXPECT_GE(seen.size(), 200u);
@@ -65,7 +67,8 @@ TEST(ImagePainters, SheetsShowTheirFramesApart) {
   ASSERT_TRUE(DirectorySpec(FindImageIndex("a86_boss"), &spec));
   ASSERT_EQ(spec.cellWidth, 64);
   ASSERT_EQ(spec.cellHeight, 48);
-  Picture p = PaintPicture(spec);
+  // The plate of a sheet (the backgrounds' own painter draws this one otherwise).
+  Picture p = PaintPicture(spec, PainterRegistry{});
   // Frame borders on every cell edge; two frames differ by their numbers.
   for (int x : {0, 64, 128, 192, 256}) EXPECT_NE(p.At(x, 20), p.At(x + 5, 20)) << x;
   auto cell = [&](int cx, int cy) {
