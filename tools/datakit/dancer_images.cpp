@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <set>
 #include <string>
 
@@ -144,6 +145,35 @@ struct Picture {
       if ((p & 0xFFFFFF) == kKeyColour) p = kKeyColour ^ 0x000100;
     }
     return MakeRgbBmp(w, h, px);
+  }
+  // An 8-bit picture: the colours as they are when there are at most 256 of them, else with
+  // the low bits of every channel dropped, one more at a time, until there are.
+  Bytes ToPalettedBmp() {
+    for (int drop = 0; drop < 8; ++drop) {
+      const uint32_t mask = (0xFFu << drop) & 0xFFu;
+      const uint32_t keep = mask << 16 | mask << 8 | mask;
+      const uint32_t half = drop > 0 ? (1u << (drop - 1)) * 0x010101u : 0u;
+      std::map<uint32_t, uint8_t> index;
+      std::vector<uint8_t> texels(px.size());
+      Palette palette;
+      bool fits = true;
+      for (size_t i = 0; i < px.size() && fits; ++i) {
+        uint32_t c = (px[i] & keep) | half;
+        if ((c & 0xFFFFFF) == kKeyColour) c ^= 0x000100;
+        auto it = index.find(c);
+        if (it == index.end()) {
+          if (palette.size() == 256) {
+            fits = false;
+            break;
+          }
+          it = index.emplace(c, static_cast<uint8_t>(palette.size())).first;
+          palette.push_back(c);
+        }
+        texels[i] = it->second;
+      }
+      if (fits) return MakeIndexedBmp(w, h, 8, palette, texels);
+    }
+    return ToBmp();
   }
 };
 
@@ -652,7 +682,7 @@ Bytes PaintDancerTexture(const DancerLook& look, const DancerTextureRole& role) 
     PaintHalf(p, 0, role.upper, look);
     PaintHalf(p, 1, role.lower, look);
   }
-  return p.ToBmp();
+  return p.ToPalettedBmp();
 }
 
 Bytes PaintSelectPicture(const DancerLook& look) {
@@ -810,7 +840,7 @@ Bytes PaintPanelTexture(int kind) {
     p.Oval(32, 32, 14, 14, 0x505868);
     p.Oval(32, 32, 10, 10, 0x23262E);
   }
-  return p.ToBmp();
+  return p.ToPalettedBmp();
 }
 
 std::vector<ImageEntry> MakeDancerImages() {

@@ -58,7 +58,7 @@ TEST(DancerImages, EveryEntryOfTheCatalogueIsPaintedOnceAtItsSize) {
       const BmpInfo i = Header(painted.at(c.textureEntries[t]));
       EXPECT_EQ(i.width, kDancerTextureSize);
       EXPECT_EQ(i.height, kDancerTextureSize);
-      EXPECT_EQ(i.bits, 24);
+      EXPECT_EQ(i.bits, 8);
     }
     const BmpInfo p = Header(painted.at(c.pictureEntry));
     EXPECT_EQ(p.width, kSelectPictureWidth);
@@ -68,7 +68,7 @@ TEST(DancerImages, EveryEntryOfTheCatalogueIsPaintedOnceAtItsSize) {
     EXPECT_EQ(g.height, kBackgroundHeight);
     EXPECT_EQ(g.bits, 4);
   }
-  for (int32_t e : kDancePanelTextureEntries) EXPECT_EQ(Header(painted.at(e)).bits, 24);
+  for (int32_t e : kDancePanelTextureEntries) EXPECT_EQ(Header(painted.at(e)).bits, 8);
   // Nothing outside the dancers' range.
   EXPECT_GE(painted.begin()->first, 1541);
   EXPECT_LE(painted.rbegin()->first, 1802);
@@ -77,9 +77,22 @@ TEST(DancerImages, EveryEntryOfTheCatalogueIsPaintedOnceAtItsSize) {
 TEST(DancerImages, NoTexelIsTheTransparentColour) {
   for (const ImageEntry& e : MakeDancerImages()) {
     const BmpInfo i = Header(e.content);
-    if (i.bits != 24) continue;
-    for (int y = 0; y < i.height; ++y) {
-      for (int x = 0; x < i.width; ++x) ASSERT_NE(Texel(e.content, x, y), kKeyColour) << e.entry;
+    if (i.bits == 24) {
+      for (int y = 0; y < i.height; ++y) {
+        for (int x = 0; x < i.width; ++x) {
+          ASSERT_NE(Texel(e.content, x, y), kKeyColour) << e.entry;
+        }
+      }
+      continue;
+    }
+    // A palette picture: no colour of its palette is the key.
+    const Bytes& b = e.content;
+    const size_t colours = b[46] | b[47] << 8;
+    ASSERT_GT(colours, 0u) << e.entry;
+    for (size_t c = 0; c < colours; ++c) {
+      const size_t at = 54 + 4 * c;
+      const uint32_t rgb = static_cast<uint32_t>(b[at + 2]) << 16 | b[at + 1] << 8 | b[at];
+      ASSERT_NE(rgb, kKeyColour) << e.entry;
     }
   }
 }
