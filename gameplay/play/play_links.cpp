@@ -11,6 +11,7 @@
 #include "runtime/entry/game_state.h"
 #include "runtime/saves/pad_vibration.h"
 #include "runtime/saves/system_data.h"
+#include "runtime/screens/select_routines.h"
 #include "runtime/songs/data_archive.h"
 #include "runtime/songs/song_table.h"
 #include "vrgl/input.h"
@@ -83,15 +84,43 @@ int DrawFlagOn() {
 void Nothing() {}
 void NoStepFlags(int, int, int) {}
 void NoEndlessScore(int, int) {}
-int StyleKindOfMainPlayer() {
-  const uint8_t style = playerRecords[playModeFlags.mainPlayer & 1].settings.style;
-  return style == kStyleDouble ? 2 : style == kStyleSixPanels ? 3 : 0;
+// The stage slots are not in the build yet: every slot holds the current song and leaves the
+// player's settings as they are.
+const SongRecord* CurrentSongSlot(int, int, StageSettings*) {
+  return sessionGlobals.songRecord;
 }
-// The difficulty select is not in the build yet: its request bytes are kept here.
-uint8_t heldOptionRequests[2];
-uint8_t* HeldOptionRequest(int player) {
-  return &heldOptionRequests[player & 1];
+// The course and edit catalogue is not in the build yet: it holds no course charts, and the
+// edit list it reads from the card is empty (a load starts and finishes at once).
+void NoCourseCharts() {}
+int StartEmptyEditList(int flag) {
+  if (flag == 0) return 1;
+  playModeFlags.editListLoadState = 1;
+  return 0;
 }
+int EditListBuilt() {
+  return 1;
+}
+int NoEditEntry(int, int) {
+  return -1;
+}
+const SongRecord* NoEditSong(int) {
+  return nullptr;
+}
+int NoEditType(int) {
+  return 0;
+}
+const char* EditDataError(int) {
+  return "DATA ERROR";
+}
+int EditListUnchanged(int) {
+  return 0;
+}
+// The card layer is not in the build yet: no card is inserted.
+int NoCard() {
+  return 3;
+}
+// The play screen is not in the build yet: its brightness has no reader.
+void IgnoreBrightness(int) {}
 
 bool PadDirectionTriggered(int player, int direction) {
   switch (direction) {
@@ -165,8 +194,20 @@ constexpr PlayLinks kStartLinks = {
     .EndlessComboBreak = IgnoreInt,
     .EndlessSongCounter = ReturnZeroValue,
     .PlayPadVibration = ::PlayPadVibration,
-    .GetStyleKind = StyleKindOfMainPlayer,
-    .OptionRequestByte = HeldOptionRequest,
+    .GetStyleKind = ::GetStyleKind,
+    .OptionRequestByte = ::OptionRequestByte,
+    .GetStageSlot = CurrentSongSlot,
+    .ClearCourseChartSlots = NoCourseCharts,
+    .ResetCourseStageCounter = NoCourseCharts,
+    .RequestEditListLoad = StartEmptyEditList,
+    .BuildEditList = EditListBuilt,
+    .FindNextEditEntry = NoEditEntry,
+    .GetEditEntrySong = NoEditSong,
+    .GetEditEntryType = NoEditType,
+    .GetEditListName = EditDataError,
+    .SetEditListState = EditListUnchanged,
+    .StepCardInfo = NoCard,
+    .SetScreenBrightness = IgnoreBrightness,
     .CdAudioReadPosition = ::CdAudioReadPosition,
     .CdAudioIsRunning = ::CdAudioIsRunning,
     .CdAudioIsPlaying = ::CdAudioIsPlaying,

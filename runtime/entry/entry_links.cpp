@@ -12,6 +12,7 @@
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/proportional_fonts.h"
 #include "runtime/draw/sprite_layers.h"
+#include "runtime/draw/sprite_text.h"
 #include "runtime/entry/boot_images.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/graphics_startup.h"
@@ -186,10 +187,14 @@ void ClearPadVibration() {
   ClearVibration();
 }
 
-// Modules not part of the build yet: the debug text row, the overlay executive, the main game
-// mode, the VRAM upload queue, the load jobs and the dancer plug-ins. Each call leaves its state
-// as a fresh run has it, so start-up and the frame loop run through.
-void SetupDebugTextRow() {}
+// The debug text row.
+void SetupDebugTextRow() {
+  LoadSpriteFontWidths();
+}
+
+// Modules not part of the build yet: the overlay executive, the main game mode, the VRAM upload
+// queue, the load jobs and the dancer plug-ins. Each call leaves its state as a fresh run has
+// it, so start-up and the frame loop run through.
 void RequestAutoLoadOverlay() {}
 // The auto-load overlay reports done on its first frame.
 int RunOverlayFrame() {

@@ -17,6 +17,7 @@
 #include "pc_psx/texture_pages.h"
 #include "platform/host/entry.h"
 #include "platform/host/headless_host.h"
+#include "runtime/draw/sprite_text.h"
 #include "runtime/entry/frame_tick.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/music_folder.h"
@@ -106,10 +107,13 @@ TEST_F(ProgramEntryTest, RunsToTheMainGameModeAndShutsDown) {
   ASSERT_EQ(h->LastFrameHeight(), 480);
   EXPECT_EQ(h->LastFrame()[320 * 640 + 100] & 0xFFFFFFu, 0u);
   // The boot images and both icon sets were placed in VRAM, the help pictures made textures.
-  for (auto place : {std::pair{0, 480}, {192, 480}, {0, 430}, {128, 382}}) {
+  // The start-up fonts too: the scaled font's first strip and the PC font.
+  for (auto place : {std::pair{0, 480}, {192, 480}, {0, 430}, {128, 382}, {128, 256}, {192, 256}}) {
     EXPECT_NE(std::find(h->places.begin(), h->places.end(), place), h->places.end())
         << place.first << ", " << place.second;
   }
+  // The sprite fonts' glyph rectangles were read from the demo data.
+  EXPECT_GT(ProportionalWidthTables[0]['A' - 32].w, 0);
   // Shutdown released the pages while their device was there.
   EXPECT_EQ(TexturePageList, nullptr);
   EXPECT_NE(KeyboardHelpTexture, nullptr);

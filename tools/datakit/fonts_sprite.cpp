@@ -39,6 +39,25 @@ void NumberColumn(Canvas& c, const char* characters, int cellW, int cellH, int p
   }
 }
 
+// Rings ink with a dark edge one pixel wide (coverage 60, the ramp's darkest visible shades).
+void Outline(Canvas& c) {
+  Canvas ring(c.width, c.height);
+  for (int y = 0; y < c.height; ++y) {
+    for (int x = 0; x < c.width; ++x) {
+      int near = 0;
+      for (int dy = -1; dy <= 1; ++dy) {
+        for (int dx = -1; dx <= 1; ++dx) {
+          const int xx = x + dx, yy = y + dy;
+          if (xx >= 0 && yy >= 0 && xx < c.width && yy < c.height)
+            near = std::max<int>(near, c.At(xx, yy));
+        }
+      }
+      if (near > 100 && c.At(x, y) < 100) ring.At(x, y) = 60;
+    }
+  }
+  for (size_t i = 0; i < c.pixels.size(); ++i) c.pixels[i] = std::max(c.pixels[i], ring.pixels[i]);
+}
+
 struct GlyphRect {
   uint16_t u, v, w, h;
 };
@@ -50,15 +69,17 @@ struct Proportional {
   GlyphRect rects[96];
 };
 
+// `pad` widens each rectangle by that many columns around the glyph, and `outline` rings the
+// ink with a dark edge: a font drawn with a negative spacing overlaps its rectangles by it.
 Proportional PackProportional(int id, int height, float pixelHeight, int baseline,
-                              const std::string& characters) {
+                              const std::string& characters, int pad = 0, bool outline = false) {
   for (float ph = pixelHeight;; ph -= 0.5f) {
     Proportional p{ImageOf(id), {}};
     int x = 0, y = 0;
     bool fits = true;
     for (char ch : characters) {
       const unsigned char c = static_cast<unsigned char>(ch);
-      const int w = std::max(1, KitFont().Advance(c, ph));
+      const int w = std::max(1, KitFont().Advance(c, ph)) + pad;
       if (c == ' ') {
         p.rects[c - 32] = {0, 0, static_cast<uint16_t>(w), static_cast<uint16_t>(height)};
         continue;
@@ -72,7 +93,8 @@ Proportional PackProportional(int id, int height, float pixelHeight, int baselin
         break;
       }
       Canvas cell(w, height);
-      KitFont().DrawText(cell, 0, baseline, std::string(1, ch), ph);
+      KitFont().DrawText(cell, pad / 2, baseline, std::string(1, ch), ph);
+      if (outline) Outline(cell);
       PutCell(p.image, x, y, cell);
       p.rects[c - 32] = {static_cast<uint16_t>(x), static_cast<uint16_t>(y),
                          static_cast<uint16_t>(w), static_cast<uint16_t>(height)};
@@ -139,7 +161,7 @@ std::vector<ImageEntry> MakeSpriteFontImages() {
       PackProportional(238, 20, 20.0f, 16, all),
       PackProportional(239, 32, 34.0f, 27, "0123456789,.:-+%/x "),
       PackProportional(236, 12, 12.0f, 10, all),
-      PackProportional(240, 16, 16.0f, 13, all),
+      PackProportional(240, 16, 16.0f, 13, all, 6, true),  // drawn 4..7 columns closer
   };
   const int ids[kSpriteFontWidthTables] = {237, 238, 239, 236, 240};
   Bytes widths;

@@ -41,6 +41,11 @@ TEST(ImagePainters, EveryDirectoryPictureHasItsSizeDepthAndALegiblePlate) {
     EXPECT_EQ(image.width, d->w) << spec.name;
     EXPECT_EQ(image.height, d->h) << spec.name;
     EXPECT_EQ(image.bitsPerPixel, d->colourMode == 0 ? 4 : 8) << spec.name;
+    // The same spec paints the same bytes.
+    EXPECT_EQ(PictureBmp(PaintPicture(spec)), bmp) << spec.name;
+    seen.insert(pixels);
+    // A picture of its own painter may have clear texels and no name; the plates below.
+    if (KitPainters().Find(spec) != nullptr) continue;
     // Nothing transparent, no colour stored as VRAM's transparent black.
     for (uint32_t c : p.palette) {
       EXPECT_NE(c, kKeyColour) << spec.name;
@@ -52,9 +57,6 @@ TEST(ImagePainters, EveryDirectoryPictureHasItsSizeDepthAndALegiblePlate) {
     if (d->w >= 64 && d->h >= 16) {
       EXPECT_GT(white, 20u) << spec.name;
     }
-    seen.insert(pixels);
-    // The same spec paints the same bytes.
-    EXPECT_EQ(PictureBmp(PaintPicture(spec)), bmp) << spec.name;
   }
   // Pictures that share a descriptor share a picture; every other one is told apart.
   EXPECT_GE(seen.size(), 200u);
