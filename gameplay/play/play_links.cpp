@@ -2,6 +2,7 @@
 
 #include "gameplay/play/player_records.h"
 #include "gameplay/play/song_chart_table.h"
+#include "gameplay/session/stage_slots.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/pad_predicates.h"
 #include "pc_psx/root_counters.h"
@@ -84,11 +85,6 @@ int DrawFlagOn() {
 void Nothing() {}
 void NoStepFlags(int, int, int) {}
 void NoEndlessScore(int, int) {}
-// The stage slots are not in the build yet: every slot holds the current song and leaves the
-// player's settings as they are.
-const SongRecord* CurrentSongSlot(int, int, StageSettings*) {
-  return sessionGlobals.songRecord;
-}
 // The course and edit catalogue is not in the build yet: it holds no course charts, and the
 // edit list it reads from the card is empty (a load starts and finishes at once).
 void NoCourseCharts() {}
@@ -196,7 +192,7 @@ constexpr PlayLinks kStartLinks = {
     .PlayPadVibration = ::PlayPadVibration,
     .GetStyleKind = ::GetStyleKind,
     .OptionRequestByte = ::OptionRequestByte,
-    .GetStageSlot = CurrentSongSlot,
+    .GetStageSlot = ::GetStageSlot,
     .ClearCourseChartSlots = NoCourseCharts,
     .ResetCourseStageCounter = NoCourseCharts,
     .RequestEditListLoad = StartEmptyEditList,
