@@ -14,6 +14,7 @@
 #include "tools/datakit/image_painters.h"
 #include "tools/datakit/music_encode.h"
 #include "tools/datakit/music_synth.h"
+#include "tools/datakit/paint_backgrounds.h"
 #include "tools/datakit/system_images.h"
 #include "tools/datakit/voice_clips.h"
 
@@ -76,6 +77,7 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
     for (ImageEntry& image : images)
       data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));
   }
+  AddBackgroundPictures(data);
   std::vector<SoundEntry> sounds = DemoSounds();
   std::vector<Bytes> waves(sounds.size());
   std::string speaker = BuildSpeaker();

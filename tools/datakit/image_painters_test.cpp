@@ -67,7 +67,8 @@ TEST(ImagePainters, SheetsShowTheirFramesApart) {
   ASSERT_TRUE(DirectorySpec(FindImageIndex("a86_boss"), &spec));
   ASSERT_EQ(spec.cellWidth, 64);
   ASSERT_EQ(spec.cellHeight, 48);
-  Picture p = PaintPicture(spec);
+  // The plate of a sheet (the backgrounds' own painter draws this one otherwise).
+  Picture p = PaintPicture(spec, PainterRegistry{});
   // Frame borders on every cell edge; two frames differ by their numbers.
   for (int x : {0, 64, 128, 192, 256}) EXPECT_NE(p.At(x, 20), p.At(x + 5, 20)) << x;
   auto cell = [&](int cx, int cy) {
