@@ -211,8 +211,10 @@ TEST_F(PlayUtils, ThinningFollowsPlayerOnesChartChoiceForBothPlayers) {
     playerRecords[1].settings.chartChoice = c.choice2;
     ThinStepChart(0, 0);
     ThinStepChart(1, 0);
-    EXPECT_EQ(chartEntries[0][1].stepRow == kRowRemoved, c.thinned1) << c.choice1 << " " << c.choice2;
-    EXPECT_EQ(chartEntries[1][1].stepRow == kRowRemoved, c.thinned2) << c.choice1 << " " << c.choice2;
+    EXPECT_EQ(chartEntries[0][1].stepRow == kRowRemoved, c.thinned1)
+        << c.choice1 << " " << c.choice2;
+    EXPECT_EQ(chartEntries[1][1].stepRow == kRowRemoved, c.thinned2)
+        << c.choice1 << " " << c.choice2;
   }
 }
 

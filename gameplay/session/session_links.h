@@ -7,10 +7,53 @@
 
 #include <cstdint>
 
+struct RoundContext;
 struct SongRecord;
 struct StageSettings;
 
 struct SessionLinks {
+  // Play core.
+  void (*StartPlay)();
+  int (*UpdatePlay)();
+  int (*EndPlay)();
+  int (*InitChartPlayState)();
+
+  // Sounds, voices and music.
+  void (*PlaySound)(int id);
+  int (*RequestVoice)(int clip);
+  int (*PlayVoiceClip)();
+  int (*ResetBgmRestart)();
+  int (*StepBgmRestart)(int musicEntry);
+  int (*CdAudioIsRunning)();
+  void (*SeekSongMusic)(const SongRecord* song);
+  int (*PlayMusicTrack)(int track);
+  int32_t (*GetCurrentMusic)();
+
+  // Load jobs and the round machine.
+  int (*StartLoadJob)(int id, int flags);
+  int (*RunLoadJobStep)();
+  bool (*RunLoadJobToEnd)(int limit);
+  void (*RoundMachineInit)(RoundContext* context);
+  int (*RoundMachineStep)(RoundContext* context);
+  void (*RoundMachineExit)(RoundContext* context);
+
+  // Pads (the button masks of the select routines) and keys.
+  int (*ButtonHeld)(int player, uint32_t mask);
+  int (*ButtonPressed)(int player, uint32_t mask);
+  int (*IsKeyTriggered)(int key);
+
+  // The song's high scores, and the chart a player chose on the difficulty select.
+  void (*RecordSongResult)();
+  int (*ChosenChartChoice)(int player);
+  const char* (*ChosenChartName)(int player);
+
+  // The play screen's frame layer, brightness and header bar, and the ending overlay.
+  void (*DrawScreenFrameLayer)();
+  void (*SetScreenBrightness)(int level);
+  void (*DrawResultsHeaderBar)();
+  void (*RequestModeEnding)();
+  int (*RunSubMode)();
+
   // Nonstop courses: the order list and the per-stage chart choices of an order's entries.
   const SongRecord* (*GetOrderEntrySong)(int entry, int order);
   int (*ApplyCourseStage)(int unused, int order, int entry, int player, StageSettings* settings);

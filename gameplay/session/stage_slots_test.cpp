@@ -56,7 +56,7 @@ TEST_F(StageSlotsTest, ClearingWritesTheDefaultsAndKeepsUnrelatedBits) {
   EXPECT_EQ(out.showChartName, 0);
   EXPECT_EQ(out.showUserChartName, 0);
   EXPECT_EQ(out.chartChoice, -1);
-  EXPECT_EQ(out.spare, 9);                   // kept
+  EXPECT_EQ(out.spare, 9);                         // kept
   EXPECT_EQ(out.modifiers, 0xFFFFFFFFu & ~0x2Fu);  // bits 0..3 and 5 cleared, 4 and 6.. kept
   held.modifiers = 0x40;
   SetStageSlot(0, 0, &held, nullptr);

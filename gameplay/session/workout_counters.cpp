@@ -62,7 +62,8 @@ void DrawCalorieFrame(int base) {
   Quad(base - 26, 84, 4, 22, 20, 229, 4, 22, 0, frameClut, framePage);
   Quad(base - 150, 84, 124, 22, 14, 229, 5, 22, 0, frameClut, framePage);
   Quad(base - 150, 86, 124, 18, 4, 229, 3, 18, 1, frameClut, framePage);
-  Quad(base - 66, 90, 36, 12, 216, 239, 36, 12, 0, GetClut(272, 483), GetTPage(0, 0, kPageX, kPageY));
+  Quad(base - 66, 90, 36, 12, 216, 239, 36, 12, 0, GetClut(272, 483),
+       GetTPage(0, 0, kPageX, kPageY));
 }
 
 // A digit moves forward (never backward) a quarter digit per frame until it shows its value.

@@ -69,9 +69,9 @@ class WorkoutCountersTest : public ::testing::Test {
 TEST_F(WorkoutCountersTest, OrdinalSuffixes) {
   const struct {
     int n, suffix;
-  } cases[] = {{1, 0},   {2, 1},   {3, 2},   {4, 3},   {10, 3},  {11, 3},   {12, 3},
-               {13, 3},  {21, 0},  {22, 1},  {23, 2},  {101, 0}, {111, 3},  {112, 3},
-               {113, 3}, {121, 0}, {1011, 3}, {9999, 3}};
+  } cases[] = {{1, 0},   {2, 1},   {3, 2},   {4, 3},   {10, 3},   {11, 3},
+               {12, 3},  {13, 3},  {21, 0},  {22, 1},  {23, 2},   {101, 0},
+               {111, 3}, {112, 3}, {113, 3}, {121, 0}, {1011, 3}, {9999, 3}};
   for (auto c : cases) EXPECT_EQ(StageOrdinalSuffix(c.n), c.suffix) << c.n;
 }
 

@@ -1,5 +1,6 @@
 #include "runtime/screens/screen_links.h"
 
+#include "gameplay/session/game_session.h"
 #include "runtime/saves/save_page.h"
 #include "runtime/screens/screen_placeholders.h"
 
@@ -44,9 +45,9 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.ResetShutterWipe = PlaceholderResetShutterWipe;
   l.StepShutterWipe = PlaceholderStepShutterWipe;
 
-  l.EnterGameSession = PlaceholderEnterGameSession;
-  l.StepGameSession = PlaceholderStepGameSession;
-  l.LeaveGameSession = PlaceholderLeaveGameSession;
+  l.EnterGameSession = ::EnterGameSession;
+  l.StepGameSession = ::StepGameSession;
+  l.LeaveGameSession = ::LeaveGameSession;
 
   l.StartEndlessMode = PlaceholderStartEndlessMode;
   l.RunEndlessSetup = PlaceholderRunEndlessSetup;
