@@ -58,7 +58,9 @@ void PlaceholderLeaveAttract(void*) {}
 void PlaceholderEnterMainMenu() {
   GetMainState()->frozen = 0;
 }
+// The decision is player 1's, who thereby joins.
 int PlaceholderRunMainMenu() {
+  playerRecords[0].joinState = 1;
   return Next(kMenuTour, turns.menu);
 }
 void PlaceholderReleaseTitleVram() {
