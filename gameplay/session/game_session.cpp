@@ -387,7 +387,8 @@ int32_t UpdateStageEnd(Context*) {
   SessionGlobals& s = sessionGlobals;
   const int f = F();
   if (s.gameOver != 0) {
-    if (f == 30) sessionLinks.StartLoadJob(kJobGameOverVoice + static_cast<int>(s.flowFrame % 6), 0);
+    if (f == 30)
+      sessionLinks.StartLoadJob(kJobGameOverVoice + static_cast<int>(s.flowFrame % 6), 0);
     if (f == 65) sessionLinks.PlayVoiceClip();
   }
   sessionLinks.UpdatePlay();
@@ -552,7 +553,7 @@ void EnterGameOver2(Context*, int32_t) {
 int32_t UpdateGameOver2(Context*) {
   sessionLinks.DrawScreenFrameLayer();
   return sessionGlobals.lostStages != 0 || sessionGlobals.eventMode != 0 ? N(S::ClosingScreen)
-                                                                          : N(S::ClosingRoll);
+                                                                         : N(S::ClosingRoll);
 }
 
 // --- 14: end
@@ -565,9 +566,9 @@ constexpr auto E = EmptyStateHandler<Context>;
 }  // namespace
 
 const GameSessionTable GameSessionStateTable = {
-    {EnterIntro, EnterRoundSelect, EnterLeadIn, EnterStageIntro, EnterNextSong,
-     EnterNextSongStart, EnterNextStage, EnterPlay, EnterStageEnd, EnterResults,
-     EnterClosingScreen, EnterClosingRoll, EnterGameOver, EnterGameOver2, E},
+    {EnterIntro, EnterRoundSelect, EnterLeadIn, EnterStageIntro, EnterNextSong, EnterNextSongStart,
+     EnterNextStage, EnterPlay, EnterStageEnd, EnterResults, EnterClosingScreen, EnterClosingRoll,
+     EnterGameOver, EnterGameOver2, E},
     {UpdateIntro, UpdateRoundSelect, UpdateLeadIn, UpdateStageIntro, UpdateNextSong,
      UpdateNextSongStart, UpdateNextStage, UpdatePlayState, UpdateStageEnd, UpdateResults,
      UpdateClosingScreen, UpdateClosingRoll, UpdateGameOver, UpdateGameOver2, UpdateEnd},
@@ -592,8 +593,8 @@ void CheckPlayerQuit() {
       sessionLinks.PlaySound(kSoundQuit);
     }
   }
-  if (gameSession.resultsFlag != 0 && sessionGlobals.eventMode != 0 &&
-      playModeFlags.workout == 0 && sessionLinks.IsKeyTriggered(kQuitKey) != 0) {
+  if (gameSession.resultsFlag != 0 && sessionGlobals.eventMode != 0 && playModeFlags.workout == 0 &&
+      sessionLinks.IsKeyTriggered(kQuitKey) != 0) {
     FreezeDisplay();
     sessionLinks.PlaySound(kSoundQuit);
   }
@@ -603,9 +604,9 @@ int IsQuitHeld() {
   int held = 0;
   for (int p = 0; p < kPlayerCount; ++p) {
     int32_t& counter = gameSession.quitHeld[p];
-    const bool down = playerRecords[p].joinState != 0 &&
-                      (sessionLinks.ButtonHeld(p, kButtonStart) != 0 ||
-                       sessionLinks.ButtonHeld(p, kButtonSelect) != 0);
+    const bool down =
+        playerRecords[p].joinState != 0 && (sessionLinks.ButtonHeld(p, kButtonStart) != 0 ||
+                                            sessionLinks.ButtonHeld(p, kButtonSelect) != 0);
     counter = down ? counter + 1 : 0;
     if (counter > 30) held = 1;
   }
@@ -707,7 +708,8 @@ int StepGameSession(void* context) {
 
 void LeaveGameSession(void* context) {
   auto* c = static_cast<Context*>(context);
-  if (c->state >= 0 && c->state < kSessionStateCount) GameSessionStateTable.exit[c->state](c, c->state);
+  if (c->state >= 0 && c->state < kSessionStateCount)
+    GameSessionStateTable.exit[c->state](c, c->state);
   SessionGlobals& s = sessionGlobals;
   s.joinedMask = 0;
   for (PlayerRecord& r : playerRecords) {

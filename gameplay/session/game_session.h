@@ -43,9 +43,9 @@ extern const GameSessionTable GameSessionStateTable;
 
 // Session values beside the shared records.
 struct GameSessionState {
-  uint8_t resultsFlag;         // the results screen runs (enables the event-mode quit key)
-  uint8_t endingSubStep;       // closing roll with the ending: 0 overlay running, 1 done
-  int32_t quitHeld[2];         // frames Start or Select has been held, per player
+  uint8_t resultsFlag;    // the results screen runs (enables the event-mode quit key)
+  uint8_t endingSubStep;  // closing roll with the ending: 0 overlay running, 1 done
+  int32_t quitHeld[2];    // frames Start or Select has been held, per player
 };
 extern GameSessionState gameSession;
 

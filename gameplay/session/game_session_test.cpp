@@ -161,7 +161,8 @@ TEST_F(GameSessionTest, CautionFadesInHoldsAndFadesOut) {
   ASSERT_EQ(d.caution.size(), 181u);
   const struct {
     int frame, brightness;
-  } table[] = {{1, 10}, {12, 120}, {13, 128}, {162, 128}, {163, 120}, {170, 64}, {178, 0}, {181, 0}};
+  } table[] = {{1, 10},    {12, 120}, {13, 128}, {162, 128},
+               {163, 120}, {170, 64}, {178, 0},  {181, 0}};
   for (auto c : table) EXPECT_EQ(d.caution[c.frame - 1], c.brightness) << c.frame;
   EXPECT_EQ(State(), 1);  // after frame 180 the load runs to its end
   EXPECT_EQ(d.jobsRunToEnd, 1);

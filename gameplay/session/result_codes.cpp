@@ -32,8 +32,8 @@ int HasRankingResult(int player) {
     return 0;
   }
   if (playModeFlags.workout != 0 || sessionGlobals.course != 0) return 0;
-  return r.settings.difficulty != kDifficultyBattle && r.score > r.stageStartScore &&
-                 r.grade < 5 && r.settings.chartChoice != 0
+  return r.settings.difficulty != kDifficultyBattle && r.score > r.stageStartScore && r.grade < 5 &&
+                 r.settings.chartChoice != 0
              ? 1
              : 0;
 }

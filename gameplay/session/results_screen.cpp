@@ -138,7 +138,7 @@ Slide RowSlide(int a) {
 }
 
 bool AnyButton(int (*test)(int, uint32_t)) {
-  constexpr uint32_t kMasks[] = {kButtonLeft, kButtonDown, kButtonUp,
+  constexpr uint32_t kMasks[] = {kButtonLeft,  kButtonDown,   kButtonUp,
                                  kButtonRight, kButtonSelect, kButtonStart};
   for (int p = 0; p < kPlayerCount; ++p) {
     for (uint32_t m : kMasks) {
@@ -156,8 +156,7 @@ int GradeBrightness(int t) {
   return g;
 }
 
-int Sparkles(int layer, int quad, const ImageDescriptor* d, int gradeClass, int g, int gx,
-             int gy) {
+int Sparkles(int layer, int quad, const ImageDescriptor* d, int gradeClass, int g, int gx, int gy) {
   const int count = gradeClass == 0 ? 5 : gradeClass == 1 ? 3 : 0;
   for (int k = 0; k < count; ++k) {
     int z, b, x, y;
@@ -174,8 +173,9 @@ int Sparkles(int layer, int quad, const ImageDescriptor* d, int gradeClass, int 
     }
     if (b <= 0) continue;
     const int cell = static_cast<int>(((sessionGlobals.flowFrame >> 2) + 4 * k) % 12);
-    quad = Picture(layer, quad, d, kSparkleCell * (cell % 10), kSparkleTop + kSparkleCell * (cell / 10),
-                   kSparkleCell, kSparkleCell, x, y, z, z, std::min(b, 255), 1);
+    quad = Picture(layer, quad, d, kSparkleCell * (cell % 10),
+                   kSparkleTop + kSparkleCell * (cell / 10), kSparkleCell, kSparkleCell, x, y, z, z,
+                   std::min(b, 255), 1);
   }
   return quad;
 }
@@ -616,7 +616,8 @@ void DrawEndlessResults() {
   fr.q[kRow1] = MarkedLabel(kRow1, fr.q[kRow1], p, -140, 45, "DANCE GRADE", kLabelStyle, 128);
   fr.q[kRow1] = MarkedLabel(kRow1, fr.q[kRow1], p, -320, 128, "SCORE", kLabelStyle, 128);
   // The password and home-page labels stand in the score label's column, left of their texts.
-  if (ranking) fr.q[kRow1] = MarkedLabel(kRow1, fr.q[kRow1], p, -320, 148, "PASSWORD", kLabelStyle, 128);
+  if (ranking)
+    fr.q[kRow1] = MarkedLabel(kRow1, fr.q[kRow1], p, -320, 148, "PASSWORD", kLabelStyle, 128);
   fr.q[kRow1] = MarkedLabel(kRow1, fr.q[kRow1], p, -320, 184, "HOME PAGE", kLabelStyle, 128);
   DrawBannerAndBands(fr, false);
   if (f < 40) {
@@ -628,7 +629,8 @@ void DrawEndlessResults() {
   if (EndlessResultsState != 0 && t > 61) t = 900;
   if (EndlessResultsState == 1) {
     bool start = false;
-    for (int k = 0; k < kPlayerCount; ++k) start = start || sessionLinks.ButtonPressed(k, kButtonStart) != 0;
+    for (int k = 0; k < kPlayerCount; ++k)
+      start = start || sessionLinks.ButtonPressed(k, kButtonStart) != 0;
     if (start) EndlessResultsState = 2;
   } else if (EndlessResultsState == 0 && AnyButton(sessionLinks.ButtonPressed)) {
     EndlessResultsState = 1;
@@ -657,7 +659,8 @@ void DrawEndlessResults() {
   fr.q[kRow1] = DrawText(kRow1, fr.q[kRow1], -240, 184, kRankingPagePath, kAddressStyle);
 
   const int w = std::min(640, 40 * t);
-  for (int k = 0; k < 6; ++k) fr.q[kRow1] = AddResultRowBand(kRow1, fr.q[kRow1], w, -121 + 22 * k, 0);
+  for (int k = 0; k < 6; ++k)
+    fr.q[kRow1] = AddResultRowBand(kRow1, fr.q[kRow1], w, -121 + 22 * k, 0);
   fr.q[kRow1] = AddResultRowBand(kRow1, fr.q[kRow1], w, 18, 1);
   fr.q[kRow1] = Rect(kRow1, fr.q[kRow1], -320, 59, w, 52, 0, 0, 0);
   for (int y : {126, 182, 200}) fr.q[kRow1] = Rect(kRow1, fr.q[kRow1], -320, y, w, 1, 0, 25, 76);

@@ -236,8 +236,8 @@ TEST_F(ResultsScreenTest, GradePictureByClass) {
   const struct {
     int16_t grade;
     int u, v;
-  } table[] = {{1, 0, 25},  {2, 106, 25}, {3, 106, 25}, {4, 84, 25}, {5, 84, 25},
-               {6, 0, 65},  {7, 0, 65},   {8, 106, 65}, {0, 106, 65}, {9, 106, 65}};
+  } table[] = {{1, 0, 25}, {2, 106, 25}, {3, 106, 25}, {4, 84, 25},  {5, 84, 25},
+               {6, 0, 65}, {7, 0, 65},   {8, 106, 65}, {0, 106, 65}, {9, 106, 65}};
   for (auto c : table) {
     playerRecords[0].grade = c.grade;
     FrameAt(300);
@@ -248,7 +248,8 @@ TEST_F(ResultsScreenTest, GradePictureByClass) {
   }
   const struct {
     int stages, grade;
-  } endless[] = {{0, 4}, {4, 4}, {5, 3}, {8, 3}, {9, 2}, {12, 2}, {13, 1}, {16, 1}, {17, 0}, {40, 0}};
+  } endless[] = {{0, 4},  {4, 4},  {5, 3},  {8, 3},  {9, 2},
+                 {12, 2}, {13, 1}, {16, 1}, {17, 0}, {40, 0}};
   for (auto c : endless) EXPECT_EQ(EndlessGradeClass(c.stages), c.grade) << c.stages;
 }
 
@@ -302,12 +303,9 @@ TEST_F(ResultsScreenTest, RankingResultNeedsAScoreAGoodGradeAndAPlainGame) {
     int expected;
   };
   const Case cases[] = {
-      {"a good stage", 1, 4, -1, 0, 0, 1},
-      {"grade 5", 1, 5, -1, 0, 0, 0},
-      {"battle", 5, 1, -1, 0, 0, 0},
-      {"user chart 0", 1, 1, 0, 0, 0, 0},
-      {"user chart 1", 1, 1, 1, 0, 0, 1},
-      {"workout", 1, 1, -1, 1, 0, 0},
+      {"a good stage", 1, 4, -1, 0, 0, 1}, {"grade 5", 1, 5, -1, 0, 0, 0},
+      {"battle", 5, 1, -1, 0, 0, 0},       {"user chart 0", 1, 1, 0, 0, 0, 0},
+      {"user chart 1", 1, 1, 1, 0, 0, 1},  {"workout", 1, 1, -1, 1, 0, 0},
       {"course", 1, 1, -1, 0, 2, 0},
   };
   for (const Case& c : cases) {
@@ -363,7 +361,7 @@ TEST_F(ResultsScreenTest, EndlessScreenFinishesOnANewPressThenStart) {
   const std::vector<SpriteQuad> digits = AtRow(0, 130);
   ASSERT_EQ(digits.size(), 32u);
   EXPECT_EQ(digits[0].x0, -240);
-  EXPECT_EQ(digits[1].x0, -240 + 12);  // position 31 is not divisible by 3
+  EXPECT_EQ(digits[1].x0, -240 + 12);      // position 31 is not divisible by 3
   EXPECT_EQ(digits[2].x0, -240 + 24 + 3);  // the wider gap after position 30
   EXPECT_EQ(digits[3].x0, -240 + 24 + 3 + 12);
   const uint16_t dim = digits[0].clut;
