@@ -346,6 +346,16 @@ void DrawGradeBlock(Frame& fr, int gradeClass, int gx, int gy, bool sparklesNow)
   fr.q[kRow1] = Rect(kRow1, fr.q[kRow1], gx - 8, gy - 6, 122, 52, 0, 0, 0);
 }
 
+// The layers emptied and the panel sounds; up to frame 21 only a black screen (false).
+bool OpenFrame(Frame& fr) {
+  StartLayers();
+  if (fr.f == 26 || fr.f == 43) sessionLinks.PlaySound(kPanelSound);
+  if (fr.f >= 22) return true;
+  fr.q[kRow1] = Rect(kRow1, fr.q[kRow1], -320, -240, 640, 480, 0, 0, 0);
+  ShowLayers(fr.q);
+  return false;
+}
+
 bool AnyRankingResult() {
   for (int p = 0; p < kPlayerCount; ++p) {
     if (HasRankingResult(p) != 0) return true;
@@ -480,13 +490,7 @@ void DrawStageResults() {
   const bool course = sg.course != 0;
   const int yo = course ? 4 * sg.stageIndex : 0;
   const bool sixPanels = GetPlayVariantFlag() != 0;
-  StartLayers();
-  if (f == 26 || f == 43) sessionLinks.PlaySound(kPanelSound);
-  if (f < 22) {
-    fr.q[kRow1] = Rect(kRow1, fr.q[kRow1], -320, -240, 640, 480, 0, 0, 0);
-    ShowLayers(fr.q);
-    return;
-  }
+  if (!OpenFrame(fr)) return;
 
   // Header: the song's title, or the course's titles so far.
   if (!course) {
@@ -603,13 +607,7 @@ void DrawEndlessResults() {
   const int f = fr.f;
   const int p = playModeFlags.mainPlayer & 1;
   const bool course = sessionGlobals.course != 0;
-  StartLayers();
-  if (f == 26 || f == 43) sessionLinks.PlaySound(kPanelSound);
-  if (f < 22) {
-    fr.q[kRow1] = Rect(kRow1, fr.q[kRow1], -320, -240, 640, 480, 0, 0, 0);
-    ShowLayers(fr.q);
-    return;
-  }
+  if (!OpenFrame(fr)) return;
   const bool ranking = HasRankingResult(p) != 0;
   if (!course) fr.q[kRow1] = DrawEndlessModifierLine(kRow1, fr.q[kRow1], p, -140, -153);
   fr.q[kRow1] = MarkedLabel(kRow1, fr.q[kRow1], p, -140, -137, "EVALUATION", kLabelStyle, 128);

@@ -22,7 +22,7 @@ constexpr uint16_t kStageBoxPage = 0x8F;  // GMSLC_25 at (960, 0), 8-bit
 constexpr uint32_t kStageBoxDrawMode = 0xE100008Fu;
 
 void Quad(int x, int y, int w, int h, int u, int v, int tw, int th, int semi, uint16_t clut,
-          uint16_t tpage) {
+          uint16_t tpage, int entry = kEntry) {
   const SpriteQuadParams q = {static_cast<int16_t>(x),
                               static_cast<int16_t>(y),
                               static_cast<int16_t>(w),
@@ -34,20 +34,17 @@ void Quad(int x, int y, int w, int h, int u, int v, int tw, int th, int semi, ui
                               MakePrimColourCode(kGrey128, semi, 2),
                               clut,
                               tpage,
-                              kEntry};
+                              entry};
   AddSpriteQuadRecord(q);
 }
 
-void Sprite(int x, int y, int w, int h, int u, int v, uint16_t clut, uint32_t grey = kGrey128) {
-  const SpritePrimParams s = {static_cast<int16_t>(x),
-                              static_cast<int16_t>(y),
-                              static_cast<int16_t>(w),
-                              static_cast<int16_t>(h),
-                              MakePrimColourCode(grey, 0, 0),
-                              static_cast<uint16_t>(u),
-                              static_cast<uint16_t>(v),
-                              clut,
-                              kEntry};
+void Sprite(int x, int y, int w, int h, int u, int v, uint16_t clut, uint32_t grey = kGrey128,
+            int entry = kEntry) {
+  const SpritePrimParams s = {static_cast<int16_t>(x),        static_cast<int16_t>(y),
+                              static_cast<int16_t>(w),        static_cast<int16_t>(h),
+                              MakePrimColourCode(grey, 0, 0), static_cast<uint16_t>(u),
+                              static_cast<uint16_t>(v),       clut,
+                              static_cast<uint16_t>(entry)};
   AddSpritePrim(s);
 }
 
@@ -165,31 +162,10 @@ void DrawStageOrdinal(int x, int y, int entry) {
   const int x0 = (x - e - 54) >> 1;
   const uint16_t clut = GetClut(320, 511);
   const auto boxQuad = [&](int qx, int qy, int w, int h, int u, int v, int tw, int th) {
-    const SpriteQuadParams q = {static_cast<int16_t>(qx),
-                                static_cast<int16_t>(qy),
-                                static_cast<int16_t>(w),
-                                static_cast<int16_t>(h),
-                                static_cast<uint16_t>(u),
-                                static_cast<uint16_t>(v),
-                                static_cast<uint16_t>(tw),
-                                static_cast<uint16_t>(th),
-                                MakePrimColourCode(kGrey128, 0, 2),
-                                clut,
-                                kStageBoxPage,
-                                entry};
-    AddSpriteQuadRecord(q);
+    Quad(qx, qy, w, h, u, v, tw, th, 0, clut, kStageBoxPage, entry);
   };
   const auto boxSprite = [&](int sx, int sy, int w, int h, int u, int v) {
-    const SpritePrimParams s = {static_cast<int16_t>(sx),
-                                static_cast<int16_t>(sy),
-                                static_cast<int16_t>(w),
-                                static_cast<int16_t>(h),
-                                MakePrimColourCode(kGrey128, 0, 0),
-                                static_cast<uint16_t>(u),
-                                static_cast<uint16_t>(v),
-                                clut,
-                                static_cast<uint16_t>(entry)};
-    AddSpritePrim(s);
+    Sprite(sx, sy, w, h, u, v, clut, kGrey128, entry);
   };
 
   if (e == 0) {
