@@ -9,9 +9,11 @@
 #include "platform/host/headless_host.h"
 #include "platform/windows.h"
 #include "runtime/draw/sprite_layers.h"
+#include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/entry_links.h"
 #include "runtime/entry/frame_pacing.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/screens/main_game_mode.h"
 #include "vrgl/app.h"
 
 namespace {
@@ -23,6 +25,8 @@ class FrameTickTest : public ::testing::Test {
     vrgl_app.Reset();
     ResetGameStateRecords();
     ResetFrameTick();
+    ResetMainGameMode();
+    ResetVramUploadQueue();
     GameSystemInit();
     GameStateReset();
     vrgl_app.startTime = timeGetTime();

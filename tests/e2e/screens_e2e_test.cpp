@@ -200,6 +200,7 @@ class ScreensE2eTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetScreenLinks();
+    ResetMainGameMode();
     vrgl_audio.Release();
     vrgl_input.Release();
     host::Shutdown();

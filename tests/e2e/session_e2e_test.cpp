@@ -18,15 +18,18 @@
 
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
+#include "gameplay/session/game_session.h"
 #include "gameplay/session/results_screen.h"
 #include "gameplay/session/session_links.h"
 #include "platform/host/entry.h"
 #include "platform/host/headless_host.h"
 #include "platform/win_window.h"
+#include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/frame_tick.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/music_folder.h"
 #include "runtime/entry/program_entry.h"
+#include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/screen_links.h"
 #include "runtime/screens/screen_placeholders.h"
 #include "runtime/songs/song_queries.h"
@@ -190,6 +193,9 @@ class SessionE2eTest : public ::testing::Test {
     ResetScreenLinks();
     ResetSessionLinks();
     ResetPlayLinks();
+    ResetMainGameMode();
+    ResetGameSession();
+    ResetVramUploadQueue();
     vrgl_audio.Release();
     vrgl_input.Release();
     host::Shutdown();
@@ -224,7 +230,8 @@ void Put32(std::string& b, size_t at, uint32_t v) {
 }
 uint32_t Get32(const std::string& b, size_t at) {
   uint32_t v = 0;
-  for (int k = 0; k < 4; ++k) v |= static_cast<uint32_t>(static_cast<uint8_t>(b[at + k])) << (8 * k);
+  for (int k = 0; k < 4; ++k)
+    v |= static_cast<uint32_t>(static_cast<uint8_t>(b[at + k])) << (8 * k);
   return v;
 }
 void Put16(std::string& b, size_t at, uint32_t v) {
@@ -267,10 +274,12 @@ TEST_F(SessionE2eTest, ADemoSongPlayedByPressesFromTheSessionToItsResults) {
 
   // Pictures of the field at two moments of the stage and of the results, rolling and settled.
   int pictures = 0;
-  for (const auto& e : fs::directory_iterator(dir_ + "/frames")) pictures += e.path().extension() == ".png";
+  for (const auto& e : fs::directory_iterator(dir_ + "/frames"))
+    pictures += e.path().extension() == ".png";
   EXPECT_GE(pictures, 4);
   if (const char* keep = std::getenv("PENDARO_SESSION_FRAMES")) {
-    fs::copy(dir_ + "/frames", keep, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    fs::copy(dir_ + "/frames", keep,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
   }
 
   // The settled results: the gold grade in its box, the top band's blue above the banner.
@@ -289,9 +298,8 @@ TEST_F(SessionE2eTest, ADemoSongPlayedByPressesFromTheSessionToItsResults) {
     return r > 180 && g > 120 && b < 120;
   });
   EXPECT_GT(gold, 400) << "the grade picture";
-  const int blue = count(0, 0, 160, 20, [](uint32_t r, uint32_t, uint32_t b) {
-    return b > r + 20 && b > 40;
-  });
+  const int blue =
+      count(0, 0, 160, 20, [](uint32_t r, uint32_t, uint32_t b) { return b > r + 20 && b > 40; });
   EXPECT_GT(blue, 160 * 20 * 3 / 4) << "the top band";
 
   // The same presses from a script file, through the real executable, give the same files.
@@ -310,8 +318,8 @@ TEST_F(SessionE2eTest, ADemoSongPlayedByPressesFromTheSessionToItsResults) {
   // The game of this process still holds the one-copy lock.
   ReleaseInstanceMutex();
   const testsupport::ProgramResult replay = testsupport::RunProgram(
-      dir_ + "/replay", {"--headless", "--frames", std::to_string(kFrameLimit), "--input",
-                         dir_ + "/presses.txt"},
+      dir_ + "/replay",
+      {"--headless", "--frames", std::to_string(kFrameLimit), "--input", dir_ + "/presses.txt"},
       {"PENDARO_LOCK_DIR=" + dir_});
   EXPECT_EQ(replay.exitCode, 0) << replay.stderrText;
   EXPECT_EQ(Bytes(dir_ + "/replay" + path), want);

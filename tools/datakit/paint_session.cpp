@@ -88,7 +88,8 @@ void Sparkle(Picture& p, int cx, int cy, int frame) {
       const double core = 1.0 - std::sqrt(dx * dx + dy * dy) / 6.0;
       const double v = std::max(arm, core);
       if (v <= 0.05) continue;
-      p.At(cx + i, cy + j) = static_cast<uint8_t>(kSparkleRamp + std::min(31, static_cast<int>(v * 32)));
+      p.At(cx + i, cy + j) =
+          static_cast<uint8_t>(kSparkleRamp + std::min(31, static_cast<int>(v * 32)));
     }
   }
 }
@@ -98,10 +99,10 @@ void PaintResultsParts(const PictureSpec&, Picture& p) {
   std::fill(p.indices.begin(), p.indices.end(), 0);
   p.palette[0] = kKeyColour;
   Ramp(p, kBannerRamp, 0x0C1850, 0x7CB8FF);
-  Ramp(p, kGradeRamps + 0, 0x402000, 0xFFE060);   // AAA gold
-  Ramp(p, kGradeRamps + 32, 0x202838, 0xE8F0FF);  // AA silver
-  Ramp(p, kGradeRamps + 64, 0x003010, 0x70FF90);  // A green
-  Ramp(p, kGradeRamps + 96, 0x001040, 0x60B0FF);  // B blue
+  Ramp(p, kGradeRamps + 0, 0x402000, 0xFFE060);    // AAA gold
+  Ramp(p, kGradeRamps + 32, 0x202838, 0xE8F0FF);   // AA silver
+  Ramp(p, kGradeRamps + 64, 0x003010, 0x70FF90);   // A green
+  Ramp(p, kGradeRamps + 96, 0x001040, 0x60B0FF);   // B blue
   Ramp(p, kGradeRamps + 128, 0x300000, 0xFF6050);  // E red
   Ramp(p, kSparkleRamp, 0x201000, 0xFFFFE0);
 
