@@ -90,6 +90,7 @@ class GameSessionTest : public testsupport::ScreensTest {
   }
   void TearDown() override {
     ResetSessionLinks();
+    ResetVramUploadQueue();
     ScreensTest::TearDown();
   }
 

@@ -39,6 +39,7 @@ class ResultsScreenTest : public testsupport::ScreensTest {
   }
   void TearDown() override {
     ResetSessionLinks();
+    ResetVramUploadQueue();
     ScreensTest::TearDown();
   }
 
