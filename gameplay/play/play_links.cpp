@@ -2,6 +2,7 @@
 
 #include "gameplay/play/player_records.h"
 #include "gameplay/play/song_chart_table.h"
+#include "gameplay/session/endless_score.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/pad_predicates.h"
 #include "pc_psx/root_counters.h"
@@ -59,7 +60,7 @@ const uint8_t* NoUserChart(int, int32_t* size) {
 // The workout diary's totals are not in the build yet: nothing to add to.
 void NoWorkoutTotal(int, uint32_t) {}
 
-// Workout, practice, play screen and endless modules are not in the build yet: no calories,
+// Workout, practice and play screen modules are not in the build yet: no calories,
 // no goal (-1, as for a player without one), nothing drawn, no challenge task.
 int32_t NoCalories(int) {
   return 0;
@@ -83,7 +84,12 @@ int DrawFlagOn() {
 }
 void Nothing() {}
 void NoStepFlags(int, int, int) {}
-void NoEndlessScore(int, int) {}
+// The play core's levels 0 PERFECT and 1 GREAT are the endless scorer's kinds.
+void EndlessStepScore(int, int level) {
+  AddEndlessStepScore(level);
+}
+// The endless total reads the combo at each step, so a break leaves it nothing to do.
+void NoEndlessComboWork(int) {}
 // The stage slots are not in the build yet: every slot holds the current song and leaves the
 // player's settings as they are.
 const SongRecord* CurrentSongSlot(int, int, StageSettings*) {
@@ -190,9 +196,9 @@ constexpr PlayLinks kStartLinks = {
     .DrawPlayScreen = Nothing,
     .ClosePlayScreen = Nothing,
     .PushStepFlagsHistory = NoStepFlags,
-    .EndlessScoreJudgement = NoEndlessScore,
-    .EndlessComboBreak = IgnoreInt,
-    .EndlessSongCounter = ReturnZeroValue,
+    .EndlessScoreJudgement = EndlessStepScore,
+    .EndlessComboBreak = NoEndlessComboWork,
+    .EndlessSongCounter = ::GetEndlessStage,
     .PlayPadVibration = ::PlayPadVibration,
     .GetStyleKind = ::GetStyleKind,
     .OptionRequestByte = ::OptionRequestByte,
