@@ -361,3 +361,7 @@ void DrawEndlessStageLabel(int x, int y, int32_t entry) {
   // Linked last, so processed first: the page of the SPRT packets.
   AddDrawTPage(kLabelDrawMode, entry);
 }
+
+const int16_t* GetEndlessTotal() {
+  return endlessScore.total.group;
+}

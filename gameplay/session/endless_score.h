@@ -72,3 +72,5 @@ int DrawWideScoreDigits(int layer, int first, int x, int y, const int32_t* rolls
                         int rollHeight);
 // The stage box ("12th") linked at ordering-table entry `entry` of this frame.
 void DrawEndlessStageLabel(int x, int y, int32_t entry);
+// The total's 16 groups, least significant first.
+const int16_t* GetEndlessTotal();

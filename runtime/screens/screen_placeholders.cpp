@@ -1,5 +1,5 @@
 // Placeholders of the screens not in the build yet, gathered in one file. Every one goes when
-// its screen lands (the front end's screens, the game session, the endless entry, the stage
+// its screen lands (the front end's screens, the game session, the stage
 // song grid, the PC menu); screenLinks then points at the real screen. They end
 // at once, and where a screen decides something its placeholder hands out the decisions in
 // turn, so that running the machines visits every state. Where a screen's contract with the
@@ -200,12 +200,6 @@ void PlaceholderLeaveGameSession(void* context) {
   sessionGlobals.stageIndex = -1;
   sessionGlobals.songIndex = -1;
 }
-
-void PlaceholderStartEndlessMode() {}
-int PlaceholderRunEndlessSetup() {
-  return kSelectDone;
-}
-void PlaceholderReshuffleEndlessSongs() {}
 
 void PlaceholderPcMenuInit() {}
 int PlaceholderPcMenuInput() {

@@ -1,5 +1,5 @@
 // Placeholders for the screens that are not in the build yet: the front end's attract, menu and
-// select screens, the game session, the endless entry, the stage song grid and the PC
+// select screens, the game session, the stage song grid and the PC
 // menu. Each ends at once with a decision, so the screen and round machines can be
 // stepped through every state; each goes when its screen lands, and screenLinks then points at
 // the real one.
@@ -48,11 +48,6 @@ void PlaceholderPrepareNonstopOrders();
 void PlaceholderEnterGameSession(void* context);
 int PlaceholderStepGameSession(void* context);
 void PlaceholderLeaveGameSession(void* context);
-
-// Endless entry.
-void PlaceholderStartEndlessMode();
-int PlaceholderRunEndlessSetup();
-void PlaceholderReshuffleEndlessSongs();
 
 // PC menu.
 void PlaceholderPcMenuInit();

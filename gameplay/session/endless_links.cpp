@@ -1,0 +1,59 @@
+#include "gameplay/session/endless_links.h"
+
+#include "pc_psx/sound_effects.h"
+#include "pc_psx/texture_pages.h"
+
+namespace {
+
+void Sound(int id) {
+  ::PlaySound(id);
+}
+
+// The game session's quit test is not in the build yet: Select does not leave the screen.
+void NoQuit() {}
+
+// The dancer characters are not in the build yet: every slot is empty, nothing is placed.
+bool NoCharacter(int) {
+  return false;
+}
+int NoCharacters() {
+  return 0;
+}
+void NoDancer(int, int) {}
+int32_t NoPictureSize(int) {
+  return 0;
+}
+const uint8_t* NoPicture(int) {
+  return nullptr;
+}
+void NoBackground() {}
+
+// The front end's upload is not in the build yet. The texture cache here never alters the
+// image it is given, so placing it directly keeps the caller's bytes as the upload must.
+int PlaceImage(int x, int y, int w, int h, const uint8_t* image, int32_t size) {
+  if (image == nullptr || size <= 0) return 0;
+  return CreateTexturePageFromImage(x, y, w, h, image, static_cast<uint32_t>(size)) != nullptr
+             ? 1
+             : 0;
+}
+
+constexpr EndlessLinks kStartLinks = {
+    .PlaySound = Sound,
+    .CheckPlayerQuit = NoQuit,
+    .IsCharacterAvailable = NoCharacter,
+    .UpdateCharacterAvailability = NoCharacters,
+    .SetDancerCharacter = NoDancer,
+    .GetCharacterPictureSize = NoPictureSize,
+    .GetCharacterPicture = NoPicture,
+    .LoadCharacterBackground = NoBackground,
+    .UploadImageKeepSource = PlaceImage,
+};
+
+}  // namespace
+
+// Constant-initialized, so every slot holds its start value before any code runs.
+EndlessLinks endlessLinks = kStartLinks;
+
+void ResetEndlessLinks() {
+  endlessLinks = kStartLinks;
+}
