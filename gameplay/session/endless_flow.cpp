@@ -27,7 +27,7 @@
 
 EndlessFlow endlessFlow;
 
-const uint8_t EndlessDancerTable[kEndlessDancerCount] = {15, 14, 9, 8, 5, 4,  11, 10,
+const uint8_t EndlessDancerTable[kEndlessDancerCount] = {15, 14, 9,  8,  5, 4, 11, 10,
                                                          3,  2,  13, 12, 7, 6, 1,  0};
 
 namespace {
@@ -197,8 +197,9 @@ void ApplyEndlessSettings() {
     main.settings.arrowRemap = static_cast<uint8_t>(std::clamp(arrange, 0, 3) + 1);
   }
   const int appear = f.options[kEndlessRowAppear];
-  SetAppearance(main, static_cast<uint32_t>(
-                          appear == kRandomAppearance ? win::rand() & 3 : std::clamp(appear, 0, 3)));
+  SetAppearance(main,
+                static_cast<uint32_t>(appear == kRandomAppearance ? win::rand() & 3
+                                                                  : std::clamp(appear, 0, 3)));
   main.settings.modifiers = (main.settings.modifiers & ~kModLittle) |
                             (f.options[kEndlessRowLittle] != 0 ? kModLittle : 0u);
   other.settings.difficulty = main.settings.difficulty;

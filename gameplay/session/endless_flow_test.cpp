@@ -124,8 +124,8 @@ TEST_F(EndlessFlowTest, StartPreparesTheRunForWhicheverPlayerJoined) {
 }
 
 TEST_F(EndlessFlowTest, TheDancerTableFromIndexToDancer) {
-  const uint8_t expected[kEndlessDancerCount] = {15, 14, 9, 8, 5, 4, 11, 10,
-                                                 3,  2,  13, 12, 7, 6, 1, 0};
+  const uint8_t expected[kEndlessDancerCount] = {15, 14, 9,  8,  5, 4, 11, 10,
+                                                 3,  2,  13, 12, 7, 6, 1,  0};
   for (int i = 0; i < kEndlessDancerCount; ++i) {
     endlessFlow.options[kEndlessRowDancer] = i;
     ApplyEndlessSettings();
@@ -151,7 +151,8 @@ TEST_F(EndlessFlowTest, SongOrderShufflesEveryQualifyingSongOnce) {
   // Six panels: only the songs with all three switches.
   endlessFlow.options[kEndlessRowStyle] = 2;
   EXPECT_EQ(BuildEndlessSongOrder(), 20);
-  for (int i = 0; i < 20; ++i) EXPECT_EQ(endlessFlow.songOrder[i] % 2, 0) << endlessFlow.songOrder[i];
+  for (int i = 0; i < 20; ++i)
+    EXPECT_EQ(endlessFlow.songOrder[i] % 2, 0) << endlessFlow.songOrder[i];
   records_[1].availability[13] = 0;
   EXPECT_EQ(CountEndlessSongs(), 19);
   EXPECT_EQ(BuildEndlessSongOrder(), 19);

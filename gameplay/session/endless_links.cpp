@@ -32,9 +32,8 @@ void NoBackground() {}
 // image it is given, so placing it directly keeps the caller's bytes as the upload must.
 int PlaceImage(int x, int y, int w, int h, const uint8_t* image, int32_t size) {
   if (image == nullptr || size <= 0) return 0;
-  return CreateTexturePageFromImage(x, y, w, h, image, static_cast<uint32_t>(size)) != nullptr
-             ? 1
-             : 0;
+  return CreateTexturePageFromImage(x, y, w, h, image, static_cast<uint32_t>(size)) != nullptr ? 1
+                                                                                               : 0;
 }
 
 constexpr EndlessLinks kStartLinks = {
