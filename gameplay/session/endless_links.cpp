@@ -1,5 +1,6 @@
 #include "gameplay/session/endless_links.h"
 
+#include "gameplay/stage/dancers.h"
 #include "pc_psx/sound_effects.h"
 #include "pc_psx/texture_pages.h"
 
@@ -12,22 +13,6 @@ void Sound(int id) {
 // The game session's quit test is not in the build yet: Select does not leave the screen.
 void NoQuit() {}
 
-// The dancer characters are not in the build yet: every slot is empty, nothing is placed.
-bool NoCharacter(int) {
-  return false;
-}
-int NoCharacters() {
-  return 0;
-}
-void NoDancer(int, int) {}
-int32_t NoPictureSize(int) {
-  return 0;
-}
-const uint8_t* NoPicture(int) {
-  return nullptr;
-}
-void NoBackground() {}
-
 // The front end's upload is not in the build yet. The texture cache here never alters the
 // image it is given, so placing it directly keeps the caller's bytes as the upload must.
 int PlaceImage(int x, int y, int w, int h, const uint8_t* image, int32_t size) {
@@ -39,12 +24,12 @@ int PlaceImage(int x, int y, int w, int h, const uint8_t* image, int32_t size) {
 constexpr EndlessLinks kStartLinks = {
     .PlaySound = Sound,
     .CheckPlayerQuit = NoQuit,
-    .IsCharacterAvailable = NoCharacter,
-    .UpdateCharacterAvailability = NoCharacters,
-    .SetDancerCharacter = NoDancer,
-    .GetCharacterPictureSize = NoPictureSize,
-    .GetCharacterPicture = NoPicture,
-    .LoadCharacterBackground = NoBackground,
+    .IsCharacterAvailable = ::IsCharacterAvailable,
+    .UpdateCharacterAvailability = ::UpdateCharacterAvailability,
+    .SetDancerCharacter = ::SetDancerCharacter,
+    .GetCharacterPictureSize = ::GetCharacterPictureSize,
+    .GetCharacterPicture = ::GetCharacterPicture,
+    .LoadCharacterBackground = ::LoadCharacterBackground,
     .UploadImageKeepSource = PlaceImage,
 };
 
