@@ -51,8 +51,6 @@ int32_t PackAssetInto(const SongRecord* song, int type, uint8_t* buffer, int32_t
 int SongTempo(const SongRecord* song) {
   return ::EstimateSongTempo(song);
 }
-// The endless mode is not in the build yet: a combo break counts nothing.
-void IgnoreInt(int) {}
 // The edit catalogue is not in the build yet: no player holds a user chart.
 const uint8_t* NoUserChart(int, int32_t* size) {
   if (size != nullptr) *size = 0;
