@@ -86,6 +86,19 @@ int RandomRemap() {
   return r == 5 ? ShuffleRemap() : r;
 }
 
+// The drawn arrangements, anew for every stage: false for a fixed one.
+bool DrawArrangement(PlayerRecord& p) {
+  const int arrange = endlessFlow.options[kEndlessRowArrange];
+  if (arrange == kShuffleArrangement) {
+    p.settings.arrowRemap = static_cast<uint8_t>(ShuffleRemap());
+  } else if (arrange == kRandomArrangement) {
+    p.settings.arrowRemap = static_cast<uint8_t>(RandomRemap());
+  } else {
+    return false;
+  }
+  return true;
+}
+
 void SetAppearance(PlayerRecord& p, uint32_t appearance) {
   p.settings.modifiers = (p.settings.modifiers & ~kModAppearanceMask) | (appearance & 3u);
 }
@@ -188,13 +201,9 @@ void ApplyEndlessSettings() {
       break;
   }
   main.settings.difficulty = static_cast<uint8_t>(DrawnDifficulty());
-  const int arrange = f.options[kEndlessRowArrange];
-  if (arrange == kShuffleArrangement) {
-    main.settings.arrowRemap = static_cast<uint8_t>(ShuffleRemap());
-  } else if (arrange == kRandomArrangement) {
-    main.settings.arrowRemap = static_cast<uint8_t>(RandomRemap());
-  } else {
-    main.settings.arrowRemap = static_cast<uint8_t>(std::clamp(arrange, 0, 3) + 1);
+  if (!DrawArrangement(main)) {
+    const int fixed = std::clamp(f.options[kEndlessRowArrange], 0, 3);
+    main.settings.arrowRemap = static_cast<uint8_t>(fixed + 1);
   }
   const int appear = f.options[kEndlessRowAppear];
   SetAppearance(main,
@@ -218,12 +227,7 @@ void AdvanceEndlessStage() {
   SetStageSong(endlessScore.stage);
   PlayerRecord& main = MainPlayer();
   main.settings.difficulty = static_cast<uint8_t>(DrawnDifficulty());
-  const int arrange = f.options[kEndlessRowArrange];
-  if (arrange == kRandomArrangement) {
-    main.settings.arrowRemap = static_cast<uint8_t>(RandomRemap());
-  } else if (arrange == kShuffleArrangement) {
-    main.settings.arrowRemap = static_cast<uint8_t>(ShuffleRemap());
-  }
+  DrawArrangement(main);
   if (f.options[kEndlessRowAppear] == kRandomAppearance) {
     // None two times in three after the first stage.
     SetAppearance(main, win::rand() % 3 == 0 ? static_cast<uint32_t>(win::rand() % 3 + 1) : 0u);

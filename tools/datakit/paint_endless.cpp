@@ -31,7 +31,8 @@ uint32_t Scaled(uint32_t colour, int k, int of) {
 }
 
 void FillRamp(Picture& p, int first, uint32_t colour) {
-  for (int k = 0; k < 32; ++k) p.palette[static_cast<size_t>(first + k)] = Scaled(colour, 10 + k, 41);
+  for (int k = 0; k < 32; ++k)
+    p.palette[static_cast<size_t>(first + k)] = Scaled(colour, 10 + k, 41);
 }
 
 void ScreenPalette(Picture& p) {
@@ -57,8 +58,8 @@ void LabelPlate(Picture& p, int x, int y, int w, int h, int ramp, const std::str
   for (int j = 0; j < h; ++j) {
     for (int i = 0; i < w; ++i) {
       const int edge = std::min({i, j, w - 1 - i, h - 1 - j});
-      const bool corner = (i + j < 3) || (w - 1 - i + j < 3) || (i + h - 1 - j < 3) ||
-                          (w - 1 - i + h - 1 - j < 3);
+      const bool corner =
+          (i + j < 3) || (w - 1 - i + j < 3) || (i + h - 1 - j < 3) || (w - 1 - i + h - 1 - j < 3);
       uint8_t index = 0;
       if (!corner) {
         int level = 6 + 20 * (h - 1 - j) / std::max(1, h - 1);
@@ -91,11 +92,11 @@ struct CellName {
   int ramp;
 };
 constexpr CellName kCellNames[] = {
-    {0, 0, "SINGLE", kCellRamp}, {0, 1, "DOUBLE", kCellRamp},  {0, 2, "RANDOM", kRandomRamp},
-    {0, 3, "6 PANELS", kCellRamp}, {0, 4, "SUDDEN", kCellRamp}, {0, 5, "HIDDEN", kCellRamp},
-    {0, 6, "BASIC", kCellRamp},  {0, 7, "OFF", kOffRamp},      {0, 8, "ON", kCellRamp},
-    {1, 0, "MIRROR", kCellRamp}, {1, 1, "MANIAC", kCellRamp},  {1, 2, "TRICK", kCellRamp},
-    {1, 3, "STEALTH", kCellRamp}, {1, 4, "SHUFFLE", kCellRamp}, {1, 5, "LEFT", kCellRamp},
+    {0, 0, "SINGLE", kCellRamp},   {0, 1, "DOUBLE", kCellRamp},  {0, 2, "RANDOM", kRandomRamp},
+    {0, 3, "6 PANELS", kCellRamp}, {0, 4, "SUDDEN", kCellRamp},  {0, 5, "HIDDEN", kCellRamp},
+    {0, 6, "BASIC", kCellRamp},    {0, 7, "OFF", kOffRamp},      {0, 8, "ON", kCellRamp},
+    {1, 0, "MIRROR", kCellRamp},   {1, 1, "MANIAC", kCellRamp},  {1, 2, "TRICK", kCellRamp},
+    {1, 3, "STEALTH", kCellRamp},  {1, 4, "SHUFFLE", kCellRamp}, {1, 5, "LEFT", kCellRamp},
     {1, 6, "RIGHT", kCellRamp},
 };
 
