@@ -3,6 +3,7 @@
 #include "gameplay/play/player_records.h"
 #include "gameplay/play/song_chart_table.h"
 #include "gameplay/session/endless_score.h"
+#include "gameplay/session/stage_slots.h"
 #include "gameplay/stage/dance_stage.h"
 #include "gameplay/stage/dancer_layer.h"
 #include "pc_psx/cd_audio.h"
@@ -90,11 +91,6 @@ void EndlessStepScore(int, int level) {
 }
 // The endless total reads the combo at each step, so a break leaves it nothing to do.
 void NoEndlessComboWork(int) {}
-// The stage slots are not in the build yet: every slot holds the current song and leaves the
-// player's settings as they are.
-const SongRecord* CurrentSongSlot(int, int, StageSettings*) {
-  return sessionGlobals.songRecord;
-}
 // The course and edit catalogue is not in the build yet: it holds no course charts, and the
 // edit list it reads from the card is empty (a load starts and finishes at once).
 void NoCourseCharts() {}
@@ -202,7 +198,7 @@ constexpr PlayLinks kStartLinks = {
     .PlayPadVibration = ::PlayPadVibration,
     .GetStyleKind = ::GetStyleKind,
     .OptionRequestByte = ::OptionRequestByte,
-    .GetStageSlot = CurrentSongSlot,
+    .GetStageSlot = ::GetStageSlot,
     .ClearCourseChartSlots = NoCourseCharts,
     .ResetCourseStageCounter = NoCourseCharts,
     .RequestEditListLoad = StartEmptyEditList,

@@ -1,5 +1,6 @@
 #include "gameplay/session/endless_links.h"
 
+#include "gameplay/session/game_session.h"
 #include "gameplay/stage/dancers.h"
 #include "pc_psx/sound_effects.h"
 #include "pc_psx/texture_pages.h"
@@ -9,9 +10,6 @@ namespace {
 void Sound(int id) {
   ::PlaySound(id);
 }
-
-// The game session's quit test is not in the build yet: Select does not leave the screen.
-void NoQuit() {}
 
 // The front end's upload is not in the build yet. The texture cache here never alters the
 // image it is given, so placing it directly keeps the caller's bytes as the upload must.
@@ -23,7 +21,7 @@ int PlaceImage(int x, int y, int w, int h, const uint8_t* image, int32_t size) {
 
 constexpr EndlessLinks kStartLinks = {
     .PlaySound = Sound,
-    .CheckPlayerQuit = NoQuit,
+    .CheckPlayerQuit = ::CheckPlayerQuit,
     .IsCharacterAvailable = ::IsCharacterAvailable,
     .UpdateCharacterAvailability = ::UpdateCharacterAvailability,
     .SetDancerCharacter = ::SetDancerCharacter,

@@ -2,6 +2,7 @@
 
 #include "gameplay/session/endless_flow.h"
 #include "gameplay/session/endless_setup.h"
+#include "gameplay/session/game_session.h"
 #include "runtime/saves/save_page.h"
 #include "runtime/screens/screen_placeholders.h"
 
@@ -46,9 +47,9 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.ResetShutterWipe = PlaceholderResetShutterWipe;
   l.StepShutterWipe = PlaceholderStepShutterWipe;
 
-  l.EnterGameSession = PlaceholderEnterGameSession;
-  l.StepGameSession = PlaceholderStepGameSession;
-  l.LeaveGameSession = PlaceholderLeaveGameSession;
+  l.EnterGameSession = ::EnterGameSession;
+  l.StepGameSession = ::StepGameSession;
+  l.LeaveGameSession = ::LeaveGameSession;
 
   l.StartEndlessMode = ::StartEndlessMode;
   l.RunEndlessSetup = ::RunEndlessSetup;
