@@ -1,5 +1,8 @@
 #include "runtime/screens/screen_links.h"
 
+#include "gameplay/session/endless_flow.h"
+#include "gameplay/session/endless_setup.h"
+#include "gameplay/session/game_session.h"
 #include "runtime/saves/save_page.h"
 #include "runtime/screens/round_machine.h"
 #include "runtime/screens/screen_placeholders.h"
@@ -50,13 +53,13 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.ResetShutterWipe = PlaceholderResetShutterWipe;
   l.StepShutterWipe = PlaceholderStepShutterWipe;
 
-  l.EnterGameSession = PlaceholderEnterGameSession;
-  l.StepGameSession = PlaceholderStepGameSession;
-  l.LeaveGameSession = PlaceholderLeaveGameSession;
+  l.EnterGameSession = ::EnterGameSession;
+  l.StepGameSession = ::StepGameSession;
+  l.LeaveGameSession = ::LeaveGameSession;
 
-  l.StartEndlessMode = PlaceholderStartEndlessMode;
-  l.RunEndlessSetup = PlaceholderRunEndlessSetup;
-  l.ReshuffleEndlessSongs = PlaceholderReshuffleEndlessSongs;
+  l.StartEndlessMode = ::StartEndlessMode;
+  l.RunEndlessSetup = ::RunEndlessSetup;
+  l.ReshuffleEndlessSongs = ::ReshuffleEndlessSongs;
 
   l.EnterAutoSave = ::EnterAutoSave;
   l.RunAutoSave = ::RunAutoSave;
