@@ -15,7 +15,7 @@ namespace {
 
 // The frame benchmarks (graphics_bench.cpp), by function name.
 bool IsFrameBenchmark(const std::string& name) {
-  return name.rfind("BM_PlayScreenFrame2D", 0) == 0 || name.rfind("BM_LitTexturedModel", 0) == 0;
+  return name.rfind("BM_PlayScreenFrame", 0) == 0 || name.rfind("BM_LitTexturedModel", 0) == 0;
 }
 
 void BM_FrameFloor(benchmark::State& state) {

@@ -1,20 +1,26 @@
 #include "pc_psx/archive_reads.h"
 
-#include "runtime/songs/data_archive.h"
-
 namespace {
 
-constexpr ArchiveReader kDataBin = {&DataBinEntrySize, &DataBinReadCopy, &IsDataBinReaderIdle,
-                                    &IsDataBinReaderFailed};
-constexpr ArchiveReader kMusicArchive = {&EditionArchiveEntrySize, &EditionArchiveRead,
-                                         &IsEditionArchiveIdle, &IsEditionArchiveFailed};
+// Nothing connected: no entry has bytes and every read fails.
+constexpr ArchiveReader kNoArchive = {[](int) { return 0u; }, [](int, void*) { return 0; },
+                                      [] { return false; }, [] { return true; }};
+
+ArchiveReader connectedDataBin = kNoArchive;
+ArchiveReader connectedMusic = kNoArchive;
 
 }  // namespace
 
-ArchiveReader DataBinReader = kDataBin;
-ArchiveReader MusicArchiveReader = kMusicArchive;
+ArchiveReader DataBinReader = kNoArchive;
+ArchiveReader MusicArchiveReader = kNoArchive;
+
+void ConnectArchiveReaders(const ArchiveReader& dataBin, const ArchiveReader& music) {
+  connectedDataBin = dataBin;
+  connectedMusic = music;
+  ResetArchiveReaders();
+}
 
 void ResetArchiveReaders() {
-  DataBinReader = kDataBin;
-  MusicArchiveReader = kMusicArchive;
+  DataBinReader = connectedDataBin;
+  MusicArchiveReader = connectedMusic;
 }

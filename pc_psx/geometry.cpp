@@ -51,14 +51,13 @@ void MakeRz(int angle, int16_t m[3][3]) {
   std::memcpy(m, r, sizeof(r));
 }
 
-// c x t in 4.12 for a 32-bit t, from t's magnitude in two 16-bit halves.
+// c x t in 4.12 for any 32-bit t: (c x t) / 4096 truncated toward zero, with the two lowest
+// bits of its magnitude cleared, kept to 32 bits.
 int32_t ScaleTranslation(int16_t c, int32_t t) {
-  uint32_t magnitude = t < 0 ? 0u - static_cast<uint32_t>(t) : static_cast<uint32_t>(t);
-  int32_t low = static_cast<int32_t>(magnitude & 0xFFFF);
-  int32_t high = static_cast<int32_t>(magnitude >> 16);
-  int32_t v = static_cast<int32_t>(((c * low) >> 12) + static_cast<uint32_t>(c * high));
-  v &= ~3;
-  return t < 0 ? static_cast<int32_t>(0u - static_cast<uint32_t>(v)) : v;
+  const int64_t product = static_cast<int64_t>(c) * t;
+  const uint64_t magnitude = (product < 0 ? 0 - static_cast<uint64_t>(product) : product) / 4096;
+  const uint32_t v = static_cast<uint32_t>(magnitude) & ~3u;
+  return static_cast<int32_t>(product < 0 ? 0u - v : v);
 }
 
 const MATRIX* CurrentSlot() {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 TEST(Geometry, SineAndCosineValues) {
@@ -70,6 +72,33 @@ TEST(Geometry, ProductKeepsSumsIn32BitsAndScalesTranslation) {
   MATRIX big1 = {{{32767, 0, 0}, {32767, 0, 0}, {32767, 0, 0}}, 0, {}};
   MulMatrix2(&big0, &big1);
   EXPECT_EQ(big1.m[0][0], static_cast<int16_t>(((4096 * 32767) >> 14) * 3 << 2));
+}
+
+TEST(Geometry, TranslationScalesEveryValueByOneRule) {
+  // (c x t) / 4096 truncated toward zero, the two lowest bits of the magnitude cleared.
+  struct Case {
+    int16_t c;
+    int32_t t;
+    int32_t scaled;
+  } cases[] = {
+      {4096, 70000, 70000},            // past 16 bits: the high half is scaled too
+      {2048, 70001, 35000},            // 35000.5
+      {2048, 1001, 500},               // 500.5, then 500
+      {-2048, 1001, -500},             // the same magnitude either sign
+      {2048, -1001, -500},             //
+      {1, 4095, 0},                    // below one unit
+      {-1, 1, 0},                      //
+      {4096, 0x7FFFFFFF, 0x7FFFFFFC},  // the largest value
+      {-4096, INT32_MIN, INT32_MIN},   // 2^31 wraps to 32 bits
+      {1024, -200000, -50000},         //
+      {3, 100000, 72},                 // 73.24: 73, then 72
+  };
+  for (const Case& c : cases) {
+    MATRIX m0 = {{{c.c, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 0, {}};
+    MATRIX m1 = {{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, 0, {c.t, 0, 0}};
+    MulMatrix2(&m0, &m1);
+    EXPECT_EQ(m1.t[0], c.scaled) << c.c << " x " << c.t;
+  }
 }
 
 TEST(Geometry, ApplyRotTransAddsTranslation) {

@@ -116,6 +116,11 @@ static_assert(sizeof(POLY_GT4) == 12 + 44);
 static_assert(sizeof(LINE_F2) == 12 + 8);
 static_assert(sizeof(TILE) == 12 + 8);
 static_assert(sizeof(SPRT) == 12 + 12);
+// Drawing area: code[0] is 0xE3000000 with the area's corner; the walk passes over it.
+struct DR_AREA {
+  uint32_t tag[2];
+  uint32_t code[2];
+};
 static_assert(sizeof(DR_TPAGE) == 12);
 
 struct RECT {

@@ -20,7 +20,15 @@ int bcmp(const void* a, const void* b, int n);
 int PadGetState(int port);
 int PadInfoMode(int port, int term, int offset);
 
-struct DIRENTRY;
+// A memory-card directory entry in the console library's layout.
+struct DIRENTRY {
+  char name[20];
+  long attr;
+  long size;
+  DIRENTRY* next;
+  long head;
+  char system[4];
+};
 
 int PCopen(const char* name, int flags, int perms);
 int PCclose(int fd);

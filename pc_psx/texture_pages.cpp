@@ -37,11 +37,6 @@ void RefreshTexturesOfBlock(uint32_t blockIndex) {
   }
 }
 
-const bool registered = [] {
-  SetVramWriteHandler(RefreshTexturesOfBlock);
-  return true;
-}();
-
 bool Covers(const TexturePage& q, const TexturePage& p) {
   return q.x0 <= p.x0 && p.x1 <= q.x1 && q.y0 <= p.y0 && p.y1 <= q.y1;
 }
@@ -74,7 +69,6 @@ void TexturePageName(uint32_t value, char out[5]) {
 }
 
 TexturePage* FreeTexturePageSlot() {
-  (void)registered;
   for (TexturePage& page : TexturePagePool) {
     if (page.count == 0) return &page;
   }
@@ -226,4 +220,5 @@ void ResetTexturePages() {
   }
   std::memset(TexturePagePool, 0, sizeof(TexturePagePool));
   TexturePageList = nullptr;
+  SetVramWriteHandler(RefreshTexturesOfBlock);
 }

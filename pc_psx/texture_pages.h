@@ -54,5 +54,6 @@ void CopyVramPaletteToTexture(Texture* texture, uint16_t clut);
 // ceil(width / 16) blocks of 16 entries in file order.
 void CopyImagePaletteToVram(const uint8_t* image, size_t size, uint16_t clut, int width, int rows);
 
-// Releases every page and its textures (shutdown, tests).
+// Releases every page and its textures and has VRAM writes refresh the cached palettes again
+// (start-up, shutdown, tests).
 void ResetTexturePages();

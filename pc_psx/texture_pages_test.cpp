@@ -89,6 +89,25 @@ TEST_F(TexturePageTest, OneTexturePerClutWithItsPaletteFromVram) {
   EXPECT_EQ(PaletteEntry(t, 0), VramPixelToBlock(0x7C00));
 }
 
+TEST_F(TexturePageTest, ResetReconnectsTheCacheToVramWrites) {
+  images.reserve(2);
+  TexturePage* p = Page(320, 256, 8, 8);
+  ASSERT_NE(p, nullptr);
+  const uint16_t clut = (500 << 6) | 1;
+  Texture* t = TextureForClut(p, clut);
+  ASSERT_NE(t, nullptr);
+  SetVramWriteHandler(nullptr);  // as a VRAM test leaves it
+  ResetTexturePages();
+  p = Page(320, 256, 8, 8);
+  ASSERT_NE(p, nullptr);
+  t = TextureForClut(p, clut);
+  ASSERT_NE(t, nullptr);
+  uint16_t colours[16] = {0x7C00};
+  RECT r = {16, 500, 16, 1};
+  LoadImage(&r, colours, 0);
+  EXPECT_EQ(PaletteEntry(t, 0), VramPixelToBlock(0x7C00));
+}
+
 TEST_F(TexturePageTest, CoveredPagesAreEvicted) {
   images.reserve(8);
   TexturePage* old = Page(512, 0, 64, 64);

@@ -41,7 +41,7 @@ int StoreImage(const RECT* rect, void* data);
 void LoadVramBlockWords(int x, int y, int w, int h, const uint8_t* data, size_t size);
 
 // Called with each block index a LoadImage wrote, so textures whose CLUT starts there can take
-// the new colours; the texture-page cache registers itself.
+// the new colours. ResetTexturePages installs the texture-page cache's handler.
 using VramWriteHandler = void (*)(uint32_t blockIndex);
 void SetVramWriteHandler(VramWriteHandler handler);
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "pc_psx/texture_pages.h"
 #include "vrgl/report.h"
 
 namespace {
@@ -19,7 +20,7 @@ class VramTest : public ::testing::Test {
   }
   void TearDown() override {
     FreeVramBlocks();
-    SetVramWriteHandler(nullptr);
+    ResetTexturePages();  // the cache's handler again
     vrgl_report.Reset();
   }
   static std::string LastLine() { return vrgl_report.Text(); }

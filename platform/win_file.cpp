@@ -171,6 +171,56 @@ bool ToHostPath(const char* winPath, char* out, size_t outSize) {
   return true;
 }
 
+namespace {
+
+WriteFault writeFault = WriteFault::None;
+size_t diskRoom = 0;
+
+bool OpensForWriting(const char* mode) {
+  return std::strpbrk(mode, "wa+") != nullptr;
+}
+
+// A file on a disk that fills up: writes pass through until the room is used.
+ssize_t FullDiskWrite(void* cookie, const char* buffer, size_t size) {
+  const size_t n = size < diskRoom ? size : diskRoom;
+  const size_t written = n > 0 ? std::fwrite(buffer, 1, n, static_cast<FILE*>(cookie)) : 0;
+  diskRoom -= written;
+  if (written < size) errno = ENOSPC;
+  return static_cast<ssize_t>(written);
+}
+ssize_t FullDiskRead(void* cookie, char* buffer, size_t size) {
+  return static_cast<ssize_t>(std::fread(buffer, 1, size, static_cast<FILE*>(cookie)));
+}
+int FullDiskSeek(void* cookie, off64_t* offset, int whence) {
+  FILE* f = static_cast<FILE*>(cookie);
+  if (fseeko(f, *offset, whence) != 0) return -1;
+  *offset = ftello(f);
+  return 0;
+}
+int FullDiskClose(void* cookie) {
+  return std::fclose(static_cast<FILE*>(cookie));
+}
+
+FILE* OnFullDisk(FILE* f) {
+  if (f == nullptr) return nullptr;
+  cookie_io_functions_t io = {FullDiskRead, FullDiskWrite, FullDiskSeek, FullDiskClose};
+  // Unbuffered, so each write meets the full disk at once, as the caller makes it.
+  FILE* wrapped = fopencookie(f, "r+", io);
+  if (wrapped == nullptr) {
+    std::fclose(f);
+    return nullptr;
+  }
+  setvbuf(wrapped, nullptr, _IONBF, 0);
+  return wrapped;
+}
+
+}  // namespace
+
+void SetWriteFault(WriteFault fault, size_t room) {
+  writeFault = fault;
+  diskRoom = room;
+}
+
 FILE* fopen(const char* path, const char* mode) {
   char hostPath[4096];
   if (mode == nullptr || !ToHostPath(path, hostPath, sizeof(hostPath))) {
@@ -189,12 +239,23 @@ FILE* fopen(const char* path, const char* mode) {
     errno = EISDIR;
     return nullptr;
   }
+  if (writeFault != WriteFault::None && OpensForWriting(hostMode)) {
+    if (writeFault == WriteFault::ReadOnly) {
+      errno = EROFS;
+      return nullptr;
+    }
+    return OnFullDisk(::fopen(hostPath, hostMode));
+  }
   return ::fopen(hostPath, hostMode);
 }
 
 int remove(const char* path) {
   char hostPath[4096];
   if (!ToHostPath(path, hostPath, sizeof(hostPath))) return -1;
+  if (writeFault == WriteFault::ReadOnly) {
+    errno = EROFS;
+    return -1;
+  }
   return ::unlink(hostPath);
 }
 
@@ -202,6 +263,10 @@ int rename(const char* from, const char* to) {
   char hostFrom[4096];
   char hostTo[4096];
   if (!ToHostPath(from, hostFrom, sizeof(hostFrom)) || !ToHostPath(to, hostTo, sizeof(hostTo))) {
+    return -1;
+  }
+  if (writeFault == WriteFault::ReadOnly) {
+    errno = EROFS;
     return -1;
   }
   return ::rename(hostFrom, hostTo);

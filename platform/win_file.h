@@ -104,6 +104,12 @@ int _access(const char* path, int mode);
 // fit or the path is refused.
 bool ToHostPath(const char* winPath, char* out, size_t outSize);
 
+// A write fault the tests put in. ReadOnly: opening a file for writing, renaming and removing
+// fail as in a read-only folder. DiskFull: files open for writing as usual, but only `room`
+// bytes in all reach the disk; further writes fail as on a full disk. None is the normal state.
+enum class WriteFault { None, ReadOnly, DiskFull };
+void SetWriteFault(WriteFault fault, size_t room = 0);
+
 // True when `name` could be a file name on Windows: no control characters, none of
 // \ / : * ? " < > |, not "." or "..", no trailing dot or space.
 bool IsValidWindowsName(const char* name);

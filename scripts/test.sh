@@ -1,44 +1,80 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the release and the sanitizer presets and runs every test in
-# both, checks the plain rasterizer and the threaded renderer on their own, then runs each fuzz
-# target briefly.
+# Installs what is missing, checks formatting and the direction of includes, builds the release
+# and the sanitizer presets and runs every test in both (one process per test), then each test
+# binary whole in one shuffled process, the tests of the threaded parts under the thread
+# sanitizer, the rasterizer without SIMD (and for ARM, when its cross compiler is there), one
+# short pass of the benchmarks, and each fuzz target briefly.
+# PENDARO_SHUFFLE_SEED repeats a shuffled order; PENDARO_FUZZ_SECONDS sets the fuzz time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
 scripts/format.sh --check
+scripts/layers.sh
 jobs=$(nproc)
 passed=0
+start=$SECONDS
+
+# Adds the count of a CTest log's closing line.
+count_ctest() {
+  local count
+  count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$1" | tail -1)
+  passed=$((passed + ${count:-0}))
+}
+
 for preset in release asan; do
   echo "== $preset"
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs"
   log="build/$preset/ctest.log"
   ctest --preset "$preset" -j "$jobs" | tee "$log"
-  count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -1)
-  passed=$((passed + ${count:-0}))
+  count_ctest "$log"
 done
-# The rasterizer built without SIMD, held to its reference path; and the platform layer's tests,
-# the frames drawn on several threads among them, under the thread sanitizer. Each builds only
-# the small test binary it needs.
-for preset in plain tsan; do
-  target=$([ "$preset" = plain ] && echo pendaro_raster_tests || echo pendaro_platform_tests)
-  echo "== $preset ($target)"
-  cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j "$jobs" --target "$target"
-  log="build/$preset/$target.log"
-  "build/$preset/$target" --gtest_shuffle --gtest_brief=1 | tee "$log"
-  count=$(sed -n 's/.*PASSED.* \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -1)
-  passed=$((passed + ${count:-0}))
+
+# No test may lean on another's leftovers: every binary once more, whole, in a random order.
+seed=${PENDARO_SHUFFLE_SEED:-$(((RANDOM * 32768 + RANDOM) % 99999 + 1))}
+for preset in release asan; do
+  for binary in pendaro_tests pendaro_datakit_tests; do
+    echo "== $preset/$binary in one process, shuffled with seed $seed" \
+      "(again: PENDARO_SHUFFLE_SEED=$seed scripts/test.sh)"
+    log="build/$preset/$binary.shuffled.log"
+    if ! (cd "build/$preset" && "./$binary" --gtest_shuffle --gtest_random_seed="$seed" \
+      --gtest_brief=1 >"$binary.shuffled.log" 2>&1); then
+      tail -80 "$log"
+      echo "== $binary failed in one shuffled process (seed $seed)" >&2
+      exit 1
+    fi
+    tail -3 "$log"
+    count=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -1)
+    passed=$((passed + ${count:-0}))
+  done
 done
-# The NEON span loops, when the ARM cross compiler and qemu are installed.
+
+echo "== tsan (the threaded parts)"
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs"
+log="build/tsan/ctest.log"
+ctest --preset tsan -j "$jobs" | tee "$log"
+count_ctest "$log"
+
+# The rasterizer built without SIMD, held to its reference path, on a test binary of its own; and
+# the NEON span loops, when the ARM cross compiler and qemu are installed.
+echo "== plain (the rasterizer without SIMD)"
+cmake --preset plain >/dev/null
+cmake --build --preset plain -j "$jobs" --target pendaro_raster_tests
+log="build/plain/pendaro_raster_tests.log"
+build/plain/pendaro_raster_tests --gtest_shuffle --gtest_brief=1 | tee "$log"
+count=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -1)
+passed=$((passed + ${count:-0}))
 if command -v aarch64-linux-gnu-g++ >/dev/null && command -v qemu-aarch64 >/dev/null; then
-  echo "== neon (pendaro_raster_tests for aarch64, under qemu)"
+  echo "== neon (the rasterizer for aarch64, under qemu)"
   scripts/neon_raster.sh | tee build/neon.log
-  count=$(sed -n 's/.*PASSED.* \([0-9]*\) tests\?\..*/\1/p' build/neon.log | tail -1)
+  count=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' build/neon.log | tail -1)
   passed=$((passed + ${count:-0}))
 fi
+
 echo "== benchmarks (one short pass, release)"
 build/release/pendaro_bench --benchmark_min_time=0.01
 echo "== fuzz"
 scripts/fuzz.sh "${PENDARO_FUZZ_SECONDS:-15}"
+echo "== done in $((SECONDS - start)) s"
 echo "tests: $passed passed, 0 failed"

@@ -126,36 +126,21 @@ void VRGL_Primitive::InvalidateBuffer() {
 
 // --- 2D kinds ---
 
-#define VRGL_PRIMITIVE_2D(K, TYPE)                                                              \
-  K::K() {                                                                                      \
-    visible = blendMode = inUse = 0;                                                            \
-    type = TYPE;                                                                                \
-    pVertexBuffer = nullptr;                                                                    \
-    priority = behind3D = 0;                                                                    \
-    ClearVertices(this);                                                                        \
-    CreateVertexBuffer();                                                                       \
-  }                                                                                             \
-  K::~K() {                                                                                     \
-    InvalidateBuffer();                                                                         \
-  }                                                                                             \
-  bool K::CreateVertexBuffer() {                                                                \
-    return CreateBuffer(this, sizeof(v), FvfOf(v[0]), "pd3dDevice->CreateVertexBuffer in " #K); \
+#define VRGL_PRIMITIVE_2D(K, TYPE)                                                               \
+  K::K() {                                                                                       \
+    visible = blendMode = inUse = 0;                                                             \
+    type = TYPE;                                                                                 \
+    pVertexBuffer = nullptr;                                                                     \
+    priority = behind3D = 0;                                                                     \
+    ClearVertices(this);                                                                         \
+    CreateVertexBuffer();                                                                        \
+  }                                                                                              \
+  K::~K() {                                                                                      \
+    InvalidateBuffer();                                                                          \
+  }                                                                                              \
+  bool K::CreateVertexBuffer() {                                                                 \
+    return CreateBuffer(this, sizeof(v), kFvfVertex2D, "pd3dDevice->CreateVertexBuffer in " #K); \
   }
-
-namespace {
-constexpr DWORD FvfOf(const Vertex2D&) {
-  return kFvfVertex2D;
-}
-constexpr DWORD FvfOf(const TexVertex2D&) {
-  return kFvfTexVertex2D;
-}
-constexpr DWORD FvfOf(const Vertex3D&) {
-  return kFvfVertex3D;
-}
-constexpr DWORD FvfOf(const TexVertex3D&) {
-  return kFvfTexVertex3D;
-}
-}  // namespace
 
 VRGL_PRIMITIVE_2D(ColDot2D, kTypeColDot2D)
 VRGL_PRIMITIVE_2D(ColLine2D, kTypeColLine2D)

@@ -211,13 +211,13 @@ TEST(WaveConverter, ChunksFollowTheBlocksAndEndInSilence) {
   EXPECT_EQ(ima.reference.size(), w.convertedSize);
   EXPECT_EQ(WAVE_FORMAT_PCM, w.pcmFormat.wFormatTag);
   EXPECT_EQ(4, w.pcmFormat.nBlockAlign);
+  // Enough chunks to cover the whole last block, silence included.
   Bytes got;
   Bytes chunk(700);
-  for (int i = 0; i < 7; ++i) {
+  while (got.size() < 5 * 996) {
     ConvertWaveChunk(chunk.data(), &w);
     got.insert(got.end(), chunk.begin(), chunk.end());
   }
-  ASSERT_GE(got.size(), ima.reference.size());
   EXPECT_TRUE(std::equal(ima.reference.begin(), ima.reference.end(), got.begin()));
   // The short last block: 4r - 14 x channels bytes, then silence to the block PCM size.
   size_t lastStart = 4 * 996;

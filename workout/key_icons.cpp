@@ -2,7 +2,7 @@
 
 #include <new>
 
-#include "runtime/entry/entry_links.h"
+#include "runtime/draw/packet_builders.h"
 #include "runtime/songs/data_archive.h"
 #include "vrgl/texture.h"
 
@@ -61,8 +61,8 @@ void DrawIcon(const IconEntry* table, uint8_t icon, int x, int y, int grey, int 
   int w = 0;
   int h = 0;
   IconScreenSize(e, scale, &w, &h);
-  links::AddIconSprite(x, y, w, h, e.pageX, e.pageY, e.u, e.v, e.sourceW, e.sourceH, grey,
-                       otEntry & 0xFF);
+  AddSpriteQuad(x, y, w, h, e.pageX, e.pageY, 0, 0, e.u, e.v, e.sourceW, e.sourceH, grey, grey,
+                grey, otEntry & 0xFF, 0);
 }
 
 }  // namespace

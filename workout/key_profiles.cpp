@@ -5,7 +5,7 @@
 
 #include "pc_psx/pad_predicates.h"
 #include "platform/windows.h"
-#include "runtime/entry/entry_links.h"
+#include "runtime/songs/file_services.h"
 
 ProfileSlots KeyProfileSlots = {ProfileKind::Key, {}};
 ProfileSlots JoyProfileSlots = {ProfileKind::Joy, {}};
@@ -79,7 +79,7 @@ bool ReadProfileFile(ProfileSlots& slots, int number) {
   if (number < 0 || number >= kProfileCount) return false;
   char path[MAX_PATH];
   if (!ProfileFilePath(slots.kind, number, path)) return false;
-  links::SetFileBusyFlag(1);
+  SetFileBusy(1);
   FILE* f = win::fopen(path, "rb");
   bool ok = false;
   if (f != nullptr) {
@@ -88,7 +88,7 @@ bool ReadProfileFile(ProfileSlots& slots, int number) {
     std::fclose(f);
     if (ok) std::memcpy(slots.image[number], buffer, kProfileFileSize);
   }
-  links::SetFileBusyFlag(0);
+  SetFileBusy(0);
   return ok;
 }
 
@@ -99,7 +99,7 @@ bool WriteProfileFile(const ProfileSlots& slots, int number) {
   char temp[MAX_PATH + 8];
   if (!ProfileFilePath(slots.kind, number, path)) return false;
   std::snprintf(temp, sizeof temp, "%s.tmp", path);
-  links::SetFileBusyFlag(1);
+  SetFileBusy(1);
   bool ok = false;
   FILE* f = win::fopen(temp, "wb");
   if (f != nullptr) {
@@ -108,7 +108,7 @@ bool WriteProfileFile(const ProfileSlots& slots, int number) {
     if (ok) ok = win::rename(temp, path) == 0;
     if (!ok) win::remove(temp);
   }
-  links::SetFileBusyFlag(0);
+  SetFileBusy(0);
   return ok;
 }
 

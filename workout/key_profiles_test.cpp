@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pc_psx/pad_predicates.h"
-#include "runtime/entry/entry_links.h"
+#include "runtime/songs/file_services.h"
 
 namespace {
 
@@ -99,7 +99,7 @@ TEST_F(KeyProfilesTest, MissingDataFolderIsCreatedThenDefaultsApply) {
   SelectJoyProfile(2);
   EXPECT_TRUE(fs::is_directory(dir_ + "/data/joy_assignment"));
   EXPECT_EQ(JoyAssignment.input[0], kDefaultJoyAssignment.input[0]);
-  EXPECT_FALSE(links::IsFileBusyNow());
+  EXPECT_FALSE(IsFileBusy());
 }
 
 TEST_F(KeyProfilesTest, SlotsLoadFromFilesOrTheActiveTable) {
@@ -134,7 +134,7 @@ TEST_F(KeyProfilesTest, FailedSaveKeepsTheNumber) {
   std::fclose(std::fopen((dir_ + "/data/joy_assignment").c_str(), "wb"));  // a file, not a folder
   EXPECT_EQ(SaveJoyProfiles(2), 0);
   EXPECT_EQ(GetJoyProfile(), -1);
-  EXPECT_FALSE(links::IsFileBusyNow());
+  EXPECT_FALSE(IsFileBusy());
 }
 
 }  // namespace

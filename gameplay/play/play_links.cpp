@@ -2,13 +2,22 @@
 
 #include "gameplay/play/player_records.h"
 #include "gameplay/play/song_chart_table.h"
+#include "gameplay/session/endless_score.h"
+#include "gameplay/session/stage_slots.h"
+#include "gameplay/stage/dance_stage.h"
+#include "gameplay/stage/dancer_layer.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/pad_predicates.h"
 #include "pc_psx/root_counters.h"
 #include "pc_psx/sound_effects.h"
 #include "platform/win_time.h"
+#include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/frame_pacing.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/saves/card_layer.h"
+#include "runtime/saves/pad_vibration.h"
+#include "runtime/saves/system_data.h"
+#include "runtime/screens/select_routines.h"
 #include "runtime/songs/data_archive.h"
 #include "runtime/songs/song_table.h"
 #include "vrgl/input.h"
@@ -37,35 +46,24 @@ int32_t DataBinEntryInto(int entry, uint8_t* buffer, int32_t capacity) {
   if (size == 0 || size > static_cast<uint32_t>(capacity)) return -1;
   return DataBinRead(entry, buffer) != 0 ? static_cast<int32_t>(size) : -1;
 }
-// Pack reads report success without a length: the whole buffer counts as read.
+// Only what the read brought counts: a failed read must not let a stale chart be played.
 int32_t PackAssetInto(const SongRecord* song, int type, uint8_t* buffer, int32_t capacity) {
   if (capacity <= 0) return -1;
-  return LoadPackSongAsset(song, type, buffer, static_cast<size_t>(capacity), 0) ? capacity : -1;
+  return ReadPackSongStepFile(song, type, buffer, static_cast<size_t>(capacity));
 }
 int SongTempo(const SongRecord* song) {
   return ::EstimateSongTempo(song);
 }
-// The dancer layer is not in the build yet: the tempo factor has no reader.
-void IgnoreInt(int) {}
 // The edit catalogue is not in the build yet: no player holds a user chart.
 const uint8_t* NoUserChart(int, int32_t* size) {
   if (size != nullptr) *size = 0;
   return nullptr;
 }
 
-// The system save record is not in the build yet: every option byte reads as 0.
-uint8_t ZeroByte(int) {
-  return 0;
-}
+// The workout diary's totals are not in the build yet: nothing to add to.
 void NoWorkoutTotal(int, uint32_t) {}
-int GameLevelFromOptions() {
-  return playLinks.SystemDataByte(96) + 1;
-}
-int OverDuringSongFromOptions() {
-  return playLinks.SystemDataByte(101) == 0 ? 1 : 0;
-}
 
-// Workout, practice, play screen and endless modules are not in the build yet: no calories,
+// Workout, practice and play screen modules are not in the build yet: no calories,
 // no goal (-1, as for a player without one), nothing drawn, no challenge task.
 int32_t NoCalories(int) {
   return 0;
@@ -89,17 +87,40 @@ int DrawFlagOn() {
 }
 void Nothing() {}
 void NoStepFlags(int, int, int) {}
-void NoEndlessScore(int, int) {}
-void NoVibration(int, int, int) {}
-int StyleKindOfMainPlayer() {
-  const uint8_t style = playerRecords[playModeFlags.mainPlayer & 1].settings.style;
-  return style == kStyleDouble ? 2 : style == kStyleSixPanels ? 3 : 0;
+// The play core's levels 0 PERFECT and 1 GREAT are the endless scorer's kinds.
+void EndlessStepScore(int, int level) {
+  AddEndlessStepScore(level);
 }
-// The difficulty select is not in the build yet: its request bytes are kept here.
-uint8_t heldOptionRequests[2];
-uint8_t* HeldOptionRequest(int player) {
-  return &heldOptionRequests[player & 1];
+// The endless total reads the combo at each step, so a break leaves it nothing to do.
+void NoEndlessComboWork(int) {}
+// The course and edit catalogue is not in the build yet: it holds no course charts, and the
+// edit list it reads from the card is empty (a load starts and finishes at once).
+void NoCourseCharts() {}
+int StartEmptyEditList(int flag) {
+  if (flag == 0) return 1;
+  playModeFlags.editListLoadState = 1;
+  return 0;
 }
+int EditListBuilt() {
+  return 1;
+}
+int NoEditEntry(int, int) {
+  return -1;
+}
+const SongRecord* NoEditSong(int) {
+  return nullptr;
+}
+int NoEditType(int) {
+  return 0;
+}
+const char* EditDataError(int) {
+  return "DATA ERROR";
+}
+int EditListUnchanged(int) {
+  return 0;
+}
+// The play screen is not in the build yet: its brightness has no reader.
+void IgnoreBrightness(int) {}
 
 bool PadDirectionTriggered(int player, int direction) {
   switch (direction) {
@@ -129,83 +150,87 @@ uint32_t TimerMs() {
 void Sound(int id) {
   ::PlaySound(id);
 }
-// The texture-set layer that keeps the applied display mode is not in the build yet; the
-// screen width of the main state tells the same.
+// The applied nibble of the display-mode byte: 0 is the 320x240 screen.
 bool ScreenIs320() {
-  const MainState* ms = GetMainState();
-  return ms != nullptr && ms->screenWidth == 320;
+  return AppliedDisplayMode() == 0;
 }
 int32_t FrameTicks() {
   return framePacing.lastFrameTicks;
 }
 
+constexpr PlayLinks kStartLinks = {
+    .SongTableCount = TableCount,
+    .SongTableAt = TableSong,
+    .SongIdOf = IdOf,
+    .IsBaseGameSong = BaseGameSong,
+    .SongChartEntry = ChartEntryOf,
+    .ReadDataBinEntry = DataBinEntryInto,
+    .ReadPackSongAsset = PackAssetInto,
+    .EstimateSongTempo = SongTempo,
+    .SetDancerTempoFactor = SetDancerTempo,
+    .GetPlayerChartBuffer = NoUserChart,
+    .SystemDataByte = ::SystemDataByte,
+    .AddWorkoutCalories = NoWorkoutTotal,
+    .GetGameLevel = ::GetGameLevel,
+    .IsOverDuringSongOn = ::IsOverDuringSongOn,
+    .CountStepCalories = NoCalories,
+    .BaseStepCalories = NoCalories,
+    .ResetCalorieState = NoCalorieState,
+    .GetCalorieGoal = NoGoal,
+    .GetTimeGoal = NoGoal,
+    .GetWeightFactor = UnitWeight,
+    .AddExerciseTotals = NoExerciseTotals,
+    .GetStepThinningLevel = AllSteps,
+    .IsChallengeTaskRunning = ReturnZeroValue,
+    .EditTestPlayDrawFlag = DrawFlagOn,
+    .InitPlayFieldGraphics = Nothing,
+    .SetupPlayScreen = Nothing,
+    .DrawPlayScreen = Nothing,
+    .ClosePlayScreen = CloseStage,  // the play screen's close releases both dancers
+    .PushStepFlagsHistory = NoStepFlags,
+    .EndlessScoreJudgement = EndlessStepScore,
+    .EndlessComboBreak = NoEndlessComboWork,
+    .EndlessSongCounter = ::GetEndlessStage,
+    .PlayPadVibration = ::PlayPadVibration,
+    .GetStyleKind = ::GetStyleKind,
+    .OptionRequestByte = ::OptionRequestByte,
+    .GetStageSlot = ::GetStageSlot,
+    .ClearCourseChartSlots = NoCourseCharts,
+    .ResetCourseStageCounter = NoCourseCharts,
+    .RequestEditListLoad = StartEmptyEditList,
+    .BuildEditList = EditListBuilt,
+    .FindNextEditEntry = NoEditEntry,
+    .GetEditEntrySong = NoEditSong,
+    .GetEditEntryType = NoEditType,
+    .GetEditListName = EditDataError,
+    .SetEditListState = EditListUnchanged,
+    .StepCardInfo = ::StepCardInfo,
+    .SetScreenBrightness = IgnoreBrightness,
+    .CdAudioReadPosition = ::CdAudioReadPosition,
+    .CdAudioIsRunning = ::CdAudioIsRunning,
+    .CdAudioIsPlaying = ::CdAudioIsPlaying,
+    .CdAudioGetPosition = ::CdAudioGetPosition,
+    .CdAudioPlay = ::CdAudioPlay,
+    .CdAudioPlayTrack = ::CdAudioPlayTrack,
+    .CdAudioFadeOut = ::CdAudioFadeOut,
+    .PlayPackSongPreview = ::PlayPackSongPreview,
+    .PlayPackSongMainMusic = ::PlayPackSongMainMusic,
+    .PlaySound = Sound,
+    .PlaySoundEffect = ::PlaySoundEffect,
+    .PadTriggered = PadDirectionTriggered,
+    .RawPadHeld = RawPadWord,
+    .IsKeyTriggered = ::IsKeyTriggered,
+    .SystemTimeMs = TimerMs,
+    .VSync = ::VSync,
+    .DisplayIs320 = ScreenIs320,
+    .LastFrameTicks = FrameTicks,
+};
+
 }  // namespace
 
-PlayLinks playLinks;
+// Constant-initialized, so every slot holds its start value before any code runs.
+PlayLinks playLinks = kStartLinks;
 
 void ResetPlayLinks() {
-  PlayLinks& l = playLinks;
-  l.SongTableCount = TableCount;
-  l.SongTableAt = TableSong;
-  l.SongIdOf = IdOf;
-  l.IsBaseGameSong = BaseGameSong;
-  l.SongChartEntry = ChartEntryOf;
-  l.ReadDataBinEntry = DataBinEntryInto;
-  l.ReadPackSongAsset = PackAssetInto;
-  l.EstimateSongTempo = SongTempo;
-  l.SetDancerTempoFactor = IgnoreInt;
-  l.GetPlayerChartBuffer = NoUserChart;
-  l.SystemDataByte = ZeroByte;
-  l.AddWorkoutCalories = NoWorkoutTotal;
-  l.GetGameLevel = GameLevelFromOptions;
-  l.IsOverDuringSongOn = OverDuringSongFromOptions;
-  l.CountStepCalories = NoCalories;
-  l.BaseStepCalories = NoCalories;
-  l.ResetCalorieState = NoCalorieState;
-  l.GetCalorieGoal = NoGoal;
-  l.GetTimeGoal = NoGoal;
-  l.GetWeightFactor = UnitWeight;
-  l.AddExerciseTotals = NoExerciseTotals;
-  l.GetStepThinningLevel = AllSteps;
-  l.IsChallengeTaskRunning = ReturnZeroValue;
-  l.EditTestPlayDrawFlag = DrawFlagOn;
-  l.InitPlayFieldGraphics = Nothing;
-  l.SetupPlayScreen = Nothing;
-  l.DrawPlayScreen = Nothing;
-  l.ClosePlayScreen = Nothing;
-  l.PushStepFlagsHistory = NoStepFlags;
-  l.EndlessScoreJudgement = NoEndlessScore;
-  l.EndlessComboBreak = IgnoreInt;
-  l.EndlessSongCounter = ReturnZeroValue;
-  l.PlayPadVibration = NoVibration;
-  l.GetStyleKind = StyleKindOfMainPlayer;
-  l.OptionRequestByte = HeldOptionRequest;
-  l.CdAudioReadPosition = ::CdAudioReadPosition;
-  l.CdAudioIsRunning = ::CdAudioIsRunning;
-  l.CdAudioIsPlaying = ::CdAudioIsPlaying;
-  l.CdAudioGetPosition = ::CdAudioGetPosition;
-  l.CdAudioPlay = ::CdAudioPlay;
-  l.CdAudioPlayTrack = ::CdAudioPlayTrack;
-  l.CdAudioFadeOut = ::CdAudioFadeOut;
-  l.PlayPackSongPreview = ::PlayPackSongPreview;
-  l.PlayPackSongMainMusic = ::PlayPackSongMainMusic;
-  l.PlaySound = Sound;
-  l.PlaySoundEffect = ::PlaySoundEffect;
-  l.PadTriggered = PadDirectionTriggered;
-  l.RawPadHeld = RawPadWord;
-  l.IsKeyTriggered = ::IsKeyTriggered;
-  l.SystemTimeMs = TimerMs;
-  l.VSync = ::VSync;
-  l.DisplayIs320 = ScreenIs320;
-  l.LastFrameTicks = FrameTicks;
+  playLinks = kStartLinks;
 }
-
-namespace {
-struct PlayLinksInit {
-  PlayLinksInit() {
-    ResetPlayLinks();
-    // The song table's chart lengths read the built-in songs' basic charts by this table.
-    SetBuiltInChartEntryLookup(SongChartEntry);
-  }
-} playLinksInit;
-}  // namespace

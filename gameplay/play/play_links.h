@@ -1,14 +1,15 @@
 // The calls that the chart loader, the play core and utilities and the flow utilities make
-// into modules outside them, gathered as one table of function pointers. Each slot starts
-// at the module's own function where that module is in the build; where it is not yet, the
-// slot starts at a neutral answer (nothing read, nothing to count, the option's default) and
-// its definition says so. Tests point slots at their own doubles and restore the table with
-// ResetPlayLinks.
+// into modules outside them, gathered as one table of function pointers. The table is there so
+// that tests can put in doubles (and restore it with ResetPlayLinks); the game never changes
+// it. Each slot starts at the module's own function where that module is in the build; where
+// it is not yet, the slot starts at a neutral answer (nothing read, nothing to count, the
+// option's default) and its definition says so.
 #pragma once
 
 #include <cstdint>
 
 struct SongRecord;
+struct StageSettings;
 
 // Directions of the pad predicates the play core and option entry read.
 enum PadDirection : int {
@@ -71,6 +72,22 @@ struct PlayLinks {
   int (*GetStyleKind)();
   // The difficulty select's option-request byte of a player.
   uint8_t* (*OptionRequestByte)(int player);
+
+  // Stage slots and the course and edit catalogue of the select screens.
+  const SongRecord* (*GetStageSlot)(int stage, int player, StageSettings* out);
+  void (*ClearCourseChartSlots)();
+  void (*ResetCourseStageCounter)();
+  // The edit list of user charts, read from the memory card.
+  int (*RequestEditListLoad)(int flag);
+  int (*BuildEditList)();
+  int (*FindNextEditEntry)(int songId, int start);
+  const SongRecord* (*GetEditEntrySong)(int entry);
+  int (*GetEditEntryType)(int entry);
+  const char* (*GetEditListName)(int entry);
+  int (*SetEditListState)(int cardResult);
+  int (*StepCardInfo)();
+  // The play screen's full-screen brightness.
+  void (*SetScreenBrightness)(int level);
 
   // Music, sounds, display and input.
   int (*CdAudioReadPosition)();

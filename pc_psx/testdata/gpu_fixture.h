@@ -25,6 +25,18 @@ class GpuEmulationTest : public HeadlessTest {
     ResetGpuEmulation();
     HeadlessTest::TearDown();
   }
+  // Walks the ordering table (its last entry given) onto a screen of that size whose origin is
+  // its centre, as the game's screens are set up.
+  static void DrawOrderingTableOnScreen(GsOT_TAG* last, int width = 320, int height = 240) {
+    DISPENV disp;
+    SetDefDispEnv(&disp, 0, 0, width, height);
+    PutDispEnv(&disp);
+    DRAWENV env;
+    SetDefDrawEnv(&env, 0, 0, width, height);
+    env.ofs[0] = static_cast<int16_t>(width / 2);
+    env.ofs[1] = static_cast<int16_t>(height / 2);
+    DrawOTagEnv(last, &env);
+  }
   // A windowed device without the settings dialog; false when it does not open.
   static bool OpenGraphics(GraphicSettings s) {
     s.showDialog = 0;

@@ -216,10 +216,10 @@ TEST_F(DeviceTest, ClearRectanglesOutsideTheViewportClearNothing) {
   ASSERT_EQ(device->Clear(4, rects, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFABCDEFu, 0.5f, 0),
             D3D_OK);
   const uint32_t* px = device->BackBufferPixels();
-  EXPECT_EQ(px[15 * 64 + 4] & 0x00FFFFFFu, 0x00000000u);      // outside: never cleared
-  EXPECT_EQ(px[9 * 64 + 20] & 0x00FFFFFFu, 0x00000010u);      // inside, under no rectangle
-  EXPECT_EQ(px[25 * 64 + 44] & 0x00FFFFFFu, 0x00ABCDEFu);     // the corner's inside part
-  EXPECT_EQ(px[25 * 64 + 50] & 0x00FFFFFFu, 0x00000000u);     // past the viewport
+  EXPECT_EQ(px[15 * 64 + 4] & 0x00FFFFFFu, 0x00000000u);   // outside: never cleared
+  EXPECT_EQ(px[9 * 64 + 20] & 0x00FFFFFFu, 0x00000010u);   // inside, under no rectangle
+  EXPECT_EQ(px[25 * 64 + 44] & 0x00FFFFFFu, 0x00ABCDEFu);  // the corner's inside part
+  EXPECT_EQ(px[25 * 64 + 50] & 0x00FFFFFFu, 0x00000000u);  // past the viewport
 }
 
 TEST_F(DeviceTest, BoundTextureReleasedIsForgotten) {

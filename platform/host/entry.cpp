@@ -3,7 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 #include "platform/d3d8/d3d8.h"
 #include "platform/host/headless_host.h"
@@ -85,6 +87,16 @@ int RunProgram(int argc, char** argv) {
     if (!script.empty() && !h->LoadScriptFile(script, &error)) {
       std::fprintf(stderr, "pendaro: %s\n", error.c_str());
       return 2;
+    }
+    // The frames' folder is made here, so a mistyped one cannot swallow every frame unseen.
+    if (!config.dumpFolder.empty()) {
+      std::error_code ec;
+      std::filesystem::create_directories(config.dumpFolder, ec);
+      if (ec || !std::filesystem::is_directory(config.dumpFolder, ec)) {
+        std::fprintf(stderr, "pendaro: cannot make the dump folder %s: %s\n",
+                     config.dumpFolder.c_str(), ec ? ec.message().c_str() : "not a folder");
+        return 2;
+      }
     }
     Install(std::move(h));
   } else if (sdl) {

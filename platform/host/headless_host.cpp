@@ -305,7 +305,12 @@ void HeadlessHost::PresentFrame(const uint32_t* pixels, int width, int height, i
 
 bool HeadlessHost::WriteLastFramePng(const std::string& path) const {
   if (lastFrame_.empty()) return false;
-  return WritePng(path, lastFrame_.data(), lastWidth_, lastHeight_, lastWidth_);
+  if (WritePng(path, lastFrame_.data(), lastWidth_, lastHeight_, lastWidth_)) return true;
+  if (!frameWriteFailed_) {
+    std::fprintf(stderr, "pendaro: cannot write %s\n", path.c_str());
+    frameWriteFailed_ = true;  // said once, not for every frame
+  }
+  return false;
 }
 
 bool HeadlessHost::OpenAudio(int sampleRate, AudioCallback cb, void* user) {

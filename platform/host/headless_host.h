@@ -137,6 +137,7 @@ class HeadlessHost : public Host {
   uint32_t frame_ = 0;
   uint32_t presents_ = 0;
   bool dumpNext_ = false;
+  mutable bool frameWriteFailed_ = false;
   std::vector<ScriptLine> script_;
   size_t scriptPos_ = 0;
   std::vector<std::pair<uint32_t, int>> pendingUps_;  // frame, key

@@ -99,14 +99,7 @@ TEST_F(PacketFrameTest, FrameOfPacketsMatchesTheReference) {
   AddSpriteQuad(40, 0, 64, 64, 320, 256, 0, 480, 0, 0, 32, 32, 200, 200, 200, 9, 1);
   AddSpriteQuadMirrored(110, 0, 32, 32, 320, 256, 0, 480, 0, 0, 32, 32, 128, 128, 128, 9, 1);
 
-  DISPENV disp;
-  SetDefDispEnv(&disp, 0, 0, 320, 240);
-  PutDispEnv(&disp);
-  DRAWENV env;
-  SetDefDrawEnv(&env, 0, 0, 320, 240);
-  env.ofs[0] = 160;
-  env.ofs[1] = 120;
-  DrawOTagEnv(&ot[31], &env);
+  DrawOrderingTableOnScreen(&ot[31]);
   ASSERT_TRUE(vrgl_graphic.Render());
   ASSERT_EQ(headless->LastFrameWidth(), 640);
   ASSERT_EQ(headless->LastFrameHeight(), 480);

@@ -2,16 +2,27 @@
 
 #include <atomic>
 
+#include "gameplay/stage/dancers.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/geometry.h"
 #include "pc_psx/ordering_table.h"
 #include "pc_psx/root_counters.h"
+#include "pc_psx/texture_pages.h"
 #include "pc_psx/vram.h"
 #include "platform/windows.h"
 #include "runtime/draw/packet_builders.h"
+#include "runtime/draw/proportional_fonts.h"
+#include "runtime/draw/sprite_layers.h"
+#include "runtime/draw/sprite_text.h"
+#include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/boot_images.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/graphics_startup.h"
+#include "runtime/saves/pad_vibration.h"
+#include "runtime/saves/system_data.h"
+#include "runtime/screens/load_jobs.h"
+#include "runtime/screens/main_game_mode.h"
+#include "runtime/screens/overlay_executive.h"
 #include "runtime/songs/data_archive.h"
 #include "runtime/songs/file_services.h"
 #include "runtime/songs/song_files.h"
@@ -66,9 +77,6 @@ void ReleaseGraphics() {
 bool IsFileBusyNow() {
   return IsFileBusy() != 0;
 }
-void SetFileBusyFlag(int value) {
-  SetFileBusy(value);
-}
 bool OpenDataArchive() {
   return ::OpenDataArchive() != 0;
 }
@@ -86,6 +94,11 @@ void ComputeSongChartLengths() {
 }
 void CloseArchives() {
   ::CloseArchives();
+}
+
+// Dancer characters and their plug-ins.
+void LoadCharacterDlls() {
+  ::LoadCharacterDlls();
 }
 
 // Console-library emulation.
@@ -129,7 +142,9 @@ void SetupSpareOrderingTable() {
 void TransferBootImages() {
   TexTransSub2(&BootImageListHolder);
 }
+// The texture-page cache goes with the VRAM, while the device its textures belong to is there.
 void FreeVramBlocks() {
+  ResetTexturePages();
   ::FreeVramBlocks();
 }
 void ClearMusicFade() {
@@ -137,10 +152,6 @@ void ClearMusicFade() {
 }
 void ServiceMusicStream() {
   CdAudioService();
-}
-void AddIconSprite(int x, int y, int w, int h, int pageX, int pageY, int u, int v, int tw, int th,
-                   int grey, int otEntry) {
-  AddSpriteQuad(x, y, w, h, pageX, pageY, 0, 0, u, v, tw, th, grey, grey, grey, otEntry, 0);
 }
 
 // The vertical-blank counter's event: spec 2 (interrupt), mode 0x1000 (interrupt), counter
@@ -153,41 +164,72 @@ long StartRootCounterEvent(void (*handler)()) {
   return id;
 }
 
+// The start-up fonts.
+void LoadScaledFont() {
+  ::LoadScaledFont();
+}
+void LoadPcFont() {
+  ::LoadPcFont();
+}
+
 // The key-help overlay, drawn over the ordering table and allowed again for the next frame.
 void DrawKeyHelp() {
   DrawKeyHelpOverlay();
   EnableKeyHelpOverlay();
 }
 
-// Modules not part of the build yet: the sprite layers, the system save record and its pad
-// mapping, pad vibration, the debug text row, the fonts, the overlay executive, the main game
-// mode, the VRAM upload queue, the load jobs and the dancer plug-ins. Each call leaves its
-// state as a fresh run has it, so start-up and the frame loop run through.
-void ClearDeferredSprites() {}
-void SetSystemDataDefaults() {}
-void ClearPadVibration() {}
-void SetupDebugTextRow() {}
-void MapPadsToGameButtons(const uint32_t rawHeld[2], uint32_t mapped[2]) {
-  mapped[0] = rawHeld[0];
-  mapped[1] = rawHeld[1];
+// The overlay executive, the main game mode, the VRAM upload queue and the load jobs.
+void RequestAutoLoadOverlay() {
+  RequestModeAload();
 }
-void LoadScaledFont() {}
-void LoadPcFont() {}
-void RequestAutoLoadOverlay() {}
-// The auto-load overlay reports done on its first frame.
 int RunOverlayFrame() {
-  return 1;
+  return RunSubMode();
 }
-void LoadSystemDataFromImage() {}
-void EnterMainGameMode() {}
-void StepMainGameMode() {}
-void ServiceVramUploads() {}
+void EnterMainGameMode() {
+  MainGameModeEnter();
+}
+void StepMainGameMode() {
+  MainGameModeStep();
+}
+void ServiceVramUploads() {
+  ::ServiceVramUploads();
+}
 bool DisplayModeChangeRequested() {
-  return false;
+  return RequestedDisplayMode() != 0;
 }
-void ResetVramUploadQueue() {}
-void RunStartupLoadJob() {}
-void LoadCharacterDlls() {}
-void ClearOverlayAreaHeads() {}
+void ResetVramUploadQueue() {
+  ::ResetVramUploadQueue();
+}
+// Both sound-effect banks' job: it runs to its end before the call returns.
+void RunStartupLoadJob() {
+  StartLoadJob(16, 0);
+}
+void ClearOverlayAreaHeads() {
+  ClearOverlayAreaHead();
+}
+
+// Sprite layers.
+void ClearDeferredSprites() {
+  ResetDeferredPrims();
+}
+
+// The system save record and its pad mapping.
+void SetSystemDataDefaults() {
+  ::SetSystemDataDefaults();
+}
+void LoadSystemDataFromImage() {
+  LoadSystemData();
+}
+void MapPadsToGameButtons(const uint32_t rawHeld[2], uint32_t mapped[2]) {
+  MapPadButtons(rawHeld, mapped);
+}
+void ClearPadVibration() {
+  ClearVibration();
+}
+
+// The debug text row.
+void SetupDebugTextRow() {
+  LoadSpriteFontWidths();
+}
 
 }  // namespace links

@@ -101,20 +101,3 @@ void ReleaseGraphics();
 void CloseArchives();
 
 }  // namespace links
-
-struct Texture;
-
-namespace links {
-
-// The key and button pictures.
-void AddIconSprite(int x, int y, int w, int h, int pageX, int pageY, int u, int v, int tw, int th,
-                   int grey, int otEntry);
-
-}  // namespace links
-
-namespace links {
-
-// File-busy flag of the file services.
-void SetFileBusyFlag(int value);
-
-}  // namespace links

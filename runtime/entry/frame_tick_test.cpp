@@ -8,9 +8,16 @@
 #include "pc_psx/root_counters.h"
 #include "platform/host/headless_host.h"
 #include "platform/windows.h"
+#include "runtime/draw/sprite_layers.h"
+#include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/entry_links.h"
 #include "runtime/entry/frame_pacing.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/screens/load_jobs.h"
+#include "runtime/screens/main_game_mode.h"
+#include "runtime/screens/overlay_executive.h"
+#include "runtime/screens/screen_links.h"
+#include "runtime/screens/screen_machine.h"
 #include "vrgl/app.h"
 
 namespace {
@@ -22,6 +29,13 @@ class FrameTickTest : public ::testing::Test {
     vrgl_app.Reset();
     ResetGameStateRecords();
     ResetFrameTick();
+    // Mode 2 steps the screens: they start from a fresh run, whatever ran before.
+    ResetScreenLinks();
+    ResetMainGameMode();
+    ResetScreenMachine();
+    ResetOverlayExecutive();
+    ResetLoadJobState();
+    ResetVramUploadQueue();
     GameSystemInit();
     GameStateReset();
     vrgl_app.startTime = timeGetTime();
@@ -31,7 +45,7 @@ class FrameTickTest : public ::testing::Test {
 
 TEST_F(FrameTickTest, EachFrameLastsAtLeastThirtyMsAndFlipsTheBuffer) {
   uint16_t expectedBuffer = 0;
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 80; ++i) {
     DWORD start = GetTickCount();
     EXPECT_EQ(DisplayBufferIndex, expectedBuffer);
     EXPECT_TRUE(RunFrame());
@@ -40,7 +54,7 @@ TEST_F(FrameTickTest, EachFrameLastsAtLeastThirtyMsAndFlipsTheBuffer) {
     expectedBuffer = expectedBuffer == 0 ? 1 : 0;
   }
   EXPECT_EQ(GetMainState()->mode, 2);
-  EXPECT_EQ(vrgl_app.frameCount.load(), 12u);
+  EXPECT_EQ(vrgl_app.frameCount.load(), 80u);
   // The frame clock counts whole 33-ms periods of the frames' time.
   uint32_t elapsed = vrgl_app.elapsed.load();
   EXPECT_NEAR(GetMainState()->frameClock, elapsed / 33, 1);
@@ -86,6 +100,34 @@ TEST_F(FrameTickTest, RootCounterCallbackCountsSixteenMsTicks) {
   host::CurrentHeadless()->Advance(160 * 1000);
   EXPECT_EQ(links::SessionFrameCounter() - before, 10u);
   StopRootCounterEvent();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(FrameTickTest, DeferredPacketsAreLinkedBehindTheNextFrame) {
+  SetGameMode(2);
+  POLY_FT4 packet = {};
+  packet.code = 0x2C;
+  packet.r0 = 77;
+  QueueDeferredPrim(packet);
+  RunFrame();
+  const int first = CurrentBufferIndex;
+  EXPECT_EQ(getaddr(&OrderingTableEntries[first][31]), nullptr);  // not in the frame it came in
+  RunFrame();
+  auto* linked = static_cast<POLY_FT4*>(getaddr(&OrderingTableEntries[CurrentBufferIndex][31]));
+  ASSERT_NE(linked, nullptr);
+  EXPECT_EQ(linked->r0, 77);
+  EXPECT_EQ(getaddr(linked), nullptr);
+  RunFrame();
+  EXPECT_EQ(getaddr(&OrderingTableEntries[CurrentBufferIndex][31]), nullptr);  // drawn once
+
+  QueueDeferredPrim(packet);
+  GameSystemInit();  // the queue starts empty
+  RunFrame();
+  RunFrame();
+  EXPECT_EQ(getaddr(&OrderingTableEntries[CurrentBufferIndex][31]), nullptr);
 }
 
 }  // namespace

@@ -64,6 +64,7 @@ struct ControlState {
   uint8_t currentOverlay;    // 0..11
   uint8_t heldBuffer;        // buffer shown while the display is held
   uint32_t workMemoryTop;
+  uint8_t autoSaveState;  // the system-data save of the auto-save: 0 start, 1 saving, 2 done
 };
 
 // The console's 32768 bytes, grown by half: on a 64-bit host every packet's link is a full

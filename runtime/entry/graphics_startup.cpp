@@ -1,5 +1,6 @@
 #include "runtime/entry/graphics_startup.h"
 
+#include "pc_psx/texture_pages.h"
 #include "vrgl/graphic.h"
 
 void BuildGameGraphicSettings(GraphicSettings* s) {
@@ -17,7 +18,10 @@ void BuildGameGraphicSettings(GraphicSettings* s) {
 bool InitGameGraphics() {
   GraphicSettings settings;
   BuildGameGraphicSettings(&settings);
-  return vrgl_graphic.Init(settings);
+  if (!vrgl_graphic.Init(settings)) return false;
+  // An empty texture-page cache that VRAM palette writes reach.
+  ResetTexturePages();
+  return true;
 }
 
 void SetSceneZeroClear(int r, int g, int b) {

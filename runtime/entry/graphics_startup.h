@@ -6,7 +6,7 @@ struct GraphicSettings;
 
 // The defaults with the game's changes.
 void BuildGameGraphicSettings(GraphicSettings* settings);
-// Makes the device; false when it cannot be made.
+// Makes the device and starts the texture-page cache; false when the device cannot be made.
 bool InitGameGraphics();
 // Scene 0 clears its target with this colour every frame.
 void SetSceneZeroClear(int r, int g, int b);

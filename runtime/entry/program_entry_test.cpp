@@ -4,17 +4,21 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "gameplay/stage/dancers.h"
 #include "pc_psx/texture_pages.h"
 #include "platform/host/entry.h"
 #include "platform/host/headless_host.h"
+#include "runtime/draw/sprite_text.h"
 #include "runtime/entry/frame_tick.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/music_folder.h"
@@ -43,6 +47,7 @@ class ProgramEntryTest : public ::testing::Test {
     ResetGameStateRecords();
     ResetFrameTick();
     ResetRankingOptions();
+    ResetDancerState();
     vrgl_app.Reset();
     win::ResetWindowState();
   }
@@ -52,16 +57,18 @@ class ProgramEntryTest : public ::testing::Test {
     vrgl_input.Release();
     host::Shutdown();
     ReleaseInstanceMutex();
+    ResetDancerState();
     ASSERT_EQ(chdir(oldCwd_), 0);
     fs::remove_all(dir_);
   }
   void MakeGameFolder() { e2e::MakeGameFolder(dir_); }
-  host::HeadlessHost* InstallHost(uint32_t frames, bool audio = true) {
+  template <typename HostType = host::HeadlessHost>
+  HostType* InstallHost(uint32_t frames, bool audio = true) {
     host::HeadlessConfig config;
     config.frameLimit = frames;
     config.audio = audio;
-    auto h = std::make_unique<host::HeadlessHost>(config);
-    host::HeadlessHost* raw = h.get();
+    auto h = std::make_unique<HostType>(config);
+    HostType* raw = h.get();
     host::Install(std::move(h));
     return raw;
   }
@@ -69,11 +76,26 @@ class ProgramEntryTest : public ::testing::Test {
   char oldCwd_[4096];
 };
 
+// Notes the places of the texture pages at each frame, while the game runs: shutdown empties
+// the cache.
+class PageWatchingHost : public host::HeadlessHost {
+ public:
+  using HeadlessHost::HeadlessHost;
+  void PresentFrame(const uint32_t* pixels, int width, int height, int pitch) override {
+    places.clear();
+    for (TexturePage* p = TexturePageList; p != nullptr; p = p->next) {
+      places.emplace_back(p->x0, p->y0);
+    }
+    HeadlessHost::PresentFrame(pixels, width, height, pitch);
+  }
+  std::vector<std::pair<int, int>> places;
+};
+
 TEST_F(ProgramEntryTest, RunsToTheMainGameModeAndShutsDown) {
   MakeGameFolder();
   fs::create_directories(dir_ + "/internet_ranking");
   { std::ofstream(dir_ + "/internet_ranking/index.htm") << "<html></html>\n"; }
-  host::HeadlessHost* h = InstallHost(20);
+  PageWatchingHost* h = InstallHost<PageWatchingHost>(100);
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   EXPECT_EQ(GetMainState()->mode, 2);
   EXPECT_EQ(GetControlState()->startupDone, 1);
@@ -88,13 +110,19 @@ TEST_F(ProgramEntryTest, RunsToTheMainGameModeAndShutsDown) {
   ASSERT_EQ(h->LastFrameHeight(), 480);
   EXPECT_EQ(h->LastFrame()[320 * 640 + 100] & 0xFFFFFFu, 0u);
   // The boot images and both icon sets were placed in VRAM, the help pictures made textures.
-  for (auto [x, y] : {std::pair{0, 480}, {272, 480}, {0, 430}, {128, 382}}) {
-    bool found = false;
-    for (TexturePage* p = TexturePageList; p != nullptr; p = p->next) {
-      found = found || (p->x0 == x && p->y0 == y);
-    }
-    EXPECT_TRUE(found) << x << ", " << y;
+  // The start-up fonts too: the scaled font's first strip and the PC font.
+  for (auto place : {std::pair{0, 480}, {192, 480}, {0, 430}, {128, 382}, {128, 256}, {192, 256}}) {
+    EXPECT_NE(std::find(h->places.begin(), h->places.end(), place), h->places.end())
+        << place.first << ", " << place.second;
   }
+  // The sprite fonts' glyph rectangles were read from the demo data.
+  EXPECT_GT(ProportionalWidthTables[0]['A' - 32].w, 0);
+  // The dancers: the built-in ones with their select pictures, and the demo plug-in.
+  EXPECT_GT(GetCharacterPictureSize(0), 0);
+  EXPECT_TRUE(IsCharacterAvailable(24));
+  EXPECT_NE(GetCharacterPortrait(24), nullptr);
+  // Shutdown released the pages while their device was there.
+  EXPECT_EQ(TexturePageList, nullptr);
   EXPECT_NE(KeyboardHelpTexture, nullptr);
   EXPECT_NE(ButtonsHelpTexture, nullptr);
   // The ranking option is on by default: the page is opened at exit (when it is there).
@@ -104,7 +132,7 @@ TEST_F(ProgramEntryTest, RunsToTheMainGameModeAndShutsDown) {
 
 TEST_F(ProgramEntryTest, HoldingF1ShowsTheKeyboardPictureOverTheFrame) {
   MakeGameFolder();
-  host::HeadlessHost* h = InstallHost(20);
+  host::HeadlessHost* h = InstallHost(100);
   std::string error;
   ASSERT_TRUE(h->LoadScript("3 down F1\n", &error)) << error;
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
@@ -120,7 +148,7 @@ TEST_F(ProgramEntryTest, HoldingF1ShowsTheKeyboardPictureOverTheFrame) {
 
 TEST_F(ProgramEntryTest, NoSoundDeviceShowsTheAudioBoxAndRunsSilently) {
   MakeGameFolder();
-  host::HeadlessHost* h = InstallHost(20, false);
+  host::HeadlessHost* h = InstallHost(100, false);
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   ASSERT_EQ(h->MessageBoxes().size(), 1u);
   EXPECT_STREQ(h->MessageBoxes()[0].title, kAudioErrorTitle);
@@ -131,7 +159,7 @@ TEST_F(ProgramEntryTest, NoSoundDeviceShowsTheAudioBoxAndRunsSilently) {
 TEST_F(ProgramEntryTest, RankingPageOffOpensNothing) {
   MakeGameFolder();
   SetOpenRankingOnExit(0);
-  host::HeadlessHost* h = InstallHost(12);
+  host::HeadlessHost* h = InstallHost(100);
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   EXPECT_TRUE(h->OpenedPaths().empty());
 }
@@ -140,7 +168,7 @@ TEST_F(ProgramEntryTest, MissingDataArchiveEndsBeforeAnyFolderIsMade) {
   MakeGameFolder();
   fs::remove(dir_ + "/data.bin");
   fs::remove_all(dir_ + "/data");
-  host::HeadlessHost* h = InstallHost(20);
+  host::HeadlessHost* h = InstallHost(100);
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   ASSERT_EQ(h->MessageBoxes().size(), 1u);
   EXPECT_STREQ(h->MessageBoxes()[0].title, "Data load error...");
@@ -159,7 +187,7 @@ TEST_F(ProgramEntryTest, MissingDataArchiveEndsBeforeAnyFolderIsMade) {
 TEST_F(ProgramEntryTest, WindowThatCannotBeMadeEndsSilentlyWithTheScreenSaverBack) {
   MakeGameFolder();
   fs::remove_all(dir_ + "/data");
-  host::HeadlessHost* h = InstallHost(20);
+  host::HeadlessHost* h = InstallHost(100);
   // A previous-instance handle makes the window fail.
   auto* previous = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(1));
   EXPECT_EQ(WinMain(nullptr, previous, nullptr, SW_SHOW), 0);
@@ -171,7 +199,7 @@ TEST_F(ProgramEntryTest, WindowThatCannotBeMadeEndsSilentlyWithTheScreenSaverBac
 TEST_F(ProgramEntryTest, NoMusicArchiveAsksForTheCd) {
   MakeGameFolder();
   fs::remove_all(dir_ + "/music");
-  host::HeadlessHost* h = InstallHost(20);
+  host::HeadlessHost* h = InstallHost(100);
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   ASSERT_EQ(h->MessageBoxes().size(), 1u);
   EXPECT_STREQ(h->MessageBoxes()[0].title, "ERROR!");
@@ -186,7 +214,7 @@ TEST_F(ProgramEntryTest, MusicFolderSettingIsFollowed) {
   FILE* f = std::fopen((dir_ + "/music_folder.txt").c_str(), "wb");
   std::fputs("cd\\audio\n", f);
   std::fclose(f);
-  host::HeadlessHost* h = InstallHost(12);
+  host::HeadlessHost* h = InstallHost(100);
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   EXPECT_TRUE(h->MessageBoxes().empty());
   EXPECT_EQ(GetMainState()->mode, 2);
@@ -196,7 +224,7 @@ TEST_F(ProgramEntryTest, SecondInstanceEndsAtOnce) {
   MakeGameFolder();
   fs::remove_all(dir_ + "/data");
   ASSERT_FALSE(CheckAlreadyRunning(kProductName));  // this process holds the lock already
-  host::HeadlessHost* h = InstallHost(20);
+  host::HeadlessHost* h = InstallHost(100);
   h->SetScreenSaverEnabled(true);
   // A second copy run from the same lock folder.
   std::string cmd = "cd " + dir_ + " && PENDARO_LOCK_DIR=" + dir_ + " " + PENDARO_EXE +

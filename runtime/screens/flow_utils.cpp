@@ -9,9 +9,9 @@
 #include "pc_psx/pad_predicates.h"
 #include "runtime/entry/game_state.h"
 
-FlowUtilState flowUtilState;
-
 namespace {
+
+constexpr FlowUtilState kFlowUtilStart = {0, 0, 0, -1, 0, 0xA59C, 0, 0};
 
 constexpr int8_t kDancerPairs[8][2] = {{1, 0}, {3, 2},   {5, 4},   {7, 6},
                                        {9, 8}, {11, 10}, {13, 12}, {15, 14}};
@@ -24,8 +24,11 @@ void EmptyCall() {}
 
 }  // namespace
 
+// Constant-initialized, so the start-up values hold before any code runs.
+FlowUtilState flowUtilState = kFlowUtilStart;
+
 void ResetFlowUtilState() {
-  flowUtilState = FlowUtilState{0, 0, 0, -1, 0, 0xA59C, 0, 0};
+  flowUtilState = kFlowUtilStart;
 }
 
 uint8_t IsStartTriggered(int player) {
@@ -278,9 +281,3 @@ int ContainsSubstring(const char* text, const char* pattern, int caseSensitive) 
   }
   return 0;
 }
-
-namespace {
-struct FlowUtilInit {
-  FlowUtilInit() { ResetFlowUtilState(); }
-} flowUtilInit;
-}  // namespace

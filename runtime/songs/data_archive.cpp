@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "pc_psx/archive_reads.h"
 #include "platform/windows.h"
 #include "runtime/entry/music_folder.h"
 #include "runtime/songs/file_services.h"
@@ -43,9 +44,18 @@ void ShowDataError() {
               "Data load error...", MB_TOPMOST | MB_ICONWARNING);
 }
 
+// The music and sound services of the console layer read both archives through these.
+void ConnectServiceReaders() {
+  ConnectArchiveReaders(
+      {&DataBinEntrySize, &DataBinReadCopy, &IsDataBinReaderIdle, &IsDataBinReaderFailed},
+      {&EditionArchiveEntrySize, &EditionArchiveRead, &IsEditionArchiveIdle,
+       &IsEditionArchiveFailed});
+}
+
 }  // namespace
 
 int OpenDataArchive() {
+  ConnectServiceReaders();
   SetErrorMode(SEM_FAILCRITICALERRORS);
   SetFileBusy(0);
   char path[MAX_PATH];
@@ -146,4 +156,5 @@ void ResetDataArchives() {
   EditionArchiveFile.Close();
   CdReadState = {0, nullptr};
   SetCurrentEditionOffsets(EditionArchiveOffsets, kEditionArchiveEntryCount + 1);
+  ConnectServiceReaders();
 }

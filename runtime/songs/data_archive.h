@@ -52,5 +52,6 @@ bool ReturnFalseByte();
 void SetCurrentEditionOffsets(const uint32_t* offsets, uint32_t count);
 const uint32_t* GetCurrentEditionOffsets();
 
-// Back to the state before start-up (tests): both files closed, base edition table.
+// Back to the state before start-up (tests): both files closed, base edition table. This and
+// OpenDataArchive connect the console layer's music and sound services to the readers below.
 void ResetDataArchives();

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/win_file.h"
 #include "runtime/entry/music_folder.h"
 #include "tests/support/temp_dir.h"
 
@@ -105,6 +106,31 @@ TEST_F(FileServicesTest, WholeFileWriteReplacesAndFailsCleanly) {
   EXPECT_EQ(IsFileBusy(), 0);
   EXPECT_EQ(WriteWholeFile("empty.bin", "abcd", 4, 0), 0);  // nothing written
   EXPECT_FALSE(dir.Exists("empty.bin"));
+}
+
+TEST_F(FileServicesTest, WholeFileWriteThatFailsKeepsTheOldFile) {
+  ASSERT_EQ(WriteWholeFile("out.bin", "old contents", 12, 1), 1);
+  const std::string big(5000, 'n');
+  struct Case {
+    win::WriteFault fault;
+    size_t room;
+  };
+  const Case cases[] = {{win::WriteFault::ReadOnly, 0},
+                        {win::WriteFault::DiskFull, 0},
+                        {win::WriteFault::DiskFull, 100},
+                        {win::WriteFault::DiskFull, 4999}};
+  for (const Case& c : cases) {
+    win::SetWriteFault(c.fault, c.room);
+    EXPECT_EQ(WriteWholeFile("out.bin", big.data(), big.size(), 1), 0) << c.room;
+    win::SetWriteFault(win::WriteFault::None);
+    EXPECT_EQ(dir.Read("out.bin"), "old contents") << c.room;
+    EXPECT_FALSE(dir.Exists("out.bin.tmp")) << c.room;
+    EXPECT_EQ(IsFileBusy(), 0);
+  }
+  win::SetWriteFault(win::WriteFault::DiskFull, 5000);  // just room enough
+  EXPECT_EQ(WriteWholeFile("out.bin", big.data(), big.size(), 1), 1);
+  win::SetWriteFault(win::WriteFault::None);
+  EXPECT_EQ(dir.Read("out.bin"), big);
 }
 
 TEST_F(FileServicesTest, SystemDataReadTakesOneWholeItem) {

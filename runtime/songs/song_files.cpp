@@ -247,9 +247,9 @@ int RenameUserChart(const char* newName, const char* oldName, const char* shortN
   char name[kChartNameSlotSize];
   std::memcpy(name, newName, kChartNameSlotSize - 1);
   name[kChartNameSlotSize - 1] = '\0';
-  // A rename onto the same name, or one that differs only in case and so names the same file,
-  // must not delete the chart it has just written.
-  if (strcasecmp(name, oldName) == 0) return 1;
+  // A rename onto its own name has nothing to do, and its delete would remove the chart it has
+  // just written.
+  if (std::strcmp(name, oldName) == 0) return 1;
   static uint8_t work[kRenameWorkBufferSize];
   char oldPath[MAX_PATH];
   if (!BuildChartPath(oldPath, sizeof oldPath, shortName, oldName)) return 0;
@@ -258,6 +258,19 @@ int RenameUserChart(const char* newName, const char* oldName, const char* shortN
   // A chart larger than the work buffer is refused rather than cut.
   if (got < 8 || fileSize < 0 || static_cast<size_t>(fileSize) != got) return 0;
   std::memcpy(work, newName, 8);
+  if (strcasecmp(name, oldName) == 0) {
+    // Names that differ only in case name one file: the old one moves aside first, so the new
+    // one is written under its own spelling, and comes back if the write fails.
+    char aside[MAX_PATH];
+    if (!PathJoin(aside, sizeof aside, oldPath, ".ren") || win::rename(oldPath, aside) != 0) {
+      return 0;
+    }
+    if (PrepareChartSave(shortName, name, 0, work, got) == 0 || WriteChartFile() == 0) {
+      win::rename(aside, oldPath);
+      return 0;
+    }
+    return DeleteFileA(aside) ? 1 : 0;
+  }
   if (PrepareChartSave(shortName, name, 0, work, got) == 0 || WriteChartFile() == 0) return 0;
   char deletePath[MAX_PATH];
   if (!PathJoin(deletePath, sizeof deletePath, MusicFolderPath, "\\", shortName, "\\", oldName,

@@ -160,9 +160,20 @@ TEST_F(SongFilesTest, RenameOntoItselfKeepsTheChart) {
   dir.Write("data/music/sona/SAMENAME.ssq", chart);
   EXPECT_EQ(RenameUserChart("SAMENAME", "SAMENAME", "sona"), 1);
   EXPECT_EQ(dir.Read("data/music/sona/SAMENAME.ssq"), chart);
-  // Differing only in case names the same file.
-  EXPECT_EQ(RenameUserChart("samename", "SAMENAME", "sona"), 1);
-  EXPECT_EQ(dir.Read("data/music/sona/SAMENAME.ssq"), chart);
+}
+
+TEST_F(SongFilesTest, RenameOfTheCaseOnlyRenamesFileAndHeader) {
+  std::string chart = Chart("SameName", 0, 16);
+  dir.Write("data/music/sona/SameName.ssq", chart);
+  EXPECT_EQ(RenameUserChart("samename", "SameName", "sona"), 1);
+  std::vector<std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Join("data/music/sona"))) {
+    files.push_back(e.path().filename().string());
+  }
+  EXPECT_EQ(files, std::vector<std::string>{"samename.ssq"});
+  std::string renamed = dir.Read("data/music/sona/samename.ssq");
+  EXPECT_EQ(renamed.substr(0, 8), "samename");
+  EXPECT_EQ(renamed.substr(8), chart.substr(8));
 }
 
 TEST_F(SongFilesTest, FailedRenameLeavesTheOldFile) {

@@ -28,7 +28,6 @@ char editionName[kEditionNameSize] = "original";
 int currentPackSlot = -1;
 int packCount = 0;
 int32_t songSortMode = 0;
-int (*builtInChartEntry)(int row, int slot) = SongChartEntry;
 
 constexpr size_t kChartLengthBufferSize = 100000;
 constexpr int kBasicChartSlot = 6;  // "basic" in a chart-entry row
@@ -472,8 +471,16 @@ bool LoadPackSongAsset(const SongRecord* song, int type, void* buffer, size_t bu
   return true;
 }
 
-void SetBuiltInChartEntryLookup(int (*lookup)(int row, int slot)) {
-  builtInChartEntry = lookup;
+int32_t ReadPackSongStepFile(const SongRecord* song, int type, void* buffer, size_t bufferSize) {
+  if (buffer == nullptr || type < 0 || type > 10 || type == 9) return -1;
+  const SongPackHeader* h = nullptr;
+  const int j = PositionInPack(song, &h);
+  if (j < 0) return -1;
+  const int entry = static_cast<int>(type == 10 ? h->timingEntries[j] : h->chartEntries[type][j]);
+  const uint32_t size = PackDataEntrySize(h->slot, entry);
+  if (size == 0 || size > bufferSize || size > 0x7FFFFFFFu) return -1;
+  return ReadPackDataEntry(h->slot, entry, buffer, bufferSize) != 0 ? static_cast<int32_t>(size)
+                                                                    : -1;
 }
 
 void ComputeSongChartLengths() {
@@ -483,7 +490,7 @@ void ComputeSongChartLengths() {
     if (song == nullptr) continue;
     std::memset(chart, 0, sizeof chart);
     if (song->packSlot == -1) {
-      int entry = builtInChartEntry != nullptr ? builtInChartEntry(i, kBasicChartSlot) : -1;
+      int entry = SongChartEntry(i, kBasicChartSlot);
       if (entry >= 0 && DataBinEntrySize(entry) <= sizeof chart) DataBinRead(entry, chart);
     } else {
       const SongPackHeader* h = nullptr;

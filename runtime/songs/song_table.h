@@ -36,12 +36,9 @@ bool SelectEditionPack(const char* name);
 void FillSongTableFromPack();
 void BuildAllSongIndex();
 // Chart length in bars of every SongTable song, from its basic chart: a built-in song's from
-// data.bin, by the chart-entry row the lookup gives (row = its SongTable index, slot 6), a pack
+// data.bin, by its row of the chart-entry table (row = its SongTable index, slot 6), a pack
 // song's from its pack's data file. A chart that cannot be read counts as zeroed (-2).
 void ComputeSongChartLengths();
-// The built-in songs' chart-entry table (SongChartEntry of the catalogue) unless the step-chart
-// module sets another; a link, so ResetSongTable keeps it.
-void SetBuiltInChartEntryLookup(int (*lookup)(int row, int slot));
 
 const char* GetEditionName();
 
@@ -69,6 +66,9 @@ char* BuildSongFilePath(const char* shortName, char* out, int type);
 // 16, a const RECT*) or a data-file entry number (types 9, 17..24).
 bool LoadPackSongAsset(const SongRecord* song, int type, void* buffer, size_t bufferSize,
                        intptr_t extra);
+// A pack song's step file (chart types 0..8, timing 10) read whole: the bytes read, or -1 when
+// the song has none, it does not fit or the read fails, so no earlier contents pass for it.
+int32_t ReadPackSongStepFile(const SongRecord* song, int type, void* buffer, size_t bufferSize);
 // The user chart file `fileName` (with its ".ssq") of the song with that id, as asset type 11.
 bool LoadSongUserChart(int songId, void* buffer, size_t bufferSize, const char* fileName);
 // Plays the pack song's full music or preview entry of the edition archive from `start`.

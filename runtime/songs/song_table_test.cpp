@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "gameplay/play/play_links.h"
 #include "pc_psx/cd_audio.h"
 #include "runtime/entry/music_folder.h"
 #include "runtime/songs/data_archive.h"
@@ -222,6 +223,43 @@ TEST_F(SongTableTest, PackAssetsAndChartLengths) {
   EXPECT_FALSE(LoadPackSongAsset(SongTable.songs[1], 14, nullptr, 0, 0));
   EXPECT_FALSE(LoadPackSongAsset(SongTable.songs[1], 15, nullptr, 0, 0));
   EXPECT_EQ(IsFileBusy(), 0);
+}
+
+TEST_F(SongTableTest, PackStepFilesReportWhatWasRead) {
+  dir.Write("music/tpack07_data.bin", "x");
+  InstallPack();
+  std::string data(64, '\0');
+  for (int i = 0; i < 16; ++i) data[16 + i] = static_cast<char>('A' + i);
+  dir.Write("tpack07.bin", data);
+  ASSERT_EQ(InitSongFolders(), 1);
+  // The data file shrinks after the pack was taken: entry 3 (song two's timing) is cut off.
+  std::filesystem::resize_file(dir.Join("tpack07.bin"), 40);
+  OpenPackDataFiles();
+  const SongRecord* two = SongTable.songs[1];
+  char buffer[32];
+  std::memset(buffer, 'z', sizeof buffer);  // a stale chart
+  struct Case {
+    const char* what;
+    const SongRecord* song;
+    int type;
+    size_t size;
+  } cases[] = {
+      {"read fails at the end of the file", two, 10, sizeof buffer},
+      {"entry larger than the buffer", two, 0, 8},
+      {"asset type that is no step file", two, 9, sizeof buffer},
+      {"asset type past the step files", two, 11, sizeof buffer},
+      {"built-in song", &MusicDatabase.songs[0], 0, sizeof buffer},
+      {"no song", nullptr, 0, sizeof buffer},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(-1, ReadPackSongStepFile(c.song, c.type, buffer, c.size)) << c.what;
+  }
+  // The chart loader's reads of pack songs go through this.
+  ResetPlayLinks();
+  auto* bytes = reinterpret_cast<uint8_t*>(buffer);
+  EXPECT_EQ(-1, playLinks.ReadPackSongAsset(two, 10, bytes, sizeof buffer));
+  EXPECT_EQ(16, playLinks.ReadPackSongAsset(two, 0, bytes, sizeof buffer));
+  EXPECT_EQ(std::string(buffer, 16), data.substr(16, 16));
 }
 
 TEST_F(SongTableTest, PackMusicRequestsAndTheArchiveSeek) {

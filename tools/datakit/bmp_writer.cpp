@@ -30,7 +30,7 @@ Bytes MakeIndexedBmp(int width, int height, int bits, const Palette& palette,
   uint32_t rowBytes = (static_cast<uint32_t>(width * bits) + 31) / 32 * 4;
   Bytes out;
   PutHeaders(out, width, height, bits, static_cast<uint32_t>(palette.size()), rowBytes);
-  for (uint32_t c : palette) PutU32(out, c & 0xFFFFFFu);
+  for (uint32_t c : palette) PutU32(out, c);
   for (int y = height - 1; y >= 0; --y) {
     Bytes row(rowBytes, 0);
     for (int x = 0; x < width; ++x) {
@@ -66,8 +66,8 @@ Bytes MakeRgbBmp(int width, int height, const std::vector<uint32_t>& pixels) {
 Bytes MakeClutBlocks(const Palette& palette, int rows) {
   Bytes out;
   for (int i = 0; i < rows * 16; ++i) {
-    uint32_t c = static_cast<size_t>(i) < palette.size() ? palette[i] & 0xFFFFFFu : 0u;
-    if (c == 0 || c == kKeyColour) c = 0x00F800F8u;
+    uint32_t c = static_cast<size_t>(i) < palette.size() ? palette[i] : 0u;
+    if ((c & 0xFFFFFFu) == 0 || (c & 0xFFFFFFu) == kKeyColour) c = 0x00F800F8u;
     PutU32(out, c);
   }
   return out;

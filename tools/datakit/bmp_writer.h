@@ -8,7 +8,8 @@
 
 #include "tools/datakit/byte_writer.h"
 
-// Palette entries and 24-bit pixels are 0x00RRGGBB.
+// Palette entries are 0xSSRRGGBB: S, the file's reserved byte, is the VRAM semi-transparency
+// flag a palette carries into VRAM (0 opaque); 24-bit pixels are 0x00RRGGBB.
 using Palette = std::vector<uint32_t>;
 
 // The colour drawn transparent (the colour key 0xF800F8 without its alpha).

@@ -123,36 +123,6 @@ Bytes MakeStepChart(const SongPlan& plan, int kind) {
   return out;
 }
 
-Bytes MakeBgScript(const SongPlan& plan) {
-  // Two steps of eight beats each over one of the image sets.
-  constexpr int32_t kSteps = 2;
-  Bytes out;
-  PutFixedText(out, "", 6);
-  PutU16(out, 1 + static_cast<uint32_t>(plan.index % 17));
-  PutI32(out, kSteps);
-  PutI32(out, 8 * kChartUnitsPerBeat);
-  PutI32(out, 16 * kChartUnitsPerBeat);
-  for (int s = 0; s < kSteps; ++s) {
-    for (int layer = 0; layer < 2; ++layer) {
-      PutU8(out, static_cast<uint32_t>((plan.index + s + layer) % 8));  // layer type
-      PutU8(out, 0xE4);                                                 // slots 0..3 -> refs 0..3
-      PutU8(out, 0);
-      PutU8(out, 0);
-      PutU8(out, 0);  // opaque, full brightness, colour mode 0
-      PutU8(out, 0);
-      PutU8(out, 0);
-      PutU8(out, 0);
-    }
-    for (int ref = 0; ref < 4; ++ref) {
-      PutU8(out, static_cast<uint32_t>((s * 4 + ref) % 16));
-      PutU8(out, 255);  // the whole picture
-      PutU8(out, 255);
-      PutU8(out, 0);
-    }
-  }
-  return out;
-}
-
 Bytes MakeUserChart(const SongPlan& plan, const std::string& name8, int songIndex) {
   int32_t rows = plan.beats * 4;  // bars x 16
   KitRandom rng(plan.seed ^ 0xED17u);

@@ -38,6 +38,7 @@ constexpr int kGenericBgScripts = 100;
 
 Bytes MakeTimingChart(const SongPlan& plan);
 Bytes MakeStepChart(const SongPlan& plan, int kind);
+// A light show over one image set (bg_scripts.cpp).
 Bytes MakeBgScript(const SongPlan& plan);
 
 // An example user chart (single, sixteenth rows, the song's whole length in bars) named with

@@ -195,8 +195,11 @@ TEST(ChartGen, BackgroundScriptsAreWellFormed) {
       EXPECT_LT(GetI32(script, 8 + 4 * i), GetI32(script, 12 + 4 * i));
     EXPECT_GT(GetI32(script, 8 + 4 * d), 0) << "the loop length";
     for (int32_t i = 0; i < d; ++i) {
-      for (int layer = 0; layer < 2; ++layer)
-        EXPECT_LE(script[12 + 4 * d + 32 * i + 8 * layer], 41);
+      for (int layer = 0; layer < 2; ++layer) {
+        const int type = script[12 + 4 * d + 32 * i + 8 * layer];
+        // A type past 41 keeps the layer's quads, so only a later step may use it.
+        EXPECT_TRUE(type <= 41 || type == 255 || i > 0) << type;
+      }
     }
   }
 }

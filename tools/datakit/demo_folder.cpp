@@ -6,11 +6,19 @@
 #include <thread>
 
 #include "platform/acm/ima_adpcm_encoder.h"
+#include "tools/datakit/banners.h"
 #include "tools/datakit/chart_gen.h"
+#include "tools/datakit/dancer_images.h"
+#include "tools/datakit/demo_dancer/demo_dancer_layout.h"
+#include "tools/datakit/demo_dancer_data.h"
 #include "tools/datakit/demo_pack/demo_pack_layout.h"
 #include "tools/datakit/demo_pack_data.h"
+#include "tools/datakit/fonts.h"
+#include "tools/datakit/image_painters.h"
 #include "tools/datakit/music_encode.h"
 #include "tools/datakit/music_synth.h"
+#include "tools/datakit/paint_backgrounds.h"
+#include "tools/datakit/screen_data.h"
 #include "tools/datakit/system_images.h"
 #include "tools/datakit/voice_clips.h"
 
@@ -68,9 +76,16 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
     data.Set(static_cast<uint32_t>(kFirstGenericBgScript + k),
              MakeBgScript(MakeSongPlan(kGenericScriptPlanBase + k)));
   }
-  for (ImageEntry& image : MakeSystemImages()) {
+  for (std::vector<ImageEntry> images :
+       {MakeSystemImages(), MakePacketFontImages(), MakeSpriteFontImages(), MakeSongBanners()}) {
+    for (ImageEntry& image : images)
+      data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));
+  }
+  for (ImageEntry& image : MakeDancerImages()) {
     data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));
   }
+  AddBackgroundPictures(data);
+  AddScreenData(data);
   std::vector<SoundEntry> sounds = DemoSounds();
   std::vector<Bytes> waves(sounds.size());
   std::string speaker = BuildSpeaker();
@@ -126,6 +141,10 @@ Bytes MakeSongRecordsFile(const DemoSong& song) {
 
 bool WriteDemoFolder(const std::string& root, const std::string& offsetSource, int threads,
                      std::string* error) {
+  if (!KitPainters().Duplicates().empty()) {
+    *error = "two painters for " + KitPainters().Duplicates().front();
+    return false;
+  }
   std::vector<DemoSong> songs = DemoSongs();
   std::error_code ec;
   fs::create_directories(fs::path(root) / "music", ec);
@@ -175,6 +194,16 @@ bool WriteDemoFolder(const std::string& root, const std::string& offsetSource, i
       !packMusic.Write((fs::path(root) / "music" / (pack + "_data.bin")).string()) ||
       !WriteIfChanged(packSource, PackOffsetSource(packData.Offsets(), packMusic.Offsets()))) {
     *error = "cannot write the demo song pack";
+    return false;
+  }
+  ArchiveBuilder dancerData = BuildDemoDancerData();
+  fs::path dancerFolder = fs::path(root) / "character_dll";
+  fs::create_directories(dancerFolder, ec);
+  std::string dancerSource =
+      (fs::path(offsetSource).parent_path() / "demo_dancer_offsets.cpp").string();
+  if (!dancerData.Write((dancerFolder / kDemoDancerDataFile).string()) ||
+      !WriteIfChanged(dancerSource, DemoDancerOffsetSource(dancerData.Offsets()))) {
+    *error = "cannot write the demo dancer";
     return false;
   }
   return true;

@@ -1,7 +1,9 @@
 #include "tools/datakit/demo_pack_data.h"
 
+#include "tools/datakit/banners.h"
 #include "tools/datakit/bmp_writer.h"
 #include "tools/datakit/chart_gen.h"
+#include "tools/datakit/demo_catalog.h"
 #include "tools/datakit/demo_pack/demo_pack_layout.h"
 #include "tools/datakit/glyph_font.h"
 #include "tools/datakit/music_encode.h"
@@ -54,7 +56,7 @@ ArchiveBuilder BuildPackDataFile() {
     SongPlan plan = MakeSongPlan(kDemoPackPlanBase + j);
     uint32_t base = kDemoPackEntriesPerSong * static_cast<uint32_t>(j);
     data.Set(base + kPackBackground, MakeSongPicture(320, 240, kPackTitles[j], plan.seed));
-    data.Set(base + kPackBanner, MakeSongPicture(128, 32, kPackTitles[j], plan.seed));
+    data.Set(base + kPackBanner, MakeBannerPicture(kPackTitles[j], kBuiltinSongCount + j));
     data.Set(base + kPackBigBanner, MakeSongPicture(128, 80, kPackTitles[j], plan.seed));
     data.Set(base + kPackPer, MakeBgScript(plan));
     data.Set(base + kPackTiming, MakeTimingChart(plan));

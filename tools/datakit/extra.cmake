@@ -4,12 +4,35 @@ set(DATAKIT_DIR ${CMAKE_SOURCE_DIR}/tools/datakit)
 set(DATAKIT_DEMO_DIR ${CMAKE_BINARY_DIR}/demo)
 set(DATAKIT_OFFSETS ${CMAKE_BINARY_DIR}/generated/archive_offsets.cpp)
 set(DATAKIT_PACK_OFFSETS ${CMAKE_BINARY_DIR}/generated/demo_pack_offsets.cpp)
+set(DATAKIT_DANCER_OFFSETS ${CMAKE_BINARY_DIR}/generated/demo_dancer_offsets.cpp)
 
 file(GLOB DATAKIT_SOURCES CONFIGURE_DEPENDS ${DATAKIT_DIR}/*.cpp)
 list(FILTER DATAKIT_SOURCES EXCLUDE REGEX "(_test|/main)\\.cpp$")
 file(GLOB DATAKIT_TEST_SOURCES CONFIGURE_DEPENDS ${DATAKIT_DIR}/*_test.cpp)
 
-add_library(pendaro_datakit_lib STATIC ${DATAKIT_SOURCES})
+# Picture painters: every paint_<topic>.cpp defines RegisterPainters_<topic>, and one generated
+# source calls them all, so adding a topic needs no edit of another file.
+file(GLOB DATAKIT_PAINTER_SOURCES CONFIGURE_DEPENDS ${DATAKIT_DIR}/paint_*.cpp)
+set(DATAKIT_PAINTER_DECLS "")
+set(DATAKIT_PAINTER_CALLS "")
+foreach(src ${DATAKIT_PAINTER_SOURCES})
+  get_filename_component(stem ${src} NAME_WE)
+  string(REGEX REPLACE "^paint_" "" topic ${stem})
+  string(APPEND DATAKIT_PAINTER_DECLS "void RegisterPainters_${topic}(PainterRegistry& registry);\n")
+  string(APPEND DATAKIT_PAINTER_CALLS "  RegisterPainters_${topic}(registry);\n")
+endforeach()
+set(DATAKIT_PAINTER_LIST ${CMAKE_BINARY_DIR}/generated/kit_painters.cpp)
+file(CONFIGURE OUTPUT ${DATAKIT_PAINTER_LIST} CONTENT
+"// Generated from tools/datakit/paint_*.cpp by tools/datakit/extra.cmake.
+#include \"tools/datakit/image_painters.h\"
+
+@DATAKIT_PAINTER_DECLS@
+void RegisterAllPainters(PainterRegistry& registry) {
+  (void)registry;
+@DATAKIT_PAINTER_CALLS@}
+" @ONLY)
+
+add_library(pendaro_datakit_lib STATIC ${DATAKIT_SOURCES} ${DATAKIT_PAINTER_LIST})
 target_include_directories(pendaro_datakit_lib PUBLIC ${CMAKE_SOURCE_DIR})
 target_link_libraries(pendaro_datakit_lib PUBLIC pendaro_catalog Threads::Threads)
 # The kit synthesizes minutes of music at every build; keep it fast in debug builds too.
@@ -37,12 +60,14 @@ target_link_libraries(pendaro_datakit PRIVATE pendaro_datakit_lib pendaro_dataki
 add_custom_command(
   OUTPUT ${DATAKIT_OFFSETS} ${DATAKIT_PACK_OFFSETS} ${DATAKIT_DEMO_DIR}/data.bin
          ${DATAKIT_DEMO_DIR}/music/original_data.bin ${DATAKIT_DEMO_DIR}/demo05.bin
-         ${DATAKIT_DEMO_DIR}/music/demo05_data.bin
+         ${DATAKIT_DEMO_DIR}/music/demo05_data.bin ${DATAKIT_DANCER_OFFSETS}
+         ${DATAKIT_DEMO_DIR}/character_dll/demodancer.bin
   COMMAND pendaro_datakit ${DATAKIT_DEMO_DIR} ${DATAKIT_OFFSETS}
   DEPENDS pendaro_datakit
   COMMENT "Generating the demo game folder"
   VERBATIM)
-add_custom_target(pendaro_demo_data DEPENDS ${DATAKIT_OFFSETS} ${DATAKIT_PACK_OFFSETS})
+add_custom_target(pendaro_demo_data DEPENDS ${DATAKIT_OFFSETS} ${DATAKIT_PACK_OFFSETS}
+  ${DATAKIT_DANCER_OFFSETS})
 
 # The demo song pack: a plug-in with the ".dll" name the game looks for, built against the
 # shared song record header with the offset tables the kit wrote for its data file.
@@ -53,6 +78,17 @@ set_target_properties(pendaro_demo_pack PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${DATAKIT_DEMO_DIR}
   CXX_VISIBILITY_PRESET hidden)
 add_dependencies(pendaro_core pendaro_demo_pack)
+
+# The demo dancer plug-in: a ".dll" in "character_dll", built against the shared character
+# record and figure builder with the offset table the kit wrote for its data file.
+add_library(pendaro_demo_dancer MODULE ${DATAKIT_DIR}/demo_dancer/demo_dancer.cpp
+  ${CMAKE_SOURCE_DIR}/gameplay/stage/dancer_figure.cpp ${DATAKIT_DANCER_OFFSETS})
+target_include_directories(pendaro_demo_dancer PRIVATE ${CMAKE_SOURCE_DIR})
+set_target_properties(pendaro_demo_dancer PROPERTIES
+  PREFIX "" OUTPUT_NAME demodancer SUFFIX ".dll"
+  LIBRARY_OUTPUT_DIRECTORY ${DATAKIT_DEMO_DIR}/character_dll
+  CXX_VISIBILITY_PRESET hidden)
+add_dependencies(pendaro_core pendaro_demo_dancer)
 
 target_sources(pendaro_core PRIVATE ${DATAKIT_OFFSETS})
 target_compile_definitions(pendaro_core PRIVATE PENDARO_GENERATED_OFFSETS)

@@ -30,90 +30,6 @@ std::vector<uint8_t> ToRamp(const Canvas& c) {
   return out;
 }
 
-constexpr uint32_t kColours[16] = {0xFFFFFF, 0xFF4040, 0x40FF40, 0x4080FF, 0xFFFF40, 0x40FFFF,
-                                   0xFF40FF, 0xC0C0C0, 0xFF9020, 0x90FF20, 0x2090FF, 0xFF2090,
-                                   0x20FF90, 0x9020FF, 0x808080, 0xFFD0A0};
-
-Palette Rows(int rows) {
-  Palette p;
-  for (int r = 0; r < rows; ++r) {
-    Palette ramp = Ramp(kColours[r % 16]);
-    p.insert(p.end(), ramp.begin(), ramp.end());
-  }
-  return p;
-}
-
-// 94 glyphs, 16 to a column, columns side by side; glyph i at ((i / 16) * 16 + 1, (i % 16) * 16).
-Bytes SystemFont() {
-  Canvas c(96, 256);
-  for (int i = 0; i < 94; ++i) {
-    KitFont().DrawInCell(c, (i / 16) * 16 + 1, (i % 16) * 16, 15, 16, static_cast<uint32_t>(32 + i),
-                         13.0f);
-  }
-  return MakeIndexedBmp(c.width, c.height, 4, Ramp(0xFFFFFF), ToRamp(c));
-}
-
-// 96 slots (characters 32..127), 48 to a line across 768 texels.
-Bytes MenuFont() {
-  Canvas c(768, 32);
-  for (int i = 0; i < 95; ++i) {
-    KitFont().DrawInCell(c, (i % 48) * 16, (i / 48) * 16, 16, 16, static_cast<uint32_t>(32 + i),
-                         14.0f);
-  }
-  return MakeIndexedBmp(c.width, c.height, 4, Ramp(0xFFFFFF), ToRamp(c));
-}
-
-// The display set-up's other image: an 8-bit 16 x 16 swatch picture whose 256 colours are the
-// sixteen 16-entry palette rows of the menu font, so placing it fills the rows at (256, 480).
-Bytes DisplaySetupImage() {
-  std::vector<uint8_t> px(256);
-  for (int i = 0; i < 256; ++i) px[static_cast<size_t>(i)] = static_cast<uint8_t>(i);
-  return MakeIndexedBmp(16, 16, 8, Rows(16), px);
-}
-
-struct PcGlyph {
-  int u, v;
-  char c;
-};
-
-// The PC font's cells (u, v) by character.
-std::vector<PcGlyph> PcGlyphs() {
-  std::vector<PcGlyph> g;
-  const char* rows[8] = {"0123456789AB", "CDEFGHIJKLMN",  "OPQRSTUVWXYZ",    "abcdefghijklmn",
-                         "opqrstuvwxyz", "!?%#()[]{}<>^", "*~$&.,;:`\"'-+=", "/|_@\\"};
-  for (int r = 0; r < 8; ++r) {
-    std::string s = rows[r];
-    int first = r == 0 ? 16 : 0;
-    for (size_t k = 0; k < s.size(); ++k)
-      g.push_back({first + static_cast<int>(k) * 16, r * 16, s[k]});
-  }
-  return g;
-}
-
-Bytes PcFont() {
-  Canvas c(224, 128);
-  for (const PcGlyph& g : PcGlyphs()) {
-    Canvas cell(16, 16);
-    int w = KitFont().Advance(static_cast<unsigned char>(g.c), 13.0f);
-    KitFont().DrawText(cell, (12 - w) / 2 > 0 ? (12 - w) / 2 : 0, 12, std::string(1, g.c), 13.0f);
-    for (int j = 0; j < 16; ++j) {
-      for (int i = 0; i < 16; ++i) c.Max(g.u + i, g.v + j, cell.At(i, j));
-    }
-  }
-  return MakeIndexedBmp(c.width, c.height, 4, Ramp(0xFFFFFF), ToRamp(c));
-}
-
-// Strip k: glyphs 16k..16k+15 in 16-texel cells, with its own palette.
-Bytes ScaledFontStrip(int k) {
-  Canvas c(256, 16);
-  for (int j = 0; j < 16; ++j) {
-    int i = 16 * k + j;
-    if (i >= 94) break;
-    KitFont().DrawInCell(c, j * 16, 0, 16, 16, static_cast<uint32_t>(32 + i), 14.0f);
-  }
-  return MakeIndexedBmp(c.width, c.height, 4, Ramp(0xFFFFFF), ToRamp(c));
-}
-
 // Key caps and buttons: index 15 for the outline and the label, 6 for the cap's face.
 // A label of one arrow character is drawn as that arrow.
 void Cap(Canvas& c, int x, int y, int w, int h, const std::string& label, float size, float scaleX,
@@ -242,14 +158,6 @@ Bytes ButtonsPicture() {
 
 std::vector<ImageEntry> MakeSystemImages() {
   std::vector<ImageEntry> out;
-  out.push_back({kDisplaySetupImageEntry, DisplaySetupImage()});
-  out.push_back({kMenuFontEntry, MenuFont()});
-  out.push_back({kSystemFontEntry, SystemFont()});
-  out.push_back({kSystemFontPaletteEntry, MakeClutBlocks(Rows(8), 8)});
-  out.push_back({kPcFontEntry, PcFont()});
-  out.push_back({kPcFontPaletteEntry, MakeClutBlocks(Ramp(0xFFFFFF), 1)});
-  for (int k = 0; k < kScaledFontStrips; ++k)
-    out.push_back({kScaledFontFirstEntry + k, ScaledFontStrip(k)});
   out.push_back({kKeyIconEntry, KeyIcons()});
   out.push_back({kButtonIconEntry, ButtonIcons()});
   out.push_back({kKeyboardPictureEntry, KeyboardPicture()});

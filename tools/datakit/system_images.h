@@ -1,20 +1,20 @@
-// The pictures the start-up and the first screens read from data.bin: the display set-up's two
-// images, the system font and its palettes, the PC font and its palette, the scaled-font strips,
-// the 16x16 menu font, the key and button icon images and the two help pictures. Each is drawn
-// in the depth, size and colour-table layout of the place the game puts it.
+// The pictures the start-up and the first screens read from data.bin: the key and button icon
+// images and the two help pictures (the fonts are in fonts.h). Each is drawn in the depth, size
+// and colour-table layout of the place the game puts it.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 #include "tools/datakit/byte_writer.h"
+#include "workout/key_icons.h"
 
 struct ImageEntry {
   int32_t entry;
   Bytes content;
 };
 
-// Every system picture with its data.bin entry.
+// Every system picture with its data.bin entry; the font entries are named here too.
 std::vector<ImageEntry> MakeSystemImages();
 
 // Entry numbers, as the game's readers name them.
@@ -26,7 +26,8 @@ constexpr int32_t kPcFontEntry = 540;
 constexpr int32_t kPcFontPaletteEntry = 1008;
 constexpr int32_t kScaledFontFirstEntry = 2586;
 constexpr int32_t kScaledFontStrips = 6;
-constexpr int32_t kKeyIconEntry = 2579;
-constexpr int32_t kButtonIconEntry = 2582;
-constexpr int32_t kKeyboardPictureEntry = 542;
-constexpr int32_t kButtonsPictureEntry = 543;
+// The icon images and help pictures, as the key-icon module names them.
+constexpr int32_t kKeyIconEntry = kKeyIconImage;
+constexpr int32_t kButtonIconEntry = kButtonIconImage;
+constexpr int32_t kKeyboardPictureEntry = kKeyboardBitmapEntry;
+constexpr int32_t kButtonsPictureEntry = kButtonsBitmapEntry;

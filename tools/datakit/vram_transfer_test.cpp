@@ -12,7 +12,7 @@
 #include "pc_psx/vram.h"
 #include "runtime/draw/texture_transfer.h"
 #include "tests/support/headless_fixture.h"
-#include "tools/datakit/system_images.h"
+#include "tools/datakit/fonts.h"
 #include "vrgl/graphic.h"
 
 extern const uint32_t DataArchiveOffsets[2596];
@@ -122,9 +122,9 @@ TEST_F(DemoVramTransfer, SystemPicturesBecomePagesAtTheirPlaces) {
 TEST_F(DemoVramTransfer, PaletteBlocksAndTheMenuFontRows) {
   VramBlockDesc blocks[] = {{256, 256, 16, 8, static_cast<uint32_t>(kSystemFontPaletteEntry)},
                             {192, 256, 16, 1, static_cast<uint32_t>(kPcFontPaletteEntry)},
+                            {256, 480, 16, 16, static_cast<uint32_t>(kMenuFontBlockEntry)},
                             {0, 0, 0, 0, 0}};
-  TexImageDesc images[] = {Image(kDisplaySetupImageEntry, 256, 480, 8, 16, 256, 480, 16),
-                           TexImageDesc{}};
+  TexImageDesc images[] = {Image(kMenuFontEntry, 0, 480, 192, 32, 256, 480, 1), TexImageDesc{}};
   TexTransList list = {images, blocks};
   TexTransList* holder = &list;
   ASSERT_EQ(1, TexTransSub2(&holder));
@@ -134,7 +134,7 @@ TEST_F(DemoVramTransfer, PaletteBlocksAndTheMenuFontRows) {
   }
   EXPECT_EQ(0x7C1F, VramWord(192, 256));
   EXPECT_EQ(0x7FFF, VramWord(207, 256) | 0x0421) << "the PC font's brightest ink is near white";
-  // The display set-up's swatch picture fills the menu font's sixteen palette rows.
+  // The menu font's colour block gives its sixteen palette rows.
   for (int row = 0; row < 16; ++row) {
     EXPECT_EQ(0x7C1F, VramWord(256, 480 + row)) << row;
     EXPECT_NE(0x7C1F, VramWord(271, 480 + row)) << row;

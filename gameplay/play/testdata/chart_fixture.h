@@ -2,6 +2,7 @@
 // as the entries of one built-in song, for tests and benchmarks.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -76,7 +77,8 @@ struct FakeSong {
       auto it = song->entries.find(entry);
       if (it == song->entries.end()) return -1;
       if (static_cast<int32_t>(it->second.size()) > capacity) return -1;
-      std::memcpy(buffer, it->second.data(), it->second.size());
+      // std::copy, not memcpy: an empty entry's data() may be null.
+      std::copy(it->second.begin(), it->second.end(), buffer);
       return static_cast<int32_t>(it->second.size());
     };
   }

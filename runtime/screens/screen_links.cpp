@@ -1,0 +1,84 @@
+#include "runtime/screens/screen_links.h"
+
+#include "gameplay/session/endless_flow.h"
+#include "gameplay/session/endless_setup.h"
+#include "gameplay/session/game_session.h"
+#include "runtime/saves/save_page.h"
+#include "runtime/screens/round_machine.h"
+#include "runtime/screens/screen_placeholders.h"
+#include "runtime/songs/stage_grid.h"
+
+namespace {
+
+// The grid keeps its state in the round context's work space.
+static_assert(sizeof(StageSongGrid) <= kRoundWorkBytes);
+static_assert(alignof(StageSongGrid) <= alignof(RoundContext));
+
+constexpr ScreenLinks DefaultScreenLinks() {
+  ScreenLinks l{};
+  l.EnterAttract = PlaceholderEnterAttract;
+  l.RunAttract = PlaceholderRunAttract;
+  l.IsAttractStartEnabled = PlaceholderIsAttractStartEnabled;
+  l.LeaveAttract = PlaceholderLeaveAttract;
+  l.EnterMainMenu = PlaceholderEnterMainMenu;
+  l.RunMainMenu = PlaceholderRunMainMenu;
+  l.ReleaseTitleVram = PlaceholderReleaseTitleVram;
+  l.StartTitleLoadJob = PlaceholderStartTitleLoadJob;
+
+  l.EnterStyleSelect = PlaceholderEnterStyleSelect;
+  l.RunStyleSelect = PlaceholderRunStyleSelect;
+  l.LeaveStyleSelect = PlaceholderLeaveStyleSelect;
+  l.EnterDancerSelect = PlaceholderEnterDancerSelect;
+  l.RunDancerSelect = PlaceholderRunDancerSelect;
+  l.LeaveDancerSelect = PlaceholderLeaveDancerSelect;
+  l.EnterMusicSelect = PlaceholderEnterMusicSelect;
+  l.RunMusicSelect = PlaceholderRunMusicSelect;
+  l.LeaveMusicSelect = PlaceholderLeaveMusicSelect;
+  l.EnterDifficultySelect = PlaceholderEnterDifficultySelect;
+  l.RunDifficultySelect = PlaceholderRunDifficultySelect;
+  l.LeaveDifficultySelect = PlaceholderLeaveDifficultySelect;
+  l.EnterListSelect = PlaceholderEnterListSelect;
+  l.RunListSelect = PlaceholderRunListSelect;
+  l.LeaveListSelect = PlaceholderLeaveListSelect;
+  l.EnterCourseSelect = PlaceholderEnterCourseSelect;
+  l.RunCourseSelect = PlaceholderRunCourseSelect;
+  l.LeaveCourseSelect = PlaceholderLeaveCourseSelect;
+  l.EnterStageSongGrid = ::EnterStageSongGrid;
+  l.StepStageSongGrid = ::StepStageSongGrid;
+  l.LeaveStageSongGrid = ::LeaveStageSongGrid;
+  l.PrepareNonstopOrders = PlaceholderPrepareNonstopOrders;
+
+  l.UploadCautionImages = PlaceholderUploadCautionImages;
+  l.DrawCautionScreen = PlaceholderDrawCautionScreen;
+  l.ResetShutterWipe = PlaceholderResetShutterWipe;
+  l.StepShutterWipe = PlaceholderStepShutterWipe;
+
+  l.EnterGameSession = ::EnterGameSession;
+  l.StepGameSession = ::StepGameSession;
+  l.LeaveGameSession = ::LeaveGameSession;
+
+  l.StartEndlessMode = ::StartEndlessMode;
+  l.RunEndlessSetup = ::RunEndlessSetup;
+  l.ReshuffleEndlessSongs = ::ReshuffleEndlessSongs;
+
+  l.EnterAutoSave = ::EnterAutoSave;
+  l.RunAutoSave = ::RunAutoSave;
+  l.PcMenuInit = PlaceholderPcMenuInit;
+  l.PcMenuInput = PlaceholderPcMenuInput;
+  l.PcMenuDraw = PlaceholderPcMenuDraw;
+  l.ReleasePcMenuArea = PlaceholderReleasePcMenuArea;
+
+  l.SetScreenBrightness = PlaceholderSetScreenBrightness;
+  l.DrawScreenFrameLayer = PlaceholderDrawScreenFrameLayer;
+  // No overlay main is in the build yet.
+  return l;
+}
+
+}  // namespace
+
+// Constant-initialised, so the table is complete before any code runs.
+constinit ScreenLinks screenLinks = DefaultScreenLinks();
+
+void ResetScreenLinks() {
+  screenLinks = DefaultScreenLinks();
+}

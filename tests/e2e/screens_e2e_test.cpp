@@ -1,0 +1,327 @@
+// The whole program on the headless host with the demo data and scripted Start presses: from
+// start-up through the title to the main menu, and through every screen of the screen machine
+// and every state of the round machine, with the real screens where they are built and the
+// placeholders elsewhere. Spies wrapped around
+// the placeholders note each screen entered with the state it was entered from.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gameplay/play/player_records.h"
+#include "platform/host/entry.h"
+#include "platform/host/headless_host.h"
+#include "platform/win_window.h"
+#include "runtime/entry/frame_tick.h"
+#include "runtime/entry/game_state.h"
+#include "runtime/entry/music_folder.h"
+#include "runtime/entry/program_entry.h"
+#include "runtime/saves/save_page.h"
+#include "runtime/screens/main_game_mode.h"
+#include "runtime/screens/round_machine.h"
+#include "runtime/screens/screen_links.h"
+#include "runtime/screens/screen_placeholders.h"
+#include "runtime/songs/stage_grid.h"
+#include "tests/e2e/game_folder.h"
+#include "vrgl/app.h"
+#include "vrgl/audio.h"
+#include "vrgl/input.h"
+#include "workout/ranking_options.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Screen states entered, each with the state the machine left for it; round states entered.
+std::vector<std::pair<int, int>> screensEntered;
+std::vector<int> roundsEntered;
+int menuFrames = 0;
+
+int ScreenState() {
+  return mainGameModeContext.screen.state;
+}
+void NoteScreen(int state) {
+  screensEntered.push_back({state, ScreenState()});
+}
+
+// A session that ends quickly, as a player who quits does: one round selection for the first
+// stage and one for the second, then the display frozen. The real session plays whole songs,
+// which this tour of the screens has no frames for (the session has its own scenario).
+struct QuickSession {
+  RoundContext round;
+  int32_t roundsDone;
+  int32_t roundRunning;
+};
+QuickSession* QuickOf(void* context) {
+  return static_cast<QuickSession*>(context);
+}
+void StartQuickRound(QuickSession* s) {
+  s->roundRunning = 1;
+  RoundMachineInit(&s->round);
+}
+void EnterQuickSession(void* context) {
+  QuickSession* s = QuickOf(context);
+  *s = QuickSession{};
+  sessionGlobals.stageIndex = 0;
+  sessionGlobals.songIndex = -1;
+  sessionGlobals.playMode = 0;
+  sessionGlobals.style = kStyleSingle;
+  playerRecords[0].joinState = 2;
+  StartQuickRound(s);
+}
+int StepQuickSession(void* context) {
+  QuickSession* s = QuickOf(context);
+  if (s->roundRunning == 0) return 1;
+  if (RoundMachineStep(&s->round) == 0) return 0;
+  RoundMachineExit(&s->round);
+  s->roundRunning = 0;
+  if (++s->roundsDone >= 2) {
+    FreezeDisplay();
+    return 1;
+  }
+  sessionGlobals.stageIndex = static_cast<int16_t>(sessionGlobals.stageIndex + 1);
+  StartQuickRound(s);
+  return 0;
+}
+void LeaveQuickSession(void* context) {
+  QuickSession* s = QuickOf(context);
+  if (s->roundRunning != 0) RoundMachineExit(&s->round);
+  s->roundRunning = 0;
+  for (PlayerRecord& p : playerRecords) {
+    p.joinState = 0;
+    p.framesSinceJoin = 0;
+  }
+  sessionGlobals.stageIndex = -1;
+  sessionGlobals.songIndex = -1;
+}
+
+void SpyOnThePlaceholders() {
+  ScreenLinks& l = screenLinks;
+  l.EnterAttract = [](void* r) {
+    NoteScreen(0);
+    PlaceholderEnterAttract(r);
+  };
+  l.EnterMainMenu = [] {
+    NoteScreen(1);
+    PlaceholderEnterMainMenu();
+  };
+  l.RunMainMenu = [] {
+    ++menuFrames;
+    return PlaceholderRunMainMenu();
+  };
+  l.EnterGameSession = [](void* c) {
+    NoteScreen(2);
+    EnterQuickSession(c);
+  };
+  l.StepGameSession = StepQuickSession;
+  l.LeaveGameSession = LeaveQuickSession;
+  l.UploadCautionImages = [] {
+    NoteScreen(7);
+    return PlaceholderUploadCautionImages();
+  };
+  l.ResetShutterWipe = [] {
+    NoteScreen(14);
+    PlaceholderResetShutterWipe();
+  };
+  l.EnterAutoSave = [] {
+    NoteScreen(15);
+    EnterAutoSave();
+  };
+  l.PcMenuInit = [] {
+    NoteScreen(16);
+    PlaceholderPcMenuInit();
+  };
+  l.EnterStyleSelect = [](void* r) {
+    roundsEntered.push_back(0);
+    PlaceholderEnterStyleSelect(r);
+  };
+  l.EnterDancerSelect = [] {
+    roundsEntered.push_back(2);
+    PlaceholderEnterDancerSelect();
+  };
+  l.EnterMusicSelect = [](void* r) {
+    roundsEntered.push_back(sessionGlobals.scene == 16 ? 7 : 3);
+    PlaceholderEnterMusicSelect(r);
+  };
+  l.EnterDifficultySelect = [] {
+    roundsEntered.push_back(4);
+    PlaceholderEnterDifficultySelect();
+  };
+  l.EnterListSelect = [](void* r) {
+    roundsEntered.push_back(5);
+    PlaceholderEnterListSelect(r);
+  };
+  l.EnterCourseSelect = [](void* r) {
+    roundsEntered.push_back(6);
+    PlaceholderEnterCourseSelect(r);
+  };
+  l.EnterStageSongGrid = [](void* c) {
+    roundsEntered.push_back(8);
+    EnterStageSongGrid(c);
+  };
+  l.DrawScreenFrameLayer = [] {
+    roundsEntered.push_back(9);
+    PlaceholderDrawScreenFrameLayer();
+  };
+  l.LeaveDifficultySelect = [] {
+    roundsEntered.push_back(10);
+    PlaceholderLeaveDifficultySelect();
+  };
+}
+
+class ScreensE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pendaro_screens_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+    setenv("PENDARO_LOCK_DIR", dir_.c_str(), 1);
+    e2e::MakeGameFolder(dir_);
+    if (!fs::exists(dir_ + "/data.bin") || fs::file_size(dir_ + "/data.bin") < 1000) {
+      GTEST_SKIP() << "the build made no demo folder";
+    }
+    ResetMusicArchiveFolder();
+    ResetGameStateRecords();
+    ResetFrameTick();
+    ResetRankingOptions();
+    ResetScreenPlaceholders();
+    vrgl_app.Reset();
+    win::ResetWindowState();
+    screensEntered.clear();
+    roundsEntered.clear();
+    menuFrames = 0;
+    SpyOnThePlaceholders();
+  }
+  void TearDown() override {
+    ResetScreenLinks();
+    ResetMainGameMode();
+    vrgl_audio.Release();
+    vrgl_input.Release();
+    host::Shutdown();
+    ReleaseInstanceMutex();
+    fs::current_path(previous_);
+    fs::remove_all(dir_);
+  }
+  host::HeadlessHost* Run(uint32_t frames, const std::string& script,
+                          host::HeadlessHost** running = nullptr) {
+    host::HeadlessConfig config;
+    config.frameLimit = frames;
+    config.audio = false;
+    auto h = std::make_unique<host::HeadlessHost>(config);
+    host::HeadlessHost* raw = h.get();
+    if (running != nullptr) *running = raw;
+    host::Install(std::move(h));
+    std::string error;
+    EXPECT_TRUE(raw->LoadScript(script, &error)) << error;
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+    return raw;
+  }
+  // Start tapped every few frames for the whole run.
+  static std::string StartTaps(uint32_t frames, uint32_t every) {
+    std::string s;
+    for (uint32_t f = every; f < frames; f += every) s += std::to_string(f) + " tap SPACE\n";
+    return s;
+  }
+
+  std::string dir_;
+  fs::path previous_;
+};
+
+TEST_F(ScreensE2eTest, StartUpReachesTheTitleAndStartTheMainMenu) {
+  Run(100, "");
+  ASSERT_FALSE(screensEntered.empty());
+  EXPECT_EQ(GetMainState()->mode, 2);
+  EXPECT_EQ(screensEntered.front().first, 0);
+  EXPECT_EQ(ScreenState(), 0);  // the title waits for Start
+
+  SetUp();
+  Run(120, "90 tap SPACE\n");
+  ASSERT_GE(screensEntered.size(), 2u);
+  EXPECT_EQ(screensEntered[1], (std::pair<int, int>{1, 0}));
+}
+
+TEST_F(ScreensE2eTest, EveryScreenAndEveryRoundStateIsReached) {
+  constexpr uint32_t kFrames = 3000;
+  Run(kFrames, StartTaps(kFrames, 5));
+  std::set<int> screens;
+  for (auto [state, from] : screensEntered) {
+    screens.insert(state);
+    screens.insert(from);
+  }
+  // Every state but the unused one, including those only seen as the state left.
+  EXPECT_EQ(screens, (std::set<int>{0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+  const std::set<int> rounds(roundsEntered.begin(), roundsEntered.end());
+  EXPECT_EQ(rounds, (std::set<int>{0, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  // The sessions end frozen: shutter close, auto-save, main menu.
+  bool closed = false;
+  for (size_t i = 0; i + 2 < screensEntered.size(); ++i) {
+    closed = closed || (screensEntered[i].first == 14 && screensEntered[i].second == 2 &&
+                        screensEntered[i + 1].first == 15 && screensEntered[i + 2].first == 1);
+  }
+  EXPECT_TRUE(closed);
+  EXPECT_GT(menuFrames, 14);
+}
+
+// The stage song grid reached through the real machines: once its cells have faded in, the
+// frame shows the top band, the three columns of plates and the bottom band from the pictures
+// its load job placed.
+host::HeadlessHost* runningHost = nullptr;
+bool closeAsked = false;
+
+TEST_F(ScreensE2eTest, TheStageSongGridShowsItsPictures) {
+  closeAsked = false;
+  screenLinks.StepStageSongGrid = [](void* c) {
+    const int result = StepStageSongGrid(c);
+    // Frame 64: every cell is at full brightness and no input has been taken yet.
+    if (sessionGlobals.screenFrame == 64 && !closeAsked) {
+      closeAsked = true;
+      runningHost->PushEvent({host::EventType::CloseRequested, 0});
+    }
+    return result;
+  };
+  constexpr uint32_t kFrames = 3000;
+  host::HeadlessHost* h = Run(kFrames, StartTaps(kFrames, 5), &runningHost);
+  ASSERT_TRUE(closeAsked) << "the grid was not reached";
+  ASSERT_EQ(h->LastFrameWidth(), 640);
+  const std::vector<uint32_t>& f = h->LastFrame();
+  // Mean colour of a screen rectangle (640 x 480 pixels, top-left origin).
+  auto mean = [&](int x0, int y0, int w, int hgt) {
+    long sum[3] = {0, 0, 0};
+    for (int y = y0; y < y0 + hgt; ++y) {
+      for (int x = x0; x < x0 + w; ++x) {
+        const uint32_t p = f[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+        sum[0] += (p >> 16) & 255;
+        sum[1] += (p >> 8) & 255;
+        sum[2] += p & 255;
+      }
+    }
+    const long n = static_cast<long>(w) * hgt;
+    return std::vector<long>{sum[0] / n, sum[1] / n, sum[2] / n};
+  };
+  const std::vector<long> band = mean(0, 0, 640, 90);
+  EXPECT_GT(band[0] + band[1] + band[2], 120) << "top band";
+  const std::vector<long> bottom = mean(0, 450, 640, 28);
+  EXPECT_GT(bottom[0] + bottom[1] + bottom[2], 60) << "bottom band";
+  // The first row's cells: BASIC (yellow), TRICK (red), MANIAC (green).
+  const std::vector<long> basic = mean(100, 126, 136, 16);
+  const std::vector<long> trick = mean(252, 126, 136, 16);
+  const std::vector<long> maniac = mean(404, 126, 136, 16);
+  EXPECT_GT(basic[0], basic[2] + 40);
+  EXPECT_GT(basic[1], basic[2] + 40);
+  EXPECT_GT(trick[0], trick[1] + 40);
+  EXPECT_GT(maniac[1], maniac[0] + 40);
+  // The same plates fill every row down to the tenth.
+  const std::vector<long> last = mean(100, 396, 136, 16);
+  EXPECT_NEAR(last[0], basic[0], 12);
+  EXPECT_NEAR(last[2], basic[2], 12);
+}
+
+}  // namespace
