@@ -1,5 +1,7 @@
 #include "gameplay/play/play_links.h"
 
+#include "gameplay/play/play_field.h"
+#include "gameplay/play/play_screen.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/play/song_chart_table.h"
 #include "pc_psx/cd_audio.h"
@@ -81,9 +83,15 @@ int ReturnZeroValue() {
 int DrawFlagOn() {
   return 1;
 }
-void Nothing() {}
-void NoStepFlags(int, int, int) {}
 void NoEndlessScore(int, int) {}
+// The dance stage is not in the build yet: no dancers behind the field.
+void NoDanceStage() {}
+// The endless score and the workout counters are not in the build yet: nothing drawn.
+void NoLabel(int, int, int) {}
+int NoScoreLine(int, int quad) {
+  return quad;
+}
+void NoCounter() {}
 // The stage slots are not in the build yet: every slot holds the current song and leaves the
 // player's settings as they are.
 const SongRecord* CurrentSongSlot(int, int, StageSettings*) {
@@ -119,8 +127,6 @@ int EditListUnchanged(int) {
 int NoCard() {
   return 3;
 }
-// The play screen is not in the build yet: its brightness has no reader.
-void IgnoreBrightness(int) {}
 
 bool PadDirectionTriggered(int player, int direction) {
   switch (direction) {
@@ -185,15 +191,23 @@ constexpr PlayLinks kStartLinks = {
     .GetStepThinningLevel = AllSteps,
     .IsChallengeTaskRunning = ReturnZeroValue,
     .EditTestPlayDrawFlag = DrawFlagOn,
-    .InitPlayFieldGraphics = Nothing,
-    .SetupPlayScreen = Nothing,
-    .DrawPlayScreen = Nothing,
-    .ClosePlayScreen = Nothing,
-    .PushStepFlagsHistory = NoStepFlags,
+    .InitPlayFieldGraphics = ::InitPlayFieldGraphics,
+    .SetupPlayScreen = ::SetUpPlayScreen,
+    .DrawPlayScreen = ::DrawPlayScreen,
+    .ClosePlayScreen = ::ClosePlayScreen,
+    .PushStepFlagsHistory = ::PushStepFlagsHistory,
     .EndlessScoreJudgement = NoEndlessScore,
     .EndlessComboBreak = IgnoreInt,
     .EndlessSongCounter = ReturnZeroValue,
     .PlayPadVibration = ::PlayPadVibration,
+    .SetUpDanceStage = NoDanceStage,
+    .UpdateDanceStage = NoDanceStage,
+    .CloseDanceStage = NoDanceStage,
+    .DrawEndlessStageLabel = NoLabel,
+    .DrawEndlessScore = NoScoreLine,
+    .DrawWorkoutCalories = NoCounter,
+    .DrawWorkoutPlayTime = NoCounter,
+    .DrawStageOrdinal = NoLabel,
     .GetStyleKind = ::GetStyleKind,
     .OptionRequestByte = ::OptionRequestByte,
     .GetStageSlot = CurrentSongSlot,
@@ -207,7 +221,7 @@ constexpr PlayLinks kStartLinks = {
     .GetEditListName = EditDataError,
     .SetEditListState = EditListUnchanged,
     .StepCardInfo = NoCard,
-    .SetScreenBrightness = IgnoreBrightness,
+    .SetScreenBrightness = ::SetScreenBrightness,
     .CdAudioReadPosition = ::CdAudioReadPosition,
     .CdAudioIsRunning = ::CdAudioIsRunning,
     .CdAudioIsPlaying = ::CdAudioIsPlaying,

@@ -1,5 +1,6 @@
 #include "runtime/screens/screen_links.h"
 
+#include "gameplay/play/play_screen.h"
 #include "runtime/saves/save_page.h"
 #include "runtime/screens/screen_placeholders.h"
 
@@ -59,8 +60,8 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.PcMenuDraw = PlaceholderPcMenuDraw;
   l.ReleasePcMenuArea = PlaceholderReleasePcMenuArea;
 
-  l.SetScreenBrightness = PlaceholderSetScreenBrightness;
-  l.DrawScreenFrameLayer = PlaceholderDrawScreenFrameLayer;
+  l.SetScreenBrightness = ::SetScreenBrightness;
+  l.DrawScreenFrameLayer = ::DrawScreenFrameLayer;
   // No overlay main is in the build yet.
   return l;
 }
