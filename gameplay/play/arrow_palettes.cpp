@@ -22,7 +22,7 @@ constexpr int16_t kSlotsB[kArrowPaletteSlotCount] = {0, 64, 128, 192, 0, 0, 0, 0
 // Entries the picture never lights; it reads as the transparent colour key.
 constexpr uint16_t kUnlit = 0x7C1F;
 
-constexpr int kWidthA = 80;         // palettes 0..4: the arrow colours and the receptors
+constexpr int kWidthA = 80;          // palettes 0..4: the arrow colours and the receptors
 constexpr int kWidthAFlashes = 112;  // with the step and note flashes
 constexpr int kReceptorA = 64;
 constexpr int kStepFlashA = 80;
@@ -227,8 +227,8 @@ void BuildArrowPalettesA(int32_t phase) {
   uint16_t* buf = Buffer();
   // What the slot held last (another screen's rectangle may be larger than the buffer).
   const VramUploadSlot& s = Slot0();
-  const int previous = std::clamp(std::max<int>(s.w, 0) * std::max<int>(s.h, 0), 0,
-                                  kUploadBufferEntries);
+  const int previous =
+      std::clamp(std::max<int>(s.w, 0) * std::max<int>(s.h, 0), 0, kUploadBufferEntries);
   std::fill(buf, buf + previous, kUnlit);
   int width = kWidthA;
 

@@ -228,7 +228,8 @@ POLY_FT4* AddQuadSprite(int x, int y, int w, int h, int u, int v, uint16_t clut,
   p->tpage = tpage;
   p->pad1 = p->pad2 = 0;
   static constexpr int kSets[2][8] = {{0, 1, 2, 3, 0, 1, 2, 3}, {0, 1, 2, 3, 0, 0, 3, 3}};
-  const int turn = orientation >= 0 && orientation < 8 ? kSets[orientationSet != 0][orientation] : 0;
+  const int turn =
+      orientation >= 0 && orientation < 8 ? kSets[orientationSet != 0][orientation] : 0;
   const int x1 = x + w, y1 = y + h;
   // Screen corners of the cell's top-left, top-right, bottom-left and bottom-right texels.
   int xs[4], ys[4];
@@ -258,8 +259,7 @@ int GetLaneX(int player, int panel) {
   panel &= 7;
   if (SixPanelSystem() && !InAttractDancerScene()) {
     static constexpr int kSix[8] = {-84, -31, -1, 52, -57, kNoLane, 25, kNoLane};
-    static constexpr int kFour[8] = {-62,     -31,     -1,      30,
-                                     kNoLane, kNoLane, kNoLane, kNoLane};
+    static constexpr int kFour[8] = {-62, -31, -1, 30, kNoLane, kNoLane, kNoLane, kNoLane};
     return AnyStyleSixPanels() ? kSix[panel] : kFour[panel];
   }
   if (WidePlay()) return 32 * panel - 128;
@@ -404,9 +404,9 @@ int DrawStepNotes(int layer, int quad, int p) {
     bool shared = false;
     if (battle) {
       shared = otherRow != nullptr && SameUpToFlips(row, otherRow);
-      const int64_t before = ((static_cast<int64_t>(e.position) - BattlePreviousPosition - 2752) *
-                              32) &
-                             ~int64_t{1023};
+      const int64_t before =
+          ((static_cast<int64_t>(e.position) - BattlePreviousPosition - 2752) * 32) &
+          ~int64_t{1023};
       if (y <= 58 && p == 0 && before > 59392) PushStepFlagsHistory(0, i, 3);
     }
 
@@ -600,7 +600,8 @@ int DrawLifeGauge(int layer, int quad, int p) {
   const uint32_t f = sessionGlobals.flowFrame;
   int frameGrey = 128;
   if (L == 1000)
-    frameGrey = (f & 15) < 8 ? 128 + 10 * static_cast<int>(f & 7) : 198 - 10 * static_cast<int>(f & 7);
+    frameGrey =
+        (f & 15) < 8 ? 128 + 10 * static_cast<int>(f & 7) : 198 - 10 * static_cast<int>(f & 7);
 
   int N = d * 17 / 1000;
   if (L < 1000 && N == 17) N = 16;

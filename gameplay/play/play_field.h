@@ -31,8 +31,8 @@ extern StepFlashRing StepFlashRings[2];
 
 // The chart a player chose, as the difficulty select and the practice modes leave it.
 struct ChosenChartRecord {
-  char name[12];      // display name, zero-terminated
-  uint8_t choice;     // 0 battle, 1 basic, 2 trick, 3 maniac, 4 and up a user chart
+  char name[12];   // display name, zero-terminated
+  uint8_t choice;  // 0 battle, 1 basic, 2 trick, 3 maniac, 4 and up a user chart
   uint8_t flag;
   uint8_t nameColour;
 };

@@ -38,7 +38,7 @@ enum Stamp : int {
   kStampCount = 5,
 };
 constexpr PlayPiece kStamps[kStampCount] = {
-    {0, 0, 0, 0},  {0, 100, 184, 40}, {184, 100, 136, 40}, {0, 140, 196, 39}, {196, 140, 124, 39},
+    {0, 0, 0, 0}, {0, 100, 184, 40}, {184, 100, 136, 40}, {0, 140, 196, 39}, {196, 140, 124, 39},
 };
 
 // Stage labels, 60 x 24 each: the stage numbers 1st..5th, the extra and final stages, the

@@ -94,8 +94,8 @@ int StampQuad(int quad, int stamp, int y, int grey, int scale = 4096, bool flash
 // Fades in over the first 512 and out over the last 512 of (0, span); 0 outside it.
 int SpanFade(int32_t at, int32_t span) {
   if (at <= 0 || at >= span) return 0;
-  return static_cast<int>(std::min<int64_t>({128, int64_t{at} * 128 / 512,
-                                             int64_t{span - at} * 128 / 512}));
+  return static_cast<int>(
+      std::min<int64_t>({128, int64_t{at} * 128 / 512, int64_t{span - at} * 128 / 512}));
 }
 
 bool GoalsPending() {
@@ -204,8 +204,8 @@ void DrawDangerBand(int32_t position, int brightness) {
   SpriteLayerSetDepth(kBandLayer, 28);
   int q = 0;
   for (const PlayPiece* half : {&kDangerBandTop, &kDangerBandBottom}) {
-    SpriteQuadSetUV(kBandLayer, q, g->x + half->u, g->y + half->v, half->w, half->h,
-                    g->colourMode, -1);
+    SpriteQuadSetUV(kBandLayer, q, g->x + half->u, g->y + half->v, half->w, half->h, g->colourMode,
+                    -1);
     SpriteQuadSetClut(kBandLayer, q, g->clutX, g->clutY);
     SpriteQuadSetColour(kBandLayer, q, brightness, brightness, brightness);
     SpriteQuadSetRect(kBandLayer, q, -160, half == &kDangerBandTop ? -16 : 0, 320, 16);
@@ -233,9 +233,8 @@ void DrawBackground() {
   if (IsDangerShown(level)) {
     int t = 128;
     if (sessionGlobals.gameOver != 0)
-      t = std::clamp(164 - 3 * static_cast<int>(std::min<uint32_t>(sessionGlobals.screenFrame,
-                                                                     1000)),
-                     0, 128);
+      t = std::clamp(
+          164 - 3 * static_cast<int>(std::min<uint32_t>(sessionGlobals.screenFrame, 1000)), 0, 128);
     const int32_t position = p1.displayPosition;
     if (DangerTest(level)) {
       const int angle = ((position + 128) & 2047) * 3 / 4;
@@ -318,7 +317,8 @@ void SplitSongTitle(const char* full, char* title, char* subtitle, int size) {
   auto copyTrimmed = [size](const char* from, const char* to, char* out) {
     while (from < to && *from == ' ') ++from;
     while (to > from && to[-1] == ' ') --to;
-    const size_t n = std::min<size_t>(static_cast<size_t>(to - from), static_cast<size_t>(size - 1));
+    const size_t n =
+        std::min<size_t>(static_cast<size_t>(to - from), static_cast<size_t>(size - 1));
     std::memcpy(out, from, n);
     out[n] = '\0';
   };
@@ -448,8 +448,8 @@ int PlayScreenLifeLevel() {
 bool IsDangerShown(int lifeLevel) {
   if (GetOptionByte(kOptDangerDisplay) == 0) return false;
   const int16_t s = Scene();
-  const bool low = s == kSceneStageEnd ? sessionGlobals.gameOver != 0
-                                       : lifeLevel < 70 && DangerTest(lifeLevel);
+  const bool low =
+      s == kSceneStageEnd ? sessionGlobals.gameOver != 0 : lifeLevel < 70 && DangerTest(lifeLevel);
   if (playModeFlags.endless != 0) return low;
   return playLinks.IsOverDuringSongOn() == 1 && sessionGlobals.eventMode == 0 &&
          s != kSceneAttractPlay && low;
