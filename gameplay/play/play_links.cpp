@@ -4,6 +4,8 @@
 #include "gameplay/play/play_screen.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/play/song_chart_table.h"
+#include "gameplay/stage/dance_stage.h"
+#include "gameplay/stage/dancer_layer.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/pad_predicates.h"
 #include "pc_psx/root_counters.h"
@@ -50,7 +52,7 @@ int32_t PackAssetInto(const SongRecord* song, int type, uint8_t* buffer, int32_t
 int SongTempo(const SongRecord* song) {
   return ::EstimateSongTempo(song);
 }
-// The dancer layer is not in the build yet: the tempo factor has no reader.
+// The endless mode is not in the build yet: a combo break counts nothing.
 void IgnoreInt(int) {}
 // The edit catalogue is not in the build yet: no player holds a user chart.
 const uint8_t* NoUserChart(int, int32_t* size) {
@@ -84,8 +86,12 @@ int DrawFlagOn() {
   return 1;
 }
 void NoEndlessScore(int, int) {}
-// The dance stage is not in the build yet: no dancers behind the field.
-void NoDanceStage() {}
+// The dance stage's set-up in its order; its projection and fog are the platform's own.
+void SetUpStage() {
+  InitStageView();
+  InitStageLights();
+  InitStageDancers();
+}
 // The endless score and the workout counters are not in the build yet: nothing drawn.
 void NoLabel(int, int, int) {}
 int NoScoreLine(int, int quad) {
@@ -175,7 +181,7 @@ constexpr PlayLinks kStartLinks = {
     .ReadDataBinEntry = DataBinEntryInto,
     .ReadPackSongAsset = PackAssetInto,
     .EstimateSongTempo = SongTempo,
-    .SetDancerTempoFactor = IgnoreInt,
+    .SetDancerTempoFactor = SetDancerTempo,
     .GetPlayerChartBuffer = NoUserChart,
     .SystemDataByte = ::SystemDataByte,
     .AddWorkoutCalories = NoWorkoutTotal,
@@ -200,9 +206,9 @@ constexpr PlayLinks kStartLinks = {
     .EndlessComboBreak = IgnoreInt,
     .EndlessSongCounter = ReturnZeroValue,
     .PlayPadVibration = ::PlayPadVibration,
-    .SetUpDanceStage = NoDanceStage,
-    .UpdateDanceStage = NoDanceStage,
-    .CloseDanceStage = NoDanceStage,
+    .SetUpDanceStage = SetUpStage,
+    .UpdateDanceStage = UpdateStage,
+    .CloseDanceStage = CloseStage,
     .DrawEndlessStageLabel = NoLabel,
     .DrawEndlessScore = NoScoreLine,
     .DrawWorkoutCalories = NoCounter,
