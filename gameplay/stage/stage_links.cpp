@@ -1,15 +1,16 @@
 #include "gameplay/stage/stage_links.h"
 
+#include "gameplay/play/play_field.h"
+#include "gameplay/play/play_screen.h"
+
 namespace {
 
-// The play field, the sprite kit's tiled background and image drawers and the load jobs are
-// not in the build yet: the attract scene draws its dancer and nothing else.
-void NoPlayField() {}
-void NoTiledBackground(int, int, int, int, int, const char*) {}
+// The sprite kit's image drawers and the load jobs are not in the build yet: the attract scene
+// draws no pictures of its own and loads nothing.
 void NoImage(int, int, int, int, int, int, int, int) {}
 void NoLoadJob(int) {}
 
-constexpr StageLinks kStart = {NoPlayField, NoTiledBackground, NoImage, NoLoadJob};
+constexpr StageLinks kStart = {::DrawPlayField, ::DrawTiledBackground, NoImage, NoLoadJob};
 
 }  // namespace
 

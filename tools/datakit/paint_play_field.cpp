@@ -66,8 +66,7 @@ bool Inside(Point p, const std::vector<Point>& poly) {
   for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
     const Point& a = poly[i];
     const Point& b = poly[j];
-    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x)
-      in = !in;
+    if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
   }
   return in;
 }
@@ -110,7 +109,8 @@ struct ArrowTexel {
 std::array<ArrowTexel, 32 * 32> ArrowCell(bool diagonal) {
   const std::vector<Point> poly = diagonal ? UpLeftArrow() : LeftArrow();
   std::array<ArrowTexel, 32 * 32> cell{};
-  const double c = diagonal ? std::cos(std::numbers::pi / 4) : 1.0, s = diagonal ? std::sin(std::numbers::pi / 4) : 0.0;
+  const double c = diagonal ? std::cos(std::numbers::pi / 4) : 1.0,
+               s = diagonal ? std::sin(std::numbers::pi / 4) : 0.0;
   for (int y = 0; y < 32; ++y) {
     for (int x = 0; x < 32; ++x) {
       const Point p = {x + 0.5, y + 0.5};
@@ -160,10 +160,8 @@ void PaintArrowSheetA(const PictureSpec& spec, Picture& p) {
   // One row per palette row asked for, each a hue of its own (the game writes its own).
   const int rows = std::max(1, spec.paletteRows);
   p.palette.assign(static_cast<size_t>(16 * rows), kKeyColour);
-  static constexpr uint32_t kHues[4][2] = {{0x2850C8, 0xAADCFF},
-                                           {0xC83228, 0xFFC8AA},
-                                           {0x28A040, 0xC8FFC8},
-                                           {0xC8A020, 0xFFF0B4}};
+  static constexpr uint32_t kHues[4][2] = {
+      {0x2850C8, 0xAADCFF}, {0xC83228, 0xFFC8AA}, {0x28A040, 0xC8FFC8}, {0xC8A020, 0xFFF0B4}};
   for (int r = 0; r < rows; ++r) {
     const int base = 16 * r;
     p.palette[static_cast<size_t>(base + 1)] = Rgb(16, 16, 24);
@@ -186,7 +184,8 @@ void PaintArrowSheetB(const PictureSpec&, Picture& p) {
         if (t.part == ArrowPart::Outline) index = 1;
         if (t.part == ArrowPart::Body)
           index = 47 - std::clamp(static_cast<int>(t.shade * 32), 0, 31);
-        if (t.part == ArrowPart::Beat) index = 48 + std::clamp(static_cast<int>(t.along * 16), 0, 15);
+        if (t.part == ArrowPart::Beat)
+          index = 48 + std::clamp(static_cast<int>(t.along * 16), 0, 15);
         if (32 * c + y < p.height) p.At(x, 32 * c + y) = static_cast<uint8_t>(index);
       }
     }
@@ -243,15 +242,15 @@ void PaintWord(Picture& p, int bx, int by, int w, int h, const std::string& text
 // ---- GAMEN_25.
 
 // Palette of GAMEN_25.
-constexpr int kGreys = 1;       // 1..15 black to white
-constexpr int kFrame = 16;      // 16..31 the gauge frame's steel
-constexpr int kSegments = 48;   // 48 + 3k + shade: segment k, three shades
-constexpr int kGap = 99;        // between segments
-constexpr int kGold = 100;      // 100..131
-constexpr int kCyan = 132;      // 132..163
-constexpr int kRed = 164;       // 164..195
-constexpr int kViolet = 196;    // 196..227
-constexpr int kInk = 228;       // near black outline
+constexpr int kGreys = 1;        // 1..15 black to white
+constexpr int kFrame = 16;       // 16..31 the gauge frame's steel
+constexpr int kSegments = 48;    // 48 + 3k + shade: segment k, three shades
+constexpr int kGap = 99;         // between segments
+constexpr int kGold = 100;       // 100..131
+constexpr int kCyan = 132;       // 132..163
+constexpr int kRed = 164;        // 164..195
+constexpr int kViolet = 196;     // 196..227
+constexpr int kInk = 228;        // near black outline
 constexpr int kBandShade = 229;  // the score band: what it takes from the background
 
 Palette GamenPalette() {
@@ -451,8 +450,8 @@ void PaintChartLabels(const PictureSpec&, Picture& p) {
         Set(p, x, y0 + y, ramp + (y == 0 ? 31 : y == 12 ? 2 : 12 + 14 * (12 - y) / 12));
     PaintWord(p, 0, y0, 66, 13, labels[row], 12.0f, 1.1f, kDark, 1, kDark, 0);
   }
-  const char* badges[13] = {"MIRROR", "LEFT",   "RIGHT", "SHUFFLE", "HIDDEN",  "SUDDEN", "STEALTH",
-                            "LITTLE", "FLAT",   "LR-FLIP", "L-SHIFT", "R-SHIFT", "UD-FLIP"};
+  const char* badges[13] = {"MIRROR", "LEFT", "RIGHT",   "SHUFFLE", "HIDDEN",  "SUDDEN", "STEALTH",
+                            "LITTLE", "FLAT", "LR-FLIP", "L-SHIFT", "R-SHIFT", "UD-FLIP"};
   for (int row = 0; row < 13; ++row) {
     const int y0 = 11 * row;
     for (int y = 0; y < 11; ++y) {
@@ -478,8 +477,8 @@ void PaintChartLabels(const PictureSpec&, Picture& p) {
   PaintWord(p, 2, 135, 48, 9, "STAGE", 9.0f, 1.0f, kWhite, 1, kDark, 0);
   // Digits 9 x 8 and the suffixes 16 x 7.
   for (int d = 0; d < 10; ++d)
-    PaintWord(p, 10 * d, 184, 9, 8, std::string(1, static_cast<char>('0' + d)), 10.0f, 1.0f,
-              kWhite, 1, kDark, 0);
+    PaintWord(p, 10 * d, 184, 9, 8, std::string(1, static_cast<char>('0' + d)), 10.0f, 1.0f, kWhite,
+              1, kDark, 0);
   const char* suffixes[4] = {"st", "nd", "rd", "th"};
   for (int s = 0; s < 4; ++s)
     PaintWord(p, 14, 87 + 10 * s, 16, 7, suffixes[s], 9.0f, 1.0f, kWhite, 1, kDark, 0);
@@ -523,13 +522,12 @@ void PaintJudgementSheet(const PictureSpec& spec, Picture& p) {
   Clear(p, 0);
   for (const JudgementWord& w : kWords)
     PaintWord(p, w.u, w.v, w.w, w.h, w.text, w.height, w.scaleX, 2, 14, 1, 1);
-  const uint32_t light[kJudgementClutRows] = {Rgb(200, 200, 200), Rgb(255, 255, 200),
-                                              Rgb(200, 255, 190), Rgb(190, 230, 255),
-                                              Rgb(230, 200, 220), Rgb(255, 210, 255),
-                                              Rgb(255, 255, 255)};
-  const uint32_t dark[kJudgementClutRows] = {Rgb(90, 90, 90),  Rgb(230, 140, 0), Rgb(30, 170, 40),
-                                             Rgb(20, 90, 220), Rgb(120, 110, 130),
-                                             Rgb(170, 40, 200), Rgb(230, 200, 60)};
+  const uint32_t light[kJudgementClutRows] = {
+      Rgb(200, 200, 200), Rgb(255, 255, 200), Rgb(200, 255, 190), Rgb(190, 230, 255),
+      Rgb(230, 200, 220), Rgb(255, 210, 255), Rgb(255, 255, 255)};
+  const uint32_t dark[kJudgementClutRows] = {
+      Rgb(90, 90, 90),    Rgb(230, 140, 0),  Rgb(30, 170, 40), Rgb(20, 90, 220),
+      Rgb(120, 110, 130), Rgb(170, 40, 200), Rgb(230, 200, 60)};
   const int rows = std::max(1, spec.paletteRows);
   p.palette.assign(static_cast<size_t>(16 * rows), kKeyColour);
   for (int r = 0; r < rows && r < kJudgementClutRows; ++r) {
