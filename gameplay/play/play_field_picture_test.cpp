@@ -139,4 +139,92 @@ TEST_F(PlayFieldPictures, ArrowsScrollToTheStepZoneAndAreJudged) {
   EXPECT_EQ(playerRecords[0].counts[2] + playerRecords[0].counts[3], 1);
 }
 
+// Fields drawn from hand-made chart lists at a fixed chart position: the six-panel system, a
+// versus pair, double play and a battle.
+class StillFields : public PlayFieldPictures {
+ protected:
+  // Rows on the given panels every half beat from one beat ahead.
+  static void Rows(int p, const std::vector<int>& panels) {
+    ChartEntry* list = chartEntries[p];
+    const int n = static_cast<int>(panels.size());
+    list[0] = ChartEntry{0, kRowFirst, static_cast<int16_t>(n + 1), 0, kUnjudged, kUnjudged, -1};
+    for (int i = 0; i < n; ++i) {
+      list[i + 1] = ChartEntry{1024 + 512 * i,
+                               static_cast<int16_t>(panels[static_cast<size_t>(i)]),
+                               -1,
+                               static_cast<int16_t>(100 + 20 * i),
+                               kUnjudged,
+                               kUnjudged,
+                               -1};
+    }
+    list[n + 1] = ChartEntry{1 << 20, kRowEnd, 0, 30000, kUnjudged, kUnjudged, -1};
+  }
+  void Draw(const std::string& name) {
+    Sim::NewDrawFrame();
+    ++sessionGlobals.flowFrame;
+    DrawPlayScreen();
+    ServiceVramUploads();
+    DrawOrderingTableOnScreen(&Sim::orderingTable[31], 320, 240);
+    ASSERT_TRUE(vrgl_graphic.Render());
+    frame_ = headless->LastFrame();
+    for (uint32_t& p : frame_) p &= 0x00FFFFFFu;
+    Dump(name);
+  }
+};
+
+TEST_F(StillFields, SixPanelsVersusDoubleAndBattle) {
+  // The six-panel system: six receptors, the diagonal cells for the upper panels.
+  GetMainState()->playVariant = 1;
+  TransferCommonTextures(&PlayCommonListHolder, 0);
+  playerRecords[0].settings.style = kStyleSixPanels;
+  InitPlayFieldGraphics();
+  Rows(0, {0, 4, 1, 2, 6, 3, 4, 0, 6, 3});
+  Draw("six_panels");
+  for (int panel : {0, 1, 2, 3, 4, 6})
+    EXPECT_GT(LitAt(GetLaneX(0, panel) + 4, -84, 24, 28), 150) << panel;
+
+  // Versus: both sides, player 2 from x = 24, its gauge mirrored on the right.
+  GetMainState()->playVariant = 0;
+  TransferCommonTextures(&PlayCommonListHolder, 0);
+  for (int p = 0; p < 2; ++p) {
+    PlayerRecord& r = playerRecords[p];
+    r.settings.style = kStyleVersus;
+    r.takesPart = r.fieldVisible = 1;
+    r.life = r.displayedLife = static_cast<int16_t>(p == 0 ? 800 : 300);
+    r.combo = p == 0 ? 27 : 5;
+    r.judgementShown = static_cast<int16_t>(p == 0 ? 2 : 4);
+    r.judgementTimer = 10;
+    ChosenChart[p].choice = static_cast<uint8_t>(p == 0 ? 3 : 2);
+  }
+  InitPlayFieldGraphics();
+  Rows(0, {0, 1, 2, 3, 1, 2});
+  Rows(1, {3, 2, 1, 0, 2, 1});
+  Draw("versus");
+  for (int lane = 0; lane < 4; ++lane) {
+    EXPECT_GT(LitAt(-152 + 32 * lane + 4, -84, 24, 28), 150) << lane;
+    EXPECT_GT(LitAt(24 + 32 * lane + 4, -84, 24, 28), 150) << lane;
+  }
+  EXPECT_GT(LitAt(40, -108, 110, 18), 300);  // player 2's gauge
+
+  // Double: eight lanes across the middle.
+  playerRecords[0].settings.style = kStyleDouble;
+  playerRecords[1].settings.style = kStyleDoubleSecond;
+  Rows(0, {0, 4, 1, 5, 2, 6, 3, 7});
+  Draw("double");
+  for (int lane = 0; lane < 8; ++lane)
+    EXPECT_GT(LitAt(-128 + 32 * lane + 4, -84, 24, 28), 150) << lane;
+
+  // Battle: both players' rows rise in the centre column and part to their lanes.
+  for (PlayerRecord& r : playerRecords) {
+    r.settings.style = kStyleVersus;
+    r.settings.difficulty = kDifficultyBattle;
+  }
+  sessionGlobals.scene = kSceneStageEnd;  // the lanes fully apart
+  InitPlayFieldGraphics();
+  Rows(0, {0, 1, 2, 3, 0, 1, 2, 3, 0, 1});
+  Rows(1, {3, 2, 1, 0, 3, 2, 1, 0, 3, 2});
+  Draw("battle");
+  EXPECT_GT(LitAt(-80, 80, 32, 32), 150);  // the centre column low on the screen
+}
+
 }  // namespace

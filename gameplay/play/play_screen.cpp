@@ -196,7 +196,7 @@ void DrawDangerTiles(int32_t position, int brightness) {
 }
 
 // Layer 4: a black strip with the pulsing danger band over it.
-void DrawDangerBand(int32_t position, int brightness) {
+void DrawDangerBand(int brightness) {
   const ImageDescriptor* g = Gamen();
   if (g == nullptr) return;
   SpriteLayerSetType(kBandLayer, kLayoutOwnerFilled);
@@ -212,7 +212,6 @@ void DrawDangerBand(int32_t position, int brightness) {
     ++q;
   }
   PlainQuad(kBandLayer, q++, -160, -19, 320, 38, 0, 0, 0);
-  (void)position;
   SpriteLayerSetCount(kBandLayer, q);
   SpriteLayerDraw(kBandLayer);
 }
@@ -238,7 +237,7 @@ void DrawBackground() {
     const int32_t position = p1.displayPosition;
     if (DangerTest(level)) {
       const int angle = ((position + 128) & 2047) * 3 / 4;
-      DrawDangerBand(position, t * (64 + 63 * rcos(angle) / 4096) / 128);
+      DrawDangerBand(t * (64 + 63 * rcos(angle) / 4096) / 128);
     }
     DrawDangerTiles(position + 128, t * 102 / 128);
     return;
