@@ -76,8 +76,9 @@ TEST_F(ArrowPalettes, ReceptorsFlashOnTheFirstQuarterOfEachBeat) {
     uint16_t outline;
     int add;  // entries 69..77 are grey(e + add), e = 5..13
   };
-  const Case cases[] = {{-1, 0x1084, 8},  {-3000, 0x1084, 8}, {0, 0x739C, 16},  {255, 0x739C, 16},
-                        {256, 0x739C, 4}, {1023, 0x739C, 4},  {1024, 0x739C, 16}, {5000, 0x739C, 4}};
+  const Case cases[] = {{-1, 0x1084, 8},    {-3000, 0x1084, 8}, {0, 0x739C, 16},
+                        {255, 0x739C, 16},  {256, 0x739C, 4},   {1023, 0x739C, 4},
+                        {1024, 0x739C, 16}, {5000, 0x739C, 4}};
   for (const Case& c : cases) {
     NextFrame();
     BuildArrowPalettesA(c.phase);

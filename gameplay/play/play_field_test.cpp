@@ -9,6 +9,7 @@
 #include "gameplay/play/arrow_palettes.h"
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
+#include "gameplay/play/testdata/field_reset.h"
 #include "pc_psx/system_stubs.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/sprite_layers.h"
@@ -38,18 +39,7 @@ class PlayField : public testsupport::PacketCaptureTest {
  protected:
   void SetUp() override {
     PacketCaptureTest::SetUp();
-    ResetPlayLinks();
-    ResetPlayerRecords();
-    ResetSessionGlobals();
-    ResetPlayModeFlags();
-    ResetChartLists();
-    ResetStepRowTable();
-    ResetSystemData();
-    ResetSpriteLayers();
-    ResetVramUploadQueue();
-    ResetImageDirectory();
-    ResetPlayFieldState();
-    ResetChosenCharts();
+    field_test::ResetForField();
     sessionGlobals.scene = kScenePlay;
     GetMainState()->playVariant = 0;
     ResetArrowPaletteSlots();
@@ -69,7 +59,7 @@ class PlayField : public testsupport::PacketCaptureTest {
   // Player p's chart list: the rows between the first and the end entry.
   static void Chart(int p, const std::vector<Row>& rows) {
     ChartEntry* list = chartEntries[p];
-    list[0] = ChartEntry{0, kRowFirst, static_cast<int16_t>(rows.size() + 1), 0, kUnjudged,
+    list[0] = ChartEntry{0,         kRowFirst, static_cast<int16_t>(rows.size() + 1), 0, kUnjudged,
                          kUnjudged, -1};
     for (size_t i = 0; i < rows.size(); ++i) {
       const Row& r = rows[i];
@@ -84,8 +74,8 @@ class PlayField : public testsupport::PacketCaptureTest {
       const POLY_FT4& q = k.Quad();
       const int xs[4] = {q.x0, q.x1, q.x2, q.x3}, ys[4] = {q.y0, q.y1, q.y2, q.y3};
       const int x0 = *std::min_element(xs, xs + 4), y0 = *std::min_element(ys, ys + 4);
-      out.push_back({x0, y0, *std::max_element(xs, xs + 4) - x0,
-                     *std::max_element(ys, ys + 4) - y0, q.r0, q.clut, (q.code & 2) != 0});
+      out.push_back({x0, y0, *std::max_element(xs, xs + 4) - x0, *std::max_element(ys, ys + 4) - y0,
+                     q.r0, q.clut, (q.code & 2) != 0});
     }
     return out;
   }
@@ -113,11 +103,10 @@ TEST_F(PlayField, RowsLieByChartPositionThirtyTwoPixelsABeat) {
     int y;
   };
   const Case cases[] = {
-      {0, 0, true, -86},          {0, 1024, true, -54},     {5000, 5000 + 512, true, -70},
-      {0, 6656, false, 122},      {0, 6496, true, 117},     {2304, 0, false, -158},
-      {2112, 0, true, -152},      {2144, 0, false, -153},   {0, 31, true, -86},
-      {33, 0, true, -88},
-      {100000, 100000, true, -86},
+      {0, 0, true, -86},     {0, 1024, true, -54},        {5000, 5000 + 512, true, -70},
+      {0, 6656, false, 122}, {0, 6496, true, 117},        {2304, 0, false, -158},
+      {2112, 0, true, -152}, {2144, 0, false, -153},      {0, 31, true, -86},
+      {33, 0, true, -88},    {100000, 100000, true, -86},
   };
   for (const Case& c : cases) {
     Chart(0, {{c.row, 0}});
@@ -139,13 +128,20 @@ TEST_F(PlayField, LanesPerPlayerStyleAndSystem) {
     int player, panel, x;
   };
   const Case cases[] = {
-      {1, 0, 0, kScenePlay, 0, 0, -152},  {1, 0, 0, kScenePlay, 0, 3, -56},
-      {0, 1, 0, kScenePlay, 1, 0, 24},    {5, 5, 0, kScenePlay, 1, 3, 120},
-      {2, 7, 0, kScenePlay, 0, 0, -128},  {2, 7, 0, kScenePlay, 0, 7, 96},
-      {2, 7, 0, 36, 1, 0, 24},            {10, 0, 1, kScenePlay, 0, 0, -84},
-      {10, 0, 1, kScenePlay, 0, 4, -57},  {10, 0, 1, kScenePlay, 0, 6, 25},
-      {10, 0, 1, kScenePlay, 0, 5, -161}, {1, 0, 1, kScenePlay, 0, 3, 30},
-      {1, 0, 1, kScenePlay, 0, 4, -161},  {1, 0, 1, 36, 0, 1, -120},
+      {1, 0, 0, kScenePlay, 0, 0, -152},
+      {1, 0, 0, kScenePlay, 0, 3, -56},
+      {0, 1, 0, kScenePlay, 1, 0, 24},
+      {5, 5, 0, kScenePlay, 1, 3, 120},
+      {2, 7, 0, kScenePlay, 0, 0, -128},
+      {2, 7, 0, kScenePlay, 0, 7, 96},
+      {2, 7, 0, 36, 1, 0, 24},
+      {10, 0, 1, kScenePlay, 0, 0, -84},
+      {10, 0, 1, kScenePlay, 0, 4, -57},
+      {10, 0, 1, kScenePlay, 0, 6, 25},
+      {10, 0, 1, kScenePlay, 0, 5, -161},
+      {1, 0, 1, kScenePlay, 0, 3, 30},
+      {1, 0, 1, kScenePlay, 0, 4, -161},
+      {1, 0, 1, 36, 0, 1, -120},
   };
   for (const Case& c : cases) {
     playerRecords[0].settings.style = c.style1;
@@ -196,17 +192,34 @@ TEST_F(PlayField, AppearanceFadesByHeight) {
     int arrow, flash;  // -1: no such quad
   };
   const Case cases[] = {
-      {0, 40, 128, -1},   {0, -86, 128, -1},  {0, -87, 127, -1},  {0, -100, 101, -1},
-      {0, -150, 1, -1},   {0, -152, 1, -1},
+      {0, 40, 128, -1},
+      {0, -86, 128, -1},
+      {0, -87, 127, -1},
+      {0, -100, 101, -1},
+      {0, -150, 1, -1},
+      {0, -152, 1, -1},
       // HIDDEN: normal from 38 down, the white flash over it up to 0, the flash alone to -38.
-      {1, 60, 128, -1},   {1, 38, 128, -1},   {1, 19, 128, 90},   {1, 0, 128, 128},
-      {1, -19, -1, 90},   {1, -38, -1, -1},   {1, -60, -1, -1},
+      {1, 60, 128, -1},
+      {1, 38, 128, -1},
+      {1, 19, 128, 90},
+      {1, 0, 128, 128},
+      {1, -19, -1, 90},
+      {1, -38, -1, -1},
+      {1, -60, -1, -1},
       // SUDDEN: gone from -10 down, white at -48, normal from -86 up.
-      {2, 0, -1, -1},     {2, -10, -1, -1},   {2, -29, -1, 90},   {2, -48, 128, 128},
-      {2, -86, 128, -1},  {2, -100, 128, -1},
+      {2, 0, -1, -1},
+      {2, -10, -1, -1},
+      {2, -29, -1, 90},
+      {2, -48, 128, 128},
+      {2, -86, 128, -1},
+      {2, -100, 128, -1},
       // STEALTH: nothing below the line; fades in from -86 to -106 and stays.
-      {3, 40, -1, -1},    {3, -85, -1, -1},   {3, -86, 1, -1},    {3, -96, 65, -1},
-      {3, -106, 128, -1}, {3, -140, 128, -1},
+      {3, 40, -1, -1},
+      {3, -85, -1, -1},
+      {3, -86, 1, -1},
+      {3, -96, 65, -1},
+      {3, -106, 128, -1},
+      {3, -140, 128, -1},
   };
   for (const Case& c : cases) {
     playerRecords[0].settings.modifiers = c.appearance;
@@ -270,9 +283,10 @@ TEST_F(PlayField, BattleRowsRiseInTheCentreAndShareTheirColour) {
   const std::vector<FieldQuad> q = Notes(0);
   ASSERT_EQ(q.size(), 3u);
   std::vector<FieldQuad> byY = q;
-  std::sort(byY.begin(), byY.end(), [](const FieldQuad& a, const FieldQuad& b) { return a.y < b.y; });
-  EXPECT_EQ(byY[2].x, -64);              // below 58: the centre column
-  EXPECT_EQ(byY[1].x, -64);              // at 58: leaving it
+  std::sort(byY.begin(), byY.end(),
+            [](const FieldQuad& a, const FieldQuad& b) { return a.y < b.y; });
+  EXPECT_EQ(byY[2].x, -64);                   // below 58: the centre column
+  EXPECT_EQ(byY[1].x, -64);                   // at 58: leaving it
   EXPECT_EQ(byY[0].x, GetBattleLaneX(0, 0));  // at -22: in the lanes
   EXPECT_EQ(byY[0].x, -133);
   // The row player 2 shares (right for left is a flip) takes the shared palette (slot 8).
@@ -384,10 +398,10 @@ TEST_F(PlayField, JudgementWordSizesByFrame) {
   };
   // Player 1's group centre is -88.
   const Case cases[] = {
-      {1, 18, -88 - 56, -22 - 18, 112, 36, 224}, {1, 16, -88 - 48, -22 - 12, 96, 24, 160},
-      {1, 15, -88 - 44, -22 - 9, 88, 18, 128},   {1, 5, -88 - 44, -22 - 9, 88, 18, 128},
-      {2, 17, -88 - 39, -22 - 13, 78, 26, 128},  {2, 10, -88 - 33, -22 - 9, 66, 18, 128},
-      {3, 18, -88 - 23, -22 - 9, 47, 18, 128},   {3, 10, -88 - 23, -22 - 9 + 8, 47, 18, 128},
+      {1, 18, -88 - 56, -22 - 18, 112, 36, 224},   {1, 16, -88 - 48, -22 - 12, 96, 24, 160},
+      {1, 15, -88 - 44, -22 - 9, 88, 18, 128},     {1, 5, -88 - 44, -22 - 9, 88, 18, 128},
+      {2, 17, -88 - 39, -22 - 13, 78, 26, 128},    {2, 10, -88 - 33, -22 - 9, 66, 18, 128},
+      {3, 18, -88 - 23, -22 - 9, 47, 18, 128},     {3, 10, -88 - 23, -22 - 9 + 8, 47, 18, 128},
       {4, 12, -88 - 40 + 3, -22 - 9, 80, 18, 128}, {4, 11, -88 - 40 + 1, -22 - 9, 80, 18, 128},
       {4, 8, -88 - 40 - 3, -22 - 9, 80, 18, 128},  {5, 6, -88 - 20, -22 - 9 + 12, 41, 18, 128},
       {6, 9, -88 - 24, -22 - 9 + 9, 48, 18, 128},
@@ -426,9 +440,12 @@ TEST_F(PlayField, ComboShownFromFourAndCappedAt9999) {
     std::vector<int> shown;  // digit rows of NM1220, thousands first
   };
   const Case cases[] = {
-      {3, 0, 0, 0, {}},         {4, 0, 1, 19, {4}},
-      {100, 14, 3, 26, {1, 0, 0}}, {101, 14, 3, 28, {1, 0, 1}},
-      {101, 18, 3, 47, {1, 0, 1}}, {2005, 0, 4, 28, {2, 0, 0, 5}},
+      {3, 0, 0, 0, {}},
+      {4, 0, 1, 19, {4}},
+      {100, 14, 3, 26, {1, 0, 0}},
+      {101, 14, 3, 28, {1, 0, 1}},
+      {101, 18, 3, 47, {1, 0, 1}},
+      {2005, 0, 4, 28, {2, 0, 0, 5}},
       {123456, 0, 4, 28, {9, 9, 9, 9}},
   };
   const ImageDescriptor* nm = GetImageDescriptor(FindImageIndex("NM1220"));
@@ -556,7 +573,7 @@ TEST_F(PlayField, LabelAndBadgesFromTheChosenChartAndModifiers) {
     std::vector<int> badgeRows;  // appearance, remap, colour (when shown)
   };
   const Case cases[] = {
-      {1, 0, 1, 0, {8}},     {2, 0x10, 1, 1, {}},    {3, 0x14, 3, 2, {0, 7}},
+      {1, 0, 1, 0, {8}},       {2, 0x10, 1, 1, {}},     {3, 0x14, 3, 2, {0, 7}},
       {0, 0x12, 2, 3, {5, 1}}, {1, 0x13, 9, 0, {6, 3}}, {1, 0x11, 5, 0, {4}},
   };
   for (const Case& c : cases) {
@@ -575,8 +592,8 @@ TEST_F(PlayField, LabelAndBadgesFromTheChosenChartAndModifiers) {
   playerRecords[0].settings.style = kStyleSixPanels;
   ChosenChart[0].choice = 1;
   playerRecords[0].settings.modifiers = 0x10;
-  for (const auto& [remap, badge] : std::vector<std::pair<uint8_t, int>>{{2, 10}, {3, 9}, {4, 11},
-                                                                          {5, 12}, {7, 3}}) {
+  for (const auto& [remap, badge] :
+       std::vector<std::pair<uint8_t, int>>{{2, 10}, {3, 9}, {4, 11}, {5, 12}, {7, 3}}) {
     playerRecords[0].settings.arrowRemap = remap;
     ASSERT_EQ(DrawChartLabelAndBadges(7, 0, 0), 2);
     EXPECT_EQ(row(SpriteLayers[7].quads[1], 0, 11), badge) << int{remap};
@@ -597,9 +614,12 @@ TEST_F(PlayField, FieldPartsByScene) {
     int16_t scene;
     bool gauge, combo, label;
   };
-  const Case cases[] = {{kScenePlay, true, true, true},       {kSceneAttractPlay, true, true, false},
-                        {kSceneEndlessLoad, true, true, false}, {kSceneLesson, false, false, false},
-                        {kSceneEditTestPlay, false, false, false}, {kSceneChallenge, true, true, true}};
+  const Case cases[] = {{kScenePlay, true, true, true},
+                        {kSceneAttractPlay, true, true, false},
+                        {kSceneEndlessLoad, true, true, false},
+                        {kSceneLesson, false, false, false},
+                        {kSceneEditTestPlay, false, false, false},
+                        {kSceneChallenge, true, true, true}};
   for (const Case& c : cases) {
     sessionGlobals.scene = c.scene;
     playerRecords[0].combo = 10;

@@ -9,6 +9,7 @@
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/play_pictures.h"
 #include "gameplay/play/player_records.h"
+#include "gameplay/play/testdata/field_reset.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/sprite_layers.h"
 #include "runtime/draw/testdata/packet_capture.h"
@@ -29,18 +30,7 @@ class PlayScreen : public testsupport::PacketCaptureTest {
  protected:
   void SetUp() override {
     PacketCaptureTest::SetUp();
-    ResetPlayLinks();
-    ResetPlayerRecords();
-    ResetSessionGlobals();
-    ResetPlayModeFlags();
-    ResetChartLists();
-    ResetStepRowTable();
-    ResetSystemData();
-    ResetSpriteLayers();
-    ResetVramUploadQueue();
-    ResetImageDirectory();
-    ResetPlayFieldState();
-    ResetChosenCharts();
+    field_test::ResetForField();
     SetUpWhitePatch();
     sounds.clear();
     readouts.clear();
@@ -83,9 +73,7 @@ class PlayScreen : public testsupport::PacketCaptureTest {
     DrawPlayScreen();
   }
   // A GAMEN_25 texel column inside its page (8-bit: 128 texels a page).
-  static int PageU(int u) {
-    return (GetImageDescriptor(FindImageIndex("GAMEN_25"))->x + u) & 127;
-  }
+  static int PageU(int u) { return (GetImageDescriptor(FindImageIndex("GAMEN_25"))->x + u) & 127; }
   // Overlay-layer quads drawn from a piece of GAMEN_25.
   static int QuadsOf(const PlayPiece& piece) {
     const ImageDescriptor* g = GetImageDescriptor(FindImageIndex("GAMEN_25"));
@@ -93,8 +81,7 @@ class PlayScreen : public testsupport::PacketCaptureTest {
     const SpriteLayerRecord& l = SpriteLayers[3];
     for (int i = 0; i < l.count; ++i) {
       const SpriteQuad& q = l.quads[i];
-      if (q.v0 == ((g->y + piece.v) & 255) && q.u0 == PageU(piece.u) && q.v2 - q.v0 == piece.h)
-        ++n;
+      if (q.v0 == ((g->y + piece.v) & 255) && q.u0 == PageU(piece.u) && q.v2 - q.v0 == piece.h) ++n;
     }
     return n;
   }
@@ -106,8 +93,8 @@ TEST_F(PlayScreen, LifeLevelOfTheActivePlayers) {
     int16_t life1, life2;
     int level;
   };
-  const Case cases[] = {{0, 0, 0, 0, 128},       {1, 0, 1000, 0, 128}, {1, 0, 200, 1000, 100},
-                        {5, 5, 100, 60, 50},     {5, 5, 100, 180, 70}, {0, 1, 900, 138, 69},
+  const Case cases[] = {{0, 0, 0, 0, 128},   {1, 0, 1000, 0, 128}, {1, 0, 200, 1000, 100},
+                        {5, 5, 100, 60, 50}, {5, 5, 100, 180, 70}, {0, 1, 900, 138, 69},
                         {2, 7, 0, 1000, 50}};
   for (const Case& c : cases) {
     playerRecords[0].settings.style = c.style1;
@@ -133,12 +120,12 @@ TEST_F(PlayScreen, DangerBackgroundWhenTheGameCanEndOnLowLife) {
       {0, 1, kScenePlay, 0, 0, 0, 50, 0, false},
       {1, 1, kScenePlay, 0, 0, 0, 69, 0, true},
       {1, 1, kScenePlay, 0, 0, 0, 70, 0, false},
-      {1, 0, kScenePlay, 0, 0, 0, 50, 0, false},      // OVER DURING SONG off
-      {1, 1, kScenePlay, 0, 1, 0, 50, 0, false},      // event mode
+      {1, 0, kScenePlay, 0, 0, 0, 50, 0, false},  // OVER DURING SONG off
+      {1, 1, kScenePlay, 0, 1, 0, 50, 0, false},  // event mode
       {1, 1, kSceneAttractPlay, 0, 0, 0, 50, 0, false},
       {1, 1, kSceneStageEnd, 1, 0, 0, 128, 0, true},  // after a game over, whatever the life
       {1, 1, kSceneStageEnd, 0, 0, 0, 50, 0, false},
-      {1, 0, kScenePlay, 0, 1, 1, 50, 0, true},       // endless mode needs neither
+      {1, 0, kScenePlay, 0, 1, 1, 50, 0, true},  // endless mode needs neither
       // Pulsing: shown while ((position + 128) / 2) mod 1024 < (128 - level) x 8.
       {2, 1, kScenePlay, 0, 0, 0, 50, 0, true},
       {2, 1, kScenePlay, 0, 0, 0, 50, 2 * 624 - 128 - 2, true},
@@ -180,7 +167,7 @@ TEST_F(PlayScreen, LeadInStampsOnlyOnACoursesFirstStage) {
     int ready, go;
   };
   const Case cases[] = {
-      {0, 0, 0, -2048, 1, 0}, {0, 0, 0, -300, 1, 1}, {0, 0, 0, 1000, 0, 1},
+      {0, 0, 0, -2048, 1, 0}, {0, 0, 0, -300, 1, 1},  {0, 0, 0, 1000, 0, 1},
       {0, 2, 0, 1000, 0, 1},  {0, 0, 1, -2048, 0, 0}, {4, 0, 0, -2048, 0, 0},
       {4, 0, 0, 1000, 0, 1},  {4, 1, 0, 1000, 0, 0},  {0, 0, 0, 2500, 0, 0},
   };
@@ -201,8 +188,8 @@ TEST_F(PlayScreen, StampsFadeInAndOutOverTheirSpan) {
     int grey;
   };
   // The second stamp: shown while 0 < (position + 600) / 2 < 1536.
-  const Case cases[] = {{-600 + 2, 0},     {-600 + 256, 32}, {-600 + 1024, 128},
-                        {-600 + 2560, 64}, {-600 + 3070, 0}};
+  const Case cases[] = {
+      {-600 + 2, 0}, {-600 + 256, 32}, {-600 + 1024, 128}, {-600 + 2560, 64}, {-600 + 3070, 0}};
   for (const Case& c : cases) {
     playerRecords[0].displayPosition = c.position;
     Frame();
@@ -272,7 +259,7 @@ TEST_F(PlayScreen, StageLabelFromTheSession) {
       {kScenePlay, 6, 9, 7, 0, 0, 0, kLabelExtraStage},
       {kScenePlay, 3, 5, 2, 0, 5, 0, kLabelFinalStage},  // the course's fourth and last
       {kScenePlay, 2, 5, 2, 0, 5, 0, kLabelFirstStage + 2},
-      {kScenePlay, 0, 3, 1, 0, 0, 1, -1},                // event mode outside a course
+      {kScenePlay, 0, 3, 1, 0, 0, 1, -1},  // event mode outside a course
       {kScenePlay, 0, 3, 1, 0, 3, 1, kLabelFirstStage},
       {kSceneAttractPlay, 0, 3, 1, 0, 0, 0, kLabelDemo},
       {kSceneTraining, 0, 3, 1, 0, 0, 0, -1},
@@ -445,8 +432,10 @@ TEST_F(PlayScreen, DanceStageShownByOptionOrInTheAttract) {
     int option;
     bool shown;
   };
-  const Case cases[] = {{kScenePlay, 0, false},       {kScenePlay, 1, true},
-                        {kSceneAttractPlay, 0, true}, {kSceneTraining, 1, false},
+  const Case cases[] = {{kScenePlay, 0, false},
+                        {kScenePlay, 1, true},
+                        {kSceneAttractPlay, 0, true},
+                        {kSceneTraining, 1, false},
                         {kSceneStageEnd, 1, true}};
   for (const Case& c : cases) {
     sessionGlobals.scene = c.scene;
