@@ -16,7 +16,8 @@
 #include "runtime/screens/flow_utils.h"
 
 StepFlashRing StepFlashRings[2];
-ChosenChartRecord ChosenChart[2];
+// Basic with no name until the difficulty select writes them.
+ChosenChartRecord ChosenChart[2] = {{{}, 1, 0, 0}, {{}, 1, 0, 0}};
 int32_t BattlePreviousPosition = 0;
 int32_t FrozenFieldPosition = 0;
 

@@ -4,6 +4,8 @@
 #include "gameplay/play/play_screen.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/play/song_chart_table.h"
+#include "gameplay/session/stage_slots.h"
+#include "gameplay/session/workout_counters.h"
 #include "gameplay/stage/dance_stage.h"
 #include "gameplay/stage/dancer_layer.h"
 #include "pc_psx/cd_audio.h"
@@ -92,16 +94,10 @@ void SetUpStage() {
   InitStageLights();
   InitStageDancers();
 }
-// The endless score and the workout counters are not in the build yet: nothing drawn.
+// The endless readouts are not in the build yet: nothing drawn.
 void NoLabel(int, int, int) {}
 int NoScoreLine(int, int quad) {
   return quad;
-}
-void NoCounter() {}
-// The stage slots are not in the build yet: every slot holds the current song and leaves the
-// player's settings as they are.
-const SongRecord* CurrentSongSlot(int, int, StageSettings*) {
-  return sessionGlobals.songRecord;
 }
 // The course and edit catalogue is not in the build yet: it holds no course charts, and the
 // edit list it reads from the card is empty (a load starts and finishes at once).
@@ -211,12 +207,12 @@ constexpr PlayLinks kStartLinks = {
     .CloseDanceStage = CloseStage,
     .DrawEndlessStageLabel = NoLabel,
     .DrawEndlessScore = NoScoreLine,
-    .DrawWorkoutCalories = NoCounter,
-    .DrawWorkoutPlayTime = NoCounter,
-    .DrawStageOrdinal = NoLabel,
+    .DrawWorkoutCalories = ::DrawWorkoutCalories,
+    .DrawWorkoutPlayTime = ::DrawWorkoutPlayTime,
+    .DrawStageOrdinal = ::DrawStageOrdinal,
     .GetStyleKind = ::GetStyleKind,
     .OptionRequestByte = ::OptionRequestByte,
-    .GetStageSlot = CurrentSongSlot,
+    .GetStageSlot = ::GetStageSlot,
     .ClearCourseChartSlots = NoCourseCharts,
     .ResetCourseStageCounter = NoCourseCharts,
     .RequestEditListLoad = StartEmptyEditList,

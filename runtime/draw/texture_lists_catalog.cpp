@@ -106,7 +106,7 @@ constexpr VramBlockDesc kWorkoutBlocks[] = {Clut(609, 4, 320, 492), Clut(610, 4,
                                             Clut(727, 4, 480, 492), Clut(728, 4, 496, 492),
                                             Clut(729, 4, 512, 492), kNoBlock};
 constexpr TexImageDesc kResultsImages[] = {
-    P8(46, 640, 256, 320, 176, 640, 485), P4(47, 800, 256, 640, 52, 896, 485),
+    P8(46, 640, 256, 320, 204, 640, 485), P4(47, 800, 256, 640, 52, 896, 485),
     P4(48, 320, 0, 256, 256, 320, 493), P4(49, 384, 0, 256, 256, 336, 493), kNoImage};
 constexpr VramBlockDesc kResultsBlocks[] = {Clut(730, 8, 640, 485), Clut(731, 4, 896, 485),
                                             Clut(732, 4, 320, 493), Clut(733, 4, 336, 493),

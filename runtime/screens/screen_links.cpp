@@ -1,6 +1,7 @@
 #include "runtime/screens/screen_links.h"
 
 #include "gameplay/play/play_screen.h"
+#include "gameplay/session/game_session.h"
 #include "runtime/saves/save_page.h"
 #include "runtime/screens/screen_placeholders.h"
 
@@ -45,9 +46,9 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.ResetShutterWipe = PlaceholderResetShutterWipe;
   l.StepShutterWipe = PlaceholderStepShutterWipe;
 
-  l.EnterGameSession = PlaceholderEnterGameSession;
-  l.StepGameSession = PlaceholderStepGameSession;
-  l.LeaveGameSession = PlaceholderLeaveGameSession;
+  l.EnterGameSession = ::EnterGameSession;
+  l.StepGameSession = ::StepGameSession;
+  l.LeaveGameSession = ::LeaveGameSession;
 
   l.StartEndlessMode = PlaceholderStartEndlessMode;
   l.RunEndlessSetup = PlaceholderRunEndlessSetup;

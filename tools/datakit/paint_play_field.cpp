@@ -429,6 +429,36 @@ constexpr int kBadgePlate = 144;
 constexpr int kBoxFill = 176;
 constexpr int kWhite = 208;
 constexpr int kDark = 209;
+constexpr int kBoxInk = 210;  // 210..241 grey to white
+
+// The stage-ordinal box of the workout readout and the endless label: its top and bottom
+// halves (54 x 10 each, a rounded frame, the word in the bottom half; the top half is drawn
+// over the digits, so it is clear inside its frame), the digits 0..9 (9 x 8 at u 10d) and the
+// suffixes (16 x 7 at v 87 + 10s).
+void PaintStageBox(Picture& p) {
+  auto half = [&](int v, bool top) {
+    for (int j = 0; j < 10; ++j) {
+      for (int i = 0; i < 54; ++i) {
+        const bool rim = top ? j == 0 : j == 9;
+        const bool side = i == 0 || i == 53;
+        const bool corner = (i < 2 || i > 51) && (top ? j < 2 : j > 7);
+        int level = 8 + 6 * (top ? 9 - j : j) / 9;
+        if (rim || side) level = 30;
+        const bool clear = corner || (top && !rim && !side);
+        p.At(i, v + j) = clear ? 0 : static_cast<uint8_t>(kBoxFill + level);
+      }
+    }
+  };
+  half(74, true);
+  half(135, false);
+  PaintWord(p, 0, 135, 54, 9, "STAGE", 8.0f, 1.0f, kBoxInk + 31, 1, kBoxInk + 31, 0);
+  for (int d = 0; d < 10; ++d)
+    PaintWord(p, 10 * d, 184, 9, 8, std::string(1, static_cast<char>('0' + d)), 9.5f, 1.0f,
+              kBoxInk + 24, 8, kBoxInk + 24, 0);
+  const char* suffixes[4] = {"st", "nd", "rd", "th"};
+  for (int s = 0; s < 4; ++s)
+    PaintWord(p, 14, 87 + 10 * s, 16, 7, suffixes[s], 8.0f, 1.0f, kBoxInk + 28, 1, kBoxInk + 28, 0);
+}
 
 void PaintChartLabels(const PictureSpec&, Picture& p) {
   Clear(p, 0);
@@ -441,6 +471,7 @@ void PaintChartLabels(const PictureSpec&, Picture& p) {
   Ramp(p.palette, kBoxFill, 32, Rgb(10, 14, 40), Rgb(170, 190, 255));
   p.palette[kWhite] = Rgb(250, 250, 255);
   p.palette[kDark] = Rgb(12, 12, 20);
+  Ramp(p.palette, kBoxInk, 32, Rgb(64, 64, 64), Rgb(255, 255, 255));
 
   const char* labels[4] = {"BASIC", "TRICK", "MANIAC", "BATTLE"};
   for (int row = 0; row < 4; ++row) {
@@ -464,24 +495,7 @@ void PaintChartLabels(const PictureSpec&, Picture& p) {
     }
     PaintWord(p, 66, y0, 62, 11, badges[row], 10.0f, 1.0f, kWhite, 1, kDark, 0);
   }
-  // The stage box: its top half (digits go over it) and its bottom half with the word.
-  for (int y = 0; y < 10; ++y) {
-    for (int x = 0; x < 54; ++x) {
-      const bool corner = (x < 2 || x > 51) && y < 2;
-      if (!corner) Set(p, x, 74 + y, y == 0 || x == 0 || x == 53 ? kBoxFill + 28 : kBoxFill + 8);
-      const bool lowCorner = (x < 2 || x > 51) && y > 7;
-      if (!lowCorner)
-        Set(p, x, 135 + y, y == 9 || x == 0 || x == 53 ? kBoxFill + 28 : kBoxFill + 8);
-    }
-  }
-  PaintWord(p, 2, 135, 48, 9, "STAGE", 9.0f, 1.0f, kWhite, 1, kDark, 0);
-  // Digits 9 x 8 and the suffixes 16 x 7.
-  for (int d = 0; d < 10; ++d)
-    PaintWord(p, 10 * d, 184, 9, 8, std::string(1, static_cast<char>('0' + d)), 10.0f, 1.0f, kWhite,
-              1, kDark, 0);
-  const char* suffixes[4] = {"st", "nd", "rd", "th"};
-  for (int s = 0; s < 4; ++s)
-    PaintWord(p, 14, 87 + 10 * s, 16, 7, suffixes[s], 9.0f, 1.0f, kWhite, 1, kDark, 0);
+  PaintStageBox(p);
 }
 
 // ---- DANGR_16: dark red stripes, repeating every 64 texels across.
