@@ -4,6 +4,7 @@
 #include "gameplay/play/play_screen.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/play/song_chart_table.h"
+#include "gameplay/session/endless_score.h"
 #include "gameplay/session/stage_slots.h"
 #include "gameplay/session/workout_counters.h"
 #include "gameplay/stage/dance_stage.h"
@@ -54,8 +55,6 @@ int32_t PackAssetInto(const SongRecord* song, int type, uint8_t* buffer, int32_t
 int SongTempo(const SongRecord* song) {
   return ::EstimateSongTempo(song);
 }
-// The endless mode is not in the build yet: a combo break counts nothing.
-void IgnoreInt(int) {}
 // The edit catalogue is not in the build yet: no player holds a user chart.
 const uint8_t* NoUserChart(int, int32_t* size) {
   if (size != nullptr) *size = 0;
@@ -65,7 +64,7 @@ const uint8_t* NoUserChart(int, int32_t* size) {
 // The workout diary's totals are not in the build yet: nothing to add to.
 void NoWorkoutTotal(int, uint32_t) {}
 
-// Workout, practice, play screen and endless modules are not in the build yet: no calories,
+// Workout, practice and play screen modules are not in the build yet: no calories,
 // no goal (-1, as for a player without one), nothing drawn, no challenge task.
 int32_t NoCalories(int) {
   return 0;
@@ -87,18 +86,18 @@ int ReturnZeroValue() {
 int DrawFlagOn() {
   return 1;
 }
-void NoEndlessScore(int, int) {}
 // The dance stage's set-up in its order; its projection and fog are the platform's own.
 void SetUpStage() {
   InitStageView();
   InitStageLights();
   InitStageDancers();
 }
-// The endless readouts are not in the build yet: nothing drawn.
-void NoLabel(int, int, int) {}
-int NoScoreLine(int, int quad) {
-  return quad;
+// The play core's levels 0 PERFECT and 1 GREAT are the endless scorer's kinds.
+void EndlessStepScore(int, int level) {
+  AddEndlessStepScore(level);
 }
+// The endless total reads the combo at each step, so a break leaves it nothing to do.
+void NoEndlessComboWork(int) {}
 // The course and edit catalogue is not in the build yet: it holds no course charts, and the
 // edit list it reads from the card is empty (a load starts and finishes at once).
 void NoCourseCharts() {}
@@ -198,15 +197,15 @@ constexpr PlayLinks kStartLinks = {
     .DrawPlayScreen = ::DrawPlayScreen,
     .ClosePlayScreen = ::ClosePlayScreen,
     .PushStepFlagsHistory = ::PushStepFlagsHistory,
-    .EndlessScoreJudgement = NoEndlessScore,
-    .EndlessComboBreak = IgnoreInt,
-    .EndlessSongCounter = ReturnZeroValue,
+    .EndlessScoreJudgement = EndlessStepScore,
+    .EndlessComboBreak = NoEndlessComboWork,
+    .EndlessSongCounter = ::GetEndlessStage,
     .PlayPadVibration = ::PlayPadVibration,
     .SetUpDanceStage = SetUpStage,
     .UpdateDanceStage = UpdateStage,
     .CloseDanceStage = CloseStage,
-    .DrawEndlessStageLabel = NoLabel,
-    .DrawEndlessScore = NoScoreLine,
+    .DrawEndlessStageLabel = ::DrawEndlessStageLabel,
+    .DrawEndlessScore = ::DrawEndlessScore,
     .DrawWorkoutCalories = ::DrawWorkoutCalories,
     .DrawWorkoutPlayTime = ::DrawWorkoutPlayTime,
     .DrawStageOrdinal = ::DrawStageOrdinal,

@@ -454,6 +454,10 @@ bool IsDangerShown(int lifeLevel) {
          s != kSceneAttractPlay && low;
 }
 
+void ResetPlayScreen() {
+  std::memset(PlayScoreRolls, 0, sizeof PlayScoreRolls);
+}
+
 void SetUpPlayScreen() {
   InitPlayFieldGraphics();
   playLinks.SetUpDanceStage();
@@ -462,7 +466,7 @@ void SetUpPlayScreen() {
     const RECT white = {kFlashPaletteX, kFlashPaletteY, 256, 1};
     MakeWhitePalette(&source, &white);
   }
-  std::memset(PlayScoreRolls, 0, sizeof PlayScoreRolls);
+  ResetPlayScreen();
 }
 
 void DrawPlayScreen() {

@@ -9,6 +9,8 @@
 
 // Per player the nine score digit columns, 32 per digit.
 extern int32_t PlayScoreRolls[2][9];
+// The rolls back at zero (tests and start-up).
+void ResetPlayScreen();
 
 // When play starts: the field's graphics and the dance stage, the stamps' white flash palette,
 // the score rolls cleared.

@@ -7,6 +7,8 @@
 #include "gameplay/play/play_screen.h"
 #include "gameplay/play/play_utils.h"
 #include "gameplay/play/player_records.h"
+#include "gameplay/session/endless_flow.h"
+#include "gameplay/session/endless_score.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/pad_predicates.h"
 #include "pc_psx/sound_effects.h"
@@ -121,23 +123,6 @@ const char* EmptyCode(int) {
   return "";
 }
 
-// Endless mode is not in the build yet: its hooks leave the session's records as they are, a
-// next stage is ready at once, every option reads 0, and the total stays 0.
-void NoEndlessChange() {}
-int ReturnsZero() {
-  return 0;
-}
-int ReturnsOne() {
-  return 1;
-}
-const SongRecord* NoEndlessSong() {
-  return nullptr;
-}
-constexpr int16_t kZeroTotal[16] = {};
-const int16_t* ZeroTotal() {
-  return kZeroTotal;
-}
-
 constexpr SessionLinks kStartLinks = {
     .StartPlay = StartPlayNow,
     .UpdatePlay = ::UpdatePlay,
@@ -179,17 +164,17 @@ constexpr SessionLinks kStartLinks = {
     .MakeSongRankingCode = NoSongCode,
     .MakeEndlessRankingCode = NoEndlessCode,
     .GetRankingCode = EmptyCode,
-    .ApplyEndlessSettings = NoEndlessChange,
-    .AdvanceEndlessStage = NoEndlessChange,
-    .IsEndlessBreakStage = ReturnsZero,
-    .RunEndlessBreak = ReturnsOne,
-    .GetNextEndlessSong = NoEndlessSong,
-    .GetEndlessStyleOption = ReturnsZero,
-    .GetEndlessDifficultyOption = ReturnsZero,
-    .IsEndlessBreakOn = ReturnsZero,
-    .UpdateEndlessBestRecord = ReturnsZero,
-    .GetEndlessStage = ReturnsZero,
-    .GetEndlessTotal = ZeroTotal,
+    .ApplyEndlessSettings = ::ApplyEndlessSettings,
+    .AdvanceEndlessStage = ::AdvanceEndlessStage,
+    .IsEndlessBreakStage = ::IsEndlessBreakStage,
+    .RunEndlessBreak = ::RunEndlessBreak,
+    .GetNextEndlessSong = ::GetNextEndlessSong,
+    .GetEndlessStyleOption = ::GetEndlessStyleOption,
+    .GetEndlessDifficultyOption = ::GetEndlessDifficultyOption,
+    .IsEndlessBreakOn = ::IsEndlessBreakOn,
+    .UpdateEndlessBestRecord = ::UpdateEndlessBestRecord,
+    .GetEndlessStage = ::GetEndlessStage,
+    .GetEndlessTotal = ::GetEndlessTotal,
 };
 
 }  // namespace

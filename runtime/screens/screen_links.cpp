@@ -1,6 +1,8 @@
 #include "runtime/screens/screen_links.h"
 
 #include "gameplay/play/play_screen.h"
+#include "gameplay/session/endless_flow.h"
+#include "gameplay/session/endless_setup.h"
 #include "gameplay/session/game_session.h"
 #include "runtime/saves/save_page.h"
 #include "runtime/screens/screen_placeholders.h"
@@ -50,9 +52,9 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.StepGameSession = ::StepGameSession;
   l.LeaveGameSession = ::LeaveGameSession;
 
-  l.StartEndlessMode = PlaceholderStartEndlessMode;
-  l.RunEndlessSetup = PlaceholderRunEndlessSetup;
-  l.ReshuffleEndlessSongs = PlaceholderReshuffleEndlessSongs;
+  l.StartEndlessMode = ::StartEndlessMode;
+  l.RunEndlessSetup = ::RunEndlessSetup;
+  l.ReshuffleEndlessSongs = ::ReshuffleEndlessSongs;
 
   l.EnterAutoSave = ::EnterAutoSave;
   l.RunAutoSave = ::RunAutoSave;

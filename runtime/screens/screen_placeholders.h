@@ -1,8 +1,7 @@
 // Placeholders for the screens that are not in the build yet: the front end's attract, menu and
-// select screens, the endless entry, the stage song grid and the PC
-// menu. Each ends at once with a decision, so the screen and round machines can be
-// stepped through every state; each goes when its screen lands, and screenLinks then points at
-// the real one.
+// select screens, the stage song grid and the PC menu. Each ends at once with a decision, so
+// the screen and round machines can be stepped through every state; each goes when its screen
+// lands, and screenLinks then points at the real one.
 #pragma once
 
 // Front end.
@@ -42,11 +41,6 @@ void PlaceholderEnterStageSongGrid(void* context);
 int PlaceholderStepStageSongGrid(void* context);
 void PlaceholderLeaveStageSongGrid(void* context);
 void PlaceholderPrepareNonstopOrders();
-
-// Endless entry.
-void PlaceholderStartEndlessMode();
-int PlaceholderRunEndlessSetup();
-void PlaceholderReshuffleEndlessSongs();
 
 // PC menu.
 void PlaceholderPcMenuInit();

@@ -1,8 +1,6 @@
 // Pictures of the game session and its results: the results parts (RSLIT_25: the title banner,
 // the five grade pictures, the bottom band tile and twelve sparkle frames), the results top
-// band (RSLUP_16) and the caution screen (CAUT_25). The places are the ones the results screen
-// draws from; the workout stage-ordinal box is painted with the rest of GMSLC_25 by the play
-// field's painters.
+// band (RSLUP_16) and the caution screen (CAUT_25), at the places the results screen draws from.
 #include <algorithm>
 #include <cmath>
 #include <string>

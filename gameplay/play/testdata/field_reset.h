@@ -5,6 +5,7 @@
 
 #include "gameplay/play/play_field.h"
 #include "gameplay/play/play_links.h"
+#include "gameplay/play/play_screen.h"
 #include "gameplay/play/player_records.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/sprite_layers.h"
@@ -26,6 +27,8 @@ inline void ResetForField() {
   ResetImageDirectory();
   ResetPlayFieldState();
   ResetChosenCharts();
+  ResetPlayScreen();
+  FrozenFieldPosition = 0;
 }
 
 }  // namespace field_test
