@@ -56,7 +56,7 @@ constexpr size_t kBestRecordOffset = 13706;
 struct EndlessRun {
   host::HeadlessHost* host = nullptr;
   std::vector<std::pair<uint32_t, std::string>> script;
-  std::vector<std::string> held;  // keys pressed for the game frame about to run
+  std::vector<std::string> held;              // keys pressed for the game frame about to run
   std::set<std::pair<int, int>> pressedRows;  // (stage, row)
   int stagesPressed = 0;                      // the first stages, each row pressed
   bool setupStarted = false;
@@ -313,18 +313,16 @@ TEST_F(EndlessE2eTest, TwoStagesAndAFailureKeepTheBestRecordInTheSystemData) {
     }
     return n;
   };
-  EXPECT_GT(count(190, 18, 290, 20, [](uint32_t r, uint32_t g, uint32_t b) {
-              return r > 150 && g > 100 && b < 90;
-            }),
+  EXPECT_GT(count(190, 18, 290, 20,
+                  [](uint32_t r, uint32_t g, uint32_t b) { return r > 150 && g > 100 && b < 90; }),
             2000)
       << "title";
   EXPECT_GT(count(62, 150, 140, 18, [](uint32_t r, uint32_t, uint32_t b) { return b > r + 40; }),
             1000)
       << "first row label";
-  EXPECT_GT(count(494, 147, 100, 160, [](uint32_t r, uint32_t g, uint32_t b) {
-              return r + g + b > 200;
-            }),
-            4000)
+  EXPECT_GT(
+      count(494, 147, 100, 160, [](uint32_t r, uint32_t g, uint32_t b) { return r + g + b > 200; }),
+      4000)
       << "dancer picture";
   EXPECT_TRUE(run.closeScheduled) << "the run did not come back to the menu";
   // Three stages played, the first two with every row PERFECT.
