@@ -57,8 +57,8 @@ TEST_F(TextureSetsTest, NoEntryIsNamedTwiceWithAnotherSizeOrDepth) {
 }
 
 TEST_F(TextureSetsTest, NoListPictureCoversTheBootFonts) {
-  // The display set-up's two fonts stay in VRAM for the whole run; a picture placed over one
-  // would evict its texture page and the text drawn with it would vanish.
+  // The display set-up's two fonts stay in VRAM for the whole run; a picture placed later over
+  // part of one is the page its glyphs there are found in, and they would draw from it.
   struct Area {
     int x0, y0, x1, y1;
   };
