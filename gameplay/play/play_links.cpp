@@ -14,8 +14,10 @@
 #include "pc_psx/root_counters.h"
 #include "pc_psx/sound_effects.h"
 #include "platform/win_time.h"
+#include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/frame_pacing.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/saves/card_layer.h"
 #include "runtime/saves/pad_vibration.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/select_routines.h"
@@ -124,10 +126,6 @@ const char* EditDataError(int) {
 int EditListUnchanged(int) {
   return 0;
 }
-// The card layer is not in the build yet: no card is inserted.
-int NoCard() {
-  return 3;
-}
 
 bool PadDirectionTriggered(int player, int direction) {
   switch (direction) {
@@ -157,11 +155,9 @@ uint32_t TimerMs() {
 void Sound(int id) {
   ::PlaySound(id);
 }
-// The texture-set layer that keeps the applied display mode is not in the build yet; the
-// screen width of the main state tells the same.
+// The applied nibble of the display-mode byte: 0 is the 320x240 screen.
 bool ScreenIs320() {
-  const MainState* ms = GetMainState();
-  return ms != nullptr && ms->screenWidth == 320;
+  return AppliedDisplayMode() == 0;
 }
 int32_t FrameTicks() {
   return framePacing.lastFrameTicks;
@@ -221,7 +217,7 @@ constexpr PlayLinks kStartLinks = {
     .GetEditEntryType = NoEditType,
     .GetEditListName = EditDataError,
     .SetEditListState = EditListUnchanged,
-    .StepCardInfo = NoCard,
+    .StepCardInfo = ::StepCardInfo,
     .SetScreenBrightness = ::SetScreenBrightness,
     .CdAudioReadPosition = ::CdAudioReadPosition,
     .CdAudioIsRunning = ::CdAudioIsRunning,

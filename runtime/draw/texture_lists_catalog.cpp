@@ -70,20 +70,23 @@ constexpr VramBlockDesc kTitleBlocks[] = {
 constexpr TexImageDesc kJob6Images[] = {P8(323, 320, 0, 320, 240, 320, 491), kNoImage};
 constexpr VramBlockDesc kJob6Blocks[] = {Clut(806, 8, 320, 491), kNoBlock};
 
-// --- Job 8: course select (the shared backdrop and its title band) and the stage song grid.
-constexpr TexImageDesc kCourseImages[] = {P4(273, 640, 0, 640, 480, 640, 483),
-                                          P8(274, 800, 0, 320, 216, 640, 481),
-                                          P8(275, 288, 256, 256, 128, 576, 488),
-                                          P8(276, 160, 256, 256, 128, 320, 488),
-                                          P8(277, 416, 256, 256, 128, 0, 481),
-                                          P8(278, 160, 384, 256, 96, 0, 482),
+// --- Job 8: the pictures of the course select and the stage song grid, which follow it: the
+// top band, the labels and plates, the mode plate, the band pieces and item bars, the type
+// plates and the button plate. Both screens are also entered in later stages, after the play
+// screen has taken this part of VRAM.
+constexpr TexImageDesc kCourseImages[] = {P4(273, 0, 256, 640, 96, 672, 483),
+                                          P8(274, 512, 160, 256, 64, 320, 486),
+                                          P4(275, 416, 160, 256, 64, 688, 483),
+                                          P8(276, 160, 96, 256, 128, 576, 487),
+                                          P8(277, 320, 480, 640, 24, 320, 504),
+                                          P8(278, 288, 96, 256, 152, 576, 486),
                                           kNoImage};
-constexpr VramBlockDesc kCourseBlocks[] = {Clut(752, 4, 640, 483),
-                                           Clut(753, 8, 640, 481),
-                                           Clut(754, 8, 576, 488),
-                                           Clut(755, 8, 320, 488),
-                                           Clut(756, 8, 0, 481),
-                                           Clut(757, 8, 0, 482),
+constexpr VramBlockDesc kCourseBlocks[] = {Clut(752, 4, 672, 483),
+                                           Clut(753, 8, 320, 486),
+                                           Clut(754, 4, 688, 483),
+                                           Clut(755, 8, 576, 487),
+                                           Clut(756, 8, 320, 504),
+                                           Clut(757, 8, 576, 486),
                                            kNoBlock};
 
 // --- Job 10: the workout results, and the stage results beside the number fonts at x 800.
@@ -200,9 +203,9 @@ constexpr TexImageDesc kSession4[] = {P4(350, 128, 0, 128, 112, 432, 498),
 constexpr TexImageDesc kSession5[] = {
     P4(334, 160, 0, 128, 128, 464, 498), P4(335, 192, 0, 128, 128, 480, 498),
     P4(336, 160, 128, 128, 128, 496, 498), P4(337, 192, 128, 128, 128, 512, 498), kNoImage};
-// Twenty small pictures, four columns of five.
+// Twenty small pictures, four columns of five, ending above the boot fonts at line 480.
 #define SMALL_PICTURE(entry, i, cy) \
-  P4(entry, 224 + 16 * ((i) % 4), 256 + 48 * ((i) / 4), 64, 48, 320 + 16 * ((i) % 16), cy)
+  P4(entry, 224 + 16 * ((i) % 4), 240 + 48 * ((i) / 4), 64, 48, 320 + 16 * ((i) % 16), cy)
 constexpr TexImageDesc kSession7[] = {
     SMALL_PICTURE(372, 0, 499),  SMALL_PICTURE(373, 1, 499),  SMALL_PICTURE(374, 2, 499),
     SMALL_PICTURE(375, 3, 499),  SMALL_PICTURE(376, 4, 499),  SMALL_PICTURE(377, 5, 499),

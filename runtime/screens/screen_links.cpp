@@ -5,9 +5,15 @@
 #include "gameplay/session/endless_setup.h"
 #include "gameplay/session/game_session.h"
 #include "runtime/saves/save_page.h"
+#include "runtime/screens/round_machine.h"
 #include "runtime/screens/screen_placeholders.h"
+#include "runtime/songs/stage_grid.h"
 
 namespace {
+
+// The grid keeps its state in the round context's work space.
+static_assert(sizeof(StageSongGrid) <= kRoundWorkBytes);
+static_assert(alignof(StageSongGrid) <= alignof(RoundContext));
 
 constexpr ScreenLinks DefaultScreenLinks() {
   ScreenLinks l{};
@@ -38,9 +44,9 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.EnterCourseSelect = PlaceholderEnterCourseSelect;
   l.RunCourseSelect = PlaceholderRunCourseSelect;
   l.LeaveCourseSelect = PlaceholderLeaveCourseSelect;
-  l.EnterStageSongGrid = PlaceholderEnterStageSongGrid;
-  l.StepStageSongGrid = PlaceholderStepStageSongGrid;
-  l.LeaveStageSongGrid = PlaceholderLeaveStageSongGrid;
+  l.EnterStageSongGrid = ::EnterStageSongGrid;
+  l.StepStageSongGrid = ::StepStageSongGrid;
+  l.LeaveStageSongGrid = ::LeaveStageSongGrid;
   l.PrepareNonstopOrders = PlaceholderPrepareNonstopOrders;
 
   l.UploadCautionImages = PlaceholderUploadCautionImages;

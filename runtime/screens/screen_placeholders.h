@@ -1,7 +1,7 @@
 // Placeholders for the screens that are not in the build yet: the front end's attract, menu and
-// select screens, the stage song grid and the PC menu. Each ends at once with a decision, so
-// the screen and round machines can be stepped through every state; each goes when its screen
-// lands, and screenLinks then points at the real one.
+// select screens and the PC menu. Each ends at once with a decision, so the screen and round
+// machines can be stepped through every state; each goes when its screen lands, and screenLinks
+// then points at the real one.
 #pragma once
 
 // Front end.
@@ -36,10 +36,7 @@ void PlaceholderDrawCautionScreen(int brightness);
 void PlaceholderResetShutterWipe();
 bool PlaceholderStepShutterWipe();
 
-// Stage song grid, nonstop orders.
-void PlaceholderEnterStageSongGrid(void* context);
-int PlaceholderStepStageSongGrid(void* context);
-void PlaceholderLeaveStageSongGrid(void* context);
+// Nonstop orders.
 void PlaceholderPrepareNonstopOrders();
 
 // PC menu.
