@@ -7,8 +7,10 @@
 #include "pc_psx/root_counters.h"
 #include "pc_psx/sound_effects.h"
 #include "platform/win_time.h"
+#include "practice/edit_catalogue.h"
 #include "runtime/entry/frame_pacing.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/saves/card_layer.h"
 #include "runtime/saves/pad_vibration.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/select_routines.h"
@@ -50,12 +52,6 @@ int SongTempo(const SongRecord* song) {
 }
 // The dancer layer is not in the build yet: the tempo factor has no reader.
 void IgnoreInt(int) {}
-// The edit catalogue is not in the build yet: no player holds a user chart.
-const uint8_t* NoUserChart(int, int32_t* size) {
-  if (size != nullptr) *size = 0;
-  return nullptr;
-}
-
 // The workout diary's totals are not in the build yet: nothing to add to.
 void NoWorkoutTotal(int, uint32_t) {}
 
@@ -88,36 +84,6 @@ void NoEndlessScore(int, int) {}
 // player's settings as they are.
 const SongRecord* CurrentSongSlot(int, int, StageSettings*) {
   return sessionGlobals.songRecord;
-}
-// The course and edit catalogue is not in the build yet: it holds no course charts, and the
-// edit list it reads from the card is empty (a load starts and finishes at once).
-void NoCourseCharts() {}
-int StartEmptyEditList(int flag) {
-  if (flag == 0) return 1;
-  playModeFlags.editListLoadState = 1;
-  return 0;
-}
-int EditListBuilt() {
-  return 1;
-}
-int NoEditEntry(int, int) {
-  return -1;
-}
-const SongRecord* NoEditSong(int) {
-  return nullptr;
-}
-int NoEditType(int) {
-  return 0;
-}
-const char* EditDataError(int) {
-  return "DATA ERROR";
-}
-int EditListUnchanged(int) {
-  return 0;
-}
-// The card layer is not in the build yet: no card is inserted.
-int NoCard() {
-  return 3;
 }
 // The play screen is not in the build yet: its brightness has no reader.
 void IgnoreBrightness(int) {}
@@ -170,7 +136,7 @@ constexpr PlayLinks kStartLinks = {
     .ReadPackSongAsset = PackAssetInto,
     .EstimateSongTempo = SongTempo,
     .SetDancerTempoFactor = IgnoreInt,
-    .GetPlayerChartBuffer = NoUserChart,
+    .GetPlayerChartBuffer = ::GetPlayerChartImage,
     .SystemDataByte = ::SystemDataByte,
     .AddWorkoutCalories = NoWorkoutTotal,
     .GetGameLevel = ::GetGameLevel,
@@ -197,16 +163,16 @@ constexpr PlayLinks kStartLinks = {
     .GetStyleKind = ::GetStyleKind,
     .OptionRequestByte = ::OptionRequestByte,
     .GetStageSlot = CurrentSongSlot,
-    .ClearCourseChartSlots = NoCourseCharts,
-    .ResetCourseStageCounter = NoCourseCharts,
-    .RequestEditListLoad = StartEmptyEditList,
-    .BuildEditList = EditListBuilt,
-    .FindNextEditEntry = NoEditEntry,
-    .GetEditEntrySong = NoEditSong,
-    .GetEditEntryType = NoEditType,
-    .GetEditListName = EditDataError,
-    .SetEditListState = EditListUnchanged,
-    .StepCardInfo = NoCard,
+    .ClearCourseChartSlots = ::ClearCourseChartSlots,
+    .ResetCourseStageCounter = ::ResetCourseStageCounter,
+    .RequestEditListLoad = ::RequestEditListLoad,
+    .BuildEditList = ::BuildEditList,
+    .FindNextEditEntry = ::FindNextEditEntry,
+    .GetEditEntrySong = ::GetEditEntrySong,
+    .GetEditEntryType = ::GetEditEntryType,
+    .GetEditListName = ::GetEditListName,
+    .SetEditListState = ::SetEditListState,
+    .StepCardInfo = ::StepCardInfo,
     .SetScreenBrightness = IgnoreBrightness,
     .CdAudioReadPosition = ::CdAudioReadPosition,
     .CdAudioIsRunning = ::CdAudioIsRunning,
