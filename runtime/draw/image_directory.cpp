@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pc_psx/vram.h"
+#include "runtime/draw/vram_upload_queue.h"
 
 ImageDescriptor WhitePatch = {};
 
@@ -72,9 +73,10 @@ int SetUpWhitePatch() {
   WhitePatch.clutX = kWhitePatchClutX;
   WhitePatch.clutY = kWhitePatchClutY;
   // White with the semi-transparency bit, so a blended quad drawn from the patch still blends.
-  uint16_t white[16];
-  for (uint16_t& p : white) p = 0xFFFF;
+  // The palette goes up at once and is queued in upload slot 0 for the next service.
+  for (int i = 0; i < 16; ++i) ArrowPaletteUploadBuffer[i] = 0xFFFF;
   RECT rect = {kWhitePatchClutX, kWhitePatchClutY, 16, 1};
-  LoadImage(&rect, white, 0);
+  LoadImage(&rect, ArrowPaletteUploadBuffer, 0);
+  QueueVramUpload(0, kWhitePatchClutX, kWhitePatchClutY, 16, 1, ArrowPaletteUploadBuffer);
   return 0;
 }

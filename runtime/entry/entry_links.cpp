@@ -13,11 +13,15 @@
 #include "runtime/draw/proportional_fonts.h"
 #include "runtime/draw/sprite_layers.h"
 #include "runtime/draw/sprite_text.h"
+#include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/boot_images.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/graphics_startup.h"
 #include "runtime/saves/pad_vibration.h"
 #include "runtime/saves/system_data.h"
+#include "runtime/screens/load_jobs.h"
+#include "runtime/screens/main_game_mode.h"
+#include "runtime/screens/overlay_executive.h"
 #include "runtime/songs/data_archive.h"
 #include "runtime/songs/file_services.h"
 #include "runtime/songs/song_files.h"
@@ -168,6 +172,36 @@ void DrawKeyHelp() {
   EnableKeyHelpOverlay();
 }
 
+// The overlay executive, the main game mode, the VRAM upload queue and the load jobs.
+void RequestAutoLoadOverlay() {
+  RequestModeAload();
+}
+int RunOverlayFrame() {
+  return RunSubMode();
+}
+void EnterMainGameMode() {
+  MainGameModeEnter();
+}
+void StepMainGameMode() {
+  MainGameModeStep();
+}
+void ServiceVramUploads() {
+  ::ServiceVramUploads();
+}
+bool DisplayModeChangeRequested() {
+  return RequestedDisplayMode() != 0;
+}
+void ResetVramUploadQueue() {
+  ::ResetVramUploadQueue();
+}
+// Both sound-effect banks' job: it runs to its end before the call returns.
+void RunStartupLoadJob() {
+  StartLoadJob(16, 0);
+}
+void ClearOverlayAreaHeads() {
+  ClearOverlayAreaHead();
+}
+
 // Sprite layers.
 void ClearDeferredSprites() {
   ResetDeferredPrims();
@@ -192,26 +226,8 @@ void SetupDebugTextRow() {
   LoadSpriteFontWidths();
 }
 
-// Modules not part of the build yet: the overlay executive, the main game mode, the VRAM upload
-// queue, the load jobs and the dancer plug-ins. Each call leaves its state as a fresh run has
-// it, so start-up and the frame loop run through.
-void RequestAutoLoadOverlay() {}
-// The auto-load overlay reports done on its first frame.
-int RunOverlayFrame() {
-  return 1;
-}
-void EnterMainGameMode() {}
-void StepMainGameMode() {}
-// The upload service's first step, the deferred sprites; the queue itself is not built yet.
-void ServiceVramUploads() {
-  FlushDeferredPrims();
-}
-bool DisplayModeChangeRequested() {
-  return false;
-}
-void ResetVramUploadQueue() {}
-void RunStartupLoadJob() {}
+// Modules not part of the build yet: the dancer plug-ins. Each call leaves its state as a fresh
+// run has it, so start-up and the frame loop run through.
 void LoadCharacterDlls() {}
-void ClearOverlayAreaHeads() {}
 
 }  // namespace links

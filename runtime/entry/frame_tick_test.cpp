@@ -32,7 +32,7 @@ class FrameTickTest : public ::testing::Test {
 
 TEST_F(FrameTickTest, EachFrameLastsAtLeastThirtyMsAndFlipsTheBuffer) {
   uint16_t expectedBuffer = 0;
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 80; ++i) {
     DWORD start = GetTickCount();
     EXPECT_EQ(DisplayBufferIndex, expectedBuffer);
     EXPECT_TRUE(RunFrame());
@@ -41,7 +41,7 @@ TEST_F(FrameTickTest, EachFrameLastsAtLeastThirtyMsAndFlipsTheBuffer) {
     expectedBuffer = expectedBuffer == 0 ? 1 : 0;
   }
   EXPECT_EQ(GetMainState()->mode, 2);
-  EXPECT_EQ(vrgl_app.frameCount.load(), 12u);
+  EXPECT_EQ(vrgl_app.frameCount.load(), 80u);
   // The frame clock counts whole 33-ms periods of the frames' time.
   uint32_t elapsed = vrgl_app.elapsed.load();
   EXPECT_NEAR(GetMainState()->frameClock, elapsed / 33, 1);

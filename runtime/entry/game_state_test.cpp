@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "pc_psx/ordering_table.h"
 #include "runtime/draw/packet_builders.h"
 #include "runtime/entry/entry_links.h"
 #include "runtime/entry/frame_tick.h"
@@ -19,22 +20,45 @@ class GameStateTest : public ::testing::Test {
     GameStateReset();
   }
 
+  // One dispatcher step on this frame's storage, as the frame tick hands it over.
+  static void Tick() {
+    HandOverFrameStorage();
+    ClearOTagR(GetMainState()->orderingTable, kOrderingTableEntries);
+    GameMainTick();
+  }
+
+  // Runs dispatcher steps until the main game mode is reached (at most `limit`) and returns
+  // the mode each one ran in.
+  std::vector<int> RunUntilMainGameMode(int limit = 100) {
+    std::vector<int> modes;
+    while (GetMainState()->mode != 2 && static_cast<int>(modes.size()) < limit) {
+      modes.push_back(GetMainState()->mode);
+      Tick();
+    }
+    return modes;
+  }
+
   // Runs `frames` dispatcher steps and returns the mode each one ran in.
   std::vector<int> RunModes(int frames) {
     std::vector<int> modes;
     for (int i = 0; i < frames; ++i) {
       modes.push_back(GetMainState()->mode);
-      GameMainTick();
+      Tick();
     }
     return modes;
   }
 };
 
 TEST_F(GameStateTest, ModeSequenceOfARun) {
-  std::vector<int> modes = RunModes(12);
+  std::vector<int> modes = RunUntilMainGameMode();
   // Boot shows nothing for seven frames, then one frame of display set-up, a frame to request
-  // the auto-load overlay and its one frame, then the main game mode.
-  EXPECT_EQ(modes, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 16, 4, 4, 2, 2}));
+  // the auto-load overlay and the frames the overlay executive runs it, then the main game
+  // mode for good.
+  ASSERT_GE(modes.size(), 10u);
+  EXPECT_EQ(std::vector<int>(modes.begin(), modes.begin() + 10),
+            (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 16, 4, 4}));
+  for (size_t i = 8; i < modes.size(); ++i) EXPECT_EQ(modes[i], 4) << i;
+  EXPECT_EQ(RunModes(3), (std::vector<int>{2, 2, 2}));
   EXPECT_EQ(GetMainState()->textBrightness, 128);
   EXPECT_EQ(GetControlState()->startupDone, 1);
   EXPECT_EQ(GetMainState()->screenWidth, 320);
@@ -69,7 +93,7 @@ TEST_F(GameStateTest, UnlistedModesRunTheDisplaySetUp) {
 }
 
 TEST_F(GameStateTest, DisplaySetUpAfterStartUpSkipsTheAutoLoad) {
-  RunModes(11);
+  RunUntilMainGameMode();
   ASSERT_EQ(GetMainState()->mode, 2);
   GetMainState()->screenWidth = 512;
   GetMainState()->screenHeight = 480;

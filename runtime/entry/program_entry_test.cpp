@@ -92,7 +92,7 @@ TEST_F(ProgramEntryTest, RunsToTheMainGameModeAndShutsDown) {
   MakeGameFolder();
   fs::create_directories(dir_ + "/internet_ranking");
   { std::ofstream(dir_ + "/internet_ranking/index.htm") << "<html></html>\n"; }
-  PageWatchingHost* h = InstallHost<PageWatchingHost>(20);
+  PageWatchingHost* h = InstallHost<PageWatchingHost>(100);
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   EXPECT_EQ(GetMainState()->mode, 2);
   EXPECT_EQ(GetControlState()->startupDone, 1);
@@ -125,7 +125,7 @@ TEST_F(ProgramEntryTest, RunsToTheMainGameModeAndShutsDown) {
 
 TEST_F(ProgramEntryTest, HoldingF1ShowsTheKeyboardPictureOverTheFrame) {
   MakeGameFolder();
-  host::HeadlessHost* h = InstallHost(20);
+  host::HeadlessHost* h = InstallHost(100);
   std::string error;
   ASSERT_TRUE(h->LoadScript("3 down F1\n", &error)) << error;
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
@@ -141,7 +141,7 @@ TEST_F(ProgramEntryTest, HoldingF1ShowsTheKeyboardPictureOverTheFrame) {
 
 TEST_F(ProgramEntryTest, NoSoundDeviceShowsTheAudioBoxAndRunsSilently) {
   MakeGameFolder();
-  host::HeadlessHost* h = InstallHost(20, false);
+  host::HeadlessHost* h = InstallHost(100, false);
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   ASSERT_EQ(h->MessageBoxes().size(), 1u);
   EXPECT_STREQ(h->MessageBoxes()[0].title, kAudioErrorTitle);
@@ -152,7 +152,7 @@ TEST_F(ProgramEntryTest, NoSoundDeviceShowsTheAudioBoxAndRunsSilently) {
 TEST_F(ProgramEntryTest, RankingPageOffOpensNothing) {
   MakeGameFolder();
   SetOpenRankingOnExit(0);
-  host::HeadlessHost* h = InstallHost(12);
+  host::HeadlessHost* h = InstallHost(100);
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   EXPECT_TRUE(h->OpenedPaths().empty());
 }
@@ -161,7 +161,7 @@ TEST_F(ProgramEntryTest, MissingDataArchiveEndsBeforeAnyFolderIsMade) {
   MakeGameFolder();
   fs::remove(dir_ + "/data.bin");
   fs::remove_all(dir_ + "/data");
-  host::HeadlessHost* h = InstallHost(20);
+  host::HeadlessHost* h = InstallHost(100);
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   ASSERT_EQ(h->MessageBoxes().size(), 1u);
   EXPECT_STREQ(h->MessageBoxes()[0].title, "Data load error...");
@@ -180,7 +180,7 @@ TEST_F(ProgramEntryTest, MissingDataArchiveEndsBeforeAnyFolderIsMade) {
 TEST_F(ProgramEntryTest, WindowThatCannotBeMadeEndsSilentlyWithTheScreenSaverBack) {
   MakeGameFolder();
   fs::remove_all(dir_ + "/data");
-  host::HeadlessHost* h = InstallHost(20);
+  host::HeadlessHost* h = InstallHost(100);
   // A previous-instance handle makes the window fail.
   auto* previous = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(1));
   EXPECT_EQ(WinMain(nullptr, previous, nullptr, SW_SHOW), 0);
@@ -192,7 +192,7 @@ TEST_F(ProgramEntryTest, WindowThatCannotBeMadeEndsSilentlyWithTheScreenSaverBac
 TEST_F(ProgramEntryTest, NoMusicArchiveAsksForTheCd) {
   MakeGameFolder();
   fs::remove_all(dir_ + "/music");
-  host::HeadlessHost* h = InstallHost(20);
+  host::HeadlessHost* h = InstallHost(100);
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   ASSERT_EQ(h->MessageBoxes().size(), 1u);
   EXPECT_STREQ(h->MessageBoxes()[0].title, "ERROR!");
@@ -207,7 +207,7 @@ TEST_F(ProgramEntryTest, MusicFolderSettingIsFollowed) {
   FILE* f = std::fopen((dir_ + "/music_folder.txt").c_str(), "wb");
   std::fputs("cd\\audio\n", f);
   std::fclose(f);
-  host::HeadlessHost* h = InstallHost(12);
+  host::HeadlessHost* h = InstallHost(100);
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   EXPECT_TRUE(h->MessageBoxes().empty());
   EXPECT_EQ(GetMainState()->mode, 2);
@@ -217,7 +217,7 @@ TEST_F(ProgramEntryTest, SecondInstanceEndsAtOnce) {
   MakeGameFolder();
   fs::remove_all(dir_ + "/data");
   ASSERT_FALSE(CheckAlreadyRunning(kProductName));  // this process holds the lock already
-  host::HeadlessHost* h = InstallHost(20);
+  host::HeadlessHost* h = InstallHost(100);
   h->SetScreenSaverEnabled(true);
   // A second copy run from the same lock folder.
   std::string cmd = "cd " + dir_ + " && PENDARO_LOCK_DIR=" + dir_ + " " + PENDARO_EXE +

@@ -1,23 +1,25 @@
 #include "runtime/saves/saves_links.h"
 
+#include "overlays/menu_sprite_slots.h"
 #include "pc_psx/sound_effects.h"
 #include "runtime/draw/fixed_text.h"
 #include "runtime/draw/proportional_fonts.h"
+#include "runtime/draw/vram_upload_queue.h"
+#include "runtime/screens/fades.h"
 
 namespace {
 
-// The fades and shutter wipes are not in the build yet: there is no wipe to make a sound.
-void NoShutterSound() {}
+void SetDisplayModeByte(uint8_t value) {
+  vramUploadQueue.displayMode = value;
+}
 
-// The VRAM upload queue is not in the build yet: no display-mode byte to keep.
-void NoDisplayModeByte(uint8_t) {}
-
-// The overlays' menu sprite slots are not in the build yet: nothing to upload.
-void NoMenuSpriteSlot(int) {}
+void LoadMenuSlot(int slot) {
+  LoadMenuSpriteSlot(slot);
+}
 
 constexpr SavesLinks kStartLinks = {
-    ::PlaySoundEffect, NoShutterSound,    ::SchemeTextWidth, ::DrawSchemeText,
-    ::DrawText16,      NoDisplayModeByte, NoMenuSpriteSlot,
+    ::PlaySoundEffect, ::ShutterSoundOn,   ::SchemeTextWidth, ::DrawSchemeText,
+    ::DrawText16,      SetDisplayModeByte, LoadMenuSlot,
 };
 
 }  // namespace

@@ -43,7 +43,7 @@ std::string KeyHelpFrame(const std::string& systemFile) {
   if (!systemFile.empty()) dir.Write("system.opt", systemFile);
   dir.Write("script.txt", "10 down F1\n");
   auto r = RunProgram(dir.path(),
-                      {"--headless", "--frames", "45", "--input", "script.txt", "--dump", "shots"},
+                      {"--headless", "--frames", "120", "--input", "script.txt", "--dump", "shots"},
                       {"PENDARO_LOCK_DIR=" + dir.path()});
   EXPECT_EQ(r.exitCode, 0) << r.stderrText;
   EXPECT_EQ(r.stderrText.find("[MessageBox]"), std::string::npos) << r.stderrText;

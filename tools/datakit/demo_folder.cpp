@@ -15,6 +15,7 @@
 #include "tools/datakit/music_encode.h"
 #include "tools/datakit/music_synth.h"
 #include "tools/datakit/paint_backgrounds.h"
+#include "tools/datakit/screen_data.h"
 #include "tools/datakit/system_images.h"
 #include "tools/datakit/voice_clips.h"
 
@@ -78,6 +79,7 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
       data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));
   }
   AddBackgroundPictures(data);
+  AddScreenData(data);
   std::vector<SoundEntry> sounds = DemoSounds();
   std::vector<Bytes> waves(sounds.size());
   std::string speaker = BuildSpeaker();

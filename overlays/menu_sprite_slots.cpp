@@ -1,0 +1,42 @@
+#include "overlays/menu_sprite_slots.h"
+
+#include "pc_psx/vram.h"
+#include "runtime/draw/c_init.h"
+#include "runtime/draw/texture_sets.h"
+#include "runtime/songs/data_archive.h"
+
+namespace {
+
+constexpr uint16_t kSheetClut = (95 << 6) | (960 >> 4);
+constexpr TexImageDesc kSheetImages[] = {
+    {kSheetClut, 960, 95, 16, 1, 0, 960, 0, 22, 96, kMenuSheetEntry}, {}};
+constexpr VramBlockDesc kSheetBlocks[] = {{960, 95, 16, 1, kMenuSheetClutEntry}, {}};
+TexTransList kSheetList = {kSheetImages, kSheetBlocks};
+TexTransList* const kSheetHolder = &kSheetList;
+
+alignas(4) uint8_t iconBuffer[kMenuIconBytes];
+
+// The block is 512 bytes; an entry of another size is not put into VRAM.
+int UploadIconBlock(void* buffer) {
+  if (DataBinEntrySize(kMenuIconEntry) != kMenuIconBytes ||
+      DataBinRead(kMenuIconEntry, buffer) == 0)
+    return 0;
+  RECT r = {976, 240, 16, 16};
+  return LoadImage(&r, buffer, 0);
+}
+
+}  // namespace
+
+int LoadMenuSpriteSlot(int slot, void* buffer) {
+  switch (slot) {
+    case 0:
+      Tim_TransNoRefresh(&kSheetHolder, 0, 0, 0, 0, -1);
+      return 0;
+    case 1:
+      return UploadIconBlock(buffer != nullptr ? buffer : iconBuffer);
+    case 2:
+      return PlaceTexture(229, 1008, 0, 992, 240);
+    default:
+      return 0;
+  }
+}

@@ -1,0 +1,153 @@
+#include "runtime/draw/texture_sets.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "pc_psx/texture_pages.h"
+#include "pc_psx/vram.h"
+#include "runtime/draw/image_directory.h"
+#include "runtime/draw/texture_lists.h"
+#include "runtime/screens/testdata/screens_fixture.h"
+#include "vrgl/graphic.h"
+
+namespace {
+
+class TextureSetsTest : public testsupport::ScreensTest {};
+
+TEST_F(TextureSetsTest, SwitchesUploadOnlyOnAChangeOfIndex) {
+  EXPECT_EQ(SwitchTimListEntry(3), 1);
+  EXPECT_EQ(SwitchTimListEntry(3), 0);
+  EXPECT_EQ(SwitchTimListEntry(4), 1);
+  ResetImageSwitches();
+  EXPECT_EQ(SwitchTimListEntry(4), 1);
+  // Indexes outside the tables name no list and change nothing.
+  for (int bad : {-1, 8, 99}) {
+    EXPECT_EQ(SwitchTimListEntry(bad), 0) << bad;
+    EXPECT_EQ(imageSwitches.timList, 4);
+  }
+  EXPECT_EQ(SwitchImage175(6), 1);
+  EXPECT_EQ(SwitchImage175(6), 0);
+  // A null picture entry still becomes the current index.
+  EXPECT_EQ(SwitchImage175(0), 1);
+  EXPECT_EQ(imageSwitches.image175, 0);
+  for (int bad : {-1, 58, 1000}) {
+    EXPECT_EQ(SwitchImage175(bad), 0) << bad;
+    EXPECT_EQ(imageSwitches.image175, 0);
+  }
+}
+
+TEST_F(TextureSetsTest, NoEntryIsNamedTwiceWithAnotherSizeOrDepth) {
+  // An entry is one picture: every list that names it gives the same size and depth.
+  std::map<int, std::string> shape;
+  for (int i = 0; i < BuiltinTexListCount(); ++i) {
+    const BuiltinTexList l = BuiltinTexListAt(i);
+    if (l.list == nullptr || l.list->images == nullptr) continue;
+    for (const TexImageDesc* d = l.list->images; d->w != 0 || d->h != 0; ++d) {
+      const std::string s =
+          std::to_string(d->w) + "x" + std::to_string(d->h) + "/" + std::to_string(d->clutWidth);
+      auto [it, added] = shape.emplace(d->entry, s);
+      EXPECT_EQ(it->second, s) << "entry " << d->entry << " in " << l.label;
+    }
+  }
+  EXPECT_GT(shape.size(), 150u);
+}
+
+}  // namespace
+
+namespace {
+
+// With the demo data and a graphics device: the lists become texture pages at their places.
+class TextureSetsDataTest : public testsupport::ScreensTest {
+ protected:
+  void SetUp() override {
+    ScreensTest::SetUp();
+    ResetTexturePages();
+    FreeVramBlocks();
+    if (!OpenDemoData()) GTEST_SKIP() << "the build made no demo folder";
+    GraphicSettings s;
+    s.showDialog = 0;
+    s.fullScreen = 0;
+    s.textureCount = 512;
+    ASSERT_TRUE(vrgl_graphic.Init(s));
+  }
+  void TearDown() override {
+    ResetTexturePages();
+    FreeVramBlocks();
+    ResetGraphic();
+    ScreensTest::TearDown();
+  }
+  // The name of the page placed at (x, y), or "" when none is.
+  static std::string PageAt(int x, int y) {
+    for (TexturePage* p = TexturePageList; p != nullptr; p = p->next) {
+      if (p->x0 == x && p->y0 == y) return p->name;
+    }
+    return "";
+  }
+  static std::string Hex(int entry) {
+    char name[5];
+    TexturePageName(static_cast<uint32_t>(entry), name);
+    return name;
+  }
+};
+
+TEST_F(TextureSetsDataTest, TheTitlePackGoesToItsPlaces) {
+  StartLoadJob(5, 0);
+  EXPECT_EQ(PageAt(640, 0), Hex(304));
+  EXPECT_EQ(PageAt(0, 0), Hex(305));
+  EXPECT_EQ(PageAt(960, 0), Hex(306));
+  EXPECT_EQ(PageAt(960, 128), Hex(307));
+  EXPECT_EQ(PageAt(320, 480), Hex(308));
+}
+
+TEST_F(TextureSetsDataTest, PlacedFontsMoveTheirDescriptor) {
+  PlaceTexture(233, 944, 256, 944, 456);
+  EXPECT_EQ(PageAt(944, 256), Hex(59));
+  const ImageDescriptor* d = GetImageDescriptor(233);
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(d->x, 944 * 4);
+  EXPECT_EQ(d->y, 256);
+  EXPECT_EQ(d->clutX, 944);
+  EXPECT_EQ(d->clutY, 456);
+  // The font without a directory entry is placed and nothing else changes.
+  PlaceTexture(9999, 888, 256, 880, 464);
+  EXPECT_EQ(PageAt(888, 256), Hex(62));
+  EXPECT_EQ(GetImageDescriptor(233)->x, 944 * 4);
+}
+
+TEST_F(TextureSetsDataTest, AlbumPicturesGoOverImage175) {
+  const ImageDescriptor* album = GetImageDescriptor(175);
+  ASSERT_NE(album, nullptr);
+  const int x = album->x >> (2 - album->colourMode);
+  EXPECT_EQ(SwitchImage175(6), 1);
+  EXPECT_EQ(PageAt(x, album->y), Hex(1541));
+  EXPECT_EQ(SwitchImage175(57), 1);
+  EXPECT_EQ(PageAt(x, album->y), Hex(1560));
+}
+
+TEST_F(TextureSetsDataTest, SessionListsNeedTheSessionSet) {
+  TransferSessionTimEntry1();
+  TransferSessionTimEntry3();
+  EXPECT_EQ(PageAt(512, 160), "");
+  EXPECT_EQ(PageAt(512, 0), "");
+  StartLoadJob(7, kJobAsync);
+  RunLoadJobStep();  // past its one-frame wait: the set is the read result
+  ASSERT_EQ(ReadResultSet(), SessionTextureSet);
+  TransferSessionTimEntry1();
+  EXPECT_EQ(PageAt(512, 160), Hex(345));
+  TransferSessionTimEntry3();
+  EXPECT_EQ(PageAt(512, 0), Hex(343));
+  playModeFlags.endingFlag = 1;
+  TransferSessionTimEntry3();
+  EXPECT_EQ(PageAt(512, 0), Hex(1803));
+  // The workout screen's list comes from the session set only.
+  TransferOverlayTimEntry9();
+  EXPECT_EQ(PageAt(320, 256), Hex(363));
+  ResetTexturePages();
+  MakeReadResult(&TitleListHolder);
+  TransferOverlayTimEntry9();
+  EXPECT_EQ(PageAt(320, 256), "");
+}
+
+}  // namespace

@@ -1,0 +1,220 @@
+// Placeholders of the screens not in the build yet, gathered in one file. Every one goes when
+// its screen lands (the front end's screens, the game session, the endless entry, the stage
+// song grid, the PC menu); screenLinks then points at the real screen. They end
+// at once, and where a screen decides something its placeholder hands out the decisions in
+// turn, so that running the machines visits every state. Where a screen's contract with the
+// machines is a fixed effect (a VRAM release, a load job, a cleared flag) the placeholder does
+// that much.
+#include "runtime/screens/screen_placeholders.h"
+
+#include "gameplay/play/player_records.h"
+#include "pc_psx/texture_pages.h"
+#include "runtime/draw/texture_lists.h"
+#include "runtime/entry/game_state.h"
+#include "runtime/screens/load_jobs.h"
+#include "runtime/screens/round_machine.h"
+#include "runtime/songs/song_queries.h"
+
+namespace {
+
+// The decisions handed out in turn.
+struct PlaceholderTurns {
+  int menu;      // index into kMenuTour
+  int listKind;  // index into kListKinds
+  int pcMenu;    // index into kPcMenuTour
+};
+PlaceholderTurns turns;
+
+// Every main-menu decision once: the three play kinds, the overlay screens, the endless entry,
+// the PC menu and back to the attract.
+constexpr int kMenuTour[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
+// The three list kinds of the list-type select: course, music with automatic difficulty, the
+// stage song grid.
+constexpr int kListKinds[] = {3, 4, 5};
+// The PC menu's decisions: the game session, the nonstop-order editor, the main menu.
+constexpr int kPcMenuTour[] = {3, 2, 1};
+
+template <typename T, int N>
+int Next(const T (&tour)[N], int& index) {
+  const int value = tour[index];
+  index = (index + 1) % N;
+  return value;
+}
+
+// The placeholder session's record in the screen machine's work space.
+struct PlaceholderSession {
+  RoundContext round;
+  int32_t roundsDone;
+  int32_t roundRunning;
+};
+constexpr int kPlaceholderRounds = 2;
+
+PlaceholderSession* SessionOf(void* context) {
+  return static_cast<PlaceholderSession*>(context);
+}
+
+void StartRound(PlaceholderSession* s) {
+  s->roundRunning = 1;
+  RoundMachineInit(&s->round);
+}
+
+}  // namespace
+
+void ResetScreenPlaceholders() {
+  turns = PlaceholderTurns{};
+}
+
+void PlaceholderEnterAttract(void*) {}
+void PlaceholderRunAttract(void*) {}
+int PlaceholderIsAttractStartEnabled() {
+  return 1;
+}
+void PlaceholderLeaveAttract(void*) {}
+
+// The menu's entry clears the frozen flag that ended the last session.
+void PlaceholderEnterMainMenu() {
+  GetMainState()->frozen = 0;
+}
+int PlaceholderRunMainMenu() {
+  return Next(kMenuTour, turns.menu);
+}
+void PlaceholderReleaseTitleVram() {
+  ReleaseVramArea(320, 0, 320, 480);
+  ReleaseVramArea(640, 0, 384, 512);
+}
+void PlaceholderStartTitleLoadJob() {
+  StartLoadJob(5, 0);
+}
+
+void PlaceholderEnterStyleSelect(void*) {}
+// Single play; the workout entry leaves the play mode as it was, as the workout screens do.
+int PlaceholderRunStyleSelect(void*) {
+  if (playModeFlags.workout == 0) {
+    sessionGlobals.style = kStyleSingle;
+    sessionGlobals.playMode = 1;
+    GetMainState()->playVariant = 0;
+  }
+  return kSelectDone;
+}
+void PlaceholderLeaveStyleSelect() {
+  ReleaseVramArea(640, 0, 1024, 512);
+}
+
+void PlaceholderEnterDancerSelect() {
+  ReleaseVramArea(640, 0, 384, 512);
+}
+int PlaceholderRunDancerSelect() {
+  return kSelectDone;
+}
+void PlaceholderLeaveDancerSelect() {
+  ReleaseVramArea(640, 0, 384, 512);
+}
+
+void PlaceholderEnterMusicSelect(void*) {}
+// The first song of the table is chosen.
+int PlaceholderRunMusicSelect(void*) {
+  const SongRecord* song = GetFirstSong();
+  sessionGlobals.songIndex = static_cast<int16_t>(song != nullptr ? GetSongKey(song) : -1);
+  return kSelectDone;
+}
+int PlaceholderLeaveMusicSelect() {
+  return 0;
+}
+
+void PlaceholderEnterDifficultySelect() {}
+int PlaceholderRunDifficultySelect() {
+  return kSelectDone;
+}
+// Both players play the song's own chart.
+void PlaceholderLeaveDifficultySelect() {
+  for (PlayerRecord& p : playerRecords) p.settings.chartChoice = -1;
+}
+
+void PlaceholderEnterListSelect(void*) {}
+int PlaceholderRunListSelect(void*) {
+  sessionGlobals.playMode = static_cast<uint8_t>(Next(kListKinds, turns.listKind));
+  return kSelectDone;
+}
+void PlaceholderLeaveListSelect() {}
+
+void PlaceholderEnterCourseSelect(void*) {}
+int PlaceholderRunCourseSelect(void*) {
+  return kSelectDone;
+}
+void PlaceholderLeaveCourseSelect() {
+  ReleaseVramArea(768, 0, 64, 256);
+  ReleaseVramArea(640, 256, 320, 256);
+}
+
+// The caution picture is among the title pictures; it goes up when they are the loaded set.
+int PlaceholderUploadCautionImages() {
+  if (loadJobState.jobId == 5) TexTransSub2(&TitleListHolder);
+  return 0;
+}
+void PlaceholderDrawCautionScreen(int) {}
+void PlaceholderResetShutterWipe() {}
+bool PlaceholderStepShutterWipe() {
+  return true;
+}
+
+void PlaceholderEnterStageSongGrid(void*) {}
+int PlaceholderStepStageSongGrid(void*) {
+  return kSelectDone;
+}
+void PlaceholderLeaveStageSongGrid(void*) {}
+void PlaceholderPrepareNonstopOrders() {}
+
+void PlaceholderEnterGameSession(void* context) {
+  PlaceholderSession* s = SessionOf(context);
+  *s = PlaceholderSession{};
+  sessionGlobals.stageIndex = 0;
+  sessionGlobals.songIndex = -1;
+  sessionGlobals.playMode = 0;
+  sessionGlobals.style = kStyleSingle;
+  playerRecords[0].joinState = 2;
+  StartRound(s);
+}
+// The session ends as its closing screens do, with the display frozen.
+int PlaceholderStepGameSession(void* context) {
+  PlaceholderSession* s = SessionOf(context);
+  if (s->roundRunning == 0) return 1;
+  if (RoundMachineStep(&s->round) == 0) return 0;
+  RoundMachineExit(&s->round);
+  s->roundRunning = 0;
+  if (++s->roundsDone >= kPlaceholderRounds) {
+    FreezeDisplay();
+    return 1;
+  }
+  sessionGlobals.stageIndex = static_cast<int16_t>(sessionGlobals.stageIndex + 1);
+  StartRound(s);
+  return 0;
+}
+void PlaceholderLeaveGameSession(void* context) {
+  PlaceholderSession* s = SessionOf(context);
+  if (s->roundRunning != 0) RoundMachineExit(&s->round);
+  s->roundRunning = 0;
+  for (PlayerRecord& p : playerRecords) {
+    p.joinState = 0;
+    p.framesSinceJoin = 0;
+  }
+  sessionGlobals.stageIndex = -1;
+  sessionGlobals.songIndex = -1;
+}
+
+void PlaceholderStartEndlessMode() {}
+int PlaceholderRunEndlessSetup() {
+  return kSelectDone;
+}
+void PlaceholderReshuffleEndlessSongs() {}
+
+void PlaceholderPcMenuInit() {}
+int PlaceholderPcMenuInput() {
+  return Next(kPcMenuTour, turns.pcMenu);
+}
+void PlaceholderPcMenuDraw() {}
+void PlaceholderReleasePcMenuArea() {
+  ReleaseVramArea(768, 0, 128, 512);
+}
+
+void PlaceholderSetScreenBrightness(int) {}
+void PlaceholderDrawScreenFrameLayer() {}

@@ -1,0 +1,68 @@
+// Placeholders for the screens that are not in the build yet: the front end's attract, menu and
+// select screens, the game session, the endless entry, the stage song grid and the PC
+// menu. Each ends at once with a decision, so the screen and round machines can be
+// stepped through every state; each goes when its screen lands, and screenLinks then points at
+// the real one.
+#pragma once
+
+// Front end.
+void PlaceholderEnterAttract(void* record);
+void PlaceholderRunAttract(void* record);
+int PlaceholderIsAttractStartEnabled();
+void PlaceholderLeaveAttract(void* record);
+void PlaceholderEnterMainMenu();
+int PlaceholderRunMainMenu();
+void PlaceholderReleaseTitleVram();
+void PlaceholderStartTitleLoadJob();
+void PlaceholderEnterStyleSelect(void* record);
+int PlaceholderRunStyleSelect(void* record);
+void PlaceholderLeaveStyleSelect();
+void PlaceholderEnterDancerSelect();
+int PlaceholderRunDancerSelect();
+void PlaceholderLeaveDancerSelect();
+void PlaceholderEnterMusicSelect(void* list);
+int PlaceholderRunMusicSelect(void* list);
+int PlaceholderLeaveMusicSelect();
+void PlaceholderEnterDifficultySelect();
+int PlaceholderRunDifficultySelect();
+void PlaceholderLeaveDifficultySelect();
+void PlaceholderEnterListSelect(void* list);
+int PlaceholderRunListSelect(void* list);
+void PlaceholderLeaveListSelect();
+void PlaceholderEnterCourseSelect(void* list);
+int PlaceholderRunCourseSelect(void* list);
+void PlaceholderLeaveCourseSelect();
+int PlaceholderUploadCautionImages();
+void PlaceholderDrawCautionScreen(int brightness);
+void PlaceholderResetShutterWipe();
+bool PlaceholderStepShutterWipe();
+
+// Stage song grid, nonstop orders.
+void PlaceholderEnterStageSongGrid(void* context);
+int PlaceholderStepStageSongGrid(void* context);
+void PlaceholderLeaveStageSongGrid(void* context);
+void PlaceholderPrepareNonstopOrders();
+
+// Game session: runs one round selection for the first stage and one for the second, then
+// ends with the display frozen, as the session's closing screens leave it.
+void PlaceholderEnterGameSession(void* context);
+int PlaceholderStepGameSession(void* context);
+void PlaceholderLeaveGameSession(void* context);
+
+// Endless entry.
+void PlaceholderStartEndlessMode();
+int PlaceholderRunEndlessSetup();
+void PlaceholderReshuffleEndlessSongs();
+
+// PC menu.
+void PlaceholderPcMenuInit();
+int PlaceholderPcMenuInput();
+void PlaceholderPcMenuDraw();
+void PlaceholderReleasePcMenuArea();
+
+// Play-screen services of the menus.
+void PlaceholderSetScreenBrightness(int level);
+void PlaceholderDrawScreenFrameLayer();
+
+// The decisions the placeholders hand out in turn start again from the first.
+void ResetScreenPlaceholders();

@@ -1,0 +1,214 @@
+// The whole program on the headless host with the demo data and scripted Start presses: from
+// start-up through the title to the main menu, and through every screen of the screen machine
+// and every state of the round machine with the screens' placeholders. Spies wrapped around
+// the placeholders note each screen entered with the state it was entered from.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gameplay/play/player_records.h"
+#include "platform/host/entry.h"
+#include "platform/host/headless_host.h"
+#include "platform/win_window.h"
+#include "runtime/entry/frame_tick.h"
+#include "runtime/entry/game_state.h"
+#include "runtime/entry/music_folder.h"
+#include "runtime/entry/program_entry.h"
+#include "runtime/saves/save_page.h"
+#include "runtime/screens/main_game_mode.h"
+#include "runtime/screens/screen_links.h"
+#include "runtime/screens/screen_placeholders.h"
+#include "tests/e2e/game_folder.h"
+#include "vrgl/app.h"
+#include "vrgl/audio.h"
+#include "vrgl/input.h"
+#include "workout/ranking_options.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Screen states entered, each with the state the machine left for it; round states entered.
+std::vector<std::pair<int, int>> screensEntered;
+std::vector<int> roundsEntered;
+int menuFrames = 0;
+
+int ScreenState() {
+  return mainGameModeContext.screen.state;
+}
+void NoteScreen(int state) {
+  screensEntered.push_back({state, ScreenState()});
+}
+
+void SpyOnThePlaceholders() {
+  ScreenLinks& l = screenLinks;
+  l.EnterAttract = [](void* r) {
+    NoteScreen(0);
+    PlaceholderEnterAttract(r);
+  };
+  l.EnterMainMenu = [] {
+    NoteScreen(1);
+    PlaceholderEnterMainMenu();
+  };
+  l.RunMainMenu = [] {
+    ++menuFrames;
+    return PlaceholderRunMainMenu();
+  };
+  l.EnterGameSession = [](void* c) {
+    NoteScreen(2);
+    PlaceholderEnterGameSession(c);
+  };
+  l.UploadCautionImages = [] {
+    NoteScreen(7);
+    return PlaceholderUploadCautionImages();
+  };
+  l.ResetShutterWipe = [] {
+    NoteScreen(14);
+    PlaceholderResetShutterWipe();
+  };
+  l.EnterAutoSave = [] {
+    NoteScreen(15);
+    EnterAutoSave();
+  };
+  l.PcMenuInit = [] {
+    NoteScreen(16);
+    PlaceholderPcMenuInit();
+  };
+  l.EnterStyleSelect = [](void* r) {
+    roundsEntered.push_back(0);
+    PlaceholderEnterStyleSelect(r);
+  };
+  l.EnterDancerSelect = [] {
+    roundsEntered.push_back(2);
+    PlaceholderEnterDancerSelect();
+  };
+  l.EnterMusicSelect = [](void* r) {
+    roundsEntered.push_back(sessionGlobals.scene == 16 ? 7 : 3);
+    PlaceholderEnterMusicSelect(r);
+  };
+  l.EnterDifficultySelect = [] {
+    roundsEntered.push_back(4);
+    PlaceholderEnterDifficultySelect();
+  };
+  l.EnterListSelect = [](void* r) {
+    roundsEntered.push_back(5);
+    PlaceholderEnterListSelect(r);
+  };
+  l.EnterCourseSelect = [](void* r) {
+    roundsEntered.push_back(6);
+    PlaceholderEnterCourseSelect(r);
+  };
+  l.EnterStageSongGrid = [](void* c) {
+    roundsEntered.push_back(8);
+    PlaceholderEnterStageSongGrid(c);
+  };
+  l.DrawScreenFrameLayer = [] {
+    roundsEntered.push_back(9);
+    PlaceholderDrawScreenFrameLayer();
+  };
+  l.LeaveDifficultySelect = [] {
+    roundsEntered.push_back(10);
+    PlaceholderLeaveDifficultySelect();
+  };
+}
+
+class ScreensE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pendaro_screens_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+    setenv("PENDARO_LOCK_DIR", dir_.c_str(), 1);
+    e2e::MakeGameFolder(dir_);
+    if (!fs::exists(dir_ + "/data.bin") || fs::file_size(dir_ + "/data.bin") < 1000) {
+      GTEST_SKIP() << "the build made no demo folder";
+    }
+    ResetMusicArchiveFolder();
+    ResetGameStateRecords();
+    ResetFrameTick();
+    ResetRankingOptions();
+    ResetScreenPlaceholders();
+    vrgl_app.Reset();
+    win::ResetWindowState();
+    screensEntered.clear();
+    roundsEntered.clear();
+    menuFrames = 0;
+    SpyOnThePlaceholders();
+  }
+  void TearDown() override {
+    ResetScreenLinks();
+    vrgl_audio.Release();
+    vrgl_input.Release();
+    host::Shutdown();
+    ReleaseInstanceMutex();
+    fs::current_path(previous_);
+    fs::remove_all(dir_);
+  }
+  host::HeadlessHost* Run(uint32_t frames, const std::string& script) {
+    host::HeadlessConfig config;
+    config.frameLimit = frames;
+    config.audio = false;
+    auto h = std::make_unique<host::HeadlessHost>(config);
+    host::HeadlessHost* raw = h.get();
+    host::Install(std::move(h));
+    std::string error;
+    EXPECT_TRUE(raw->LoadScript(script, &error)) << error;
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+    return raw;
+  }
+  // Start tapped every few frames for the whole run.
+  static std::string StartTaps(uint32_t frames, uint32_t every) {
+    std::string s;
+    for (uint32_t f = every; f < frames; f += every) s += std::to_string(f) + " tap SPACE\n";
+    return s;
+  }
+
+  std::string dir_;
+  fs::path previous_;
+};
+
+TEST_F(ScreensE2eTest, StartUpReachesTheTitleAndStartTheMainMenu) {
+  Run(100, "");
+  ASSERT_FALSE(screensEntered.empty());
+  EXPECT_EQ(GetMainState()->mode, 2);
+  EXPECT_EQ(screensEntered.front().first, 0);
+  EXPECT_EQ(ScreenState(), 0);  // the title waits for Start
+
+  SetUp();
+  Run(120, "90 tap SPACE\n");
+  ASSERT_GE(screensEntered.size(), 2u);
+  EXPECT_EQ(screensEntered[1], (std::pair<int, int>{1, 0}));
+}
+
+TEST_F(ScreensE2eTest, EveryScreenAndEveryRoundStateIsReached) {
+  constexpr uint32_t kFrames = 3000;
+  Run(kFrames, StartTaps(kFrames, 5));
+  std::set<int> screens;
+  for (auto [state, from] : screensEntered) {
+    screens.insert(state);
+    screens.insert(from);
+  }
+  // Every state but the unused one, including those only seen as the state left.
+  EXPECT_EQ(screens, (std::set<int>{0, 1, 2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}));
+  const std::set<int> rounds(roundsEntered.begin(), roundsEntered.end());
+  EXPECT_EQ(rounds, (std::set<int>{0, 2, 3, 4, 5, 6, 7, 8, 9, 10}));
+  // The sessions end frozen: shutter close, auto-save, main menu.
+  bool closed = false;
+  for (size_t i = 0; i + 2 < screensEntered.size(); ++i) {
+    closed = closed || (screensEntered[i].first == 14 && screensEntered[i].second == 2 &&
+                        screensEntered[i + 1].first == 15 && screensEntered[i + 2].first == 1);
+  }
+  EXPECT_TRUE(closed);
+  EXPECT_GT(menuFrames, 14);
+}
+
+}  // namespace

@@ -1,0 +1,44 @@
+// Pictures of the screens' texture lists that no screen paints yet: each built-in song's
+// background picture carries its title, each album picture its number, so each is told apart.
+#include <string>
+
+#include "runtime/songs/music_database.h"
+#include "tools/datakit/image_painters.h"
+
+namespace {
+
+constexpr int kSongBackgroundFirst = 1581;
+constexpr int kAlbumPictureFirst = 1541;
+constexpr int kAlbumPictures = 20;
+
+// A whole-picture plate with this text as its name, in a palette of the text's own colour.
+void PlateWithName(const PictureSpec& spec, Picture& picture, const std::string& text) {
+  PictureSpec named = spec;
+  named.name = text;
+  named.cellWidth = 0;
+  named.cellHeight = 0;
+  picture.palette = PlatePalette(text, picture.bits, spec.paletteRows);
+  PaintPlate(named, picture);
+}
+
+void PaintSongBackground(const PictureSpec& spec, Picture& picture) {
+  const int key = spec.entry - kSongBackgroundFirst + 1;
+  std::string title = "SONG " + std::to_string(key);
+  for (const SongRecord& song : MusicDatabase.songs) {
+    if (song.key == key && song.title != nullptr) title = song.title;
+  }
+  PlateWithName(spec, picture, title);
+}
+
+void PaintAlbum(const PictureSpec& spec, Picture& picture) {
+  PlateWithName(spec, picture, "ALBUM " + std::to_string(spec.entry - kAlbumPictureFirst + 1));
+}
+
+}  // namespace
+
+void RegisterPainters_screens(PainterRegistry& registry) {
+  for (int key = 1; key <= kBuiltInSongCount; ++key) {
+    registry.ByEntry(kSongBackgroundFirst + key - 1, PaintSongBackground);
+  }
+  for (int k = 0; k < kAlbumPictures; ++k) registry.ByEntry(kAlbumPictureFirst + k, PaintAlbum);
+}
