@@ -15,7 +15,7 @@
 #include "runtime/draw/texture_sets.h"
 #include "runtime/screens/load_job_bodies.h"
 #include "runtime/screens/load_jobs.h"
-#include "runtime/screens/screen_standins.h"
+#include "practice/edit_catalogue.h"
 #include "runtime/songs/data_archive.h"
 #include "runtime/songs/song_files.h"
 #include "runtime/songs/song_queries.h"
