@@ -1,5 +1,8 @@
 #include "runtime/screens/screen_links.h"
 
+#include "frontend/dancer_select.h"
+#include "frontend/music_select_list.h"
+#include "overlays/nonstop_order.h"
 #include "runtime/saves/save_page.h"
 #include "runtime/screens/screen_placeholders.h"
 
@@ -19,12 +22,12 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.EnterStyleSelect = PlaceholderEnterStyleSelect;
   l.RunStyleSelect = PlaceholderRunStyleSelect;
   l.LeaveStyleSelect = PlaceholderLeaveStyleSelect;
-  l.EnterDancerSelect = PlaceholderEnterDancerSelect;
-  l.RunDancerSelect = PlaceholderRunDancerSelect;
-  l.LeaveDancerSelect = PlaceholderLeaveDancerSelect;
-  l.EnterMusicSelect = PlaceholderEnterMusicSelect;
-  l.RunMusicSelect = PlaceholderRunMusicSelect;
-  l.LeaveMusicSelect = PlaceholderLeaveMusicSelect;
+  l.EnterDancerSelect = ::EnterDancerSelect;
+  l.RunDancerSelect = ::RunDancerSelect;
+  l.LeaveDancerSelect = ::LeaveDancerSelect;
+  l.EnterMusicSelect = ::EnterMusicSelect;
+  l.RunMusicSelect = ::RunMusicSelect;
+  l.LeaveMusicSelect = ::LeaveMusicSelect;
   l.EnterDifficultySelect = PlaceholderEnterDifficultySelect;
   l.RunDifficultySelect = PlaceholderRunDifficultySelect;
   l.LeaveDifficultySelect = PlaceholderLeaveDifficultySelect;
@@ -37,7 +40,7 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.EnterStageSongGrid = PlaceholderEnterStageSongGrid;
   l.StepStageSongGrid = PlaceholderStepStageSongGrid;
   l.LeaveStageSongGrid = PlaceholderLeaveStageSongGrid;
-  l.PrepareNonstopOrders = PlaceholderPrepareNonstopOrders;
+  l.PrepareNonstopOrders = ::PrepareNonstopOrders;
 
   l.UploadCautionImages = PlaceholderUploadCautionImages;
   l.DrawCautionScreen = PlaceholderDrawCautionScreen;

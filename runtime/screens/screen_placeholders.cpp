@@ -100,27 +100,6 @@ void PlaceholderLeaveStyleSelect() {
   ReleaseVramArea(640, 0, 1024, 512);
 }
 
-void PlaceholderEnterDancerSelect() {
-  ReleaseVramArea(640, 0, 384, 512);
-}
-int PlaceholderRunDancerSelect() {
-  return kSelectDone;
-}
-void PlaceholderLeaveDancerSelect() {
-  ReleaseVramArea(640, 0, 384, 512);
-}
-
-void PlaceholderEnterMusicSelect(void*) {}
-// The first song of the table is chosen.
-int PlaceholderRunMusicSelect(void*) {
-  const SongRecord* song = GetFirstSong();
-  sessionGlobals.songIndex = static_cast<int16_t>(song != nullptr ? GetSongKey(song) : -1);
-  return kSelectDone;
-}
-int PlaceholderLeaveMusicSelect() {
-  return 0;
-}
-
 void PlaceholderEnterDifficultySelect() {}
 int PlaceholderRunDifficultySelect() {
   return kSelectDone;
@@ -162,8 +141,6 @@ int PlaceholderStepStageSongGrid(void*) {
   return kSelectDone;
 }
 void PlaceholderLeaveStageSongGrid(void*) {}
-void PlaceholderPrepareNonstopOrders() {}
-
 void PlaceholderEnterGameSession(void* context) {
   PlaceholderSession* s = SessionOf(context);
   *s = PlaceholderSession{};

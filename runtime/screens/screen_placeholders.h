@@ -17,12 +17,6 @@ void PlaceholderStartTitleLoadJob();
 void PlaceholderEnterStyleSelect(void* record);
 int PlaceholderRunStyleSelect(void* record);
 void PlaceholderLeaveStyleSelect();
-void PlaceholderEnterDancerSelect();
-int PlaceholderRunDancerSelect();
-void PlaceholderLeaveDancerSelect();
-void PlaceholderEnterMusicSelect(void* list);
-int PlaceholderRunMusicSelect(void* list);
-int PlaceholderLeaveMusicSelect();
 void PlaceholderEnterDifficultySelect();
 int PlaceholderRunDifficultySelect();
 void PlaceholderLeaveDifficultySelect();
@@ -41,7 +35,6 @@ bool PlaceholderStepShutterWipe();
 void PlaceholderEnterStageSongGrid(void* context);
 int PlaceholderStepStageSongGrid(void* context);
 void PlaceholderLeaveStageSongGrid(void* context);
-void PlaceholderPrepareNonstopOrders();
 
 // Game session: runs one round selection for the first stage and one for the second, then
 // ends with the display frozen, as the session's closing screens leave it.

@@ -23,8 +23,10 @@
 #include "runtime/entry/program_entry.h"
 #include "runtime/saves/save_page.h"
 #include "runtime/screens/main_game_mode.h"
+#include "runtime/screens/round_machine.h"
 #include "runtime/screens/screen_links.h"
 #include "runtime/screens/screen_placeholders.h"
+#include "runtime/songs/song_queries.h"
 #include "tests/e2e/game_folder.h"
 #include "vrgl/app.h"
 #include "vrgl/audio.h"
@@ -85,13 +87,15 @@ void SpyOnThePlaceholders() {
     roundsEntered.push_back(0);
     PlaceholderEnterStyleSelect(r);
   };
-  l.EnterDancerSelect = [] {
-    roundsEntered.push_back(2);
-    PlaceholderEnterDancerSelect();
-  };
-  l.EnterMusicSelect = [](void* r) {
-    roundsEntered.push_back(sessionGlobals.scene == 16 ? 7 : 3);
-    PlaceholderEnterMusicSelect(r);
+  // The dancer and music selects wait for the players: here they decide at once, the music
+  // select on the table's first song.
+  l.EnterDancerSelect = [] { roundsEntered.push_back(2); };
+  l.RunDancerSelect = [] { return kSelectDone; };
+  l.EnterMusicSelect = [](void*) { roundsEntered.push_back(sessionGlobals.scene == 16 ? 7 : 3); };
+  l.RunMusicSelect = [](void*) {
+    const SongRecord* song = GetFirstSong();
+    sessionGlobals.songIndex = static_cast<int16_t>(song != nullptr ? GetSongKey(song) : -1);
+    return kSelectDone;
   };
   l.EnterDifficultySelect = [] {
     roundsEntered.push_back(4);
