@@ -39,11 +39,13 @@ bool DisplayOn() {
 void UploadChoicePicture(int player) {
   const int slot = dancerSelect.choice[player];
   UploadImageKeepSource(kPictureX + 64 * player, kPictureY, kPictureW, kPictureH,
-                        GetCharacterPicture(slot), static_cast<uint32_t>(GetCharacterPictureSize(slot)));
+                        GetCharacterPicture(slot),
+                        static_cast<uint32_t>(GetCharacterPictureSize(slot)));
 }
 
 void SetDancersFromChoices() {
-  for (int p = 0; p < kPlayerCount; ++p) SetDancerCharacter(p, Plays(p) ? dancerSelect.choice[p] : -1);
+  for (int p = 0; p < kPlayerCount; ++p)
+    SetDancerCharacter(p, Plays(p) ? dancerSelect.choice[p] : -1);
 }
 
 // Newly pressed directions, and held ones repeating 15 frames after the press and then every
@@ -103,8 +105,8 @@ void DrawScreen() {
   for (int p = 0; p < kPlayerCount; ++p) {
     if (!Plays(p)) continue;
     const int s = d.choice[p];
-    AddSpriteQuad(48 * (s % kDancerColumns) - 144, 48 * (s / kDancerColumns) - 179, 49, 48, 832,
-                  0, 640, 497, 2 * (836 - 832) + 56 * p, 184, 49, 48, grey, grey, grey,
+    AddSpriteQuad(48 * (s % kDancerColumns) - 144, 48 * (s / kDancerColumns) - 179, 49, 48, 832, 0,
+                  640, 497, 2 * (836 - 832) + 56 * p, 184, 49, 48, grey, grey, grey,
                   static_cast<int32_t>(0x80000000u | kSlot), static_cast<int32_t>(0x80000011u));
   }
   for (int s = 0; s < kDancerSlots; ++s) {

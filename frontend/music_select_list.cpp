@@ -140,8 +140,9 @@ void UploadListBanner(int slot, int key) {
   // The six pieces lie side by side as one picture.
   Tim_Trans(holder, ListBannerX(slot, 0) | 0x8000, ListBannerY(slot, 0), kListBannerClutX,
             kListBannerClutY + slot, 0);
-  for (int k = 1; k < kListBannerPieces; ++k) {
-    CopyClutRow(kListBannerClutX, kListBannerClutY + slot, 16 * (40 + k), kListBannerClutY + slot);
+  for (int k = 0; k < kListBannerPieces; ++k) {
+    CopyClutRow(kListBannerStagingClutX, kListBannerStagingClutY, kListBannerClutX + 16 * k,
+                kListBannerClutY + slot);
   }
 }
 
@@ -151,8 +152,9 @@ void UploadWheelBanner(int slot, int key) {
   const int clutX = kWheelBannerClutX + 16 * slot;
   Tim_Trans(holder, kWheelBannerBaseX[slot] | 0x8000, kWheelBannerBaseY[slot], clutX,
             kWheelBannerClutY, 0);
-  for (int n = 1; n < kWheelBannerPieces; ++n)
-    CopyClutRow(clutX, kWheelBannerClutY, clutX, kWheelBannerClutY + n);
+  for (int n = 0; n < kWheelBannerPieces; ++n) {
+    CopyClutRow(kWheelBannerStagingClutX, kWheelBannerStagingClutY, clutX, kWheelBannerClutY + n);
+  }
 }
 
 void RefreshWheelSlots(MusicSelectList* l) {

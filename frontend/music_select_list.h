@@ -28,8 +28,8 @@ struct MusicSelectList {
   int32_t lastCursor;            // -1 on entry
   int32_t previousWindowCursor;  // -1 on entry
   int32_t count;
-  int32_t timeBonus;     // frames of countdown hold left for the song just reached
-  int16_t hold[2][2];    // per player, frames left and right have been held
+  int32_t timeBonus;   // frames of countdown hold left for the song just reached
+  int16_t hold[2][2];  // per player, frames left and right have been held
   uint16_t keys[kMusicListCapacity];
   int16_t seen[kMusicListCapacity];
   int16_t previewDelay;
@@ -64,6 +64,11 @@ int PagedWindowTop(const MusicSelectList* list);
 constexpr int kSelectBannerCount = 40;
 constexpr int kListBannerFirstEntry = 810;
 constexpr int kWheelBannerFirstEntry = 850;
+// Where a banner's upload leaves its colours before they are copied to the slot's rows.
+constexpr int kListBannerStagingClutX = 624;
+constexpr int kListBannerStagingClutY = 504;
+constexpr int kWheelBannerStagingClutX = 784;
+constexpr int kWheelBannerStagingClutY = 481;
 extern TexTransList* const ListBannerTable[kSelectBannerCount];
 extern TexTransList* const WheelBannerTable[kSelectBannerCount];
 

@@ -1,11 +1,12 @@
 // One frame of the sorted-list music select: the wheel of large banners turned with left and
 // right, the previews, the 900-frame countdown and the decision; and its drawing.
+#include "frontend/music_select_screen.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "frontend/music_select_list.h"
-#include "frontend/music_select_screen.h"
 #include "frontend/music_wheel.h"
 #include "frontend/select_draw.h"
 #include "gameplay/play/play_links.h"
@@ -135,7 +136,7 @@ void DrawBackdrop(int frame, bool decided) {
   if (frame >= 16) {
     const int from = frame < 32 ? (32 - frame) * 40 : 0;
     for (int k = 0; k < 10; ++k)
-      DrawPicturePiece(ss, 0, 0, 64, 35, -320 + 64 * k - from, 119, 64, 98, 128, 28);
+      DrawPicturePiece(ss, 0, 0, 64, 35, -320 + 64 * k - from, 119, 64, 98, 128, 29);
     DrawPicturePiece(ss, 0, 36, 64, 6, -320 - from, -132, 640, 6, 128, 26);
     DrawPicturePiece(ss, 0, 36, 64, 6, -320 - from, -26, 640, 6, 128, 26);
   }
@@ -155,7 +156,8 @@ void DrawHeader(int frame) {
     std::snprintf(stage, sizeof stage, "%s STAGE", GetStageName(sessionGlobals.stageIndex + 1));
   }
   TextQuad(-300 - slide, -186, stage, kHeaderStyle, 128);
-  if ((Clock() & 32) != 0) quads[kTextLayer] = DrawButtonPlate(kTextLayer, quads[kTextLayer], 3, 128, -178, 178);
+  if ((Clock() & 32) != 0)
+    quads[kTextLayer] = DrawButtonPlate(kTextLayer, quads[kTextLayer], 3, 128, -178, 178);
 }
 
 void DrawTitle(const MusicSelectList* l) {
@@ -194,8 +196,8 @@ void DrawBannerFooter(const MusicSelectList* l, int index, int x, int grey) {
     const bool noGreen = value >= 256 && value < 512, noRed = value >= 512 && value < 768;
     for (int k = 0; k < 9; ++k) {
       const int u = k < (value & 15) ? 48 : 60;
-      DrawPicturePieceRgb(ss, u, 48, 12, 12, x + 14 + 10 * k, -22, 12, 12,
-                          noRed ? 0 : grey, noGreen ? 0 : grey, grey, 24);
+      DrawPicturePieceRgb(ss, u, 48, 12, 12, x + 14 + 10 * k, -22, 12, 12, noRed ? 0 : grey,
+                          noGreen ? 0 : grey, grey, 24);
     }
   }
   quads[kTextLayer] = DrawNumberBright(kTextLayer, quads[kTextLayer], x + 200, -24, index + 1, 3,
@@ -259,7 +261,7 @@ void DrawSideList(MusicSelectList* l, int frame, bool decided) {
       s.zoom = static_cast<int16_t>(s.zoom - 1);
     }
     const int x = -306 + 88 * i + slideIn * 80;
-    const int y = 140 - 3 * s.zoom;
+    const int y = 128 - 3 * s.zoom;
     const int grey = i == cursorSlot ? 128 : 88;
     for (int c = 0; c < 3; ++c) {
       const int cx = x + 27 * c - s.zoom;
@@ -270,8 +272,8 @@ void DrawSideList(MusicSelectList* l, int frame, bool decided) {
     }
     if (i == cursorSlot) {
       const ImageDescriptor* ss = SelectPicture("sssit_25");
-      const int glow = 64 + rsin(l->settle * 128) * 48 / 4096;
-      DrawPicturePiece(ss, 0, 48, 16, 16, x - 10, y - 16, 104, 72, glow, 27, 1);
+      const int glow = 80 + rsin(l->settle * 128) * 48 / 4096;
+      DrawPicturePiece(ss, 0, 48, 16, 16, x - 12, y - 20, 108, 76, glow, 27);
     }
     if (s.previousX != x || s.previousY != y) {
       // A slot that moved leaves a dark trail for a frame.
@@ -311,8 +313,7 @@ void DrawScreen(MusicSelectList* l) {
   DrawWheel(l, frame);
   DrawSideList(l, frame, decided);
   if (l->count > 0 && l->angle == l->targetAngle && l->settle > 4 && !decided)
-    quads[kTextLayer] =
-        DrawSongBadge(kTextLayer, quads[kTextLayer], l->keys[l->cursor], 0);
+    quads[kTextLayer] = DrawSongBadge(kTextLayer, quads[kTextLayer], l->keys[l->cursor], 0);
 }
 
 // ---------------------------------------------------------------- input
@@ -423,7 +424,8 @@ int RunMusicSelect(void* list) {
   if (frame == 5 || frame == 22 || frame == 910) PlaySound(788);
   if (l->framesSinceEntry == 1) PlaySound(787);
   if (l->framesSinceEntry <= 40) {
-    if (frame > kTimeLimit) sessionGlobals.screenFrame = static_cast<uint32_t>(frame = kTimeLimit + 1);
+    if (frame > kTimeLimit)
+      sessionGlobals.screenFrame = static_cast<uint32_t>(frame = kTimeLimit + 1);
   } else if (frame == 922 && !special) {
     RequestVoice(20 + static_cast<int>(Clock() & 3));
   }
@@ -440,7 +442,8 @@ int RunMusicSelect(void* list) {
     DrawLayers();
     return 0;
   }
-  quads[kTextLayer] = DrawCountdown(kTextLayer, quads[kTextLayer], frame, kTimeLimit, 99, 30, 238, -211);
+  quads[kTextLayer] =
+      DrawCountdown(kTextLayer, quads[kTextLayer], frame, kTimeLimit, 99, 30, 238, -211);
 
   if (reload && l->count > 0) {
     if (l->reloadCountdown > 0) {

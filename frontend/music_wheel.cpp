@@ -27,9 +27,9 @@ MusicWheelState liveWheel;
 constexpr int kRestOffset = -20;
 constexpr int kRadiusX = 102;
 constexpr int kRadiusY = 59;
-constexpr int kBannerSlotW = 64;   // VRAM words of a group banner slot
+constexpr int kBannerSlotW = 64;  // VRAM words of a group banner slot
 constexpr int kBannerSlotH = 55;
-constexpr int kRandomDraws = 64;   // random draws before the table is searched in order
+constexpr int kRandomDraws = 64;  // random draws before the table is searched in order
 
 MusicWheelState& W() {
   return *musicWheel;
@@ -172,7 +172,8 @@ void BrowseGroup() {
     w.cursorRow += 1;
     if (w.cursorRow > rows) {
       w.cursorRow = rows;
-      w.firstVisible = w.firstVisible + 1 > w.groupCount - 5 ? w.groupCount - 5 : w.firstVisible + 1;
+      w.firstVisible =
+          w.firstVisible + 1 > w.groupCount - 5 ? w.groupCount - 5 : w.firstVisible + 1;
     }
     S().slideUp = 0;
     SetPhase(WheelPhase::SlideStart);

@@ -60,8 +60,8 @@ struct MusicWheelScreen {
   int32_t turnLeft;  // 1 after left, 0 after right
   int32_t radiusX, radiusY;
   int32_t growth;
-  int32_t randomSlot;  // the song-table slot RANDOM last drew; -1 none
-  int32_t shownGrey;   // the grey the phase gives the chosen banner; 0 the pulse
+  int32_t randomSlot;          // the song-table slot RANDOM last drew; -1 none
+  int32_t shownGrey;           // the grey the phase gives the chosen banner; 0 the pulse
   SongHighScoreRecord record;  // of the song under the cursor
   uint8_t savedOnce;           // the saved copy has been made since start-up
   uint8_t opened;              // phase 0 has done its set-up

@@ -41,12 +41,12 @@ int Pulse() {
 POLY_FT4* Piece(const SheetPiece& p, int x, int y, int w, int h, int row, int grey, int slot,
                 bool additive = false, bool mirror = false) {
   const int page = p.u < 256 ? 0 : 1;
-  const int32_t ot = additive ? static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(slot))
-                              : slot;
+  const int32_t ot =
+      additive ? static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(slot)) : slot;
   const int32_t mode = additive ? static_cast<int32_t>(0x80000010u) : 0;
-  POLY_FT4* q = AddSpriteQuad(x, y, w, h, kSheetVramX + 64 * page, kSheetVramY, kSheetClutX,
-                              kSheetClutY + row, p.u - 256 * page, p.v, p.w, p.h, grey, grey, grey,
-                              ot, mode);
+  POLY_FT4* q =
+      AddSpriteQuad(x, y, w, h, kSheetVramX + 64 * page, kSheetVramY, kSheetClutX,
+                    kSheetClutY + row, p.u - 256 * page, p.v, p.w, p.h, grey, grey, grey, ot, mode);
   if (mirror) {
     std::swap(q->u0, q->u1);
     std::swap(q->u2, q->u3);
@@ -153,9 +153,9 @@ void DrawCarouselBanner(int i, int n, const SongRecord* song, int grey, int dept
   const int hw = (30 - depth) * 120 / 32, hh = (30 - depth) * 36 / 32;
   const int vx = i < 4 ? 832 : 896;
   const bool builtIn = IsBaseGameSong(song);
-  POLY_FT4* q = AddSpriteQuad(x - hw, y - hh, 2 * hw, 2 * hh, vx, 0, builtIn ? 512 : 0,
-                              builtIn ? 256 : 0, 0, 60 * (i % 4), 128, 32, grey, grey, grey,
-                              depth + 1, 1);
+  POLY_FT4* q =
+      AddSpriteQuad(x - hw, y - hh, 2 * hw, 2 * hh, vx, 0, builtIn ? 512 : 0, builtIn ? 256 : 0, 0,
+                    60 * (i % 4), 128, 32, grey, grey, grey, depth + 1, 1);
   const int c = rcos(kBannerTurn), s = rsin(kBannerTurn);
   const int xs[4] = {-hw, hw, -hw, hw}, ys[4] = {-hh, -hh, hh, hh};
   int16_t* corners[4][2] = {{&q->x0, &q->y0}, {&q->x1, &q->y1}, {&q->x2, &q->y2}, {&q->x3, &q->y3}};
@@ -202,7 +202,8 @@ void DrawArrows(const MusicWheelState& w, const MusicWheelScreen& s) {
 }
 
 bool HasSongToShow(const MusicWheelState& w) {
-  return w.currentGroup < 0 || (w.currentGroup < w.groupCount && w.groups[w.currentGroup].count > 0);
+  return w.currentGroup < 0 ||
+         (w.currentGroup < w.groupCount && w.groups[w.currentGroup].count > 0);
 }
 
 void BeginText() {
@@ -270,8 +271,10 @@ void DrawWheelScreen() {
   DrawGroupPanel(w);
   DrawCarousel(w, s);
   DrawArrows(w, s);
-  const bool records = s.phase == WheelPhase::Browse || (s.phase == WheelPhase::Turn && s.timer >= 5) ||
+  const bool records = s.phase == WheelPhase::Browse ||
+                       (s.phase == WheelPhase::Turn && s.timer >= 5) ||
                        (s.phase == WheelPhase::SlideIn && s.offset == -20);
-  if (records && show && w.currentGroup >= 0 && playModeFlags.workout == 0) DrawWheelRecords(87, 170);
+  if (records && show && w.currentGroup >= 0 && playModeFlags.workout == 0)
+    DrawWheelRecords(87, 170);
   EndText();
 }

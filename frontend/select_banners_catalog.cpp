@@ -1,6 +1,6 @@
 // The music select's banner tables of the built-in songs: each song's small list banner and
-// large wheel banner, one 4-bit picture each, placed where the screen asks (absolute places,
-// colours at the slot's colour rows).
+// large wheel banner, one 4-bit picture each, placed where the screen asks. A picture brings its
+// colours to a staging place, from which the screen copies them to the slot's colour rows.
 #include <array>
 #include <utility>
 
@@ -24,10 +24,13 @@ constexpr TexImageDesc Banner(int entry, int x, int y, int words, int h, int clu
 
 template <int K>
 struct Banners {
-  static constexpr TexImageDesc list[] = {
-      Banner(kListBannerFirstEntry + K, 864, 0, 48, 54, 640, 504), TexImageDesc{}};
+  static constexpr TexImageDesc list[] = {Banner(kListBannerFirstEntry + K, 864, 0, 48, 54,
+                                                 kListBannerStagingClutX, kListBannerStagingClutY),
+                                          TexImageDesc{}};
   static constexpr TexImageDesc wheel[] = {
-      Banner(kWheelBannerFirstEntry + K, 800, 0, 32, 225, 800, 481), TexImageDesc{}};
+      Banner(kWheelBannerFirstEntry + K, 800, 0, 32, 225, kWheelBannerStagingClutX,
+             kWheelBannerStagingClutY),
+      TexImageDesc{}};
   static inline TexTransList listBanner = {list, nullptr};
   static inline TexTransList wheelBanner = {wheel, nullptr};
 };

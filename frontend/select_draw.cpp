@@ -7,13 +7,13 @@ const ImageDescriptor* SelectPicture(const char* name) {
   return GetImageDescriptor(FindImageIndex(name));
 }
 
-void DrawPicturePieceRgb(const ImageDescriptor* d, int u, int v, int w, int h, int x, int y,
-                         int dw, int dh, int r, int g, int b, int slot, int blend) {
+void DrawPicturePieceRgb(const ImageDescriptor* d, int u, int v, int w, int h, int x, int y, int dw,
+                         int dh, int r, int g, int b, int slot, int blend) {
   if (d == nullptr || w <= 0 || h <= 0) return;
   const int mode = d->colourMode > 2 ? 2 : d->colourMode;
   const int pageTexels = 64 << (2 - mode);
-  const int32_t ot = blend >= 0 ? static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(slot))
-                                : slot;
+  const int32_t ot =
+      blend >= 0 ? static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(slot)) : slot;
   const int32_t texMode =
       blend >= 0 ? static_cast<int32_t>(0x80000000u | static_cast<uint32_t>((blend & 3) << 4) |
                                         static_cast<uint32_t>(mode))

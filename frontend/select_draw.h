@@ -15,5 +15,5 @@ const ImageDescriptor* SelectPicture(const char* name);
 void DrawPicturePiece(const ImageDescriptor* d, int u, int v, int w, int h, int x, int y, int dw,
                       int dh, int grey, int slot, int blend = -1);
 // The same with one colour per channel.
-void DrawPicturePieceRgb(const ImageDescriptor* d, int u, int v, int w, int h, int x, int y,
-                         int dw, int dh, int r, int g, int b, int slot, int blend = -1);
+void DrawPicturePieceRgb(const ImageDescriptor* d, int u, int v, int w, int h, int x, int y, int dw,
+                         int dh, int r, int g, int b, int slot, int blend = -1);

@@ -112,18 +112,21 @@ void LoadCourseStageChart() {
     if (length >= 4) name[length - 4] = '\0';
     const int32_t got = ReadIntoBuffer(k, song, name);
     if (got > 0) {
-      const uint8_t b18 =
-          got > static_cast<int32_t>(kUserChartLevelOffset) ? chartStaging[kUserChartLevelOffset] : 0;
+      const uint8_t b18 = got > static_cast<int32_t>(kUserChartLevelOffset)
+                              ? chartStaging[kUserChartLevelOffset]
+                              : 0;
       for (StageChartChoiceBlock& c : StageChartChoice) {
         std::memset(c.name, 0, sizeof c.name);
-        std::memcpy(c.name, name, std::strlen(name) < sizeof c.name ? std::strlen(name) : sizeof c.name - 1);
+        std::memcpy(c.name, name,
+                    std::strlen(name) < sizeof c.name ? std::strlen(name) : sizeof c.name - 1);
         c.row = 4;
         c.level = static_cast<uint8_t>(b18 & 15);
         c.difficulty = SwapTrickManiac(static_cast<uint8_t>((b18 >> 4) - 1));
       }
     }
   } else {
-    for (int p = 0; p < kPlayerCount; ++p) StageChartChoice[p].row = playerRecords[p].settings.difficulty;
+    for (int p = 0; p < kPlayerCount; ++p)
+      StageChartChoice[p].row = playerRecords[p].settings.difficulty;
   }
   if (k < CourseStages()) {
     playModeFlags.courseChartLoadIndex = static_cast<uint8_t>(k + 1);
@@ -320,7 +323,9 @@ int ApplyCourseStage(int, int order, int stage, int player, StageSettings* setti
     slot.song = song;
     slot.chartIndex = static_cast<int16_t>(index);
   } else {
-    settings->difficulty = kind == 1 ? kDifficultyTrick : kind == 2 ? kDifficultyManiac : kDifficultyBasic;
+    settings->difficulty = kind == 1   ? kDifficultyTrick
+                           : kind == 2 ? kDifficultyManiac
+                                       : kDifficultyBasic;
     settings->chartChoice = -1;
   }
   settings->showChartName = 0;

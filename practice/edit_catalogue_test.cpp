@@ -243,10 +243,8 @@ TEST_F(EditCatalogueTest, CourseStagesSetTheSettingsFromTheOrderEntry) {
     uint8_t difficulty, remap;
     uint32_t modifiers;
   } kCases[] = {
-      {0, 0, 0, 0, kDifficultyBasic, 1, 0},
-      {1, 1, 1, 1, kDifficultyTrick, 3, kModLittle | 1},
-      {2, 0, 2, 2, kDifficultyManiac, 2, 2},
-      {7, 3, 3, 3, kDifficultyBasic, 4, 3},
+      {0, 0, 0, 0, kDifficultyBasic, 1, 0},  {1, 1, 1, 1, kDifficultyTrick, 3, kModLittle | 1},
+      {2, 0, 2, 2, kDifficultyManiac, 2, 2}, {7, 3, 3, 3, kDifficultyBasic, 4, 3},
       {2, 0, 9, 9, kDifficultyManiac, 1, 0},
   };
   for (const auto& c : kCases) {

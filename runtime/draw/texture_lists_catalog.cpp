@@ -71,13 +71,14 @@ constexpr TexImageDesc kJob6Images[] = {P8(323, 320, 0, 320, 240, 320, 491), kNo
 constexpr VramBlockDesc kJob6Blocks[] = {Clut(806, 8, 320, 491), kNoBlock};
 
 // --- Job 8: course select (the shared backdrop and its title band) and the stage song grid.
-constexpr TexImageDesc kCourseImages[] = {P4(273, 640, 0, 640, 480, 640, 483),
-                                          P8(274, 800, 0, 320, 216, 640, 481),
-                                          P8(275, 288, 256, 256, 128, 576, 488),
-                                          P8(276, 160, 256, 256, 128, 320, 488),
-                                          P8(277, 416, 256, 256, 128, 0, 481),
-                                          P8(278, 160, 384, 256, 96, 0, 482),
-                                          kNoImage};
+constexpr TexImageDesc kCourseImages[] = {
+    P4(273, 640, 0, 640, 480, 640, 483), P8(274, 800, 0, 320, 216, 640, 481),
+    P8(275, 288, 256, 256, 128, 576, 488), P8(276, 160, 256, 256, 128, 320, 488),
+    P8(277, 416, 256, 256, 128, 0, 481), P8(278, 160, 384, 256, 96, 0, 482),
+    // the list screens' band, labels and plates, and
+    // the parts of sssit_25 the course select draws
+    P8(345, 512, 160, 256, 64, 320, 486), P4(346, 416, 160, 256, 64, 688, 483),
+    P4(347, 0, 256, 640, 96, 672, 483), P8(1807, 160, 96, 256, 128, 576, 487), kNoImage};
 constexpr VramBlockDesc kCourseBlocks[] = {Clut(752, 4, 640, 483),
                                            Clut(753, 8, 640, 481),
                                            Clut(754, 8, 576, 488),

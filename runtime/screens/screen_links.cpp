@@ -1,6 +1,8 @@
 #include "runtime/screens/screen_links.h"
 
+#include "frontend/course_select.h"
 #include "frontend/dancer_select.h"
+#include "frontend/list_select.h"
 #include "frontend/music_select_list.h"
 #include "overlays/nonstop_order.h"
 #include "runtime/saves/save_page.h"
@@ -31,12 +33,12 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.EnterDifficultySelect = PlaceholderEnterDifficultySelect;
   l.RunDifficultySelect = PlaceholderRunDifficultySelect;
   l.LeaveDifficultySelect = PlaceholderLeaveDifficultySelect;
-  l.EnterListSelect = PlaceholderEnterListSelect;
-  l.RunListSelect = PlaceholderRunListSelect;
-  l.LeaveListSelect = PlaceholderLeaveListSelect;
-  l.EnterCourseSelect = PlaceholderEnterCourseSelect;
-  l.RunCourseSelect = PlaceholderRunCourseSelect;
-  l.LeaveCourseSelect = PlaceholderLeaveCourseSelect;
+  l.EnterListSelect = ::EnterListSelect;
+  l.RunListSelect = ::RunListSelect;
+  l.LeaveListSelect = ::LeaveListSelect;
+  l.EnterCourseSelect = ::EnterCourseSelect;
+  l.RunCourseSelect = ::RunCourseSelect;
+  l.LeaveCourseSelect = ::LeaveCourseSelect;
   l.EnterStageSongGrid = PlaceholderEnterStageSongGrid;
   l.StepStageSongGrid = PlaceholderStepStageSongGrid;
   l.LeaveStageSongGrid = PlaceholderLeaveStageSongGrid;

@@ -40,6 +40,7 @@ namespace fs = std::filesystem;
 // Screen states entered, each with the state the machine left for it; round states entered.
 std::vector<std::pair<int, int>> screensEntered;
 std::vector<int> roundsEntered;
+int listKindTurn = 0;
 int menuFrames = 0;
 
 int ScreenState() {
@@ -101,14 +102,18 @@ void SpyOnThePlaceholders() {
     roundsEntered.push_back(4);
     PlaceholderEnterDifficultySelect();
   };
-  l.EnterListSelect = [](void* r) {
-    roundsEntered.push_back(5);
-    PlaceholderEnterListSelect(r);
+  // The list-type select hands out the three list kinds in turn (course, music with automatic
+  // difficulty, the stage song grid); the course select decides at once.
+  l.EnterListSelect = [](void*) { roundsEntered.push_back(5); };
+  l.RunListSelect = [](void*) {
+    static constexpr int kKinds[3] = {3, 4, 5};
+    sessionGlobals.playMode = static_cast<uint8_t>(kKinds[listKindTurn++ % 3]);
+    return kSelectDone;
   };
-  l.EnterCourseSelect = [](void* r) {
-    roundsEntered.push_back(6);
-    PlaceholderEnterCourseSelect(r);
-  };
+  l.LeaveListSelect = [] {};
+  l.EnterCourseSelect = [](void*) { roundsEntered.push_back(6); };
+  l.RunCourseSelect = [](void*) { return kSelectDone; };
+  l.LeaveCourseSelect = [] {};
   l.EnterStageSongGrid = [](void* c) {
     roundsEntered.push_back(8);
     PlaceholderEnterStageSongGrid(c);
@@ -141,6 +146,7 @@ class ScreensE2eTest : public ::testing::Test {
     ResetFrameTick();
     ResetRankingOptions();
     ResetScreenPlaceholders();
+    listKindTurn = 0;
     vrgl_app.Reset();
     win::ResetWindowState();
     screensEntered.clear();

@@ -11,16 +11,17 @@
 #include "frontend/select_sheet.h"
 #include "gameplay/stage/dancer_catalog.h"
 #include "runtime/draw/texture_lists.h"
+#include "tools/datakit/banners.h"
 #include "tools/datakit/demo_catalog.h"
 #include "tools/datakit/glyph_font.h"
 #include "tools/datakit/image_painters.h"
-#include "tools/datakit/banners.h"
 
 namespace {
 
 uint32_t Mix(uint32_t a, uint32_t b, float t) {
   auto ch = [&](int s) {
-    const float x = static_cast<float>((a >> s) & 255) * (1 - t) + static_cast<float>((b >> s) & 255) * t;
+    const float x =
+        static_cast<float>((a >> s) & 255) * (1 - t) + static_cast<float>((b >> s) & 255) * t;
     return static_cast<uint32_t>(std::clamp(x, 0.0f, 255.0f) + 0.5f) << s;
   };
   return ch(16) | ch(8) | ch(0);
@@ -115,8 +116,8 @@ void Foot(Picture& p, int u, int v, int w, int h) {
     for (int i = 0; i < w; ++i) {
       const float x = (i + 0.5f) / w - 0.5f, y = (j + 0.5f) / h;
       const bool sole = (x * x) / 0.16f + ((y - 0.62f) * (y - 0.62f)) / 0.11f < 1.0f;
-      const bool toes = y < 0.3f && std::abs(x) < 0.38f && std::fmod((x + 0.5f) * 4.0f, 1.0f) < 0.7f &&
-                        y > 0.08f;
+      const bool toes =
+          y < 0.3f && std::abs(x) < 0.38f && std::fmod((x + 0.5f) * 4.0f, 1.0f) < 0.7f && y > 0.08f;
       if (sole || toes) Put(p, u + i, v + j, toes ? 13 : 15 - static_cast<int>(y * 6));
     }
   }
@@ -129,8 +130,8 @@ void PaintSelectSheet(const PictureSpec&, Picture& p) {
   // The large font: each glyph drawn wide and short, as the screen stretches it four times up.
   for (int g = 0; g < kLargeGlyphCount; ++g) {
     Canvas cell(kLargeGlyphW, kLargeGlyphH);
-    KitFont().DrawInCell(cell, 0, 0, kLargeGlyphW, kLargeGlyphH, static_cast<uint32_t>(32 + g), 10.0f,
-                         1.7f);
+    KitFont().DrawInCell(cell, 0, 0, kLargeGlyphW, kLargeGlyphH, static_cast<uint32_t>(32 + g),
+                         10.0f, 1.7f);
     Ink(p, cell, kLargeGlyphW * (g / 16), kLargeGlyphTop + kLargeGlyphH * (g % 16), 4);
   }
   Plate(p, kPanelTop, 4, 11);
@@ -165,7 +166,8 @@ void PaintSelectSheet(const PictureSpec&, Picture& p) {
   for (int j = 0; j < kStar.h; ++j) {
     for (int i = 0; i < kStar.w; ++i) {
       const float dx = std::abs(i - 5.5f), dy = std::abs(j - 5.5f);
-      if (dx * dy < 2.0f && dx + dy < 6.0f) Put(p, kStar.u + i, kStar.v + j, 15 - static_cast<int>(dx + dy));
+      if (dx * dy < 2.0f && dx + dy < 6.0f)
+        Put(p, kStar.u + i, kStar.v + j, 15 - static_cast<int>(dx + dy));
     }
   }
 }
@@ -173,9 +175,11 @@ void PaintSelectSheet(const PictureSpec&, Picture& p) {
 // A 4-bit backdrop of one palette row: a diagonal ramp with soft rings, and a title.
 void Backdrop(Picture& p, uint32_t from, uint32_t to, const std::string& title, float size) {
   p.palette.assign(16 * std::max(1, static_cast<int>(p.palette.size() / 16)), kKeyColour);
-  for (int k = 1; k < 16; ++k) p.palette[static_cast<size_t>(k)] = NotBlack(Mix(from, to, (k - 1) / 14.0f));
+  for (int k = 1; k < 16; ++k)
+    p.palette[static_cast<size_t>(k)] = NotBlack(Mix(from, to, (k - 1) / 14.0f));
   p.semiTransparent = false;
-  static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  static constexpr int kBayer[4][4] = {
+      {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
       const float fx = static_cast<float>(x) / p.width, fy = static_cast<float>(y) / p.height;
@@ -207,7 +211,8 @@ void PaintDancerBackdrop(const PictureSpec&, Picture& p) {
 // The music select's band: dark stripes with a light rule, and two strips below.
 void PaintMusicBackdrop(const PictureSpec&, Picture& p) {
   p.palette.assign(16, kKeyColour);
-  for (int k = 1; k < 16; ++k) p.palette[static_cast<size_t>(k)] = NotBlack(Mix(0x100828, 0x8870E0, (k - 1) / 14.0f));
+  for (int k = 1; k < 16; ++k)
+    p.palette[static_cast<size_t>(k)] = NotBlack(Mix(0x100828, 0x8870E0, (k - 1) / 14.0f));
   p.semiTransparent = false;
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
@@ -261,14 +266,18 @@ void PaintBadge(const PictureSpec& spec, Picture& p) {
     if (l != nullptr && l->images != nullptr && l->images[0].entry == spec.entry) which = k;
   }
   p.palette.assign(256, kKeyColour);
-  for (int k = 0; k < 64; ++k) p.palette[static_cast<size_t>(1 + k)] = NotBlack(Mix(0x000000, kBadges[which].colour, 0.3f + 0.7f * k / 63.0f));
-  for (int k = 0; k < 64; ++k) p.palette[static_cast<size_t>(65 + k)] = NotBlack(Mix(0x808080, 0xFFFFFF, k / 63.0f));
+  for (int k = 0; k < 64; ++k)
+    p.palette[static_cast<size_t>(1 + k)] =
+        NotBlack(Mix(0x000000, kBadges[which].colour, 0.3f + 0.7f * k / 63.0f));
+  for (int k = 0; k < 64; ++k)
+    p.palette[static_cast<size_t>(65 + k)] = NotBlack(Mix(0x808080, 0xFFFFFF, k / 63.0f));
   p.semiTransparent = false;
   Canvas text(p.width, p.height);
   KitFont().DrawCentred(text, 2, 2, p.width - 4, p.height - 4, kBadges[which].word, 15.0f);
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
-      const float dx = std::max(0.0f, std::abs(x - 31.5f) - 24.0f), dy = std::max(0.0f, std::abs(y - 19.5f) - 12.0f);
+      const float dx = std::max(0.0f, std::abs(x - 31.5f) - 24.0f),
+                  dy = std::max(0.0f, std::abs(y - 19.5f) - 12.0f);
       if (dx * dx + dy * dy > 56.0f) {
         p.At(x, y) = 0;
       } else if (text.At(x, y) > 64) {
@@ -284,7 +293,9 @@ void PaintSongBannerPicture(Picture& p, const std::string& title, int colourSlot
   // 4-bit: a dark-to-light ramp of the song's own colour, the title in light type with a rim.
   const uint32_t colour = BannerSlotColour(colourSlot);
   p.palette.assign(16, kKeyColour);
-  for (int k = 1; k < 12; ++k) p.palette[static_cast<size_t>(k)] = NotBlack(Mix(0x000000, colour, 0.25f + 0.75f * (k - 1) / 10.0f));
+  for (int k = 1; k < 12; ++k)
+    p.palette[static_cast<size_t>(k)] =
+        NotBlack(Mix(0x000000, colour, 0.25f + 0.75f * (k - 1) / 10.0f));
   p.palette[12] = 0x181818;
   p.palette[13] = 0xA0A0A0;
   p.palette[14] = 0xE0E0E0;
@@ -295,7 +306,8 @@ void PaintSongBannerPicture(Picture& p, const std::string& title, int colourSlot
   float size = h * 0.42f;
   if (font.TextWidth(title, size) > w - 12) size = size * (w - 12) / font.TextWidth(title, size);
   font.DrawCentred(ink, 0, 0, w, h, title, std::max(size, 8.0f));
-  static constexpr int kBayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
+  static constexpr int kBayer[4][4] = {
+      {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   for (int y = 0; y < h; ++y) {
     for (int x = 0; x < w; ++x) {
       int rim = 0;
@@ -323,12 +335,15 @@ void PaintSongBannerPicture(Picture& p, const std::string& title, int colourSlot
 
 const DemoSong* SongAt(int position) {
   static const std::vector<DemoSong> songs = DemoSongs();
-  return position >= 0 && position < static_cast<int>(songs.size()) ? &songs[static_cast<size_t>(position)] : nullptr;
+  return position >= 0 && position < static_cast<int>(songs.size())
+             ? &songs[static_cast<size_t>(position)]
+             : nullptr;
 }
 
 void PaintListBanner(const PictureSpec& spec, Picture& p) {
   const DemoSong* song = SongAt(spec.entry - kListBannerFirstEntry);
-  PaintSongBannerPicture(p, song != nullptr ? song->title : "SONG", spec.entry - kListBannerFirstEntry, 192, 54);
+  PaintSongBannerPicture(p, song != nullptr ? song->title : "SONG",
+                         spec.entry - kListBannerFirstEntry, 192, 54);
 }
 
 // The wheel banner is painted whole (320 x 90) and cut: pieces 0..4 (the top row) stacked in
@@ -357,7 +372,9 @@ void PaintDancerFrames(const PictureSpec&, Picture& p) {
   p.palette.assign(256, kKeyColour);
   const uint32_t colours[2] = {0xF08030, 0x3080F0};
   for (int q = 0; q < 2; ++q) {
-    for (int k = 0; k < 32; ++k) p.palette[static_cast<size_t>(1 + 32 * q + k)] = NotBlack(Mix(0x000000, colours[q], 0.4f + 0.6f * k / 31.0f));
+    for (int k = 0; k < 32; ++k)
+      p.palette[static_cast<size_t>(1 + 32 * q + k)] =
+          NotBlack(Mix(0x000000, colours[q], 0.4f + 0.6f * k / 31.0f));
     p.palette[static_cast<size_t>(100 + q)] = 0xFFFFFF;
   }
   std::fill(p.indices.begin(), p.indices.end(), 0);
@@ -391,7 +408,8 @@ void PaintPortraitRow(const PictureSpec& spec, Picture& p) {
     }
     for (int y = 0; y < 40; ++y) {
       for (int x = 0; x < 20; ++x) {
-        uint32_t colour = Mix(0x101018, look != nullptr ? look->top : 0x404040, 0.25f + 0.3f * y / 40.0f);
+        uint32_t colour =
+            Mix(0x101018, look != nullptr ? look->top : 0x404040, 0.25f + 0.3f * y / 40.0f);
         if (look != nullptr) {
           const float hx = (x - 9.5f) / 5.0f, hy = (y - 16.0f) / 10.0f;
           const bool head = hx * hx + hy * hy < 1.0f;
@@ -410,6 +428,69 @@ void PaintPortraitRow(const PictureSpec& spec, Picture& p) {
   }
 }
 
+// The mode plates: "MODE SELECT" for the list-type select, "COURSE SELECT" below it.
+void PaintModePlates(const PictureSpec&, Picture& p) {
+  p.palette.assign(16, kKeyColour);
+  for (int k = 1; k < 12; ++k)
+    p.palette[static_cast<size_t>(k)] = NotBlack(Mix(0x301000, 0xF0A030, (k - 1) / 10.0f));
+  p.palette[14] = 0x281008;
+  p.palette[15] = 0xFFF8E0;
+  p.semiTransparent = false;
+  for (int plate = 0; plate < 2; ++plate) {
+    Canvas text(256, 32);
+    KitFont().DrawCentred(text, 0, 0, 256, 32, plate == 0 ? "MODE SELECT" : "COURSE SELECT", 22.0f);
+    for (int y = 0; y < 32; ++y) {
+      for (int x = 0; x < 256; ++x) {
+        int v = 2 + 9 * (31 - y) / 31;
+        if (y == 0 || x == 0) v = 11;
+        if (y == 31 || x == 255) v = 1;
+        if (text.At(x, y) > 80) v = 15;
+        p.At(x, 32 * plate + y) = static_cast<uint8_t>(v);
+      }
+    }
+  }
+}
+
+// The three list types as strips of 200 x 50: course, internet ranking, official stage list.
+void PaintTypeStrips(const PictureSpec&, Picture& p) {
+  static const struct {
+    const char* top;
+    const char* bottom;
+    uint32_t colour;
+  } kTypes[3] = {{"NONSTOP", "COURSE", 0xE05030},
+                 {"INTERNET", "RANKING", 0x3090E0},
+                 {"OFFICIAL", "STAGE LIST", 0x40B050}};
+  p.palette.assign(256, kKeyColour);
+  for (int t = 0; t < 3; ++t) {
+    for (int k = 0; k < 48; ++k)
+      p.palette[static_cast<size_t>(1 + 64 * t + k)] =
+          NotBlack(Mix(0x000000, kTypes[t].colour, 0.3f + 0.7f * k / 47.0f));
+    for (int k = 48; k < 64; ++k)
+      p.palette[static_cast<size_t>(1 + 64 * t + k)] =
+          NotBlack(Mix(0xB0B0B0, 0xFFFFFF, (k - 48) / 15.0f));
+  }
+  p.semiTransparent = false;
+  std::fill(p.indices.begin(), p.indices.end(), 0);
+  for (int t = 0; t < 3; ++t) {
+    Canvas text(200, 50);
+    KitFont().DrawCentred(text, 0, 2, 200, 24, kTypes[t].top, 19.0f);
+    KitFont().DrawCentred(text, 0, 24, 200, 24, kTypes[t].bottom, 19.0f);
+    for (int y = 0; y < 50; ++y) {
+      for (int x = 0; x < 200; ++x) {
+        int v = 1 + 64 * t + 8 + 30 * (49 - y) / 49;
+        if (y < 2 || x < 2) v = 1 + 64 * t + 47;
+        if (y > 47 || x > 197) v = 1 + 64 * t;
+        if (text.At(x, y) > 64) v = 1 + 64 * t + 48 + text.At(x, y) * 15 / 255;
+        p.At(x, 50 * t + y) = static_cast<uint8_t>(v);
+      }
+    }
+  }
+}
+
+// The select screens' shared backdrop.
+void PaintSelectBackdrop(const PictureSpec&, Picture& p) {
+  Backdrop(p, 0x081020, 0x305890, "", 0);
+}
 }  // namespace
 
 void RegisterPainters_frontend_select(PainterRegistry& registry) {
@@ -420,6 +501,9 @@ void RegisterPainters_frontend_select(PainterRegistry& registry) {
   }
   registry.ByName("MSLBK_16", PaintMusicBackdrop);
   registry.ByName("MSLIT_25", PaintMusicLabels);
+  registry.ByName("LSLMD_16", PaintModePlates);
+  registry.ByName("LSLTY_25", PaintTypeStrips);
+  registry.ByName("GSLBK_16", PaintSelectBackdrop);
   for (int k = 55; k <= 57; ++k) {
     const TexTransList* l = PictureTable[k];
     if (l != nullptr && l->images != nullptr) registry.ByEntry(l->images[0].entry, PaintBadge);
