@@ -76,7 +76,8 @@ void ReadStageCharts(int group, int order) {
       if (GetOrderEntryChartKind(s, order, p) != 0) continue;
       const SongRecord* song = GetOrderEntrySong(s, order);
       uint8_t head[kUserChartHeaderSize] = {};
-      if (song == nullptr || !LoadSongUserChart(song->id, head, sizeof head, GetOrderEntryName(s, order)))
+      if (song == nullptr ||
+          !LoadSongUserChart(song->id, head, sizeof head, GetOrderEntryName(s, order)))
         continue;
       const uint8_t b18 = head[kUserChartLevelOffset];
       const int level = b18 & 15;
@@ -133,7 +134,8 @@ void DrawCourseColumn(const CourseList* l, int position, int x, int frame, bool 
   const int spacing = 140 - 16 * stages;
   const int top = -(stages - 1) * spacing / 2 - 27 + 16;
   int grey = current ? 104 + rsin(static_cast<int>(Clock() * 96)) * 24 / 4096 : 72;
-  if (frame > kTimeLimit) grey = grey * (frame < kTimeLimit + 60 ? kTimeLimit + 60 - frame : 0) / 60;
+  if (frame > kTimeLimit)
+    grey = grey * (frame < kTimeLimit + 60 ? kTimeLimit + 60 - frame : 0) / 60;
   const int group = CourseBannerGroup(position);
   for (int s = 0; s < stages; ++s) {
     const int y = top + spacing * s;
@@ -164,7 +166,8 @@ void DrawFrame(CourseList* l, int frame) {
   DrawPicturePiece(tp, 0, 0, 640, 96, -320 + slide, -240, 640, 96, 128, 29);
   DrawPicturePiece(md, 0, 32, 256, 32, 56, -232, 256, 32, 128, 20);
   DrawPicturePiece(it, 0, 24, 256, 40, -312, -206, 256, 40, 128, 20);
-  for (int k = 0; k < 10; ++k) DrawPicturePiece(ss, 0, 0, 64, 35, -320 + 64 * k, 205, 64, 35, 128, 28);
+  for (int k = 0; k < 10; ++k)
+    DrawPicturePiece(ss, 0, 0, 64, 35, -320 + 64 * k, 205, 64, 35, 128, 28);
   if (frame >= 48) DrawSystemText(CourseName(OrderAt(l, l->position)), -65, -183, 1, 0, 9);
   if (frame >= 34 && frame < kTimeLimit) {
     CourseBannerGroups& b = courseBanners;
@@ -253,7 +256,8 @@ int DrawCourseListScreen(CourseList* l) {
     l->position = CourseStep(l, l->position, move);
     UpdateCourseBanners(move, l);
   }
-  if (OrderAt(l, l->position) >= 0) sessionGlobals.course = static_cast<uint8_t>(OrderAt(l, l->position) + 1);
+  if (OrderAt(l, l->position) >= 0)
+    sessionGlobals.course = static_cast<uint8_t>(OrderAt(l, l->position) + 1);
   if (frame > kTimeLimit) {
     const bool moving = l->scrollSpeed != 0 || l->scrollOffset != 0;
     if (moving && frame > kTimeLimit + 1) sessionGlobals.screenFrame = kTimeLimit + 1;

@@ -11,7 +11,7 @@ constexpr int kCourseBannerGroups = 3;
 constexpr int kCourseStages = 5;
 
 struct CourseList {
-  int32_t position;              // course entry under the cursor; 1 on entry
+  int32_t position;                 // course entry under the cursor; 1 on entry
   int16_t entries[kCourseEntries];  // 0 and the ends -1, 1..n the order indices 0..n-1
   int16_t second[kCourseEntries];   // zeroed, not read
   int16_t scrollOffset;             // pixels the list is dragged; +-512 one course

@@ -68,8 +68,9 @@ uint32_t DirectionBits(int p) {
     if (hold > 14) {
       hold = 11;
       bits |= held;
+    } else {
+      hold += 1;
     }
-    hold += 1;
   }
   return bits;
 }

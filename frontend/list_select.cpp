@@ -81,8 +81,10 @@ void DrawStrips(ListSelectContext* c, int frame) {
       if (grey < 64) grey = 64;
     }
     // The strip under the cursor is drawn again in front of the others.
-    DrawPicturePiece(ty, 0, kStripH * k, kStripW, kStripH, x, y, kStripW, kStripH, grey, current ? 8 : 10);
-    if (current) DrawPicturePiece(ty, 0, kStripH * k, kStripW, kStripH, x, y, kStripW, kStripH, grey, 7);
+    DrawPicturePiece(ty, 0, kStripH * k, kStripW, kStripH, x, y, kStripW, kStripH, grey,
+                     current ? 8 : 10);
+    if (current)
+      DrawPicturePiece(ty, 0, kStripH * k, kStripW, kStripH, x, y, kStripW, kStripH, grey, 7);
     if (s.drawnX[buffer] != x - StripX(k) && bk != nullptr) {
       // The place the strip left is drawn over from the backdrop for a frame.
       const int px = StripX(k) + s.drawnX[buffer];
@@ -105,7 +107,8 @@ void DrawListTypeScreen(ListSelectContext* c, int frame) {
   const ImageDescriptor* it = SelectPicture("lslit_25");
   const ImageDescriptor* md = SelectPicture("lslmd_16");
   const int slide = frame < 17 ? (17 - frame) * 40 : 0;
-  for (int k = 0; k < 10; ++k) DrawPicturePiece(it, 192, 24, 64, 35, -320 + 64 * k, 205, 64, 35, 128, 20);
+  for (int k = 0; k < 10; ++k)
+    DrawPicturePiece(it, 192, 24, 64, 35, -320 + 64 * k, 205, 64, 35, 128, 20);
   quad = DrawCountdown(kLayer, quad, frame, kTimeLimit, 99, 30, 238, -211);
   if (frame >= 16) {
     const int from = frame < 32 ? (32 - frame) * 30 : 0;

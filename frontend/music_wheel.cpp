@@ -46,9 +46,10 @@ bool InWorkout() {
   return playModeFlags.workout != 0;
 }
 
+// The timer counts the frames of a phase from 0; it moves on at the end of each frame.
 void SetPhase(WheelPhase phase) {
   S().phase = phase;
-  S().timer = 0;
+  S().timer = -1;
 }
 
 const MusicGroup* Group(int group) {
@@ -349,9 +350,8 @@ int DrawRandomWheelSlot() {
 }
 
 bool IsRandomOffered() {
-  const MusicWheelState& w = W();
-  for (int g = 0; g < w.groupCount; ++g) {
-    if (w.groups[g].count > 0) return true;
+  for (int slot = 0; slot < SongTable.count; ++slot) {
+    if (IsWheelSong(GetSongByIndex(slot)) != 0) return true;
   }
   return false;
 }
@@ -385,6 +385,7 @@ int MedalForGrade(uint8_t grade) {
 int EnterMusicSelectWheel(void*) {
   MusicWheelState& w = W();
   SetPhase(WheelPhase::Open);
+  S().timer = 0;
   S().opened = 0;
   w.songIndex = 0;
   w.cursorRow = 1;
