@@ -6,6 +6,7 @@
 #include "frontend/select_draw.h"
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
+#include "gameplay/session/stage_slots.h"
 #include "overlays/nonstop_order.h"
 #include "pc_psx/geometry.h"
 #include "pc_psx/sound_effects.h"
@@ -50,9 +51,8 @@ uint32_t Clock() {
   return sessionGlobals.frameCounter.load(std::memory_order_relaxed);
 }
 
-// A course plays as many stages as the stage-count option gives.
 int CourseStagesShown() {
-  const int n = GetNonstopStageCount() & 0xFF;
+  const int n = GetCourseStageCount();
   return n < 2 ? 2 : n > kCourseStages ? kCourseStages : n;
 }
 

@@ -17,7 +17,8 @@ class CourseSelectTest : public testsupport::FrontendTest {
     for (int k = 0; k < kStoredOrderCount; ++k) {
       std::memset(LiveSystemData->courses[k], 0, kNonstopOrderSize);
       for (int e = 0; e < kNonstopOrderEntries; ++e)
-        LiveSystemData->courses[k][e * kNonstopOrderEntrySize] = static_cast<uint8_t>(GetSongByIndex(k)->id);
+        LiveSystemData->courses[k][e * kNonstopOrderEntrySize] =
+            static_cast<uint8_t>(GetSongByIndex(k)->id);
     }
     PrepareNonstopOrders();
   }

@@ -162,10 +162,12 @@ int DancerPortraitY(int slot) {
   return kPortraitRowY[(slot / kDancerColumns) % kDancerRows];
 }
 
-void UploadImageKeepSource(int x, int y, int w, int h, const uint8_t* image, uint32_t length) {
-  if (image == nullptr || length == 0 || length > kScratchSize) return;
-  std::memcpy(scratch, image, length);
-  CreateTexturePageFromImage(x, y, w, h, scratch, length);
+int UploadImageKeepSource(int x, int y, int w, int h, const uint8_t* image, int32_t length) {
+  if (image == nullptr || length <= 0 || static_cast<uint32_t>(length) > kScratchSize) return 0;
+  std::memcpy(scratch, image, static_cast<size_t>(length));
+  return CreateTexturePageFromImage(x, y, w, h, scratch, static_cast<uint32_t>(length)) != nullptr
+             ? 1
+             : 0;
 }
 
 void DrawDancerPicture(int x, int y, int player) {
@@ -183,7 +185,7 @@ void EnterDancerSelect() {
   for (int s = 24; s < kDancerSlots; ++s) {
     if (!IsCharacterAvailable(s)) continue;
     UploadImageKeepSource(DancerPortraitX(s), DancerPortraitY(s), 20, 40, GetCharacterPortrait(s),
-                          static_cast<uint32_t>(GetCharacterPortraitSize(s)));
+                          GetCharacterPortraitSize(s));
   }
   EvictCoveredTexturePages();
   dancerSelect.phase = DancerPhase::Start;

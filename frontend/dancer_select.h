@@ -39,7 +39,8 @@ int StepDancerSlot(int slot, uint32_t direction);
 int NextDancerSlot(int player, uint32_t direction);
 void DrawDancerPicture(int x, int y, int player);
 // Creates the texture page from a copy of the image, so the caller's bytes stay as they were.
-void UploadImageKeepSource(int x, int y, int w, int h, const uint8_t* image, uint32_t length);
+// 1 when the page was made.
+int UploadImageKeepSource(int x, int y, int w, int h, const uint8_t* image, int32_t length);
 
 // Where slot s keeps its portrait (20 x 40 VRAM words).
 int DancerPortraitX(int slot);

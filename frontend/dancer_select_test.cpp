@@ -55,9 +55,9 @@ TEST_F(DancerSelectTest, SlotStepsWrapRowsAndSlots) {
     int slot;
     uint32_t direction;
     int next;
-  } kSteps[] = {{0, kDancerUp, 42},    {42, kDancerDown, 0},   {7, kDancerUp, 1},
-                {7, kDancerDown, 13},  {47, kDancerRight, 0}, {0, kDancerLeft, 47},
-                {5, kDancerRight, 6},  {6, kDancerLeft, 5},   {9, 0x0001, 9}};
+  } kSteps[] = {{0, kDancerUp, 42},   {42, kDancerDown, 0},  {7, kDancerUp, 1},
+                {7, kDancerDown, 13}, {47, kDancerRight, 0}, {0, kDancerLeft, 47},
+                {5, kDancerRight, 6}, {6, kDancerLeft, 5},   {9, 0x0001, 9}};
   for (const auto& c : kSteps) EXPECT_EQ(StepDancerSlot(c.slot, c.direction), c.next) << c.slot;
 }
 
@@ -67,7 +67,7 @@ TEST_F(DancerSelectTest, TheWalkSkipsTakenAndMissingDancers) {
   dancerSelect.choice[0] = 0;
   dancerSelect.choice[1] = 6;
   EXPECT_EQ(NextDancerSlot(0, kDancerRight), 20);
-  EXPECT_EQ(NextDancerSlot(0, kDancerDown), 0);  // 6 is the other player's; no other in the column
+  EXPECT_EQ(NextDancerSlot(0, kDancerDown), 0);   // 6 is the other player's; no other in the column
   EXPECT_EQ(NextDancerSlot(1, kDancerLeft), 20);  // 0 is the other player's
   Available({0});
   EXPECT_EQ(NextDancerSlot(0, kDancerRight), 0);  // nowhere to go
@@ -103,8 +103,8 @@ TEST_F(DancerSelectTest, AHeldDirectionRepeatsAfterFifteenFramesThenEveryFive) {
 TEST_F(DancerSelectTest, EitherStartEndsTheScreenForBothWithTheirDancers) {
   BothPlay();
   Open({0, 3, 6, 9});
-  Run({DIK_RIGHT});      // player 1: 0 -> 3
-  Run({DIK_L});          // player 2 (L is its right): 6 -> 9
+  Run({DIK_RIGHT});  // player 1: 0 -> 3
+  Run({DIK_L});      // player 2 (L is its right): 6 -> 9
   Run();
   EXPECT_EQ(dancerSelect.choice[0], 3);
   EXPECT_EQ(dancerSelect.choice[1], 9);

@@ -5,6 +5,7 @@
 #include "frontend/music_select_list.h"
 #include "frontend/select_draw.h"
 #include "gameplay/play/player_records.h"
+#include "gameplay/session/stage_slots.h"
 #include "overlays/nonstop_order.h"
 #include "pc_psx/geometry.h"
 #include "pc_psx/sound_effects.h"
@@ -166,8 +167,7 @@ void BuildListTypeLists(ListSelectContext* c) {
   c->courseSongs.count = c->rankingSongs.count = c->editSongs.count = 0;
   for (int slot = 1; slot <= 19; ++slot) {
     if (songSessionStatus[slot] != 1) continue;
-    // A course plays as many stages as the stage-count option gives.
-    for (int s = 0; s < (GetNonstopStageCount() & 0xFF); ++s)
+    for (int s = 0; s < GetCourseStageCount(); ++s)
       Add(c->courseSongs, GetOrderEntrySong(s, slot), static_cast<int16_t>(slot));
   }
   for (int key = 1; key < 160; ++key) {

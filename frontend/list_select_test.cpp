@@ -18,7 +18,8 @@ class ListSelectTest : public testsupport::FrontendTest {
     for (int k = 0; k < kStoredOrderCount; ++k) {
       std::memset(LiveSystemData->courses[k], 0, kNonstopOrderSize);
       for (int e = 0; e < kNonstopOrderEntries; ++e)
-        LiveSystemData->courses[k][e * kNonstopOrderEntrySize] = static_cast<uint8_t>(GetSongByIndex(0)->id);
+        LiveSystemData->courses[k][e * kNonstopOrderEntrySize] =
+            static_cast<uint8_t>(GetSongByIndex(0)->id);
     }
     PrepareNonstopOrders();
   }

@@ -25,9 +25,7 @@ class MusicSelectTest : public testsupport::FrontendTest {
     for (int s : slots) songSessionStatus[s] = 1;
     sessionGlobals.musicSelectByte = static_cast<uint8_t>(group);
   }
-  std::vector<int> Keys() const {
-    return std::vector<int>(list_.keys, list_.keys + list_.count);
-  }
+  std::vector<int> Keys() const { return std::vector<int>(list_.keys, list_.keys + list_.count); }
   int KeyOf(int slot) const { return GetSongByIndex(slot)->key; }
   int Run(std::initializer_list<int> keys = {}) {
     return Frame(keys, [this] { return RunMusicSelect(&list_); });
@@ -99,7 +97,8 @@ TEST_F(MusicSelectTest, AnglesWindowAndBannerPlaces) {
 
   const struct {
     int count, last, cursor, top;
-  } kTops[] = {{10, -1, 4, 1}, {10, 4, 5, 5}, {10, 9, 0, 0}, {10, 5, 4, 8}, {3, 1, 0, 0}, {0, 0, 0, 0}};
+  } kTops[] = {{10, -1, 4, 1}, {10, 4, 5, 5}, {10, 9, 0, 0},
+               {10, 5, 4, 8},  {3, 1, 0, 0},  {0, 0, 0, 0}};
   for (const auto& c : kTops) {
     list_.count = c.count;
     list_.lastCursor = c.last;
@@ -109,7 +108,8 @@ TEST_F(MusicSelectTest, AnglesWindowAndBannerPlaces) {
 
   const struct {
     int slot, piece, x, y;
-  } kPieces[] = {{0, 0, 864, 0}, {0, 5, 896, 27}, {3, 1, 864, 195}, {5, 3, 928, 83}, {6, 4, 944, 112}};
+  } kPieces[] = {
+      {0, 0, 864, 0}, {0, 5, 896, 27}, {3, 1, 864, 195}, {5, 3, 928, 83}, {6, 4, 944, 112}};
   for (const auto& c : kPieces) {
     EXPECT_EQ(ListBannerX(c.slot, c.piece), c.x) << c.slot << " " << c.piece;
     EXPECT_EQ(ListBannerY(c.slot, c.piece), c.y) << c.slot << " " << c.piece;
@@ -119,9 +119,10 @@ TEST_F(MusicSelectTest, AnglesWindowAndBannerPlaces) {
 TEST_F(MusicSelectTest, BadgeByteToPicture) {
   const struct {
     int badge, picture;
-  } kBadges[] = {{0, 57},   {56, 57},   {127, 57},  {0xFC, 56}, {0xFD, -1}, {0xFF, 55},
-                 {1, 0},    {55, 54},   {128, -1},  {0xFB, -1}, {0xFE, -1}};
-  for (const auto& c : kBadges) EXPECT_EQ(BadgePicture(static_cast<uint8_t>(c.badge)), c.picture) << c.badge;
+  } kBadges[] = {{0, 57}, {56, 57}, {127, 57}, {0xFC, 56}, {0xFD, -1}, {0xFF, 55},
+                 {1, 0},  {55, 54}, {128, -1}, {0xFB, -1}, {0xFE, -1}};
+  for (const auto& c : kBadges)
+    EXPECT_EQ(BadgePicture(static_cast<uint8_t>(c.badge)), c.picture) << c.badge;
 }
 
 TEST_F(MusicSelectTest, EntryFindsTheCurrentSongOrStartsAtTheTop) {

@@ -139,9 +139,8 @@ TEST_F(MusicWheelTest, LargeTextAdvances) {
     const char* text;
     int scale;
     int advance;
-  } kCases[] = {{"A", 1, 28},  {" ", 1, 12},    {"I", 1, 20},  {"AI A", 1, 88},
-                {"A", -2, 14}, {"I", -2, 10},   {"A", 2, 56},  {"\x7F", 1, 28},
-                {"", 1, 0},    {"GROUP 1", -2, 90}};
+  } kCases[] = {{"A", 1, 28},  {" ", 1, 12}, {"I", 1, 20},    {"AI A", 1, 88}, {"A", -2, 14},
+                {"I", -2, 10}, {"A", 2, 56}, {"\x7F", 1, 28}, {"", 1, 0},      {"GROUP 1", -2, 90}};
   for (const auto& c : kCases) EXPECT_EQ(LargeTextAdvance(c.text, c.scale), c.advance) << c.text;
   NewFrame();
   EXPECT_EQ(DrawLargeText("AB", 100, 0, 1, 3, 17, 1, 128), 100);  // ends at x

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gameplay/play/player_records.h"
+#include "gameplay/session/stage_slots.h"
 #include "overlays/nonstop_order.h"
 #include "practice/user_chart_file.h"
 #include "runtime/entry/game_state.h"
@@ -59,11 +60,6 @@ void FillEditList() {
     e.displayName[1 + kEditNameLength] = ']';
     e.displayName[2 + kEditNameLength] = '\0';
   }
-}
-
-// The course stage count the course select chose (option byte 99 + 1).
-int CourseStages() {
-  return GetNonstopStageCount() & 0xFF;
 }
 
 // A user chart read through the chart staging area into buffer `index`; the bytes read, 0
@@ -128,7 +124,7 @@ void LoadCourseStageChart() {
     for (int p = 0; p < kPlayerCount; ++p)
       StageChartChoice[p].row = playerRecords[p].settings.difficulty;
   }
-  if (k < CourseStages()) {
+  if (k < GetCourseStageCount()) {
     playModeFlags.courseChartLoadIndex = static_cast<uint8_t>(k + 1);
   } else {
     playModeFlags.courseChartLoadIndex = kCourseChartsDone;

@@ -9,9 +9,15 @@
 #include "platform/host/headless_host.h"
 #include "platform/windows.h"
 #include "runtime/draw/sprite_layers.h"
+#include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/entry_links.h"
 #include "runtime/entry/frame_pacing.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/screens/load_jobs.h"
+#include "runtime/screens/main_game_mode.h"
+#include "runtime/screens/overlay_executive.h"
+#include "runtime/screens/screen_links.h"
+#include "runtime/screens/screen_machine.h"
 #include "vrgl/app.h"
 
 namespace {
@@ -23,6 +29,13 @@ class FrameTickTest : public ::testing::Test {
     vrgl_app.Reset();
     ResetGameStateRecords();
     ResetFrameTick();
+    // Mode 2 steps the screens: they start from a fresh run, whatever ran before.
+    ResetScreenLinks();
+    ResetMainGameMode();
+    ResetScreenMachine();
+    ResetOverlayExecutive();
+    ResetLoadJobState();
+    ResetVramUploadQueue();
     GameSystemInit();
     GameStateReset();
     vrgl_app.startTime = timeGetTime();

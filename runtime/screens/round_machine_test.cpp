@@ -129,7 +129,8 @@ void DecideAtOnce() {
 
 TEST_F(RoundMachineTest, ThePathsThroughTheSelectScreens) {
   DecideAtOnce();
-  // Single play decides at once, song by song.
+  // The placeholders: single play decides at once, song by song; so does the stage song grid.
+  screenLinks.StepStageSongGrid = [](void*) { return kSelectDone; };
   EXPECT_EQ(Path(), (std::vector<int>{0, 2, 3, 4, 10}));
   EXPECT_EQ(sessionGlobals.playMode, 1);
   ASSERT_NE(GetFirstSong(), nullptr);

@@ -4,11 +4,20 @@
 #include "frontend/dancer_select.h"
 #include "frontend/list_select.h"
 #include "frontend/music_select_list.h"
+#include "gameplay/session/endless_flow.h"
+#include "gameplay/session/endless_setup.h"
+#include "gameplay/session/game_session.h"
 #include "overlays/nonstop_order.h"
 #include "runtime/saves/save_page.h"
+#include "runtime/screens/round_machine.h"
 #include "runtime/screens/screen_placeholders.h"
+#include "runtime/songs/stage_grid.h"
 
 namespace {
+
+// The grid keeps its state in the round context's work space.
+static_assert(sizeof(StageSongGrid) <= kRoundWorkBytes);
+static_assert(alignof(StageSongGrid) <= alignof(RoundContext));
 
 constexpr ScreenLinks DefaultScreenLinks() {
   ScreenLinks l{};
@@ -39,9 +48,9 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.EnterCourseSelect = ::EnterCourseSelect;
   l.RunCourseSelect = ::RunCourseSelect;
   l.LeaveCourseSelect = ::LeaveCourseSelect;
-  l.EnterStageSongGrid = PlaceholderEnterStageSongGrid;
-  l.StepStageSongGrid = PlaceholderStepStageSongGrid;
-  l.LeaveStageSongGrid = PlaceholderLeaveStageSongGrid;
+  l.EnterStageSongGrid = ::EnterStageSongGrid;
+  l.StepStageSongGrid = ::StepStageSongGrid;
+  l.LeaveStageSongGrid = ::LeaveStageSongGrid;
   l.PrepareNonstopOrders = ::PrepareNonstopOrders;
 
   l.UploadCautionImages = PlaceholderUploadCautionImages;
@@ -49,13 +58,13 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.ResetShutterWipe = PlaceholderResetShutterWipe;
   l.StepShutterWipe = PlaceholderStepShutterWipe;
 
-  l.EnterGameSession = PlaceholderEnterGameSession;
-  l.StepGameSession = PlaceholderStepGameSession;
-  l.LeaveGameSession = PlaceholderLeaveGameSession;
+  l.EnterGameSession = ::EnterGameSession;
+  l.StepGameSession = ::StepGameSession;
+  l.LeaveGameSession = ::LeaveGameSession;
 
-  l.StartEndlessMode = PlaceholderStartEndlessMode;
-  l.RunEndlessSetup = PlaceholderRunEndlessSetup;
-  l.ReshuffleEndlessSongs = PlaceholderReshuffleEndlessSongs;
+  l.StartEndlessMode = ::StartEndlessMode;
+  l.RunEndlessSetup = ::RunEndlessSetup;
+  l.ReshuffleEndlessSongs = ::ReshuffleEndlessSongs;
 
   l.EnterAutoSave = ::EnterAutoSave;
   l.RunAutoSave = ::RunAutoSave;

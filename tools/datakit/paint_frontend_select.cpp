@@ -146,6 +146,23 @@ void PaintSelectSheet(const PictureSpec&, Picture& p) {
   Triangle(p, kArrowDown, 1);
   Triangle(p, kArrowLeft, 2);
   Foot(p, kFootIcon.u, kFootIcon.v, kFootIcon.w, kFootIcon.h);
+  // The option line's labels (colour row 0) and row plates (colour row 12).
+  static const char* const kOptionText[kOptionLabelCount] = {
+      "OFF",     "LITTLE",  "FLAT",    "LEFT",   "MIRROR", "RIGHT",   "SHUFFLE", "L-SHIFT",
+      "LR-FLIP", "R-SHIFT", "UD-FLIP", "HIDDEN", "SUDDEN", "STEALTH", ""};
+  for (int k = 0; k < kOptionLabelCount; ++k) {
+    Canvas label(kOptionLabels.w, 8);
+    KitFont().DrawCentred(label, 0, 0, kOptionLabels.w, 8, kOptionText[k], 9.0f, 0.9f);
+    Ink(p, label, kOptionLabels.u, kOptionLabels.v + 8 * k, 6);
+  }
+  auto optionPlate = [&](const SheetPiece& r) {
+    for (int j = 0; j < r.h; ++j) {
+      for (int i = 0; i < r.w; ++i)
+        Put(p, r.u + i, r.v + j, j == 0 ? 12 : j == r.h - 1 ? 3 : 7 - j / 2);
+    }
+  };
+  optionPlate(kOptionPlateCap);
+  for (const SheetPiece& r : kOptionPlates) optionPlate(r);
   static const char* const kMedalText[kMedalCount] = {"AAA", "AA", "A", "B", "C"};
   for (int m = 0; m < kMedalCount; ++m) {
     const int u = kMedal0.u + 24 * m, v = kMedal0.v;

@@ -1,0 +1,34 @@
+#include "gameplay/session/endless_links.h"
+
+#include "frontend/dancer_select.h"
+#include "gameplay/session/game_session.h"
+#include "gameplay/stage/dancers.h"
+#include "pc_psx/sound_effects.h"
+#include "pc_psx/texture_pages.h"
+
+namespace {
+
+void Sound(int id) {
+  ::PlaySound(id);
+}
+
+constexpr EndlessLinks kStartLinks = {
+    .PlaySound = Sound,
+    .CheckPlayerQuit = ::CheckPlayerQuit,
+    .IsCharacterAvailable = ::IsCharacterAvailable,
+    .UpdateCharacterAvailability = ::UpdateCharacterAvailability,
+    .SetDancerCharacter = ::SetDancerCharacter,
+    .GetCharacterPictureSize = ::GetCharacterPictureSize,
+    .GetCharacterPicture = ::GetCharacterPicture,
+    .LoadCharacterBackground = ::LoadCharacterBackground,
+    .UploadImageKeepSource = ::UploadImageKeepSource,
+};
+
+}  // namespace
+
+// Constant-initialized, so every slot holds its start value before any code runs.
+EndlessLinks endlessLinks = kStartLinks;
+
+void ResetEndlessLinks() {
+  endlessLinks = kStartLinks;
+}
