@@ -93,6 +93,13 @@ const char* GroupHeadLabel(int group);
 // Medal 0..4 of a stored grade byte; -1 none.
 int MedalForGrade(uint8_t grade);
 
+// Where song i of a group of n stands on the carousel: its centre, its depth 0 (in front) to
+// 16 and the half sizes of its banner quad.
+struct CarouselPlace {
+  int x, y, depth, halfW, halfH;
+};
+CarouselPlace PlaceOnCarousel(int i, int n, int angle, int offset, int radiusX, int radiusY);
+
 // One frame of the wheel's drawing (music_wheel_draw.cpp).
 void DrawWheelScreen();
 // The header of the select screens (background, style name, stage, ratings, title, bottom

@@ -149,20 +149,20 @@ void DrawGroupPanel(const MusicWheelState& w) {
 }
 
 // One banner of the carousel: the quad turned about its centre.
-void DrawCarouselBanner(int i, int n, const SongRecord* song, int grey, int depth, int x, int y) {
-  const int hw = (30 - depth) * 120 / 32, hh = (30 - depth) * 36 / 32;
+void DrawCarouselBanner(int i, const SongRecord* song, int grey, const CarouselPlace& at) {
+  const int hw = at.halfW, hh = at.halfH;
   const int vx = i < 4 ? 832 : 896;
   const bool builtIn = IsBaseGameSong(song);
   POLY_FT4* q =
-      AddSpriteQuad(x - hw, y - hh, 2 * hw, 2 * hh, vx, 0, builtIn ? 512 : 0, builtIn ? 256 : 0, 0,
-                    60 * (i % 4), 128, 32, grey, grey, grey, depth + 1, 1);
+      AddSpriteQuad(at.x - hw, at.y - hh, 2 * hw, 2 * hh, vx, 0, builtIn ? 512 : 0,
+                    builtIn ? 256 : 0, 0, 60 * (i % 4), 128, 32, grey, grey, grey, at.depth + 1, 1);
+  if (q == nullptr) return;
   const int c = rcos(kBannerTurn), s = rsin(kBannerTurn);
   const int xs[4] = {-hw, hw, -hw, hw}, ys[4] = {-hh, -hh, hh, hh};
   int16_t* corners[4][2] = {{&q->x0, &q->y0}, {&q->x1, &q->y1}, {&q->x2, &q->y2}, {&q->x3, &q->y3}};
-  (void)n;
   for (int k = 0; k < 4; ++k) {
-    *corners[k][0] = static_cast<int16_t>(x + (xs[k] * c - ys[k] * s) / 4096);
-    *corners[k][1] = static_cast<int16_t>(y + (xs[k] * s + ys[k] * c) / 4096);
+    *corners[k][0] = static_cast<int16_t>(at.x + (xs[k] * c - ys[k] * s) / 4096);
+    *corners[k][1] = static_cast<int16_t>(at.y + (xs[k] * s + ys[k] * c) / 4096);
   }
 }
 
@@ -174,16 +174,14 @@ void DrawCarousel(const MusicWheelState& w, const MusicWheelScreen& s) {
     const bool current = i == w.songIndex;
     const bool decided = s.phase >= WheelPhase::FlyOut;
     if (decided && s.phase != WheelPhase::FlyOut && !current) continue;
-    const int a = s.angle + i * 4096 / n + 1152;
-    const int offset = decided && current ? -20 : s.offset;
-    const int x = 120 + s.radiusX * rcos(a) / 4096;
-    const int y = offset + s.radiusY * rsin(a) / 4096;
-    const int depth = (4096 - rsin(a)) / 512;
+    const CarouselPlace at =
+        PlaceOnCarousel(i, n, s.angle, decided && current ? -20 : s.offset, s.radiusX, s.radiusY);
+    const int depth = at.depth;
     int grey = current ? Pulse() : 64 - depth;
     if (decided && current) {
       grey = s.phase == WheelPhase::FlyOut ? 144 : (s.timer & 1) != 0 ? 192 : 128;
     }
-    DrawCarouselBanner(i, n, FindSongByKey(g.keys[i]), grey, depth, x, y);
+    DrawCarouselBanner(i, FindSongByKey(g.keys[i]), grey, at);
   }
 }
 
@@ -232,6 +230,17 @@ void DrawHeaderParts(int frame, const SongRecord* song, int titleGrey) {
 }
 
 }  // namespace
+
+CarouselPlace PlaceOnCarousel(int i, int n, int angle, int offset, int radiusX, int radiusY) {
+  const int a = angle + (n > 0 ? i * 4096 / n : 0) + 1152;
+  CarouselPlace p;
+  p.x = 120 + radiusX * rcos(a) / 4096;
+  p.y = offset + radiusY * rsin(a) / 4096;
+  p.depth = (4096 - rsin(a)) / 512;
+  p.halfW = (30 - p.depth) * 120 / 32;
+  p.halfH = (30 - p.depth) * 36 / 32;
+  return p;
+}
 
 void DrawSongFootRatings(const SongRecord* song, int x, int y, int grey) {
   if (song == nullptr) return;

@@ -8,6 +8,7 @@
 
 #include "frontend/large_text.h"
 #include "frontend/testdata/frontend_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -125,6 +126,45 @@ TEST_F(MusicWheelTest, NoMoreThanSixteenGroups) {
   ASSERT_TRUE(FindSongInGroups(SongTable.count - 1, &group, &index));
   EXPECT_GE(group, 0);
   EXPECT_LT(index, w.groups[group].count);
+}
+
+TEST_F(MusicWheelTest, CarouselPlacesAroundTheRing) {
+  // Song 0 of eight stands in front; the one opposite at the back, smallest.
+  const CarouselPlace front = PlaceOnCarousel(0, 8, 0, -20, 102, 59);
+  EXPECT_NEAR(front.x, 101, 1);
+  EXPECT_NEAR(front.y, 37, 1);
+  EXPECT_EQ(front.depth, 0);
+  EXPECT_EQ(front.halfW, 112);
+  EXPECT_EQ(front.halfH, 33);
+  const CarouselPlace back = PlaceOnCarousel(4, 8, 0, -20, 102, 59);
+  EXPECT_NEAR(back.x, 139, 1);
+  EXPECT_NEAR(back.y, -77, 1);
+  EXPECT_EQ(back.depth, 15);
+  EXPECT_EQ(back.halfW, 56);
+  EXPECT_EQ(back.halfH, 16);
+  // Turning by one song's angle brings the next song to the front; the slide moves them all.
+  const CarouselPlace next = PlaceOnCarousel(1, 8, -512, 80, 102, 59);
+  EXPECT_EQ(next.x, front.x);
+  EXPECT_EQ(next.y, front.y + 100);
+  EXPECT_EQ(PlaceOnCarousel(0, 0, 0, -20, 102, 59).depth, 0);  // an empty group divides nothing
+}
+
+TEST_F(MusicWheelTest, TheSongsRecordIsReadAsItsNinetyTwoBytes) {
+  testsupport::TempDir dir;
+  const SongRecord* song = GetSongByIndex(0);
+  std::string bytes(200, '\x07');
+  bytes[78] = 1;  // single basic: the best grade
+  bytes[79] = 5;  // single trick
+  dir.Write(std::string("data/music/") + song->shortName + "/records.rec", bytes);
+  BuildMusicGroups();
+  SelectWheelSong(0, 0);
+  EXPECT_EQ(sessionGlobals.songRecord, song);
+  EXPECT_EQ(MedalForGrade(musicWheelScreen.record.grade[0]), 0);
+  EXPECT_EQ(MedalForGrade(musicWheelScreen.record.grade[1]), 2);
+  // A short file gives no record.
+  dir.Write(std::string("data/music/") + song->shortName + "/records.rec", std::string(40, '\x01'));
+  SelectWheelSong(0, 0);
+  EXPECT_EQ(musicWheelScreen.record.grade[0], 0);
 }
 
 TEST_F(MusicWheelTest, MedalByStoredGrade) {
