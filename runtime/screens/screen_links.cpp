@@ -4,6 +4,7 @@
 #include "frontend/dancer_select.h"
 #include "frontend/list_select.h"
 #include "frontend/music_select_list.h"
+#include "gameplay/play/play_screen.h"
 #include "gameplay/session/endless_flow.h"
 #include "gameplay/session/endless_setup.h"
 #include "gameplay/session/game_session.h"
@@ -73,8 +74,8 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.PcMenuDraw = PlaceholderPcMenuDraw;
   l.ReleasePcMenuArea = PlaceholderReleasePcMenuArea;
 
-  l.SetScreenBrightness = PlaceholderSetScreenBrightness;
-  l.DrawScreenFrameLayer = PlaceholderDrawScreenFrameLayer;
+  l.SetScreenBrightness = ::SetScreenBrightness;
+  l.DrawScreenFrameLayer = ::DrawScreenFrameLayer;
   // No overlay main is in the build yet.
   return l;
 }
