@@ -114,9 +114,8 @@ void WatchThePlay() {
   if (++chooser.playFrames == 30) {
     const uint32_t at = chooser.host->FrameNumber() + 1;
     std::string error;
-    EXPECT_TRUE(chooser.host->LoadScript(std::to_string(at) + " dump\n" + std::to_string(at + 1) +
-                                             " close\n",
-                                         &error));
+    EXPECT_TRUE(chooser.host->LoadScript(
+        std::to_string(at) + " dump\n" + std::to_string(at + 1) + " close\n", &error));
   }
 }
 
@@ -184,7 +183,8 @@ class MusicSelectE2eTest : public ::testing::Test {
   }
   int Frames() const {
     int n = 0;
-    for (const auto& e : fs::directory_iterator(dir_ + "/frames")) n += e.path().extension() == ".png";
+    for (const auto& e : fs::directory_iterator(dir_ + "/frames"))
+      n += e.path().extension() == ".png";
     return n;
   }
 
