@@ -199,7 +199,12 @@ class SessionE2eTest : public ::testing::Test {
     fs::current_path(game_);
     setenv("PENDARO_LOCK_DIR", dir_.c_str(), 1);
     ResetMusicArchiveFolder();
+    // The records a fresh process starts with: a play variant, player record or session
+    // global left by another test would change the run.
     ResetGameStateRecords();
+    ResetPlayModeFlags();
+    ResetPlayerRecords();
+    ResetSessionGlobals();
     ResetFrameTick();
     ResetRankingOptions();
     ResetScreenPlaceholders();
