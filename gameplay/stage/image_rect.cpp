@@ -39,9 +39,9 @@ void DrawImageRect(int image, int x, int y, int w, int h, int depth, int brightn
       // A piece squeezed to nothing on the screen is left out.
       if (x1 > x0 && y1 > y0) {
         const int pageX = (texel >> (2 - mode)) & ~63;
-        AddSpriteQuad(x0, y0, x1 - x0, y1 - y0, pageX, line & ~(kPageLines - 1), d->clutX,
-                      d->clutY, texel % pageTexels, line & (kPageLines - 1), cols, rows, c, c, c,
-                      otIndex, textureMode);
+        AddSpriteQuad(x0, y0, x1 - x0, y1 - y0, pageX, line & ~(kPageLines - 1), d->clutX, d->clutY,
+                      texel % pageTexels, line & (kPageLines - 1), cols, rows, c, c, c, otIndex,
+                      textureMode);
       }
       left += cols;
     }

@@ -39,12 +39,8 @@ class ImageRectTest : public ::testing::Test {
     d->clutX = 16;
     d->clutY = 490;
   }
-  int Count() const {
-    return static_cast<int>((PacketCursor - packets.data()) / sizeof(POLY_FT4));
-  }
-  const POLY_FT4& Quad(int i) const {
-    return reinterpret_cast<const POLY_FT4*>(packets.data())[i];
-  }
+  int Count() const { return static_cast<int>((PacketCursor - packets.data()) / sizeof(POLY_FT4)); }
+  const POLY_FT4& Quad(int i) const { return reinterpret_cast<const POLY_FT4*>(packets.data())[i]; }
 
   std::vector<uint8_t> packets;
   GsOT_TAG table[32];
@@ -63,13 +59,49 @@ struct Case {
 
 TEST_F(ImageRectTest, PiecesFollowThePagesAndShareTheRectangle) {
   const Case cases[] = {
-      {"a 4-bit picture in one page, halved", 0, 1792, 0, 256, 80, -80, 8, 128, 40,
+      {"a 4-bit picture in one page, halved",
+       0,
+       1792,
+       0,
+       256,
+       80,
+       -80,
+       8,
+       128,
+       40,
        {{-80, 48, 8, 48, 0, 255, 0, 79, 448, 0}}},
-      {"an 8-bit picture over two pages", 1, 640, 64, 256, 64, -120, -60, 240, 48,
+      {"an 8-bit picture over two pages",
+       1,
+       640,
+       64,
+       256,
+       64,
+       -120,
+       -60,
+       240,
+       48,
        {{-120, 0, -60, -12, 0, 127, 64, 127, 320, 0}, {0, 120, -60, -12, 0, 127, 64, 127, 384, 0}}},
-      {"a start inside a page", 1, 700, 0, 100, 20, 0, 0, 200, 20,
+      {"a start inside a page",
+       1,
+       700,
+       0,
+       100,
+       20,
+       0,
+       0,
+       200,
+       20,
        {{0, 136, 0, 20, 60, 127, 0, 19, 320, 0}, {136, 200, 0, 20, 0, 31, 0, 19, 384, 0}}},
-      {"a picture over a page row", 2, 70, 200, 40, 100, 0, 0, 40, 50,
+      {"a picture over a page row",
+       2,
+       70,
+       200,
+       40,
+       100,
+       0,
+       0,
+       40,
+       50,
        {{0, 40, 0, 28, 6, 45, 200, 255, 64, 0}, {0, 40, 28, 50, 6, 45, 0, 43, 64, 256}}},
   };
   for (const Case& c : cases) {
