@@ -18,35 +18,25 @@
 #include "gameplay/stage/dancers.h"
 #include "gameplay/stage/stage_camera.h"
 #include "gameplay/stage/stage_links.h"
-#include "pc_psx/testdata/gpu_fixture.h"
 #include "platform/host/media_files.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/sprite_layers.h"
+#include "runtime/draw/testdata/demo_frame.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/screens/load_jobs.h"
-#include "runtime/songs/data_archive.h"
 
 namespace {
 
-class AttractPicture : public testsupport::GpuEmulationTest {
+class AttractPicture : public testsupport::DemoFrameTest {
  protected:
-  void SetUp() override {
-    GpuEmulationTest::SetUp();
-    const std::filesystem::path demo = std::filesystem::path(PENDARO_BINARY_DIR) / "demo";
-    if (!std::filesystem::exists(demo / "data.bin")) GTEST_SKIP() << "no demo folder";
-    previous = std::filesystem::current_path();
-    std::filesystem::current_path(demo);
-    ResetDataArchives();
-    ASSERT_EQ(OpenDataArchive(), 1);
-    GraphicSettings s;
-    s.texQuad2DCount = 2048;
-    s.colQuad2DCount = s.colTri2DCount = s.colLine2DCount = 64;
-    s.textureCount = 256;
+  void MoreGraphics(GraphicSettings& s) override {
     s.object3DCount = 8;
     s.lightCount = 8;
-    ASSERT_TRUE(OpenGraphics(s));
-    ResetGameStateRecords();
+  }
+  void SetUp() override {
+    DemoFrameTest::SetUp();
+    if (IsSkipped()) return;
     ResetImageDirectory();
     ResetSpriteLayers();
     SetUpWhitePatch();
@@ -65,58 +55,32 @@ class AttractPicture : public testsupport::GpuEmulationTest {
     ResetCameraPatterns();
     GetMainState()->screenWidth = 320;
     GetMainState()->screenHeight = 240;
-    packets.assign(1 << 18, 0);
-    NewFrame();
     LoadCharacterDlls();
   }
   void TearDown() override {
-    if (!previous.empty()) {
-      ReleaseDancerPair();
-      ResetDancerState();
-      ResetPlayLinks();
-      ResetSpriteLayers();
-      ResetGameStateRecords();
-      CloseArchives();
-      ResetDataArchives();
-      std::filesystem::current_path(previous);
-    }
-    PacketCursor = nullptr;
-    CurrentOrderingTable = nullptr;
-    GpuEmulationTest::TearDown();
-  }
-  void NewFrame() {
-    PacketCursor = packets.data();
-    CurrentOrderingTable = ot;
-    ClearOTagR(ot, 32);
+    ReleaseDancerPair();
+    ResetDancerState();
+    ResetPlayLinks();
+    ResetSpriteLayers();
+    DemoFrameTest::TearDown();
   }
   // The frame's packets, then the dancer over them, as the frame tick presents a frame.
   void Show() {
-    DrawOrderingTableOnScreen(&ot[31], 320, 240);
+    DrawOrderingTableOnScreen(&ot_[31], 320, 240);
     ASSERT_TRUE(vrgl_graphic.Render());
     const uint32_t* px = vrgl_graphic.pd3dDevice->BackBufferPixels();
-    frame.assign(px, px + 640 * 480);
+    frame_.assign(px, px + 640 * 480);
+    for (uint32_t& p : frame_) p &= 0x00FFFFFFu;
   }
   // A frame not looked at: the scene's lists are emptied as Render would.
   static void SkipRender() {
     vrgl_graphic.pScene[0].renderCount = 0;
     vrgl_graphic.pScene[0].lightCount = 0;
   }
-  uint32_t At(int x, int y) const { return frame[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF; }
-  // Pixels of a frame rectangle that are near white (the plates' ink).
-  int Ink(int x0, int y0, int w, int h) const {
-    int n = 0;
-    for (int y = y0; y < y0 + h; ++y) {
-      for (int x = x0; x < x0 + w; ++x) {
-        const uint32_t c = At(x, y);
-        n += (c >> 16 & 255) > 200 && (c >> 8 & 255) > 200 && (c & 255) > 200 ? 1 : 0;
-      }
-    }
-    return n;
-  }
   // Pixels of the whole frame in the background tile's deep blues.
   int TileBlue() const {
     int n = 0;
-    for (uint32_t p : frame) {
+    for (uint32_t p : frame_) {
       const int r = p >> 16 & 255, g = p >> 8 & 255, b = p & 255;
       n += b > 70 && b > r + 30 && b > g + 10 ? 1 : 0;
     }
@@ -126,15 +90,11 @@ class AttractPicture : public testsupport::GpuEmulationTest {
     const int ox = (index % 3) * 320, oy = (index / 3) * 240;
     if (sheet.size() < static_cast<size_t>(960 * (oy + 240))) sheet.resize(960 * (oy + 240), 0);
     for (int y = 0; y < 240; ++y) {
-      for (int x = 0; x < 320; ++x) sheet[(oy + y) * 960 + ox + x] = frame[(2 * y) * 640 + 2 * x];
+      for (int x = 0; x < 320; ++x) sheet[(oy + y) * 960 + ox + x] = frame_[(2 * y) * 640 + 2 * x];
     }
   }
 
-  std::vector<uint8_t> packets;
-  GsOT_TAG ot[32];
-  std::vector<uint32_t> frame;
   std::vector<uint32_t> sheet;
-  std::filesystem::path previous;
 };
 
 TEST_F(AttractPicture, TheDancerStepsBetweenItsInstructionPlates) {
@@ -155,7 +115,7 @@ TEST_F(AttractPicture, TheDancerStepsBetweenItsInstructionPlates) {
       // While an instruction group shows, its plate's white words in the right half (the
       // placements lie at x 0..160), even where a speech bubble is drawn over them.
       const bool group = scene.sprites[4].enabled || scene.sprites[5].enabled;
-      if (group && Ink(320, 200, 320, 200) > 300) ++platesSeen;
+      if (group && Bright(320, 200, 320, 200, 200) > 300) ++platesSeen;
     } else {
       SkipRender();
     }

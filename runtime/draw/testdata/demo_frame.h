@@ -32,11 +32,14 @@ class DemoFrameTest : public GpuEmulationTest {
     s.texQuad2DCount = 2048;
     s.colQuad2DCount = s.colTri2DCount = s.colLine2DCount = 64;
     s.textureCount = 256;
+    MoreGraphics(s);
     ASSERT_TRUE(OpenGraphics(s));
     ResetGameStateRecords();
     packets_.assign(1 << 18, 0);
     NewFrame();
   }
+  // Pools a test needs beyond the 2D ones (3D objects, lights).
+  virtual void MoreGraphics(GraphicSettings&) {}
   // An empty packet buffer and ordering table for the next frame.
   void NewFrame() {
     PacketCursor = packets_.data();
