@@ -11,6 +11,7 @@
 #include "gameplay/stage/dancer_motions.h"
 #include "gameplay/stage/dancers.h"
 #include "gameplay/stage/scene_calls.h"
+#include "runtime/entry/entry_links.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/songs/data_archive.h"
 #include "tests/support/temp_dir.h"
@@ -133,6 +134,21 @@ TEST_F(DancerLayerTest, LoadDancerTakesScaleTexturesAndItsFirstSet) {
     EXPECT_EQ(dancerState.object[0], nullptr);
   }
   EXPECT_EQ(LiveTextures(), 0);
+}
+
+// A program run that ends with dancers on the stage: the next start in the same process loads
+// its dancers without touching the first run's released objects.
+TEST_F(DancerLayerTest, TheGraphicsShutdownTakesTheDancersWithIt) {
+  LoadStageDancers();
+  ASSERT_NE(dancerState.object[0], nullptr);
+  ASSERT_NE(dancerState.object[1], nullptr);
+  links::ReleaseGraphics();
+  EXPECT_EQ(dancerState.object[0], nullptr);
+  EXPECT_EQ(dancerState.object[1], nullptr);
+  InitOrFail();
+  LoadStageDancers();
+  ASSERT_NE(dancerState.object[0], nullptr);
+  EXPECT_GT(LiveTextures(), 0);
 }
 
 TEST_F(DancerLayerTest, ATwelveSetPluginInSlot30DancesSetList8First) {

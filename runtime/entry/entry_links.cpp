@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "gameplay/stage/dancer_layer.h"
 #include "gameplay/stage/dancers.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/geometry.h"
@@ -70,6 +71,9 @@ void ReleaseAudio() {
   vrgl_audio.Release();
 }
 void ReleaseGraphics() {
+  // The dancers' objects and textures live in the device's pools: they go first, so no dancer
+  // is left pointing into a released pool for the next start.
+  ReleaseDancerPair();
   vrgl_graphic.Release();
 }
 

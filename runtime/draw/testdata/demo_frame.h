@@ -57,10 +57,10 @@ class DemoFrameTest : public GpuEmulationTest {
     }
     GpuEmulationTest::TearDown();
   }
-  // Renders the ordering table on a 320 x 240 or 640 x 480 screen, centre-relative, and keeps
-  // the 640 x 480 frame; writes it as pictures/<name>.png.
+  // Renders the ordering table on a 320 x 240, 512 x 480 or 640 x 480 screen, centre-relative,
+  // and keeps the 640 x 480 frame; writes it as pictures/<name>.png.
   void Render(int width, const std::string& name) {
-    const int height = width == 640 ? 480 : 240;
+    const int height = width == 320 ? 240 : 480;
     DISPENV disp;
     SetDefDispEnv(&disp, 0, 0, width, height);
     PutDispEnv(&disp);
