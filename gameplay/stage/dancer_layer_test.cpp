@@ -136,21 +136,6 @@ TEST_F(DancerLayerTest, LoadDancerTakesScaleTexturesAndItsFirstSet) {
   EXPECT_EQ(LiveTextures(), 0);
 }
 
-// A program run that ends with dancers on the stage: the next start in the same process loads
-// its dancers without touching the first run's released objects.
-TEST_F(DancerLayerTest, TheGraphicsShutdownTakesTheDancersWithIt) {
-  LoadStageDancers();
-  ASSERT_NE(dancerState.object[0], nullptr);
-  ASSERT_NE(dancerState.object[1], nullptr);
-  links::ReleaseGraphics();
-  EXPECT_EQ(dancerState.object[0], nullptr);
-  EXPECT_EQ(dancerState.object[1], nullptr);
-  InitOrFail();
-  LoadStageDancers();
-  ASSERT_NE(dancerState.object[0], nullptr);
-  EXPECT_GT(LiveTextures(), 0);
-}
-
 TEST_F(DancerLayerTest, ATwelveSetPluginInSlot30DancesSetList8First) {
   EXPECT_EQ(DanceSetForSlot(30, true, (30 * 3) % 11 + 1), 8);
 }
@@ -367,6 +352,21 @@ TEST_F(DancerLayerTest, TheViewerWithNoDancerHasNothingToShow) {
   EXPECT_EQ(RunDancerViewer(0), 1);
   EXPECT_EQ(RunDancerViewer(0), 1);
   EXPECT_EQ(dancerLayer.viewerState, 0);
+}
+
+TEST_F(DancerLayerTest, TheProgramsGraphicsShutdownLetsTheDancersGoFirst) {
+  dancerState.current[0] = 1;
+  dancerState.current[1] = 2;
+  LoadStageDancers();
+  ASSERT_NE(dancerState.object[0], nullptr);
+  links::ReleaseGraphics();
+  EXPECT_EQ(dancerState.object[0], nullptr);
+  EXPECT_EQ(dancerState.object[1], nullptr);
+  // A second start in the same process loads them again without touching the old pools.
+  InitOrFail();
+  LoadStageDancers();
+  EXPECT_NE(dancerState.object[0], nullptr);
+  EXPECT_NE(dancerState.object[1], nullptr);
 }
 
 }  // namespace

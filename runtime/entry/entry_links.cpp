@@ -71,8 +71,8 @@ void ReleaseAudio() {
   vrgl_audio.Release();
 }
 void ReleaseGraphics() {
-  // The dancers' objects and textures live in the device's pools: they go first, so no dancer
-  // is left pointing into a released pool for the next start.
+  // The dancers' objects and textures live in the graphics pools: they go first, so no dancer
+  // points into a released pool when the game starts again in the same process.
   ReleaseDancerPair();
   vrgl_graphic.Release();
 }
