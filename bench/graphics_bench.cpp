@@ -1,15 +1,22 @@
 // The software renderer on a play-screen-like frame (textured blended quads and coloured
-// primitives at 640x480) and on a textured model of a few thousand triangles under three
-// lights, through the graphics object on the headless host.
+// primitives at 640x480), the same frame with the two stage dancers behind it, and a textured
+// model of a few thousand triangles under three lights, through the graphics object on the
+// headless host.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "gameplay/play/player_records.h"
+#include "gameplay/stage/dance_stage.h"
+#include "gameplay/stage/dancers.h"
 #include "platform/d3dx/bmp_builder.h"
 #include "platform/host/headless_host.h"
+#include "runtime/entry/game_state.h"
+#include "runtime/songs/data_archive.h"
 #include "vrgl/graphic.h"
 
 namespace {
@@ -26,7 +33,7 @@ void SetUpGraphics() {
   GraphicSettings s;
   s.showDialog = 0;
   s.allowWindow = 0;
-  s.textureCount = 16;
+  s.textureCount = 48;
   s.texQuad2DCount = 600;
   s.colQuad2DCount = 150;
   s.colTri2DCount = 150;
@@ -106,6 +113,54 @@ void BM_PlayScreenFrame2D(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_PlayScreenFrame2D)->Unit(benchmark::kMillisecond);
+
+// The two stage dancers (built-in characters 0 and 1, textured from the demo data beside the
+// benchmark) dancing under the stage lights and camera, behind the same 2D frame.
+void BM_PlayScreenFrameWithDancers(benchmark::State& state) {
+  SetUpGraphics();
+  MainState& mainState = *GetMainState();
+  static bool loaded = false;
+  if (!loaded) {
+    loaded = true;
+    namespace fs = std::filesystem;
+    const fs::path here = fs::current_path();
+    std::error_code ec;
+    fs::current_path(fs::read_symlink("/proc/self/exe").parent_path() / "demo", ec);
+    OpenDataArchive();
+    LoadCharacterDlls();
+    for (int p = 0; p < 2; ++p) {
+      playerRecords[p].settings.style = kStyleSingle;
+      playerRecords[p].takesPart = 1;
+      playerRecords[p].life = 600;
+    }
+    dancerState.current[0] = 0;
+    dancerState.current[1] = 1;
+    InitStageView();
+    InitStageLights();
+    InitStageDancers();
+    fs::current_path(here, ec);
+  }
+  if (dancerState.object[0] == nullptr || dancerState.object[1] == nullptr) {
+    state.SkipWithError("no dancers: the demo data is not beside the benchmark");
+    return;
+  }
+  int frame = 0;
+  for (auto _ : state) {
+    BuildPlayFrame();
+    AllClearLight();
+    playerRecords[0].displayPosition = 2048 + (frame * 34) % 65536;
+    playerRecords[0].musicTime = frame;
+    sessionGlobals.flowFrame = static_cast<uint32_t>(frame);
+    UpdateStage();
+    vrgl_graphic.Render();
+    ++mainState.frameClock;
+    ++frame;
+  }
+  const auto* a = static_cast<const ModelRecord*>(dancerState.header[0]->model);
+  const auto* b = static_cast<const ModelRecord*>(dancerState.header[1]->model);
+  state.counters["triangles"] = static_cast<double>(a->triangleCount + b->triangleCount);
+}
+BENCHMARK(BM_PlayScreenFrameWithDancers)->Unit(benchmark::kMillisecond);
 
 struct Sphere {
   std::vector<ModelVertex> v;

@@ -2,6 +2,8 @@
 
 #include "gameplay/play/player_records.h"
 #include "gameplay/play/song_chart_table.h"
+#include "gameplay/stage/dance_stage.h"
+#include "gameplay/stage/dancer_layer.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/pad_predicates.h"
 #include "pc_psx/root_counters.h"
@@ -48,7 +50,7 @@ int32_t PackAssetInto(const SongRecord* song, int type, uint8_t* buffer, int32_t
 int SongTempo(const SongRecord* song) {
   return ::EstimateSongTempo(song);
 }
-// The dancer layer is not in the build yet: the tempo factor has no reader.
+// The endless mode is not in the build yet: a combo break counts nothing.
 void IgnoreInt(int) {}
 // The edit catalogue is not in the build yet: no player holds a user chart.
 const uint8_t* NoUserChart(int, int32_t* size) {
@@ -169,7 +171,7 @@ constexpr PlayLinks kStartLinks = {
     .ReadDataBinEntry = DataBinEntryInto,
     .ReadPackSongAsset = PackAssetInto,
     .EstimateSongTempo = SongTempo,
-    .SetDancerTempoFactor = IgnoreInt,
+    .SetDancerTempoFactor = SetDancerTempo,
     .GetPlayerChartBuffer = NoUserChart,
     .SystemDataByte = ::SystemDataByte,
     .AddWorkoutCalories = NoWorkoutTotal,
@@ -188,7 +190,7 @@ constexpr PlayLinks kStartLinks = {
     .InitPlayFieldGraphics = Nothing,
     .SetupPlayScreen = Nothing,
     .DrawPlayScreen = Nothing,
-    .ClosePlayScreen = Nothing,
+    .ClosePlayScreen = CloseStage,  // the play screen's close releases both dancers
     .PushStepFlagsHistory = NoStepFlags,
     .EndlessScoreJudgement = NoEndlessScore,
     .EndlessComboBreak = IgnoreInt,

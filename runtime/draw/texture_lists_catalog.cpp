@@ -165,11 +165,12 @@ constexpr VramBlockDesc kInstDBlocks[] = {INSTRUCTION_CLUTS(569),
 
 // --- Job 9: the music-select pictures (the backdrop strip, the title band and the select
 // frame), the same for the nine song groups here, and the wheel variant's three pictures.
-constexpr TexImageDesc kMusicSelectImages[] = {P4(1700, 0, 0, 640, 128, 704, 483),
-                                               P8(1701, 160, 0, 640, 96, 320, 487),
-                                               P8(1702, 160, 96, 256, 128, 576, 487), kNoImage};
-constexpr VramBlockDesc kMusicSelectBlocks[] = {Clut(1703, 4, 704, 483), Clut(1704, 8, 320, 487),
-                                                Clut(1705, 8, 576, 487), kNoBlock};
+// (Entries 1805..1810: 1698..1706 are dancer textures.)
+constexpr TexImageDesc kMusicSelectImages[] = {P4(1805, 0, 0, 640, 128, 704, 483),
+                                               P8(1806, 160, 0, 640, 96, 320, 487),
+                                               P8(1807, 160, 96, 256, 128, 576, 487), kNoImage};
+constexpr VramBlockDesc kMusicSelectBlocks[] = {Clut(1808, 4, 704, 483), Clut(1809, 8, 320, 487),
+                                                Clut(1810, 8, 576, 487), kNoBlock};
 
 // The picture sheets carry the rows of their colour blocks.
 constexpr TexImageDesc kWheelVariantImages[] = {
@@ -276,8 +277,9 @@ constexpr TexImageDesc kSwitch7[] = {P4(331, 960, 192, 256, 64, 896, 497), kNoIm
 
 // --- The music select's album pictures, uploaded one at a time over image 175: 32 x 40 words
 // of 256 colours each, for the 20 entries that hold one.
-constexpr int kAlbumPictureFirst = 1541;
-constexpr int kAlbumClutFirst = 1561;
+// (Entries 1541..1802 hold the dancers' pictures: these lie past them.)
+constexpr int kAlbumPictureFirst = 1822;
+constexpr int kAlbumClutFirst = 1470;
 #define ALBUM(n, k)                                                                      \
   constexpr TexImageDesc kAlbum##n##Images[] = {                                         \
       P8(kAlbumPictureFirst + (k), 480, 0, 64, 40, 0, 486), kNoImage};                   \
@@ -312,8 +314,8 @@ constexpr VramBlockDesc kTitleExtraBlocks[] = {Clut(919, 4, 336, 509), kNoBlock}
 
 // --- Each built-in song's background: an 8-bit 320 x 240 picture placed at (320, 0) with its
 // colours at (320, 240), by song key 1..40.
-constexpr int kSongBackgroundFirst = 1581;
-constexpr int kSongBackgroundClutFirst = 1621;
+constexpr int kSongBackgroundFirst = 1849;
+constexpr int kSongBackgroundClutFirst = 1901;
 template <int K>
 struct SongBackground {
   static constexpr TexImageDesc images[] = {

@@ -121,9 +121,9 @@ TEST_F(TextureSetsDataTest, AlbumPicturesGoOverImage175) {
   ASSERT_NE(album, nullptr);
   const int x = album->x >> (2 - album->colourMode);
   EXPECT_EQ(SwitchImage175(6), 1);
-  EXPECT_EQ(PageAt(x, album->y), Hex(1541));
+  EXPECT_EQ(PageAt(x, album->y), Hex(1822));
   EXPECT_EQ(SwitchImage175(57), 1);
-  EXPECT_EQ(PageAt(x, album->y), Hex(1560));
+  EXPECT_EQ(PageAt(x, album->y), Hex(1841));
 }
 
 TEST_F(TextureSetsDataTest, SessionListsNeedTheSessionSet) {

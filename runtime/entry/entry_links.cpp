@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "gameplay/stage/dancers.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/geometry.h"
 #include "pc_psx/ordering_table.h"
@@ -93,6 +94,11 @@ void ComputeSongChartLengths() {
 }
 void CloseArchives() {
   ::CloseArchives();
+}
+
+// Dancer characters and their plug-ins.
+void LoadCharacterDlls() {
+  ::LoadCharacterDlls();
 }
 
 // Console-library emulation.
@@ -225,9 +231,5 @@ void ClearPadVibration() {
 void SetupDebugTextRow() {
   LoadSpriteFontWidths();
 }
-
-// Modules not part of the build yet: the dancer plug-ins. Each call leaves its state as a fresh
-// run has it, so start-up and the frame loop run through.
-void LoadCharacterDlls() {}
 
 }  // namespace links

@@ -8,6 +8,9 @@
 #include "platform/acm/ima_adpcm_encoder.h"
 #include "tools/datakit/banners.h"
 #include "tools/datakit/chart_gen.h"
+#include "tools/datakit/dancer_images.h"
+#include "tools/datakit/demo_dancer/demo_dancer_layout.h"
+#include "tools/datakit/demo_dancer_data.h"
 #include "tools/datakit/demo_pack/demo_pack_layout.h"
 #include "tools/datakit/demo_pack_data.h"
 #include "tools/datakit/fonts.h"
@@ -77,6 +80,9 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
        {MakeSystemImages(), MakePacketFontImages(), MakeSpriteFontImages(), MakeSongBanners()}) {
     for (ImageEntry& image : images)
       data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));
+  }
+  for (ImageEntry& image : MakeDancerImages()) {
+    data.Set(static_cast<uint32_t>(image.entry), std::move(image.content));
   }
   AddBackgroundPictures(data);
   AddScreenData(data);
@@ -188,6 +194,16 @@ bool WriteDemoFolder(const std::string& root, const std::string& offsetSource, i
       !packMusic.Write((fs::path(root) / "music" / (pack + "_data.bin")).string()) ||
       !WriteIfChanged(packSource, PackOffsetSource(packData.Offsets(), packMusic.Offsets()))) {
     *error = "cannot write the demo song pack";
+    return false;
+  }
+  ArchiveBuilder dancerData = BuildDemoDancerData();
+  fs::path dancerFolder = fs::path(root) / "character_dll";
+  fs::create_directories(dancerFolder, ec);
+  std::string dancerSource =
+      (fs::path(offsetSource).parent_path() / "demo_dancer_offsets.cpp").string();
+  if (!dancerData.Write((dancerFolder / kDemoDancerDataFile).string()) ||
+      !WriteIfChanged(dancerSource, DemoDancerOffsetSource(dancerData.Offsets()))) {
+    *error = "cannot write the demo dancer";
     return false;
   }
   return true;

@@ -4,6 +4,7 @@ set(DATAKIT_DIR ${CMAKE_SOURCE_DIR}/tools/datakit)
 set(DATAKIT_DEMO_DIR ${CMAKE_BINARY_DIR}/demo)
 set(DATAKIT_OFFSETS ${CMAKE_BINARY_DIR}/generated/archive_offsets.cpp)
 set(DATAKIT_PACK_OFFSETS ${CMAKE_BINARY_DIR}/generated/demo_pack_offsets.cpp)
+set(DATAKIT_DANCER_OFFSETS ${CMAKE_BINARY_DIR}/generated/demo_dancer_offsets.cpp)
 
 file(GLOB DATAKIT_SOURCES CONFIGURE_DEPENDS ${DATAKIT_DIR}/*.cpp)
 list(FILTER DATAKIT_SOURCES EXCLUDE REGEX "(_test|/main)\\.cpp$")
@@ -59,12 +60,14 @@ target_link_libraries(pendaro_datakit PRIVATE pendaro_datakit_lib pendaro_dataki
 add_custom_command(
   OUTPUT ${DATAKIT_OFFSETS} ${DATAKIT_PACK_OFFSETS} ${DATAKIT_DEMO_DIR}/data.bin
          ${DATAKIT_DEMO_DIR}/music/original_data.bin ${DATAKIT_DEMO_DIR}/demo05.bin
-         ${DATAKIT_DEMO_DIR}/music/demo05_data.bin
+         ${DATAKIT_DEMO_DIR}/music/demo05_data.bin ${DATAKIT_DANCER_OFFSETS}
+         ${DATAKIT_DEMO_DIR}/character_dll/demodancer.bin
   COMMAND pendaro_datakit ${DATAKIT_DEMO_DIR} ${DATAKIT_OFFSETS}
   DEPENDS pendaro_datakit
   COMMENT "Generating the demo game folder"
   VERBATIM)
-add_custom_target(pendaro_demo_data DEPENDS ${DATAKIT_OFFSETS} ${DATAKIT_PACK_OFFSETS})
+add_custom_target(pendaro_demo_data DEPENDS ${DATAKIT_OFFSETS} ${DATAKIT_PACK_OFFSETS}
+  ${DATAKIT_DANCER_OFFSETS})
 
 # The demo song pack: a plug-in with the ".dll" name the game looks for, built against the
 # shared song record header with the offset tables the kit wrote for its data file.
@@ -75,6 +78,17 @@ set_target_properties(pendaro_demo_pack PROPERTIES
   LIBRARY_OUTPUT_DIRECTORY ${DATAKIT_DEMO_DIR}
   CXX_VISIBILITY_PRESET hidden)
 add_dependencies(pendaro_core pendaro_demo_pack)
+
+# The demo dancer plug-in: a ".dll" in "character_dll", built against the shared character
+# record and figure builder with the offset table the kit wrote for its data file.
+add_library(pendaro_demo_dancer MODULE ${DATAKIT_DIR}/demo_dancer/demo_dancer.cpp
+  ${CMAKE_SOURCE_DIR}/gameplay/stage/dancer_figure.cpp ${DATAKIT_DANCER_OFFSETS})
+target_include_directories(pendaro_demo_dancer PRIVATE ${CMAKE_SOURCE_DIR})
+set_target_properties(pendaro_demo_dancer PROPERTIES
+  PREFIX "" OUTPUT_NAME demodancer SUFFIX ".dll"
+  LIBRARY_OUTPUT_DIRECTORY ${DATAKIT_DEMO_DIR}/character_dll
+  CXX_VISIBILITY_PRESET hidden)
+add_dependencies(pendaro_core pendaro_demo_dancer)
 
 target_sources(pendaro_core PRIVATE ${DATAKIT_OFFSETS})
 target_compile_definitions(pendaro_core PRIVATE PENDARO_GENERATED_OFFSETS)

@@ -7,8 +7,8 @@
 
 namespace {
 
-constexpr int kSongBackgroundFirst = 1581;
-constexpr int kAlbumPictureFirst = 1541;
+constexpr int kSongBackgroundFirst = 1849;
+constexpr int kAlbumPictureFirst = 1822;
 constexpr int kAlbumPictures = 20;
 
 // A whole-picture plate with this text as its name, in a palette of the text's own colour.

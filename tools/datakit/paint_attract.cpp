@@ -1,0 +1,183 @@
+// The attract dancer scene's pictures: the "how to play" title and subtitle, the tile of its
+// scrolling background, and the instruction panels and bubbles it shows while the dancer steps.
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "tools/datakit/glyph_font.h"
+#include "tools/datakit/image_painters.h"
+
+namespace {
+
+// Index 0 the ground around a panel, 1 the panel's edge, 2 the panel, 3..15 a ramp to the
+// white ink. The pictures are opaque: the scene draws them as plates over its background.
+constexpr int kGround = 0, kEdge = 1, kPanel = 2, kInkFirst = 3, kInkLast = 15;
+constexpr uint32_t kInk = 0xF8F8F8;
+
+void SetPalette(Picture& p, uint32_t edge, uint32_t panel, uint32_t ink = kInk) {
+  for (uint32_t& c : p.palette) c = 0x808080;
+  p.palette[kGround] = 0x101828;
+  p.palette[kEdge] = edge;
+  p.palette[kPanel] = panel;
+  for (int i = kInkFirst; i <= kInkLast; ++i) {
+    const float t = static_cast<float>(i - kInkFirst) / (kInkLast - kInkFirst);
+    auto mix = [&](int shift) {
+      const int a = (panel >> shift) & 255, b = (ink >> shift) & 255;
+      return static_cast<uint32_t>(a + (b - a) * t) << shift;
+    };
+    p.palette[i] = mix(16) | mix(8) | mix(0);
+  }
+  p.semiTransparent = false;
+}
+
+void Clear(Picture& p, uint8_t index) {
+  std::fill(p.indices.begin(), p.indices.end(), index);
+}
+
+// A rounded panel with an edge, inset by `inset` texels.
+void Panel(Picture& p, int inset) {
+  const int r = std::max(4, p.height / 6);
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const int dx = std::max({inset + r - x, 0, x - (p.width - 1 - inset - r)});
+      const int dy = std::max({inset + r - y, 0, y - (p.height - 1 - inset - r)});
+      const int d2 = dx * dx + dy * dy;
+      if (d2 > r * r) continue;
+      p.At(x, y) = d2 > (r - 2) * (r - 2) || x < inset + 2 || y < inset + 2 ||
+                           x > p.width - 3 - inset || y > p.height - 3 - inset
+                       ? kEdge
+                       : kPanel;
+    }
+  }
+}
+
+// Text centred in the picture over one or more lines, anti-aliased into the ink ramp.
+void Lines(Picture& p, const std::vector<std::string>& lines, float size) {
+  const GlyphFont& font = KitFont();
+  Canvas canvas(p.width, p.height);
+  const int rows = static_cast<int>(lines.size());
+  const int lineHeight = static_cast<int>(size * 1.15f);
+  const int top = (p.height - rows * lineHeight) / 2;
+  for (int i = 0; i < rows; ++i) {
+    float fit = size;
+    while (fit > 6.0f && font.TextWidth(lines[i], fit) > p.width - 12) fit -= 1.0f;
+    font.DrawCentred(canvas, 0, top + i * lineHeight, p.width, lineHeight, lines[i], fit);
+  }
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const int c = canvas.At(x, y);
+      if (c == 0) continue;
+      p.At(x, y) = static_cast<uint8_t>(kInkFirst + c * (kInkLast - kInkFirst) / 255);
+    }
+  }
+}
+
+void Title(const PictureSpec&, Picture& p) {
+  SetPalette(p, 0x102060, 0x2040B0);
+  Clear(p, kGround);
+  Panel(p, 2);
+  Lines(p, {"HOW TO PLAY"}, p.height * 0.6f);
+}
+
+void Subtitle(const PictureSpec&, Picture& p) {
+  SetPalette(p, 0x601040, 0xB02070);
+  Clear(p, kGround);
+  Panel(p, 6);
+  Lines(p, {"STEP TO THE BEAT"}, p.height * 0.42f);
+}
+
+void Tile(const PictureSpec&, Picture& p) {
+  SetPalette(p, 0x183050, 0x20406A);
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const bool dark = ((x / (p.width / 2)) + (y / (p.height / 2))) % 2 != 0;
+      p.At(x, y) = static_cast<uint8_t>(dark ? kEdge : kPanel);
+    }
+  }
+  // A faint arrow pointing up in the middle of the tile.
+  const float cx = p.width / 2.0f, cy = p.height / 2.0f, s = p.width / 5.0f;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const float dx = std::fabs(x + 0.5f - cx), dy = y + 0.5f - cy;
+      const bool head = dy > -s && dy < 0 && dx < (dy + s);
+      const bool stem = dy >= 0 && dy < s && dx < s * 0.35f;
+      if (head || stem) p.At(x, y) = static_cast<uint8_t>(kInkFirst + 3);
+      // Its outline in the ink.
+      const bool edge = (head && dx > (dy + s) - 1.5f) || (stem && dx > s * 0.35f - 1.5f);
+      if (edge) p.At(x, y) = kInkLast;
+    }
+  }
+}
+
+void Instruction(Picture& p, const std::vector<std::string>& lines) {
+  SetPalette(p, 0x0A1830, 0x183870);
+  Clear(p, kGround);
+  Panel(p, 1);
+  Lines(p, lines, p.height * 0.3f);
+}
+void Inst0(const PictureSpec&, Picture& p) {
+  Instruction(p, {"Arrows rise", "up the screen"});
+}
+void Inst1(const PictureSpec&, Picture& p) {
+  Instruction(p, {"Step on the panel when", "an arrow meets its outline"});
+}
+void Inst2(const PictureSpec&, Picture& p) {
+  Instruction(p, {"Keep in time", "with the music"});
+}
+void Inst3(const PictureSpec&, Picture& p) {
+  Instruction(p, {"Two arrows at once?", "Jump onto both!"});
+}
+void Inst4(const PictureSpec&, Picture& p) {
+  SetPalette(p, 0x402000, 0x905000);
+  Clear(p, kGround);
+  Lines(p, {"PERFECT!"}, p.height * 0.6f);
+}
+void Inst5(const PictureSpec&, Picture& p) {
+  SetPalette(p, 0x003020, 0x007050);
+  Clear(p, kGround);
+  Lines(p, {"GREAT!"}, p.height * 0.6f);
+}
+
+// A speech bubble whose tail points down at the panel.
+void Bubble(const PictureSpec&, Picture& p) {
+  SetPalette(p, 0x305070, 0x8090B0);
+  Clear(p, kGround);
+  const float cx = p.width / 2.0f, cy = p.height * 0.42f;
+  const float rx = p.width * 0.46f, ry = p.height * 0.38f;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
+      const float d = dx * dx + dy * dy;
+      const float tail = (y + 0.5f - (cy + ry * 0.8f)) / (p.height - (cy + ry * 0.8f));
+      const bool inTail = tail >= 0 && tail <= 1 &&
+                          std::fabs(x + 0.5f - (cx - p.width * 0.1f * tail)) < 10 * (1 - tail);
+      if (d <= 1.0f || inTail) p.At(x, y) = static_cast<uint8_t>(d > 0.86f ? kEdge : kPanel);
+    }
+  }
+  // A "step here" arrow in the bubble, pointing down.
+  const float s = ry * 0.55f;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const float dx = std::fabs(x + 0.5f - cx), dy = y + 0.5f - cy;
+      if (dy > -s && dy < s && dx < (s - dy) * 0.6f) p.At(x, y) = kInkLast;
+    }
+  }
+}
+
+}  // namespace
+
+void RegisterPainters_attract(PainterRegistry& registry) {
+  registry.ByName("LHOWT_25", Title);
+  registry.ByName("SHOWT_25", Subtitle);
+  registry.ByName("BTILE_25", Tile);
+  registry.ByName("INST0_16", Inst0);
+  registry.ByName("INST1_16", Inst1);
+  registry.ByName("INST2_16", Inst2);
+  registry.ByName("INST3_16", Inst3);
+  registry.ByName("INST4_16", Inst4);
+  registry.ByName("INST5_16", Inst5);
+  registry.ByName("INSB1_16", Bubble);
+  registry.ByName("INSB2_16", Bubble);
+  registry.ByName("INSB3_16", Bubble);
+}
