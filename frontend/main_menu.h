@@ -21,14 +21,14 @@ enum MenuQuitState : int32_t {
 };
 
 struct MainMenuState {
-  uint32_t itemMask;    // bit n: item n is offered
-  int16_t idleFrames;   // since entry or the last move; held at 0 while the quit box is open
-  int16_t flash;        // 8 on a move, down to 0
-  int16_t fade;         // 16 dark .. 0 shown
-  int16_t exitFrames;   // frames spent fully dark
-  int16_t slide;        // 48 items dimmed .. 0 full brightness
-  uint8_t cursor;       // kept from one visit to the next
-  uint8_t result;       // 0 until a choice, then 1..14
+  uint32_t itemMask;   // bit n: item n is offered
+  int16_t idleFrames;  // since entry or the last move; held at 0 while the quit box is open
+  int16_t flash;       // 8 on a move, down to 0
+  int16_t fade;        // 16 dark .. 0 shown
+  int16_t exitFrames;  // frames spent fully dark
+  int16_t slide;       // 48 items dimmed .. 0 full brightness
+  uint8_t cursor;      // kept from one visit to the next
+  uint8_t result;      // 0 until a choice, then 1..14
   uint8_t itemCount;
   uint8_t effectFrames;
   uint8_t colourVariant;  // 0..2

@@ -30,7 +30,8 @@ constexpr int kDiscAreaX = 960, kDiscAreaY = 388, kDiscArea = 64;
 
 constexpr int kLabelW = 208, kLabelH = 22;
 constexpr int kLabelX = -104;
-constexpr int kLabelRows[kMenuItemCount] = {0, 20, 101, 140, 40, 60, 80, 0, 120, 0, 160, 180, 0, 200};
+constexpr int kLabelRows[kMenuItemCount] = {0, 20,  101, 140, 40,  60, 80,
+                                            0, 120, 0,   160, 180, 0,  200};
 
 constexpr int kBackgroundSlot = 31;
 constexpr int kEffectSlot = 29;
@@ -78,8 +79,8 @@ int ScaledBySlide(int value) {
   return value * (48 - mainMenuState.slide) / 48;
 }
 
-void Triangle(int x0, int y0, uint32_t c0, int x1, int y1, uint32_t c1, int x2, int y2,
-              uint32_t c2, int slot) {
+void Triangle(int x0, int y0, uint32_t c0, int x1, int y1, uint32_t c1, int x2, int y2, uint32_t c2,
+              int slot) {
   TriPrimParams t{};
   t.x0 = static_cast<int16_t>(x0);
   t.y0 = static_cast<int16_t>(y0);

@@ -66,9 +66,9 @@ TEST_F(MainMenuTest, ItemsOnOfferAndCursorMoves) {
     int to;
   };
   const Case cases[] = {
-      {true, 4, DIK_DOWN, 5},   {false, 4, DIK_DOWN, 6},  {false, 6, DIK_UP, 4},
-      {true, 0, DIK_UP, 13},    {true, 13, DIK_DOWN, 0},  {true, 0, DIK_DOWN, 2},
-      {true, 2, DIK_UP, 0},     {true, 8, DIK_DOWN, 10},  {true, 11, DIK_DOWN, 13},
+      {true, 4, DIK_DOWN, 5}, {false, 4, DIK_DOWN, 6}, {false, 6, DIK_UP, 4},
+      {true, 0, DIK_UP, 13},  {true, 13, DIK_DOWN, 0}, {true, 0, DIK_DOWN, 2},
+      {true, 2, DIK_UP, 0},   {true, 8, DIK_DOWN, 10}, {true, 11, DIK_DOWN, 13},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.lesson << " " << c.from << " " << c.key);
@@ -134,7 +134,7 @@ TEST_F(MainMenuTest, ResultsComeOutOnTheThirdDarkFrameOfTheExit) {
     bool clearsDisplayMode;
   };
   const Case cases[] = {
-      {0, DIK_RETURN, 1, false},   {2, DIK_RETURN, 7, false},  {3, DIK_RETURN, 10, false},
+      {0, DIK_RETURN, 1, false},   {2, DIK_RETURN, 7, false}, {3, DIK_RETURN, 10, false},
       {10, DIK_RETURN, 11, false}, {0, DIK_ESCAPE, 14, true},
   };
   for (const Case& c : cases) {

@@ -12,6 +12,7 @@
 #include "runtime/entry/entry_links.h"
 #include "runtime/entry/frame_pacing.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/screens/screen_links.h"
 #include "vrgl/app.h"
 
 namespace {
@@ -26,8 +27,14 @@ class FrameTickTest : public ::testing::Test {
     GameSystemInit();
     GameStateReset();
     vrgl_app.startTime = timeGetTime();
+    // The main game mode's first screen draws nothing and keeps the screen as it is set.
+    screenLinks.EnterAttract = [](void*) {};
+    screenLinks.RunAttract = [](void*) {};
   }
-  void TearDown() override { host::Shutdown(); }
+  void TearDown() override {
+    ResetScreenLinks();
+    host::Shutdown();
+  }
 };
 
 TEST_F(FrameTickTest, EachFrameLastsAtLeastThirtyMsAndFlipsTheBuffer) {

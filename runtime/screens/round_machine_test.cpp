@@ -101,7 +101,16 @@ TEST_F(RoundMachineTest, StartStateByStageEventModeAndPlayMode) {
 }
 
 TEST_F(RoundMachineTest, ThePathsThroughTheSelectScreens) {
-  // The placeholders: single play decides at once, song by song.
+  // The style select decides single play at once (the workout entry leaves the play mode as
+  // it was, as the workout screens do); the other screens are placeholders, song by song.
+  screenLinks.RunStyleSelect = [](void*) {
+    if (playModeFlags.workout == 0) {
+      sessionGlobals.style = kStyleSingle;
+      sessionGlobals.playMode = 1;
+      GetMainState()->playVariant = 0;
+    }
+    return kSelectDone;
+  };
   EXPECT_EQ(Path(), (std::vector<int>{0, 2, 3, 4, 10}));
   EXPECT_EQ(sessionGlobals.playMode, 1);
   ASSERT_NE(GetFirstSong(), nullptr);

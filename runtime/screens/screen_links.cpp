@@ -1,5 +1,9 @@
 #include "runtime/screens/screen_links.h"
 
+#include "frontend/attract.h"
+#include "frontend/main_menu.h"
+#include "frontend/prim_builders.h"
+#include "frontend/style_select.h"
 #include "runtime/saves/save_page.h"
 #include "runtime/screens/screen_placeholders.h"
 
@@ -7,18 +11,18 @@ namespace {
 
 constexpr ScreenLinks DefaultScreenLinks() {
   ScreenLinks l{};
-  l.EnterAttract = PlaceholderEnterAttract;
-  l.RunAttract = PlaceholderRunAttract;
-  l.IsAttractStartEnabled = PlaceholderIsAttractStartEnabled;
-  l.LeaveAttract = PlaceholderLeaveAttract;
-  l.EnterMainMenu = PlaceholderEnterMainMenu;
-  l.RunMainMenu = PlaceholderRunMainMenu;
-  l.ReleaseTitleVram = PlaceholderReleaseTitleVram;
-  l.StartTitleLoadJob = PlaceholderStartTitleLoadJob;
+  l.EnterAttract = ::EnterAttract;
+  l.RunAttract = ::RunAttract;
+  l.IsAttractStartEnabled = ::IsAttractStartEnabled;
+  l.LeaveAttract = ::LeaveAttract;
+  l.EnterMainMenu = ::EnterMainMenu;
+  l.RunMainMenu = ::RunMainMenu;
+  l.ReleaseTitleVram = ::ReleaseTitleVram;
+  l.StartTitleLoadJob = ::StartTitleLoadJob;
 
-  l.EnterStyleSelect = PlaceholderEnterStyleSelect;
-  l.RunStyleSelect = PlaceholderRunStyleSelect;
-  l.LeaveStyleSelect = PlaceholderLeaveStyleSelect;
+  l.EnterStyleSelect = ::EnterStyleSelect;
+  l.RunStyleSelect = ::RunStyleSelect;
+  l.LeaveStyleSelect = ::LeaveStyleSelect;
   l.EnterDancerSelect = PlaceholderEnterDancerSelect;
   l.RunDancerSelect = PlaceholderRunDancerSelect;
   l.LeaveDancerSelect = PlaceholderLeaveDancerSelect;
@@ -39,10 +43,10 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.LeaveStageSongGrid = PlaceholderLeaveStageSongGrid;
   l.PrepareNonstopOrders = PlaceholderPrepareNonstopOrders;
 
-  l.UploadCautionImages = PlaceholderUploadCautionImages;
-  l.DrawCautionScreen = PlaceholderDrawCautionScreen;
-  l.ResetShutterWipe = PlaceholderResetShutterWipe;
-  l.StepShutterWipe = PlaceholderStepShutterWipe;
+  l.UploadCautionImages = ::UploadCautionImages;
+  l.DrawCautionScreen = ::DrawCautionScreen;
+  l.ResetShutterWipe = ::ResetShutterWipe;
+  l.StepShutterWipe = ::StepShutterWipe;
 
   l.EnterGameSession = PlaceholderEnterGameSession;
   l.StepGameSession = PlaceholderStepGameSession;

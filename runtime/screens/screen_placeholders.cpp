@@ -19,15 +19,11 @@ namespace {
 
 // The decisions handed out in turn.
 struct PlaceholderTurns {
-  int menu;      // index into kMenuTour
   int listKind;  // index into kListKinds
   int pcMenu;    // index into kPcMenuTour
 };
 PlaceholderTurns turns;
 
-// Every main-menu decision once: the three play kinds, the overlay screens, the endless entry,
-// the PC menu and back to the attract.
-constexpr int kMenuTour[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
 // The three list kinds of the list-type select: course, music with automatic difficulty, the
 // stage song grid.
 constexpr int kListKinds[] = {3, 4, 5};
@@ -62,42 +58,6 @@ void StartRound(PlaceholderSession* s) {
 
 void ResetScreenPlaceholders() {
   turns = PlaceholderTurns{};
-}
-
-void PlaceholderEnterAttract(void*) {}
-void PlaceholderRunAttract(void*) {}
-int PlaceholderIsAttractStartEnabled() {
-  return 1;
-}
-void PlaceholderLeaveAttract(void*) {}
-
-// The menu's entry clears the frozen flag that ended the last session.
-void PlaceholderEnterMainMenu() {
-  GetMainState()->frozen = 0;
-}
-int PlaceholderRunMainMenu() {
-  return Next(kMenuTour, turns.menu);
-}
-void PlaceholderReleaseTitleVram() {
-  ReleaseVramArea(320, 0, 320, 480);
-  ReleaseVramArea(640, 0, 384, 512);
-}
-void PlaceholderStartTitleLoadJob() {
-  StartLoadJob(5, 0);
-}
-
-void PlaceholderEnterStyleSelect(void*) {}
-// Single play; the workout entry leaves the play mode as it was, as the workout screens do.
-int PlaceholderRunStyleSelect(void*) {
-  if (playModeFlags.workout == 0) {
-    sessionGlobals.style = kStyleSingle;
-    sessionGlobals.playMode = 1;
-    GetMainState()->playVariant = 0;
-  }
-  return kSelectDone;
-}
-void PlaceholderLeaveStyleSelect() {
-  ReleaseVramArea(640, 0, 1024, 512);
 }
 
 void PlaceholderEnterDancerSelect() {
@@ -146,17 +106,6 @@ void PlaceholderLeaveCourseSelect() {
   ReleaseVramArea(640, 256, 320, 256);
 }
 
-// The caution picture is among the title pictures; it goes up when they are the loaded set.
-int PlaceholderUploadCautionImages() {
-  if (loadJobState.jobId == 5) TexTransSub2(&TitleListHolder);
-  return 0;
-}
-void PlaceholderDrawCautionScreen(int) {}
-void PlaceholderResetShutterWipe() {}
-bool PlaceholderStepShutterWipe() {
-  return true;
-}
-
 void PlaceholderEnterStageSongGrid(void*) {}
 int PlaceholderStepStageSongGrid(void*) {
   return kSelectDone;
@@ -172,6 +121,7 @@ void PlaceholderEnterGameSession(void* context) {
   sessionGlobals.playMode = 0;
   sessionGlobals.style = kStyleSingle;
   playerRecords[0].joinState = 2;
+  sessionGlobals.joinedMask = 1;
   StartRound(s);
 }
 // The session ends as its closing screens do, with the display frozen.

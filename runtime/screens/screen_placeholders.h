@@ -1,22 +1,11 @@
-// Placeholders for the screens that are not in the build yet: the front end's attract, menu and
-// select screens, the game session, the endless entry, the stage song grid and the PC
-// menu. Each ends at once with a decision, so the screen and round machines can be
+// Placeholders for the screens that are not in the build yet: the front end's dancer, music,
+// difficulty, list and course selects, the game session, the endless entry, the stage song grid
+// and the PC menu. Each ends at once with a decision, so the screen and round machines can be
 // stepped through every state; each goes when its screen lands, and screenLinks then points at
 // the real one.
 #pragma once
 
 // Front end.
-void PlaceholderEnterAttract(void* record);
-void PlaceholderRunAttract(void* record);
-int PlaceholderIsAttractStartEnabled();
-void PlaceholderLeaveAttract(void* record);
-void PlaceholderEnterMainMenu();
-int PlaceholderRunMainMenu();
-void PlaceholderReleaseTitleVram();
-void PlaceholderStartTitleLoadJob();
-void PlaceholderEnterStyleSelect(void* record);
-int PlaceholderRunStyleSelect(void* record);
-void PlaceholderLeaveStyleSelect();
 void PlaceholderEnterDancerSelect();
 int PlaceholderRunDancerSelect();
 void PlaceholderLeaveDancerSelect();
@@ -32,10 +21,6 @@ void PlaceholderLeaveListSelect();
 void PlaceholderEnterCourseSelect(void* list);
 int PlaceholderRunCourseSelect(void* list);
 void PlaceholderLeaveCourseSelect();
-int PlaceholderUploadCautionImages();
-void PlaceholderDrawCautionScreen(int brightness);
-void PlaceholderResetShutterWipe();
-bool PlaceholderStepShutterWipe();
 
 // Stage song grid, nonstop orders.
 void PlaceholderEnterStageSongGrid(void* context);

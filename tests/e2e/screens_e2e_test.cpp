@@ -1,18 +1,24 @@
 // The whole program on the headless host with the demo data and scripted Start presses: from
-// start-up through the title to the main menu, and through every screen of the screen machine
-// and every state of the round machine with the screens' placeholders. Spies wrapped around
-// the placeholders note each screen entered with the state it was entered from.
+// start-up through the logos and the title to the main menu, and through every screen of the
+// screen machine and every state of the round machine, the menu's decisions handed out in turn
+// and the screens not built yet at their placeholders. Spies wrapped around the screens note
+// each screen entered with the state it was entered from.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "frontend/attract.h"
+#include "frontend/main_menu.h"
+#include "frontend/prim_builders.h"
+#include "frontend/style_select.h"
 #include "gameplay/play/player_records.h"
 #include "platform/host/entry.h"
 #include "platform/host/headless_host.h"
@@ -39,6 +45,11 @@ namespace fs = std::filesystem;
 std::vector<std::pair<int, int>> screensEntered;
 std::vector<int> roundsEntered;
 int menuFrames = 0;
+int menuTurn = 0;
+
+// Every main-menu decision once: the three play kinds, the overlay screens, the endless entry,
+// the PC menu and back to the attract.
+constexpr int kMenuTour[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
 
 int ScreenState() {
   return mainGameModeContext.screen.state;
@@ -47,19 +58,21 @@ void NoteScreen(int state) {
   screensEntered.push_back({state, ScreenState()});
 }
 
-void SpyOnThePlaceholders() {
+void SpyOnTheScreens() {
   ScreenLinks& l = screenLinks;
   l.EnterAttract = [](void* r) {
     NoteScreen(0);
-    PlaceholderEnterAttract(r);
+    EnterAttract(r);
   };
   l.EnterMainMenu = [] {
     NoteScreen(1);
-    PlaceholderEnterMainMenu();
+    EnterMainMenu();
   };
   l.RunMainMenu = [] {
     ++menuFrames;
-    return PlaceholderRunMainMenu();
+    const int decision = kMenuTour[menuTurn];
+    menuTurn = (menuTurn + 1) % static_cast<int>(std::size(kMenuTour));
+    return decision;
   };
   l.EnterGameSession = [](void* c) {
     NoteScreen(2);
@@ -67,11 +80,11 @@ void SpyOnThePlaceholders() {
   };
   l.UploadCautionImages = [] {
     NoteScreen(7);
-    return PlaceholderUploadCautionImages();
+    return UploadCautionImages();
   };
   l.ResetShutterWipe = [] {
     NoteScreen(14);
-    PlaceholderResetShutterWipe();
+    ResetShutterWipe();
   };
   l.EnterAutoSave = [] {
     NoteScreen(15);
@@ -83,7 +96,7 @@ void SpyOnThePlaceholders() {
   };
   l.EnterStyleSelect = [](void* r) {
     roundsEntered.push_back(0);
-    PlaceholderEnterStyleSelect(r);
+    EnterStyleSelect(r);
   };
   l.EnterDancerSelect = [] {
     roundsEntered.push_back(2);
@@ -142,7 +155,11 @@ class ScreensE2eTest : public ::testing::Test {
     screensEntered.clear();
     roundsEntered.clear();
     menuFrames = 0;
-    SpyOnThePlaceholders();
+    menuTurn = 0;
+    ResetAttract();
+    ResetMainMenu();
+    ResetStyleSelect();
+    SpyOnTheScreens();
   }
   void TearDown() override {
     ResetScreenLinks();
@@ -177,20 +194,21 @@ class ScreensE2eTest : public ::testing::Test {
 };
 
 TEST_F(ScreensE2eTest, StartUpReachesTheTitleAndStartTheMainMenu) {
-  Run(100, "");
+  // Start is not taken during the first two logos after start-up.
+  Run(300, StartTaps(300, 5));
   ASSERT_FALSE(screensEntered.empty());
   EXPECT_EQ(GetMainState()->mode, 2);
   EXPECT_EQ(screensEntered.front().first, 0);
-  EXPECT_EQ(ScreenState(), 0);  // the title waits for Start
+  EXPECT_EQ(ScreenState(), 0);
 
   SetUp();
-  Run(120, "90 tap SPACE\n");
+  Run(1200, StartTaps(1200, 5));
   ASSERT_GE(screensEntered.size(), 2u);
   EXPECT_EQ(screensEntered[1], (std::pair<int, int>{1, 0}));
 }
 
 TEST_F(ScreensE2eTest, EveryScreenAndEveryRoundStateIsReached) {
-  constexpr uint32_t kFrames = 3000;
+  constexpr uint32_t kFrames = 6000;
   Run(kFrames, StartTaps(kFrames, 5));
   std::set<int> screens;
   for (auto [state, from] : screensEntered) {
