@@ -6,6 +6,8 @@
 #include "frontend/attract.h"
 #include "frontend/frontend_links.h"
 #include "frontend/main_menu.h"
+#include "frontend/style_select.h"
+#include "gameplay/play/player_records.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/testdata/demo_frame.h"
 #include "runtime/draw/texture_lists.h"
@@ -122,6 +124,36 @@ TEST_F(FrontPictures, MainMenuShowsItsItemsOverTheDimmedTitle) {
   EXPECT_LT(Mean(0, 250, 200, 100), 70);
   // The bottom band across the middle.
   EXPECT_GT(Lit(64, 390, 512, 50), 512 * 50 * 9 / 10);
+}
+
+// The style select browsing each choice: banner, label plate, figures, pads over the background.
+TEST_F(FrontPictures, StyleSelectShowsEachChoice) {
+  ASSERT_EQ(TexTransSub2(&SessionCommonListHolder), 1);
+  ResetStyleSelect();
+  sessionGlobals.joinedMask = 1;
+  EnterStyleSelect(nullptr);
+  for (int i = 0; i < 40; ++i) {
+    NewFrame();
+    RunStyleSelect(nullptr);
+  }
+  ASSERT_EQ(styleSelect.phase, 5);
+  const char* names[4] = {"single", "six_panels", "double", "versus"};
+  std::vector<int> labels;
+  for (int cursor = 0; cursor < 4; ++cursor) {
+    styleSelect.cursor = cursor;
+    NewFrame();
+    RunStyleSelect(nullptr);
+    Render(640, std::string("front_style_") + names[cursor]);
+    // The banner at the top, the label plate on its row.
+    EXPECT_TRUE(Legible(180, 0, 280, 110)) << cursor;
+    const int row = (int[]){185, 217, 249, 281}[cursor];
+    EXPECT_GT(Luma(240, row + 4, 160, 24, 180, 255), 300) << cursor;
+    labels.push_back(Mean(240, row, 160, 32));
+    // Figures: the left one always here (player 1 steers), the right one only for VERSUS.
+    EXPECT_GT(Luma(30, 100, 150, 300, 60, 255), 3000) << cursor;
+  }
+  ResetStyleSelect();
+  ResetPlayerRecords();
 }
 
 }  // namespace

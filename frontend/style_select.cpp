@@ -7,6 +7,7 @@
 #include "frontend/prim_builders.h"
 #include "gameplay/play/player_records.h"
 #include "pc_psx/pad_predicates.h"
+#include "pc_psx/system_stubs.h"
 #include "pc_psx/texture_pages.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/packet_builders.h"
@@ -31,6 +32,8 @@ constexpr int kPageX = 832, kPageY = 0;              // banner, labels and bars
 constexpr int kFigureX = 640, kLeftFigureY = 256, kRightFigureY = 384;
 constexpr int kFloaterX = 832, kFloaterY = 256;  // 52 x 48
 constexpr int kPadX = 896, kPadY = 256;          // 64 x 64
+// The colour block whose flag lets the 16-bit pictures' semi-transparent quads blend.
+constexpr int kFlagClutX = 0, kFlagClutY = 496;
 
 constexpr int kFloaterSlot = 12;
 constexpr int kBackgroundSlot = 23;
@@ -73,10 +76,11 @@ POLY_FT4* Quad(int x, int y, int w, int h, int px, int py, int u, int v, int tw,
   q.w = static_cast<int16_t>(w);
   q.h = static_cast<int16_t>(h);
   q.u = static_cast<uint16_t>(u);
-  q.v = static_cast<uint16_t>(v);
+  q.v = static_cast<uint16_t>(v + (py & 255));  // v counts from the top of the 256-line page
   q.tw = static_cast<uint16_t>(tw - 1);
   q.th = static_cast<uint16_t>(th - 1);
   q.colourCode = MakePrimColourCode(Grey(grey), semi, kPrimPolyFT4);
+  q.clut = GetClut(kFlagClutX, kFlagClutY);
   q.tpage = Page(px, py, blend);
   q.otSlot = slot;
   POLY_FT4* p = AddSpriteQuadRecord(q);
@@ -182,15 +186,17 @@ void DrawFigures(int offset, int grey, bool highlight) {
 }
 
 // The dance pad of the controlling player, both pads for the two-pad styles; the six-panel
-// style lights the two upper corners.
+// style lights the two upper corners. The value is a byte, 255 the full picture (the browsing
+// value c - 17 wraps to 239 + c).
 void DrawPads(int value) {
   value &= 0xFF;
+  const int grey = value * 128 / 255;
   const int cursor = styleSelect.cursor;
   const bool two = cursor == kChoiceDouble || cursor == kChoiceVersus;
   const int centre = StyleControllingPlayer() == 0 ? -60 : 60;
   const int xs[2] = {two ? -110 : centre - 48, 14};
   for (int k = 0; k < (two ? 2 : 1); ++k) {
-    Quad(xs[k], 90, 96, 96, kPadX, kPadY, 0, 0, 64, 64, value, 0, 0, kPadSlot);
+    Quad(xs[k], 90, 96, 96, kPadX, kPadY, 0, 0, 64, 64, grey, 0, 0, kPadSlot);
     if (cursor == kChoiceSixPanels) {
       const int level = value * 80 / 256;
       for (int corner = 0; corner < 2; ++corner)
