@@ -246,6 +246,25 @@ TEST_F(DancersTest, NamesThatDoNotFitTheListOrThePathAreSkipped) {
   EXPECT_NE(dancerState.header[30], nullptr);
 }
 
+TEST_F(DancersTest, AnEntryThatCannotBeReadIsNoBlockOfNoSize) {
+  const int32_t offsets[2] = {0, 8};
+  CharacterDllHeader h{};
+  h.dataOffsets = offsets;
+  h.dataOffsetCount = 2;
+  h.dataFileName = "missing.bin";
+  struct Case {
+    const CharacterDllHeader* header;
+    int entry;
+  };
+  CharacterDllHeader builtIn{};  // data.bin, which is not open here
+  const Case cases[] = {{&h, 0}, {&h, 1}, {&h, -1}, {&builtIn, 5}, {&builtIn, 99999}, {nullptr, 0}};
+  for (const Case& c : cases) {
+    int32_t size = 123;
+    EXPECT_EQ(ReadCharacterEntry(c.header, c.entry, &size), nullptr) << c.entry;
+    EXPECT_EQ(size, 0) << c.entry;
+  }
+}
+
 // A copy of the demo record that a case may spoil, with a data file of `fileSize` bytes.
 struct RecordFixture {
   CharacterDllHeader header;

@@ -12,7 +12,11 @@
 #include "runtime/entry/entry_links.h"
 #include "runtime/entry/frame_pacing.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/screens/load_jobs.h"
+#include "runtime/screens/main_game_mode.h"
+#include "runtime/screens/overlay_executive.h"
 #include "runtime/screens/screen_links.h"
+#include "runtime/screens/screen_machine.h"
 #include "vrgl/app.h"
 
 namespace {
@@ -24,6 +28,12 @@ class FrameTickTest : public ::testing::Test {
     vrgl_app.Reset();
     ResetGameStateRecords();
     ResetFrameTick();
+    // Mode 2 steps the screens: they start from a fresh run, whatever ran before.
+    ResetScreenLinks();
+    ResetMainGameMode();
+    ResetScreenMachine();
+    ResetOverlayExecutive();
+    ResetLoadJobState();
     GameSystemInit();
     GameStateReset();
     vrgl_app.startTime = timeGetTime();

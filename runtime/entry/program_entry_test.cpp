@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "gameplay/stage/dancers.h"
 #include "pc_psx/texture_pages.h"
 #include "platform/host/entry.h"
 #include "platform/host/headless_host.h"
@@ -46,6 +47,7 @@ class ProgramEntryTest : public ::testing::Test {
     ResetGameStateRecords();
     ResetFrameTick();
     ResetRankingOptions();
+    ResetDancerState();
     vrgl_app.Reset();
     win::ResetWindowState();
   }
@@ -55,6 +57,7 @@ class ProgramEntryTest : public ::testing::Test {
     vrgl_input.Release();
     host::Shutdown();
     ReleaseInstanceMutex();
+    ResetDancerState();
     ASSERT_EQ(chdir(oldCwd_), 0);
     fs::remove_all(dir_);
   }
@@ -114,6 +117,10 @@ TEST_F(ProgramEntryTest, RunsToTheMainGameModeAndShutsDown) {
   }
   // The sprite fonts' glyph rectangles were read from the demo data.
   EXPECT_GT(ProportionalWidthTables[0]['A' - 32].w, 0);
+  // The dancers: the built-in ones with their select pictures, and the demo plug-in.
+  EXPECT_GT(GetCharacterPictureSize(0), 0);
+  EXPECT_TRUE(IsCharacterAvailable(24));
+  EXPECT_NE(GetCharacterPortrait(24), nullptr);
   // Shutdown released the pages while their device was there.
   EXPECT_EQ(TexturePageList, nullptr);
   EXPECT_NE(KeyboardHelpTexture, nullptr);
