@@ -122,6 +122,10 @@ void PlaceholderEnterGameSession(void* context) {
   sessionGlobals.style = kStyleSingle;
   playerRecords[0].joinState = 2;
   sessionGlobals.joinedMask = 1;
+  // The session's pictures (the style select's among them), as the session loads them.
+  StartLoadJob(7, kJobAsync);
+  loadJobState.goAhead = 1;
+  RunLoadJobToEnd();
   StartRound(s);
 }
 // The session ends as its closing screens do, with the display frozen.
