@@ -10,6 +10,7 @@
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/sprite_layers.h"
 #include "runtime/draw/testdata/packet_capture.h"
+#include "runtime/draw/vram_upload_queue.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ class SpriteTextTest : public testsupport::PacketCaptureTest {
     ResetSpriteLayers();
     ResetImageDirectory();
     ResetSpriteText();
+    // The debug row waits while a display-mode change is pending.
+    ResetVramUploadQueue();
     SetUpWhitePatch();
     SpriteLayerSetType(kLayer, kLayoutOwnerFilled);
     SpriteLayerSetCount(kLayer, 0);

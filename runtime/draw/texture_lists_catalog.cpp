@@ -128,19 +128,22 @@ constexpr VramBlockDesc kWorkoutBlocks[] = {Clut(609, 4, 320, 492), Clut(610, 4,
                                             Clut(727, 4, 480, 492), Clut(728, 4, 496, 492),
                                             Clut(729, 4, 512, 492), kNoBlock};
 constexpr TexImageDesc kResultsImages[] = {
-    P8(46, 640, 256, 320, 176, 640, 485), P4(47, 800, 256, 640, 52, 896, 485),
+    P8(46, 640, 256, 320, 204, 640, 485), P4(47, 800, 256, 640, 52, 896, 485),
     P4(48, 320, 0, 256, 256, 320, 493), P4(49, 384, 0, 256, 256, 336, 493), kNoImage};
 constexpr VramBlockDesc kResultsBlocks[] = {Clut(730, 8, 640, 485), Clut(731, 4, 896, 485),
                                             Clut(732, 4, 320, 493), Clut(733, 4, 336, 493),
                                             kNoBlock};
 
-// --- Job 11: the endless-mode pictures.
+// --- Job 11: the endless set-up screen: its backdrop (GSLBK_16), the title and row labels
+// (GSLIT_25) and the two columns of value cells, all 8-bit cells sharing one palette.
 constexpr TexImageDesc kEndlessImages[] = {
-    P8(279, 320, 0, 320, 240, 320, 494), P4(1540, 480, 0, 256, 256, 320, 495),
-    P4(280, 544, 0, 256, 256, 336, 495), P4(284, 608, 0, 256, 256, 352, 495), kNoImage};
-constexpr VramBlockDesc kEndlessBlocks[] = {
-    Clut(758, 8, 320, 494), Clut(759, 4, 320, 495), Clut(760, 4, 336, 495), Clut(761, 4, 352, 495),
-    Clut(762, 4, 368, 495), Clut(763, 4, 384, 495), Clut(764, 4, 400, 495), kNoBlock};
+    P4(279, 640, 0, 640, 480, 640, 483), P8(1540, 800, 0, 320, 216, 640, 481),
+    P8(280, 832, 256, 146, 216, 640, 482), P8(284, 909, 256, 146, 168, 640, 482), kNoImage};
+constexpr VramBlockDesc kEndlessBlocks[] = {Clut(758, 4, 640, 483), Clut(759, 8, 640, 481),
+                                            Clut(760, 8, 640, 482), kNoBlock};
+// The rest break places the button plate again after releasing the area it lay in.
+constexpr TexImageDesc kEndlessBreakImages[] = {
+    {0x7E14, 320, 504, 256, 1, 149, 320, 480, 320, 24, 1995}, kNoImage};
 
 // --- Job 15: the attract dancer scene's pictures by play variant: the nine instruction
 // pictures, the how-to bands and the tile, with two pictures of the play field.
@@ -364,6 +367,7 @@ TexTransList kCourseList = {kCourseImages, kCourseBlocks};
 TexTransList kWorkoutList = {kWorkoutImages, kWorkoutBlocks};
 TexTransList kResultsList = {kResultsImages, kResultsBlocks};
 TexTransList kEndlessList = {kEndlessImages, kEndlessBlocks};
+TexTransList kEndlessBreakList = {kEndlessBreakImages, nullptr};
 TexTransList kInstSList = {kInstSImages, kInstSBlocks};
 TexTransList kInstDList = {kInstDImages, kInstDBlocks};
 TexTransList kWheelVariantList = {kWheelVariantImages, kWheelVariantBlocks};
@@ -399,6 +403,7 @@ TexTransList* const CourseListHolder = &kCourseList;
 TexTransList* const WorkoutResultsListHolder = &kWorkoutList;
 TexTransList* const ResultsListHolder = &kResultsList;
 TexTransList* const EndlessListHolder = &kEndlessList;
+TexTransList* const EndlessBreakListHolder = &kEndlessBreakList;
 TexTransList* const InstSListHolder = &kInstSList;
 TexTransList* const InstDListHolder = &kInstDList;
 TexTransList* const WheelVariantListHolder = &kWheelVariantList;
@@ -438,7 +443,7 @@ struct Labelled {
   const char* label;
   TexTransList* const* holder;
 };
-constexpr int kFixedLists = 17;
+constexpr int kFixedLists = 18;
 const Labelled kFixed[kFixedLists] = {
     {"aload", &AloadListHolder},
     {"aload picture", &AloadPictureListHolder},
@@ -449,6 +454,7 @@ const Labelled kFixed[kFixedLists] = {
     {"workout results", &WorkoutResultsListHolder},
     {"results", &ResultsListHolder},
     {"endless", &EndlessListHolder},
+    {"endless break", &EndlessBreakListHolder},
     {"inst s", &InstSListHolder},
     {"inst d", &InstDListHolder},
     {"wheel variant", &WheelVariantListHolder},

@@ -4,6 +4,9 @@
 #include "frontend/main_menu.h"
 #include "frontend/prim_builders.h"
 #include "frontend/style_select.h"
+#include "gameplay/session/endless_flow.h"
+#include "gameplay/session/endless_setup.h"
+#include "gameplay/session/game_session.h"
 #include "runtime/saves/save_page.h"
 #include "runtime/screens/screen_placeholders.h"
 
@@ -48,13 +51,13 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.ResetShutterWipe = ::ResetShutterWipe;
   l.StepShutterWipe = ::StepShutterWipe;
 
-  l.EnterGameSession = PlaceholderEnterGameSession;
-  l.StepGameSession = PlaceholderStepGameSession;
-  l.LeaveGameSession = PlaceholderLeaveGameSession;
+  l.EnterGameSession = ::EnterGameSession;
+  l.StepGameSession = ::StepGameSession;
+  l.LeaveGameSession = ::LeaveGameSession;
 
-  l.StartEndlessMode = PlaceholderStartEndlessMode;
-  l.RunEndlessSetup = PlaceholderRunEndlessSetup;
-  l.ReshuffleEndlessSongs = PlaceholderReshuffleEndlessSongs;
+  l.StartEndlessMode = ::StartEndlessMode;
+  l.RunEndlessSetup = ::RunEndlessSetup;
+  l.ReshuffleEndlessSongs = ::ReshuffleEndlessSongs;
 
   l.EnterAutoSave = ::EnterAutoSave;
   l.RunAutoSave = ::RunAutoSave;

@@ -29,6 +29,7 @@
 #include "runtime/entry/program_entry.h"
 #include "runtime/saves/save_page.h"
 #include "runtime/screens/main_game_mode.h"
+#include "runtime/screens/round_machine.h"
 #include "runtime/screens/screen_links.h"
 #include "runtime/screens/screen_placeholders.h"
 #include "tests/e2e/game_folder.h"
@@ -58,6 +59,62 @@ void NoteScreen(int state) {
   screensEntered.push_back({state, ScreenState()});
 }
 
+// A session that ends quickly, as a player who quits does: one round selection for the first
+// stage and one for the second, then the display frozen. The real session plays whole songs,
+// which this tour of the screens has no frames for (the session has its own scenario).
+struct QuickSession {
+  RoundContext round;
+  int32_t roundsDone;
+  int32_t roundRunning;
+};
+QuickSession* QuickOf(void* context) {
+  return static_cast<QuickSession*>(context);
+}
+void StartQuickRound(QuickSession* s) {
+  s->roundRunning = 1;
+  RoundMachineInit(&s->round);
+}
+void EnterQuickSession(void* context) {
+  QuickSession* s = QuickOf(context);
+  *s = QuickSession{};
+  sessionGlobals.stageIndex = 0;
+  sessionGlobals.songIndex = -1;
+  sessionGlobals.playMode = 0;
+  sessionGlobals.style = kStyleSingle;
+  playerRecords[0].joinState = 2;
+  sessionGlobals.joinedMask = 1;
+  // The session's pictures (the style select's among them), as the session loads them.
+  StartLoadJob(7, kJobAsync);
+  loadJobState.goAhead = 1;
+  RunLoadJobToEnd();
+  StartQuickRound(s);
+}
+int StepQuickSession(void* context) {
+  QuickSession* s = QuickOf(context);
+  if (s->roundRunning == 0) return 1;
+  if (RoundMachineStep(&s->round) == 0) return 0;
+  RoundMachineExit(&s->round);
+  s->roundRunning = 0;
+  if (++s->roundsDone >= 2) {
+    FreezeDisplay();
+    return 1;
+  }
+  sessionGlobals.stageIndex = static_cast<int16_t>(sessionGlobals.stageIndex + 1);
+  StartQuickRound(s);
+  return 0;
+}
+void LeaveQuickSession(void* context) {
+  QuickSession* s = QuickOf(context);
+  if (s->roundRunning != 0) RoundMachineExit(&s->round);
+  s->roundRunning = 0;
+  for (PlayerRecord& p : playerRecords) {
+    p.joinState = 0;
+    p.framesSinceJoin = 0;
+  }
+  sessionGlobals.stageIndex = -1;
+  sessionGlobals.songIndex = -1;
+}
+
 void SpyOnTheScreens() {
   ScreenLinks& l = screenLinks;
   l.EnterAttract = [](void* r) {
@@ -76,8 +133,10 @@ void SpyOnTheScreens() {
   };
   l.EnterGameSession = [](void* c) {
     NoteScreen(2);
-    PlaceholderEnterGameSession(c);
+    EnterQuickSession(c);
   };
+  l.StepGameSession = StepQuickSession;
+  l.LeaveGameSession = LeaveQuickSession;
   l.UploadCautionImages = [] {
     NoteScreen(7);
     return UploadCautionImages();
@@ -163,6 +222,7 @@ class ScreensE2eTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetScreenLinks();
+    ResetMainGameMode();
     vrgl_audio.Release();
     vrgl_input.Release();
     host::Shutdown();
