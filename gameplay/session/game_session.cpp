@@ -427,8 +427,11 @@ void EnterResults(Context*, int32_t) {
   sessionLinks.StartLoadJob(voice, 0);
   RunJobToEnd(kJobResults, 0);
   if ((s.nextStage >= 0 && s.playMode != kPlayModeGrid) || s.eventMode != 0) {
+    // Read ahead, but commit only when the music select opens: the commit releases the VRAM
+    // from x 640 and places the music select's pictures, which would take the results' away
+    // while they still show.
     sessionLinks.StartLoadJob(kJobMusicSelect, kJobAsync);
-    loadJobState.goAhead = 1;
+    loadJobState.goAhead = 0;
   }
   gameSession.resultsFlag = 1;
   PrepareResultsScreen();

@@ -28,6 +28,7 @@
 #include "runtime/entry/music_folder.h"
 #include "runtime/entry/program_entry.h"
 #include "runtime/saves/save_page.h"
+#include "runtime/screens/load_jobs.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/round_machine.h"
 #include "runtime/screens/screen_links.h"

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/style_select.h"
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/session/game_session.h"
@@ -47,7 +48,7 @@ namespace fs = std::filesystem;
 
 // Player 1's arrow keys by panel: left, down, up, right.
 constexpr const char* kPanelKeys[4] = {"S", "D", "E", "F"};
-constexpr uint32_t kFrameLimit = 4000;
+constexpr uint32_t kFrameLimit = 5000;
 
 // The presses the run has made so far, and what it saw.
 struct Player {
@@ -211,7 +212,17 @@ class SessionE2eTest : public ::testing::Test {
     auto h = std::make_unique<host::HeadlessHost>(config);
     player.host = h.get();
     host::Install(std::move(h));
-    Schedule(90, "tap SPACE");  // the title's Start; the menu's first decision is the game
+    // Start every few frames until the style select has taken it: the logos refuse it, the
+    // title takes it, the main menu's first item is the game, the style select's first SINGLE.
+    for (uint32_t f = 90; f < 2000; f += 10) Schedule(f, "tap SPACE");
+    screenLinks.LeaveStyleSelect = [] {
+      const uint32_t now = player.host->FrameNumber();
+      std::erase_if(player.script, [&](const auto& line) {
+        return line.first > now && line.second == "tap SPACE";
+      });
+      Schedule(now, "up SPACE");
+      LeaveStyleSelect();
+    };
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   }
   static std::string Bytes(const std::string& path) {
