@@ -225,6 +225,7 @@ TEST_F(AttractTest, DemoPlayersAreSetUpForVersusOrSixPanels) {
 
 TEST_F(AttractTest, CautionPictureGoesUpOnlyAfterTheTitlePack) {
   if (!OpenDemoData()) GTEST_SKIP() << "the build made no demo folder";
+  FreeVramBlocks();
   // The caution picture's colours, which the title pack loads at (0, 487).
   auto caution = [] {
     uint16_t colours[16] = {};

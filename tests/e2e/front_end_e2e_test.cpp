@@ -19,6 +19,8 @@
 #include "frontend/main_menu.h"
 #include "frontend/style_select.h"
 #include "gameplay/play/player_records.h"
+#include "gameplay/stage/dancer_layer.h"
+#include "gameplay/stage/dancers.h"
 #include "platform/host/dik_codes.h"
 #include "platform/host/entry.h"
 #include "platform/host/headless_host.h"
@@ -163,6 +165,9 @@ class FrontEndE2eTest : public ::testing::Test {
     ResetAttract();
     ResetMainMenu();
     ResetStyleSelect();
+    // A whole run of the program in this process: no dancer of an earlier run's device.
+    ResetDancerState();
+    ResetDancerLayer();
     vrgl_app.Reset();
     win::ResetWindowState();
     run = KeyRun{};
@@ -173,6 +178,9 @@ class FrontEndE2eTest : public ::testing::Test {
     vrgl_audio.Release();
     vrgl_input.Release();
     host::Shutdown();
+    // The run's dancers belong to its device, which is gone.
+    ResetDancerState();
+    ResetDancerLayer();
     ReleaseInstanceMutex();
     fs::current_path(previous_);
     fs::remove_all(dir_);
