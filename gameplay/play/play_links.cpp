@@ -1,9 +1,12 @@
 #include "gameplay/play/play_links.h"
 
+#include "gameplay/play/play_field.h"
+#include "gameplay/play/play_screen.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/play/song_chart_table.h"
 #include "gameplay/session/endless_score.h"
 #include "gameplay/session/stage_slots.h"
+#include "gameplay/session/workout_counters.h"
 #include "gameplay/stage/dance_stage.h"
 #include "gameplay/stage/dancer_layer.h"
 #include "pc_psx/cd_audio.h"
@@ -11,8 +14,10 @@
 #include "pc_psx/root_counters.h"
 #include "pc_psx/sound_effects.h"
 #include "platform/win_time.h"
+#include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/frame_pacing.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/saves/card_layer.h"
 #include "runtime/saves/pad_vibration.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/select_routines.h"
@@ -83,8 +88,12 @@ int ReturnZeroValue() {
 int DrawFlagOn() {
   return 1;
 }
-void Nothing() {}
-void NoStepFlags(int, int, int) {}
+// The dance stage's set-up in its order; its projection and fog are the platform's own.
+void SetUpStage() {
+  InitStageView();
+  InitStageLights();
+  InitStageDancers();
+}
 // The play core's levels 0 PERFECT and 1 GREAT are the endless scorer's kinds.
 void EndlessStepScore(int, int level) {
   AddEndlessStepScore(level);
@@ -117,12 +126,6 @@ const char* EditDataError(int) {
 int EditListUnchanged(int) {
   return 0;
 }
-// The card layer is not in the build yet: no card is inserted.
-int NoCard() {
-  return 3;
-}
-// The play screen is not in the build yet: its brightness has no reader.
-void IgnoreBrightness(int) {}
 
 bool PadDirectionTriggered(int player, int direction) {
   switch (direction) {
@@ -152,11 +155,9 @@ uint32_t TimerMs() {
 void Sound(int id) {
   ::PlaySound(id);
 }
-// The texture-set layer that keeps the applied display mode is not in the build yet; the
-// screen width of the main state tells the same.
+// The applied nibble of the display-mode byte: 0 is the 320x240 screen.
 bool ScreenIs320() {
-  const MainState* ms = GetMainState();
-  return ms != nullptr && ms->screenWidth == 320;
+  return AppliedDisplayMode() == 0;
 }
 int32_t FrameTicks() {
   return framePacing.lastFrameTicks;
@@ -187,15 +188,23 @@ constexpr PlayLinks kStartLinks = {
     .GetStepThinningLevel = AllSteps,
     .IsChallengeTaskRunning = ReturnZeroValue,
     .EditTestPlayDrawFlag = DrawFlagOn,
-    .InitPlayFieldGraphics = Nothing,
-    .SetupPlayScreen = Nothing,
-    .DrawPlayScreen = Nothing,
-    .ClosePlayScreen = CloseStage,  // the play screen's close releases both dancers
-    .PushStepFlagsHistory = NoStepFlags,
+    .InitPlayFieldGraphics = ::InitPlayFieldGraphics,
+    .SetupPlayScreen = ::SetUpPlayScreen,
+    .DrawPlayScreen = ::DrawPlayScreen,
+    .ClosePlayScreen = ::ClosePlayScreen,
+    .PushStepFlagsHistory = ::PushStepFlagsHistory,
     .EndlessScoreJudgement = EndlessStepScore,
     .EndlessComboBreak = NoEndlessComboWork,
     .EndlessSongCounter = ::GetEndlessStage,
     .PlayPadVibration = ::PlayPadVibration,
+    .SetUpDanceStage = SetUpStage,
+    .UpdateDanceStage = UpdateStage,
+    .CloseDanceStage = CloseStage,
+    .DrawEndlessStageLabel = ::DrawEndlessStageLabel,
+    .DrawEndlessScore = ::DrawEndlessScore,
+    .DrawWorkoutCalories = ::DrawWorkoutCalories,
+    .DrawWorkoutPlayTime = ::DrawWorkoutPlayTime,
+    .DrawStageOrdinal = ::DrawStageOrdinal,
     .GetStyleKind = ::GetStyleKind,
     .OptionRequestByte = ::OptionRequestByte,
     .GetStageSlot = ::GetStageSlot,
@@ -208,8 +217,8 @@ constexpr PlayLinks kStartLinks = {
     .GetEditEntryType = NoEditType,
     .GetEditListName = EditDataError,
     .SetEditListState = EditListUnchanged,
-    .StepCardInfo = NoCard,
-    .SetScreenBrightness = IgnoreBrightness,
+    .StepCardInfo = ::StepCardInfo,
+    .SetScreenBrightness = ::SetScreenBrightness,
     .CdAudioReadPosition = ::CdAudioReadPosition,
     .CdAudioIsRunning = ::CdAudioIsRunning,
     .CdAudioIsPlaying = ::CdAudioIsPlaying,

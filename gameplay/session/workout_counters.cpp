@@ -168,13 +168,8 @@ void DrawStageOrdinal(int x, int y, int entry) {
     Sprite(sx, sy, w, h, u, v, clut, kGrey128, entry);
   };
 
-  if (e == 0) {
-    boxSprite(x0, y + 4, 54, 10, 0, 74);
-  } else {
-    boxQuad(x0, y + 4, 20, 10, 0, 74, 20, 10);
-    boxQuad(x0 + 20, y + 4, e, 10, 20, 74, 0, 10);
-    boxQuad(x0 + 20 + e, y + 4, 34, 10, 20, 74, 34, 10);
-  }
+  // The digits and the suffix go in first: packets added later are drawn earlier, so the box
+  // halves end up under them.
   char digits[4];
   int count = 0;
   for (int v = n; v > 0 && count < 4; v /= 10) digits[count++] = static_cast<char>(v % 10);
@@ -182,6 +177,13 @@ void DrawStageOrdinal(int x, int y, int entry) {
     boxSprite(x0 + 5 + 8 * i, y + 6, 9, 8, 10 * digits[count - 1 - i], 184);
   }
   boxQuad(x0 + 6 + 8 * count, y + 7, 16, 7, 14, 87 + 10 * suffix, 16, 7);
+  if (e == 0) {
+    boxSprite(x0, y + 4, 54, 10, 0, 74);
+  } else {
+    boxQuad(x0, y + 4, 20, 10, 0, 74, 20, 10);
+    boxQuad(x0 + 20, y + 4, e, 10, 20, 74, 0, 10);
+    boxQuad(x0 + 20 + e, y + 4, 34, 10, 20, 74, 34, 10);
+  }
   if (e == 0) {
     boxSprite(x0, y + 14, 54, 10, 0, 135);
   } else {

@@ -82,32 +82,42 @@ TEST_F(WorkoutCountersTest, StageBoxDigitsSuffixAndWidening) {
   ASSERT_FALSE(all.empty());
   EXPECT_EQ(all.back().drawMode, 0xE100008Fu);
   std::vector<Packet> s = Sprites(all);
-  ASSERT_EQ(s.size(), 4u);  // top row, "2", "1", bottom row
-  EXPECT_EQ(s[0].x, -27);   // centred: (0 - 54) >> 1
-  EXPECT_EQ(s[0].w, 54);
-  EXPECT_EQ(s[1].u, 20);
-  EXPECT_EQ(s[2].u, 10);
-  EXPECT_EQ(s[2].x, -27 + 5 + 8);
+  ASSERT_EQ(s.size(), 4u);  // "2", "1", the top and bottom rows
+  EXPECT_EQ(s[0].u, 20);
+  EXPECT_EQ(s[0].x, -27 + 5);  // centred: (0 - 54) >> 1
+  EXPECT_EQ(s[1].u, 10);
+  EXPECT_EQ(s[1].x, -27 + 5 + 8);
+  EXPECT_EQ(s[2].x, -27);
+  EXPECT_EQ(s[2].w, 54);
+  EXPECT_EQ(s[2].v, 74);
   EXPECT_EQ(s[3].v, 135);
-  const Packet suffix = all[3];  // the quad after the two digits
+  const Packet suffix = all[2];  // the quad after the two digits
   EXPECT_EQ(suffix.code & 0xFC, 0x2C);
   EXPECT_EQ(suffix.x, -27 + 6 + 16);
   EXPECT_EQ(suffix.v, 87);  // "st"
+  // The box is added after its digits, so it is drawn under them.
+  const auto at = [&](const Packet& p) {
+    for (size_t i = 0; i < all.size(); ++i) {
+      if (all[i].x == p.x && all[i].y == p.y && all[i].v == p.v) return i;
+    }
+    return all.size();
+  };
+  EXPECT_LT(at(s[0]), at(s[2]));
 
   // The 101st stage widens the box by 4 and stretches its middle columns.
   NewFrame();
   playModeFlags.stagesPlayedTotal = 100;
   DrawStageOrdinal(0, -113, 5);
   all = Added(5);
-  ASSERT_GE(all.size(), 3u);
-  EXPECT_EQ(all[0].x, -29);  // (0 - 4 - 54) >> 1
-  EXPECT_EQ(all[0].w, 20);
-  EXPECT_EQ(all[1].x, -9);
-  EXPECT_EQ(all[1].w, 4);
-  EXPECT_EQ(all[1].u, 20);
-  EXPECT_EQ(all[1].u1, 20);  // one texel column stretched
-  EXPECT_EQ(all[2].x, -5);
-  EXPECT_EQ(all[2].w, 34);
+  ASSERT_GE(all.size(), 7u);  // three digits, the suffix, then the top row's three quads
+  EXPECT_EQ(all[4].x, -29);   // (0 - 4 - 54) >> 1
+  EXPECT_EQ(all[4].w, 20);
+  EXPECT_EQ(all[5].x, -9);
+  EXPECT_EQ(all[5].w, 4);
+  EXPECT_EQ(all[5].u, 20);
+  EXPECT_EQ(all[5].u1, 20);  // one texel column stretched
+  EXPECT_EQ(all[6].x, -5);
+  EXPECT_EQ(all[6].w, 34);
   s = Sprites(all);
   EXPECT_EQ(s.back().x, -29 + 51 + 4);  // the bottom row's right edge piece
   EXPECT_EQ(s.back().w, 3);
@@ -117,7 +127,7 @@ TEST_F(WorkoutCountersTest, StageBoxDigitsSuffixAndWidening) {
   playModeFlags.stagesPlayedTotal = 0;
   GetMainState()->playVariant = 1;
   DrawStageOrdinal(62, -113, 5);
-  EXPECT_EQ(Sprites(Added(5))[0].x, (62 + 64 - 54) >> 1);
+  EXPECT_EQ(Sprites(Added(5))[1].x, (62 + 64 - 54) >> 1);  // the top row after one digit
 }
 
 // The seven digits the drums show once rolled in, and whether each is dim.

@@ -237,6 +237,19 @@ TEST_F(SpriteTextTest, DebugRowCollectsTheFramesTextsAndDrawsThemAtTheFront) {
   EXPECT_EQ(SpriteLayers[8].count, 64);
 }
 
+TEST_F(SpriteTextTest, DebugRowRefusesOnlyWhileADisplayChangeIsPending) {
+  RequestDisplayMode(2);  // 640x480 asked for, not yet applied
+  EXPECT_EQ(DebugPrint(0, 0, "A", kStyle0), -1);
+  EXPECT_EQ(DebugTextColumn(), 0);
+  SetAppliedDisplayModeNibble(2);  // the service has switched
+  EXPECT_EQ(DebugPrint(0, 0, "A", kStyle0), 1);
+  RequestDisplayMode(0);  // back to 320x240, pending again
+  EXPECT_EQ(DebugPrint(0, 10, "B", kStyle0), -1);
+  EXPECT_EQ(DebugTextColumn(), 1);
+  SetAppliedDisplayModeNibble(0);
+  EXPECT_EQ(DebugPrint(0, 10, "B", kStyle0), 2);
+}
+
 TEST_F(SpriteTextTest, WidthTablesAreReadOnlyFromAWholeEntry) {
   fakearchive::Reset();
   std::vector<uint8_t> tables(kSpriteFontWidthTableBytes, 0);

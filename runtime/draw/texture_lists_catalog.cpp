@@ -92,20 +92,23 @@ constexpr VramBlockDesc kTitleBlocks[] = {Clut(784, 8, 640, 480),
 constexpr TexImageDesc kJob6Images[] = {P8(323, 320, 0, 320, 240, 320, 491), kNoImage};
 constexpr VramBlockDesc kJob6Blocks[] = {Clut(806, 8, 320, 491), kNoBlock};
 
-// --- Job 8: course select (the shared backdrop and its title band) and the stage song grid.
-constexpr TexImageDesc kCourseImages[] = {P4(273, 640, 0, 640, 480, 640, 483),
-                                          P8(274, 800, 0, 320, 216, 640, 481),
-                                          P8(275, 288, 256, 256, 128, 576, 488),
-                                          P8(276, 160, 256, 256, 128, 320, 488),
-                                          P8(277, 416, 256, 256, 128, 0, 481),
-                                          P8(278, 160, 384, 256, 96, 0, 482),
+// --- Job 8: the pictures of the course select and the stage song grid, which follow it: the
+// top band, the labels and plates, the mode plate, the band pieces and item bars, the type
+// plates and the button plate. Both screens are also entered in later stages, after the play
+// screen has taken this part of VRAM.
+constexpr TexImageDesc kCourseImages[] = {P4(273, 0, 256, 640, 96, 672, 483),
+                                          P8(274, 512, 160, 256, 64, 320, 486),
+                                          P4(275, 416, 160, 256, 64, 688, 483),
+                                          P8(276, 160, 96, 256, 128, 576, 487),
+                                          P8(277, 320, 480, 640, 24, 320, 504),
+                                          P8(278, 288, 96, 256, 152, 576, 486),
                                           kNoImage};
-constexpr VramBlockDesc kCourseBlocks[] = {Clut(752, 4, 640, 483),
-                                           Clut(753, 8, 640, 481),
-                                           Clut(754, 8, 576, 488),
-                                           Clut(755, 8, 320, 488),
-                                           Clut(756, 8, 0, 481),
-                                           Clut(757, 8, 0, 482),
+constexpr VramBlockDesc kCourseBlocks[] = {Clut(752, 4, 672, 483),
+                                           Clut(753, 8, 320, 486),
+                                           Clut(754, 4, 688, 483),
+                                           Clut(755, 8, 576, 487),
+                                           Clut(756, 8, 320, 504),
+                                           Clut(757, 8, 576, 486),
                                            kNoBlock};
 
 // --- Job 10: the workout results, and the stage results beside the number fonts at x 800.
@@ -176,13 +179,13 @@ constexpr TexImageDesc kInstDImages[] = {INSTRUCTIONS(10),
                                          P8(20, 320, 0, 256, 64, 0, 488),
                                          P8(21, 320, 64, 256, 64, 0, 489),
                                          P4(1967, 800, 256, 32, 32, 800, 496),
-                                         P4(1969, 824, 256, 128, 32, 912, 496),
+                                         Pic(1969, 4, 992, 286, 128, 122, 992, 414, 7),
                                          kNoImage};
 constexpr VramBlockDesc kInstDBlocks[] = {INSTRUCTION_CLUTS(569),
                                           Clut(578, 8, 0, 488),
                                           Clut(579, 8, 0, 489),
                                           Clut(580, 4, 800, 496),
-                                          Clut(581, 4, 912, 496),
+                                          Clut(581, 4, 992, 414, 7),
                                           Clut(582, 4, 928, 497),
                                           kNoBlock};
 #undef INSTRUCTIONS
@@ -222,9 +225,9 @@ constexpr TexImageDesc kSession4[] = {P4(350, 128, 0, 128, 112, 432, 498),
 constexpr TexImageDesc kSession5[] = {
     P4(334, 160, 0, 128, 128, 464, 498), P4(335, 192, 0, 128, 128, 480, 498),
     P4(336, 160, 128, 128, 128, 496, 498), P4(337, 192, 128, 128, 128, 512, 498), kNoImage};
-// Twenty small pictures, four columns of five.
+// Twenty small pictures, four columns of five, ending above the boot fonts at line 480.
 #define SMALL_PICTURE(entry, i, cy) \
-  P4(entry, 224 + 16 * ((i) % 4), 256 + 48 * ((i) / 4), 64, 48, 320 + 16 * ((i) % 16), cy)
+  P4(entry, 224 + 16 * ((i) % 4), 240 + 48 * ((i) / 4), 64, 48, 320 + 16 * ((i) % 16), cy)
 constexpr TexImageDesc kSession7[] = {
     SMALL_PICTURE(372, 0, 499),  SMALL_PICTURE(373, 1, 499),  SMALL_PICTURE(374, 2, 499),
     SMALL_PICTURE(375, 3, 499),  SMALL_PICTURE(376, 4, 499),  SMALL_PICTURE(377, 5, 499),
@@ -263,14 +266,15 @@ constexpr TexImageDesc kSessionCommonImages[] = {
 constexpr VramBlockDesc kSessionCommonBlocks[] = {
     {896, 384, 16, 6, 1515}, {0, 496, 16, 1, 1949}, kNoBlock};
 
-// --- The play screen: the frame, the arrows, the danger band, the gauge sheet and nine more
-// pictures in the corner the background slots leave.
-constexpr TexImageDesc kPlayCommonImages[] = {P8(1966, 0, 256, 320, 224, 320, 503),
+// --- The play screen: the gauge and stamp sheet, the arrows, the judgement words (at the fixed
+// place the field draws them from, over a font the select screens place again), the labels and
+// badges, the danger tiles and eight more pictures in the corner the background slots leave.
+constexpr TexImageDesc kPlayCommonImages[] = {P8(1966, 0, 228, 320, 252, 320, 503),
                                               P4(1967, 800, 256, 32, 32, 800, 496),
                                               P8(1968, 808, 256, 32, 64, 320, 500),
-                                              P4(1969, 824, 256, 128, 32, 912, 496),
+                                              Pic(1969, 4, 992, 286, 128, 122, 992, 414, 7),
                                               P8(1970, 960, 0, 128, 192, 320, 511),
-                                              P4(1971, 840, 288, 64, 64, 800, 508),
+                                              P4(1971, 896, 256, 128, 64, 912, 496),
                                               P4(1972, 856, 288, 64, 64, 816, 508),
                                               P4(1973, 840, 352, 64, 64, 832, 508),
                                               P4(1974, 856, 352, 64, 64, 848, 508),
@@ -281,8 +285,8 @@ constexpr TexImageDesc kPlayCommonImages[] = {P8(1966, 0, 256, 320, 224, 320, 50
                                               P4(1979, 800, 320, 128, 128, 928, 508),
                                               kNoImage};
 constexpr VramBlockDesc kPlayCommonBlocks[] = {Clut(1980, 8, 320, 503), Clut(1981, 4, 800, 496),
-                                               Clut(1982, 8, 320, 500), Clut(1983, 4, 912, 496),
-                                               Clut(1984, 8, 320, 511), Clut(1985, 4, 800, 508),
+                                               Clut(1982, 8, 320, 500), Clut(1983, 4, 992, 414, 7),
+                                               Clut(1984, 8, 320, 511), Clut(1985, 4, 912, 496),
                                                Clut(1986, 4, 816, 508), Clut(1987, 4, 832, 508),
                                                Clut(1988, 4, 848, 508), Clut(1989, 4, 864, 508),
                                                Clut(1990, 4, 880, 508), Clut(1991, 4, 896, 508),

@@ -111,6 +111,7 @@ TEST_F(RoundMachineTest, ThePathsThroughTheSelectScreens) {
     }
     return kSelectDone;
   };
+  screenLinks.StepStageSongGrid = [](void*) { return kSelectDone; };
   EXPECT_EQ(Path(), (std::vector<int>{0, 2, 3, 4, 10}));
   EXPECT_EQ(sessionGlobals.playMode, 1);
   ASSERT_NE(GetFirstSong(), nullptr);

@@ -4,13 +4,20 @@
 #include "frontend/main_menu.h"
 #include "frontend/prim_builders.h"
 #include "frontend/style_select.h"
+#include "gameplay/play/play_screen.h"
 #include "gameplay/session/endless_flow.h"
 #include "gameplay/session/endless_setup.h"
 #include "gameplay/session/game_session.h"
 #include "runtime/saves/save_page.h"
+#include "runtime/screens/round_machine.h"
 #include "runtime/screens/screen_placeholders.h"
+#include "runtime/songs/stage_grid.h"
 
 namespace {
+
+// The grid keeps its state in the round context's work space.
+static_assert(sizeof(StageSongGrid) <= kRoundWorkBytes);
+static_assert(alignof(StageSongGrid) <= alignof(RoundContext));
 
 constexpr ScreenLinks DefaultScreenLinks() {
   ScreenLinks l{};
@@ -41,9 +48,9 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.EnterCourseSelect = PlaceholderEnterCourseSelect;
   l.RunCourseSelect = PlaceholderRunCourseSelect;
   l.LeaveCourseSelect = PlaceholderLeaveCourseSelect;
-  l.EnterStageSongGrid = PlaceholderEnterStageSongGrid;
-  l.StepStageSongGrid = PlaceholderStepStageSongGrid;
-  l.LeaveStageSongGrid = PlaceholderLeaveStageSongGrid;
+  l.EnterStageSongGrid = ::EnterStageSongGrid;
+  l.StepStageSongGrid = ::StepStageSongGrid;
+  l.LeaveStageSongGrid = ::LeaveStageSongGrid;
   l.PrepareNonstopOrders = PlaceholderPrepareNonstopOrders;
 
   l.UploadCautionImages = ::UploadCautionImages;
@@ -66,8 +73,8 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.PcMenuDraw = PlaceholderPcMenuDraw;
   l.ReleasePcMenuArea = PlaceholderReleasePcMenuArea;
 
-  l.SetScreenBrightness = PlaceholderSetScreenBrightness;
-  l.DrawScreenFrameLayer = PlaceholderDrawScreenFrameLayer;
+  l.SetScreenBrightness = ::SetScreenBrightness;
+  l.DrawScreenFrameLayer = ::DrawScreenFrameLayer;
   // No overlay main is in the build yet.
   return l;
 }

@@ -1,9 +1,9 @@
 // Placeholders of the screens not in the build yet, gathered in one file. Every one goes when
-// its screen lands (the front end's screens, the stage song grid, the PC menu); screenLinks
-// then points at the real screen. They end at once, and where a screen decides something its
-// placeholder hands out the decisions in turn, so that running the machines visits every state.
-// Where a screen's contract with the machines is a fixed effect (a VRAM release, a load job, a
-// cleared flag) the placeholder does that much.
+// its screen lands (the front end's screens, the PC menu); screenLinks then points at the real
+// screen. They end at once, and where a screen decides something its placeholder hands out the
+// decisions in turn, so that running the machines visits every state. Where a screen's contract
+// with the machines is a fixed effect (a VRAM release, a load job, a cleared flag) the
+// placeholder does that much.
 #include "runtime/screens/screen_placeholders.h"
 
 #include "gameplay/play/player_records.h"
@@ -88,11 +88,6 @@ void PlaceholderLeaveCourseSelect() {
   ReleaseVramArea(640, 256, 320, 256);
 }
 
-void PlaceholderEnterStageSongGrid(void*) {}
-int PlaceholderStepStageSongGrid(void*) {
-  return kSelectDone;
-}
-void PlaceholderLeaveStageSongGrid(void*) {}
 void PlaceholderPrepareNonstopOrders() {}
 
 void PlaceholderPcMenuInit() {}
@@ -103,6 +98,3 @@ void PlaceholderPcMenuDraw() {}
 void PlaceholderReleasePcMenuArea() {
   ReleaseVramArea(768, 0, 128, 512);
 }
-
-void PlaceholderSetScreenBrightness(int) {}
-void PlaceholderDrawScreenFrameLayer() {}

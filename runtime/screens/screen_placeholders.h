@@ -1,7 +1,7 @@
 // Placeholders for the screens that are not in the build yet: the front end's dancer, music,
-// difficulty, list and course selects, the stage song grid and the PC menu. Each ends at once
-// with a decision, so the screen and round machines can be stepped through every state; each
-// goes when its screen lands, and screenLinks then points at the real one.
+// difficulty, list and course selects and the PC menu. Each ends at once with a decision, so
+// the screen and round machines can be stepped through every state; each goes when its screen
+// lands, and screenLinks then points at the real one.
 #pragma once
 
 // Front end.
@@ -21,10 +21,7 @@ void PlaceholderEnterCourseSelect(void* list);
 int PlaceholderRunCourseSelect(void* list);
 void PlaceholderLeaveCourseSelect();
 
-// Stage song grid, nonstop orders.
-void PlaceholderEnterStageSongGrid(void* context);
-int PlaceholderStepStageSongGrid(void* context);
-void PlaceholderLeaveStageSongGrid(void* context);
+// Nonstop orders.
 void PlaceholderPrepareNonstopOrders();
 
 // PC menu.
@@ -32,10 +29,6 @@ void PlaceholderPcMenuInit();
 int PlaceholderPcMenuInput();
 void PlaceholderPcMenuDraw();
 void PlaceholderReleasePcMenuArea();
-
-// Play-screen services of the menus.
-void PlaceholderSetScreenBrightness(int level);
-void PlaceholderDrawScreenFrameLayer();
 
 // The decisions the placeholders hand out in turn start again from the first.
 void ResetScreenPlaceholders();

@@ -1,7 +1,6 @@
 // Pictures of the game session and its results: the results parts (RSLIT_25: the title banner,
 // the five grade pictures, the bottom band tile and twelve sparkle frames), the results top
-// band (RSLUP_16) and the pieces of the workout stage-ordinal box
-// in GMSLC_25. The places are the ones the results screen and the workout readouts draw from.
+// band (RSLUP_16), at the places the results screen draws from.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -141,66 +140,9 @@ void PaintResultsTopBand(const PictureSpec&, Picture& p) {
   }
 }
 
-// --- GMSLC_25: the stage-ordinal box, its digits and suffixes, over the default plate.
-constexpr int kBoxRamp = 224, kInkRamp = 192;
-void PaintStageBox(const PictureSpec& spec, Picture& p) {
-  PaintPlate(spec, p);
-  p.palette.resize(256, 0x808080u);
-  p.palette[0] = kKeyColour;
-  Ramp(p, kBoxRamp, 0x0A1440, 0x80B0F0);
-  Ramp(p, kInkRamp, 0x404040, 0xFFFFFF);
-  // Top and bottom halves of the box (54 x 10 each): a rounded frame, the label in the bottom.
-  // The top half is drawn over the digits, so inside its frame it is clear.
-  auto half = [&](int v, bool top) {
-    for (int j = 0; j < 10; ++j) {
-      for (int i = 0; i < 54; ++i) {
-        const bool rim = top ? j == 0 : j == 9;
-        const bool side = i == 0 || i == 53;
-        const bool corner = (i < 2 || i > 51) && (top ? j < 2 : j > 7);
-        int level = 8 + 6 * (top ? 9 - j : j) / 9;
-        if (rim || side) level = 30;
-        const bool clear = corner || (top && !rim && !side);
-        p.At(i, v + j) = clear ? 0 : static_cast<uint8_t>(kBoxRamp + level);
-      }
-    }
-  };
-  half(74, true);
-  half(135, false);
-  Canvas label(54, 10);
-  KitFont().DrawCentred(label, 0, 0, 54, 9, "STAGE", 8.0f);
-  for (int j = 0; j < 10; ++j) {
-    for (int i = 0; i < 54; ++i) {
-      if (label.At(i, j) > 110) p.At(i, 135 + j) = static_cast<uint8_t>(kInkRamp + 31);
-    }
-  }
-  // The digits 0..9, 9 x 8 at u 10d, and the suffixes, 16 x 7 at v 87 + 10s.
-  Clear(p, 0, 184, 100, 8);
-  for (int d = 0; d < 10; ++d) {
-    Canvas c(9, 8);
-    KitFont().DrawCentred(c, 0, 0, 9, 8, std::string(1, static_cast<char>('0' + d)), 9.5f);
-    for (int j = 0; j < 8; ++j) {
-      for (int i = 0; i < 9; ++i) {
-        if (c.At(i, j) > 90) p.At(10 * d + i, 184 + j) = static_cast<uint8_t>(kInkRamp + 31 - j);
-      }
-    }
-  }
-  const char* suffixes[4] = {"st", "nd", "rd", "th"};
-  for (int s = 0; s < 4; ++s) {
-    Clear(p, 14, 87 + 10 * s, 16, 7);
-    Canvas c(16, 7);
-    KitFont().DrawCentred(c, 0, 0, 16, 7, suffixes[s], 8.0f);
-    for (int j = 0; j < 7; ++j) {
-      for (int i = 0; i < 16; ++i) {
-        if (c.At(i, j) > 90) p.At(14 + i, 87 + 10 * s + j) = static_cast<uint8_t>(kInkRamp + 28);
-      }
-    }
-  }
-}
-
 }  // namespace
 
 void RegisterPainters_session(PainterRegistry& registry) {
   registry.ByName("RSLIT_25", PaintResultsParts);
   registry.ByName("RSLUP_16", PaintResultsTopBand);
-  registry.ByName("GMSLC_25", PaintStageBox);
 }
