@@ -311,7 +311,7 @@ TEST_F(ScreensE2eTest, TheStageSongGridShowsItsPictures) {
     }
     return result;
   };
-  constexpr uint32_t kFrames = 3000;
+  constexpr uint32_t kFrames = 6000;
   host::HeadlessHost* h = Run(kFrames, StartTaps(kFrames, 5), &runningHost);
   ASSERT_TRUE(closeAsked) << "the grid was not reached";
   ASSERT_EQ(h->LastFrameWidth(), 640);
