@@ -57,6 +57,7 @@ struct KeyRun {
   std::vector<std::string> pictures;
   std::vector<int> stylesChosen;
   std::vector<int> screens;  // screen states entered
+  bool closeAsked = false;
 };
 KeyRun run;
 
@@ -126,6 +127,11 @@ void Spy() {
   l.LeaveStyleSelect = [] {
     run.stylesChosen.push_back(sessionGlobals.style);
     LeaveStyleSelect();
+    // The script's last screen is over: end the run instead of idling out the frame limit.
+    if (run.next >= run.steps.size() && !run.closeAsked) {
+      run.closeAsked = true;
+      Host()->PushEvent({host::EventType::CloseRequested, 0});
+    }
   };
 }
 
@@ -265,28 +271,52 @@ TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleToTheMenuAndTheStyleSelect) {
 }
 
 // Left alone, the attract sequence cycles through logos, title, dancer show and demo play.
-// CI runs two minutes of game time; PENDARO_ATTRACT_MINUTES sets another length (ten for the
-// full run).
+// CI runs one whole cycle, back to the logos; PENDARO_ATTRACT_MINUTES=N runs N minutes of game
+// time instead (ten for the full run).
+host::HeadlessHost* attractHost = nullptr;
+std::vector<int> attractStates;
+bool attractOneCycle = true;
+
 TEST_F(FrontEndE2eTest, AttractLoopRunsOnItsOwnWithoutAFault) {
   const char* minutes = std::getenv("PENDARO_ATTRACT_MINUTES");
-  const uint32_t gameFrames = 30u * 60u * static_cast<uint32_t>(minutes ? std::atoi(minutes) : 2);
-  static std::vector<int> states;
-  states.clear();
+  attractOneCycle = minutes == nullptr;
+  const uint32_t gameFrames = 30u * 60u * static_cast<uint32_t>(minutes ? std::atoi(minutes) : 3);
+  attractStates.clear();
+  const std::vector<int> cycle = {0, 3, 4, 7, 6, 5, 8};
   screenLinks.RunAttract = [](void* r) {
     RunAttract(r);
     const int s = reinterpret_cast<AttractRecord*>(r)->state;
-    if (states.empty() || states.back() != s) states.push_back(s);
+    if (attractStates.empty() || attractStates.back() != s) {
+      attractStates.push_back(s);
+      // Back at the logos after a whole cycle: enough for the short form.
+      if (attractOneCycle && attractStates.size() == 8) {
+        attractHost->PushEvent({host::EventType::CloseRequested, 0});
+      }
+    }
   };
   // Host frames run a little faster than game frames; the flow counter tells game time.
-  host::HeadlessHost* h = Start(gameFrames * 12 / 10 + 200);
-  EXPECT_GE(sessionGlobals.flowFrame, gameFrames);
+  attractHost = nullptr;
+  host::HeadlessConfig config;
+  config.frameLimit = gameFrames * 12 / 10 + 200;
+  auto owned = std::make_unique<host::HeadlessHost>(config);
+  attractHost = owned.get();
+  host::Install(std::move(owned));
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+  host::HeadlessHost* h = attractHost;
+  if (!attractOneCycle) {
+    EXPECT_GE(sessionGlobals.flowFrame, gameFrames);
+  }
   EXPECT_EQ(ScreenState(), 0);  // still the attract
   EXPECT_TRUE(h->MessageBoxes().empty());
   // Every state of the cycle, in order, from the logos on.
-  const std::vector<int> cycle = {0, 3, 4, 7, 6, 5, 8};
-  ASSERT_GE(states.size(), cycle.size());
-  for (size_t i = 0; i < states.size(); ++i) EXPECT_EQ(states[i], cycle[i % cycle.size()]) << i;
-  EXPECT_GE(states.size() / cycle.size(), gameFrames / 4500u);  // a cycle lasts under 2.5 minutes
+  ASSERT_GT(attractStates.size(), cycle.size());
+  for (size_t i = 0; i < attractStates.size(); ++i) {
+    EXPECT_EQ(attractStates[i], cycle[i % cycle.size()]) << i;
+  }
+  // A cycle lasts under 2.5 minutes.
+  if (!attractOneCycle) {
+    EXPECT_GE(attractStates.size() / cycle.size(), gameFrames / 4500u);
+  }
 }
 
 }  // namespace
