@@ -100,10 +100,15 @@ TEST_F(RoundMachineTest, StartStateByStageEventModeAndPlayMode) {
   }
 }
 
-TEST_F(RoundMachineTest, ThePathsThroughTheSelectScreens) {
-  // The style select decides single play at once (the workout entry leaves the play mode as
-  // it was, as the workout screens do); the other screens are placeholders, song by song.
-  screenLinks.RunStyleSelect = [](void*) {
+// The screens that wait for the players decide at once here: the style select on single play
+// (the workout entry leaves the play mode as it was, as the workout screens do), the dancer
+// select, the music select on the table's first song, the list-type select handing out its three
+// kinds in turn (course, music with automatic difficulty, the stage song grid), the course select.
+int listKindTurn = 0;
+void DecideAtOnce() {
+  ScreenLinks& l = screenLinks;
+  listKindTurn = 0;
+  l.RunStyleSelect = [](void*) {
     if (playModeFlags.workout == 0) {
       sessionGlobals.style = kStyleSingle;
       sessionGlobals.playMode = 1;
@@ -111,6 +116,29 @@ TEST_F(RoundMachineTest, ThePathsThroughTheSelectScreens) {
     }
     return kSelectDone;
   };
+  l.EnterDancerSelect = [] {};
+  l.RunDancerSelect = [] { return kSelectDone; };
+  l.EnterMusicSelect = [](void*) {};
+  l.RunMusicSelect = [](void*) {
+    const SongRecord* song = GetFirstSong();
+    sessionGlobals.songIndex = static_cast<int16_t>(song != nullptr ? GetSongKey(song) : -1);
+    return kSelectDone;
+  };
+  l.EnterListSelect = [](void*) {};
+  l.RunListSelect = [](void*) {
+    static constexpr int kKinds[3] = {3, 4, 5};
+    sessionGlobals.playMode = static_cast<uint8_t>(kKinds[listKindTurn++ % 3]);
+    return kSelectDone;
+  };
+  l.LeaveListSelect = [] {};
+  l.EnterCourseSelect = [](void*) {};
+  l.RunCourseSelect = [](void*) { return kSelectDone; };
+  l.LeaveCourseSelect = [] {};
+}
+
+TEST_F(RoundMachineTest, ThePathsThroughTheSelectScreens) {
+  DecideAtOnce();
+  // The difficulty select's placeholder and the stage song grid decide at once too.
   screenLinks.StepStageSongGrid = [](void*) { return kSelectDone; };
   EXPECT_EQ(Path(), (std::vector<int>{0, 2, 3, 4, 10}));
   EXPECT_EQ(sessionGlobals.playMode, 1);

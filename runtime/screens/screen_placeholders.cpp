@@ -18,14 +18,10 @@ namespace {
 
 // The decisions handed out in turn.
 struct PlaceholderTurns {
-  int listKind;  // index into kListKinds
-  int pcMenu;    // index into kPcMenuTour
+  int pcMenu;  // index into kPcMenuTour
 };
 PlaceholderTurns turns;
 
-// The three list kinds of the list-type select: course, music with automatic difficulty, the
-// stage song grid.
-constexpr int kListKinds[] = {3, 4, 5};
 // The PC menu's decisions: the game session, the nonstop-order editor, the main menu.
 constexpr int kPcMenuTour[] = {3, 2, 1};
 
@@ -42,27 +38,6 @@ void ResetScreenPlaceholders() {
   turns = PlaceholderTurns{};
 }
 
-void PlaceholderEnterDancerSelect() {
-  ReleaseVramArea(640, 0, 384, 512);
-}
-int PlaceholderRunDancerSelect() {
-  return kSelectDone;
-}
-void PlaceholderLeaveDancerSelect() {
-  ReleaseVramArea(640, 0, 384, 512);
-}
-
-void PlaceholderEnterMusicSelect(void*) {}
-// The first song of the table is chosen.
-int PlaceholderRunMusicSelect(void*) {
-  const SongRecord* song = GetFirstSong();
-  sessionGlobals.songIndex = static_cast<int16_t>(song != nullptr ? GetSongKey(song) : -1);
-  return kSelectDone;
-}
-int PlaceholderLeaveMusicSelect() {
-  return 0;
-}
-
 void PlaceholderEnterDifficultySelect() {}
 int PlaceholderRunDifficultySelect() {
   return kSelectDone;
@@ -71,24 +46,6 @@ int PlaceholderRunDifficultySelect() {
 void PlaceholderLeaveDifficultySelect() {
   for (PlayerRecord& p : playerRecords) p.settings.chartChoice = -1;
 }
-
-void PlaceholderEnterListSelect(void*) {}
-int PlaceholderRunListSelect(void*) {
-  sessionGlobals.playMode = static_cast<uint8_t>(Next(kListKinds, turns.listKind));
-  return kSelectDone;
-}
-void PlaceholderLeaveListSelect() {}
-
-void PlaceholderEnterCourseSelect(void*) {}
-int PlaceholderRunCourseSelect(void*) {
-  return kSelectDone;
-}
-void PlaceholderLeaveCourseSelect() {
-  ReleaseVramArea(768, 0, 64, 256);
-  ReleaseVramArea(640, 256, 320, 256);
-}
-
-void PlaceholderPrepareNonstopOrders() {}
 
 void PlaceholderPcMenuInit() {}
 int PlaceholderPcMenuInput() {

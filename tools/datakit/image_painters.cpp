@@ -250,10 +250,10 @@ Bytes PictureBmp(const Picture& p) {
     rgb.resize(static_cast<size_t>(p.width) * p.height, 0x808080u);
     return MakeRgbBmp(p.width, p.height, rgb);
   }
-  // The loader takes as many palette entries as the depth has indices: a picture's further
-  // palette rows reach VRAM through its colour blocks.
+  // The texture loader takes no more colours than the depth holds: a picture carries its first
+  // palette row, and the other rows reach VRAM through the list's colour blocks.
   Palette palette = FlaggedPalette(p);
-  palette.resize(size_t{1} << p.bits, 0x808080u);
+  palette.resize(1u << p.bits, 0x808080u);
   return MakeIndexedBmp(p.width, p.height, p.bits, palette, p.indices);
 }
 

@@ -67,9 +67,17 @@ TEST_F(ScreenData, EveryListPictureHasTheSizeAndDepthOfItsList) {
           << l.label << " entry " << d->entry;
       EXPECT_EQ(std::abs(height), d->h) << l.label << " entry " << d->entry;
       EXPECT_EQ(bmp[28], bits == 16 ? 24 : bits) << l.label << " entry " << d->entry;
-      // The palette carries one table of the depth; further rows go up as colour blocks.
+      // The texture loader takes no more colours than the depth holds; a picture of several
+      // colour rows gets the others from a colour block of its list at its colour table.
       if (bits != 16) {
         EXPECT_EQ(U32(bmp, 46), 1u << bits) << d->entry;
+        if (d->clutRows > 1) {
+          bool block = false;
+          for (const VramBlockDesc* b = l.list->blocks; b != nullptr && (b->w != 0 || b->h != 0);
+               ++b)
+            block = block || (b->x == d->clutX && b->y == d->clutY && b->h >= d->clutRows);
+          EXPECT_TRUE(block) << l.label << " entry " << d->entry;
+        }
       }
       ++pictures;
     }
