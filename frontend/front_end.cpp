@@ -1,6 +1,7 @@
 #include "frontend/front_end.h"
 
 #include "frontend/attract.h"
+#include "frontend/difficulty_select.h"
 #include "frontend/main_menu.h"
 #include "frontend/prim_builders.h"
 #include "frontend/style_select.h"
@@ -9,5 +10,6 @@ void ResetFrontEndScreens() {
   ResetAttract();
   ResetMainMenu();
   ResetStyleSelect();
+  ResetDifficultySelect();
   ResetShutterWipe();
 }

@@ -3,6 +3,8 @@
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/sound_effects.h"
 #include "runtime/entry/program_entry.h"
+#include "runtime/screens/load_jobs.h"
+#include "vrgl/input.h"
 
 namespace {
 
@@ -13,6 +15,9 @@ constexpr FrontendLinks DefaultFrontendLinks() {
   l.RequestVoice = ::RequestVoice;
   l.CdAudioPlayTrack = ::CdAudioPlayTrack;
   l.QuitGame = ::QuitGame;
+  l.IsKeyTriggered = ::IsKeyTriggered;
+  l.StartLoadJob = ::StartLoadJob;
+  l.RunLoadJobStep = ::RunLoadJobStep;
   return l;
 }
 

@@ -1,6 +1,6 @@
 // The services the front-end screens call that their tests watch: the sounds, the voice clips,
-// the menu music and the quit request. This table exists only so tests can put doubles in;
-// every slot starts at the real service.
+// the menu music, the quit request, the function keys and the stage's load job. This table exists
+// only so tests can put doubles in; every slot starts at the real service.
 #pragma once
 
 #include <cstdint>
@@ -11,6 +11,9 @@ struct FrontendLinks {
   int (*RequestVoice)(int clip);
   int (*CdAudioPlayTrack)(int track, uint32_t startSectors);
   void (*QuitGame)();
+  int (*IsKeyTriggered)(int key);
+  int (*StartLoadJob)(int id, int flags);
+  int (*RunLoadJobStep)();
 };
 
 extern FrontendLinks frontendLinks;

@@ -3,6 +3,7 @@
 #include "frontend/attract.h"
 #include "frontend/course_select.h"
 #include "frontend/dancer_select.h"
+#include "frontend/difficulty_select.h"
 #include "frontend/list_select.h"
 #include "frontend/main_menu.h"
 #include "frontend/music_select_list.h"
@@ -44,9 +45,9 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.EnterMusicSelect = ::EnterMusicSelect;
   l.RunMusicSelect = ::RunMusicSelect;
   l.LeaveMusicSelect = ::LeaveMusicSelect;
-  l.EnterDifficultySelect = PlaceholderEnterDifficultySelect;
-  l.RunDifficultySelect = PlaceholderRunDifficultySelect;
-  l.LeaveDifficultySelect = PlaceholderLeaveDifficultySelect;
+  l.EnterDifficultySelect = ::EnterDifficultySelect;
+  l.RunDifficultySelect = ::RunDifficultySelect;
+  l.LeaveDifficultySelect = ::LeaveDifficultySelect;
   l.EnterListSelect = ::EnterListSelect;
   l.RunListSelect = ::RunListSelect;
   l.LeaveListSelect = ::LeaveListSelect;

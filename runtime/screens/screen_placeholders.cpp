@@ -1,5 +1,5 @@
 // Placeholders of the screens not in the build yet, gathered in one file. Every one goes when
-// its screen lands (the front end's screens, the PC menu); screenLinks then points at the real
+// its screen lands (the PC menu); screenLinks then points at the real
 // screen. They end at once, and where a screen decides something its placeholder hands out the
 // decisions in turn, so that running the machines visits every state. Where a screen's contract
 // with the machines is a fixed effect (a VRAM release, a load job, a cleared flag) the
@@ -36,15 +36,6 @@ int Next(const T (&tour)[N], int& index) {
 
 void ResetScreenPlaceholders() {
   turns = PlaceholderTurns{};
-}
-
-void PlaceholderEnterDifficultySelect() {}
-int PlaceholderRunDifficultySelect() {
-  return kSelectDone;
-}
-// Both players play the song's own chart.
-void PlaceholderLeaveDifficultySelect() {
-  for (PlayerRecord& p : playerRecords) p.settings.chartChoice = -1;
 }
 
 void PlaceholderPcMenuInit() {}

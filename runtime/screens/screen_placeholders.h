@@ -1,13 +1,7 @@
-// Placeholders for the screens that are not in the build yet: the front end's difficulty select
-// and the PC menu. Each ends at once with a decision, so
-// the screen and round machines can be stepped through every state; each goes when its screen
-// lands, and screenLinks then points at the real one.
+// Placeholders for the screens that are not in the build yet: the PC menu. Each ends at once with a
+// decision, so the screen and round machines can be stepped through every state; each goes when its
+// screen lands, and screenLinks then points at the real one.
 #pragma once
-
-// Front end.
-void PlaceholderEnterDifficultySelect();
-int PlaceholderRunDifficultySelect();
-void PlaceholderLeaveDifficultySelect();
 
 // PC menu.
 void PlaceholderPcMenuInit();

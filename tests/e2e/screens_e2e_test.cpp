@@ -162,8 +162,8 @@ void SpyOnTheScreens() {
     roundsEntered.push_back(0);
     EnterStyleSelect(r);
   };
-  // The dancer and music selects wait for the players: here they decide at once, the music
-  // select on the table's first song.
+  // The dancer, music and difficulty selects wait for the players: here they decide at once,
+  // the music select on the table's first song, the difficulty select on its standard charts.
   l.EnterDancerSelect = [] { roundsEntered.push_back(2); };
   l.RunDancerSelect = [] { return kSelectDone; };
   l.EnterMusicSelect = [](void*) { roundsEntered.push_back(sessionGlobals.scene == 16 ? 7 : 3); };
@@ -172,10 +172,8 @@ void SpyOnTheScreens() {
     sessionGlobals.songIndex = static_cast<int16_t>(song != nullptr ? GetSongKey(song) : -1);
     return kSelectDone;
   };
-  l.EnterDifficultySelect = [] {
-    roundsEntered.push_back(4);
-    PlaceholderEnterDifficultySelect();
-  };
+  l.EnterDifficultySelect = [] { roundsEntered.push_back(4); };
+  l.RunDifficultySelect = [] { return kSelectDone; };
   // The list-type select hands out the three list kinds in turn (course, music with automatic
   // difficulty, the stage song grid); the course select decides at once.
   l.EnterListSelect = [](void*) { roundsEntered.push_back(5); };
@@ -198,7 +196,7 @@ void SpyOnTheScreens() {
   };
   l.LeaveDifficultySelect = [] {
     roundsEntered.push_back(10);
-    PlaceholderLeaveDifficultySelect();
+    for (PlayerRecord& p : playerRecords) p.settings.chartChoice = -1;
   };
 }
 

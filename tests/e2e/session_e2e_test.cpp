@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "frontend/dancer_select.h"
+#include "frontend/difficulty_select.h"
 #include "frontend/music_wheel.h"
 #include "frontend/style_select.h"
 #include "gameplay/play/play_links.h"
@@ -63,7 +64,8 @@ struct Player {
   void (*roundInit)(RoundContext*) = nullptr;
   int (*runDancerSelect)() = nullptr;
   int (*runMusicSelect)(void*) = nullptr;
-  bool dancerChosen = false, songChosen = false;
+  int (*runDifficultySelect)() = nullptr;
+  bool dancerChosen = false, songChosen = false, chartChosen = false;
   int rounds = 0;
   uint32_t firstPlayFrame = 0;
   bool resultsLeft = false;
@@ -175,6 +177,16 @@ int ChooseTheSong(void* list) {
   return rc;
 }
 
+// The difficulty select takes Start on BASIC once its opening curtain is up.
+int ChooseTheChart() {
+  const int rc = player.runDifficultySelect();
+  if (!player.chartChosen && difficultySelect.intro[0] == 0) {
+    player.chartChosen = true;
+    Schedule(player.host->FrameNumber() + 1, "tap SPACE");
+  }
+  return rc;
+}
+
 // The second round selection is the next stage's: the run ends there.
 void CountRounds(RoundContext* round) {
   player.roundInit(round);
@@ -217,6 +229,8 @@ class SessionE2eTest : public ::testing::Test {
     screenLinks.RunDancerSelect = ChooseTheDancer;
     player.runMusicSelect = screenLinks.RunMusicSelect;
     screenLinks.RunMusicSelect = ChooseTheSong;
+    player.runDifficultySelect = screenLinks.RunDifficultySelect;
+    screenLinks.RunDifficultySelect = ChooseTheChart;
   }
   void TearDown() override {
     ResetScreenLinks();
