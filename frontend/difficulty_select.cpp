@@ -14,8 +14,8 @@
 #include "practice/edit_catalogue.h"
 #include "practice/user_chart_file.h"
 #include "runtime/draw/sprite_layers.h"
-#include "runtime/screens/load_jobs.h"
 #include "runtime/screens/flow_utils.h"
+#include "runtime/screens/load_jobs.h"
 #include "runtime/screens/option_entry.h"
 #include "runtime/screens/select_routines.h"
 #include "runtime/songs/song_queries.h"
@@ -315,7 +315,8 @@ void LeaveDifficultySelect() {
     playerRecords[p].settings.chartChoice = r.chartFileFlag != 0 ? 0 : -1;
     // Time ran out on a user chart: the stage still reads the chart under the cursor.
     if (r.chartFileFlag != 0 && r.decided == 0 && difficultyPlayers[p ^ 1].decided == 0) {
-      CopyChoiceName(StageChartChoice[p], r.entryNames[std::clamp(r.cursor, 0, kDifficultyEntrySlots - 1)]);
+      CopyChoiceName(StageChartChoice[p],
+                     r.entryNames[std::clamp(r.cursor, 0, kDifficultyEntrySlots - 1)]);
       StageChartChoice[p].row = static_cast<uint8_t>(r.cursor);
       StageChartChoice[p].level = r.level;
       StageChartChoice[p].difficulty = r.difficulty;

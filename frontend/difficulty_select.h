@@ -34,8 +34,8 @@ struct DifficultySelectPlayer {
 };
 
 struct DifficultySelectGlobals {
-  uint8_t intro[2];       // 1 until the opening curtain has finished: no input is taken
-  uint8_t arrowFlash[2];  // frames the up (0) and down (1) arrows stay lit after a move
+  uint8_t intro[2];               // 1 until the opening curtain has finished: no input is taken
+  uint8_t arrowFlash[2];          // frames the up (0) and down (1) arrows stay lit after a move
   const SongRecord* previewSong;  // the pack song whose preview was started last
 };
 

@@ -34,8 +34,7 @@ constexpr int kPanelBottomY = 78;
 constexpr int kLabelY[kDifficultyStandardEntries + 1] = {-72, -40, -8, 24, 56};
 constexpr int kLabelRows[kDifficultyStandardEntries + 1] = {kRowBattle, kRowBasic, kRowTrick,
                                                             kRowManiac, kRowEdit};
-constexpr const char* kLabels[kDifficultyStandardEntries] = {"BATTLE", "BASIC", "TRICK",
-                                                             "MANIAC"};
+constexpr const char* kLabels[kDifficultyStandardEntries] = {"BATTLE", "BASIC", "TRICK", "MANIAC"};
 constexpr int kCursorY[kPanelRows] = {-81, -49, -17, 15, 47};
 constexpr int kCursorBodyW = 256, kCursorEndW = 80;
 constexpr int kFootCount = 9;
@@ -130,8 +129,8 @@ void DrawDifficultyPanels() {
     DrawCursorBar(p, r.cursor);
     DrawSheetPiece(kPanelTop, x, kPanelTopY, kPanelTop.w, kPanelTop.h, kRowPanel, 128, kPanelSlot);
     for (int i = 0; i < kPanelRows; ++i) {
-      DrawSheetPiece(kPanelRow, x, kFirstRowY + kRowHeight * i, kPanelRow.w, kPanelRow.h,
-                     kRowPanel, 128, kPanelSlot);
+      DrawSheetPiece(kPanelRow, x, kFirstRowY + kRowHeight * i, kPanelRow.w, kPanelRow.h, kRowPanel,
+                     128, kPanelSlot);
     }
     DrawSheetPiece(kPanelBottom, x, kPanelBottomY, kPanelBottom.w, kPanelBottom.h, kRowPanel, 128,
                    kPanelSlot);
@@ -144,8 +143,8 @@ void DrawDifficultyFeet() {
   // Both records list the same kind of chart: the ratings of that style.
   const int style = std::max(difficultyPlayers[0].chartKind - 1, 0);
   DrawFootRow(GetSongFootRating(song, 0, 3), kFeetY[0], kFeetRows[0]);
-  for (int d = 0; d < 3; ++d) DrawFootRow(GetSongFootRating(song, style, d), kFeetY[d + 1],
-                                          kFeetRows[d + 1]);
+  for (int d = 0; d < 3; ++d)
+    DrawFootRow(GetSongFootRating(song, style, d), kFeetY[d + 1], kFeetRows[d + 1]);
 }
 
 void DrawUserChartLevel() {

@@ -126,8 +126,7 @@ TEST_F(DifficultySelectTest, ListsTheSongsUserChartsOfTheStylesKind) {
     EXPECT_STREQ(r.entryNames[3], "maniac");
     for (int i = kEntryFirstUserChart; i < r.entryCount; ++i) {
       const std::string name = r.entryNames[i];
-      EXPECT_EQ(name.rfind(c.kind == 0 ? "SINGLE" : c.kind == 2 ? "DOUBLE" : "SIX", 0), 0u)
-          << name;
+      EXPECT_EQ(name.rfind(c.kind == 0 ? "SINGLE" : c.kind == 2 ? "DOUBLE" : "SIX", 0), 0u) << name;
     }
   }
 }
@@ -243,10 +242,10 @@ TEST_F(DifficultySelectTest, EachEntryPlaysItsDifficultyCode) {
 }
 
 TEST_F(DifficultySelectTest, UserChartsShowTheirLevelAndPlayFromTheirFile) {
-  WriteChart("EASY", ChartFile(0, 0, 0x13));  // difficulty 0, level 3
-  WriteChart("HARD", ChartFile(0, 2, 0x29));  // 1 exchanged for 2, level 9
-  WriteChart("MID", ChartFile(0, 1, 0x35));   // 2 exchanged for 1
-  WriteChart("ODD", ChartFile(0, 0, 0x07));   // high nibble 0: no such difficulty
+  WriteChart("EASY", ChartFile(0, 0, 0x13));        // difficulty 0, level 3
+  WriteChart("HARD", ChartFile(0, 2, 0x29));        // 1 exchanged for 2, level 9
+  WriteChart("MID", ChartFile(0, 1, 0x35));         // 2 exchanged for 1
+  WriteChart("ODD", ChartFile(0, 0, 0x07));         // high nibble 0: no such difficulty
   WriteChart("BIG", ChartFile(0, 0, 0x17, 20000));  // larger than any chart the editor writes
   EnterDifficultySelect();
   DifficultySelectPlayer& r = difficultyPlayers[0];

@@ -1,5 +1,6 @@
 // The front end on the headless host with the demo data: the real start-up, the logos and the
-// title, the main menu, the style select by scripted keys, with the frames along the way
+// title, the main menu, the style select and on through the dancer select and the group wheel
+// to the difficulty select by scripted keys, with the frames along the way
 // written as PNG (build/<preset>/pictures/e2e_front_*.png) and measured; and the attract
 // sequence left alone for minutes of game time.
 //
@@ -16,7 +17,11 @@
 #include <vector>
 
 #include "frontend/attract.h"
+#include "frontend/dancer_select.h"
+#include "frontend/difficulty_select.h"
 #include "frontend/main_menu.h"
+#include "frontend/music_select_list.h"
+#include "frontend/music_wheel.h"
 #include "frontend/style_select.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/stage/dancer_layer.h"
@@ -56,6 +61,7 @@ struct KeyRun {
   int held = -1;
   std::vector<std::string> pictures;
   std::vector<int> stylesChosen;
+  std::vector<int> difficultiesChosen;
   std::vector<int> screens;  // screen states entered
   bool closeAsked = false;
 };
@@ -127,6 +133,23 @@ void Spy() {
   l.LeaveStyleSelect = [] {
     run.stylesChosen.push_back(sessionGlobals.style);
     LeaveStyleSelect();
+  };
+  l.RunDancerSelect = [] {
+    Drive();
+    return RunDancerSelect();
+  };
+  l.RunMusicSelect = [](void* list) {
+    Drive();
+    return RunMusicSelect(list);
+  };
+  l.RunDifficultySelect = [] {
+    Drive();
+    return RunDifficultySelect();
+  };
+  l.LeaveDifficultySelect = [] {
+    LeaveDifficultySelect();
+    for (const PlayerRecord& p : playerRecords)
+      run.difficultiesChosen.push_back(p.settings.difficulty);
     // The script's last screen is over: end the run instead of idling out the frame limit.
     if (run.next >= run.steps.size() && !run.closeAsked) {
       run.closeAsked = true;
@@ -205,11 +228,13 @@ class FrontEndE2eTest : public ::testing::Test {
   fs::path previous_;
 };
 
-TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleToTheMenuAndTheStyleSelect) {
+TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleAndTheMenuToTheDifficultySelect) {
   auto attractState = [] {
     return reinterpret_cast<AttractRecord*>(mainGameModeContext.screen.work)->state;
   };
-  bool logoLegible = false, titleLegible = false, menuLegible = false, styleLegible = false;
+  bool logoLegible = false, titleLegible = false, menuLegible = false, styleLegible = false,
+       difficultyLegible = false;
+  int difficultyFrames = 0;
   run.steps = {
       // The first logo, held: start does nothing yet.
       {"logo",
@@ -254,6 +279,23 @@ TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleToTheMenuAndTheStyleSelect) {
        DIK_UP, "style_single"},
       {"versus", [] { return styleSelect.phase == 5 && styleSelect.cursor == 3; }, DIK_RETURN,
        "style_versus"},
+      {"dancer", [] { return dancerSelect.phase == DancerPhase::Browse; }, DIK_RETURN, nullptr},
+      {"wheel", [] { return musicWheelScreen.phase == WheelPhase::Browse; }, DIK_RETURN, nullptr},
+      // The difficulty select with its curtain open: both versus panels; down to TRICK, start.
+      {"difficulty",
+       [&] {
+         // The curtain has run (the wheel's frames see the records of no difficulty select).
+         if (difficultyPlayers[0].fadeCounter != 255 || ++difficultyFrames < 10) return false;
+         difficultyLegible =
+             ShowsLettering(-286 + 320, 100, 236, 200) && ShowsLettering(50 + 320, 100, 236, 200);
+         return true;
+       },
+       DIK_DOWN, "difficulty"},
+      {"trick",
+       [] {
+         return difficultyPlayers[0].cursor == kEntryTrick && difficultySelect.arrowFlash[1] == 0;
+       },
+       DIK_RETURN, "difficulty_trick"},
   };
   Start(4000);
   EXPECT_EQ(run.next, run.steps.size()) << "stopped at " << run.steps[run.next].what;
@@ -267,7 +309,9 @@ TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleToTheMenuAndTheStyleSelect) {
   EXPECT_TRUE(styleLegible);
   ASSERT_FALSE(run.stylesChosen.empty());
   EXPECT_EQ(run.stylesChosen.front(), kStyleVersus);
-  EXPECT_EQ(run.pictures.size(), 6u);
+  EXPECT_TRUE(difficultyLegible);
+  EXPECT_EQ(run.difficultiesChosen, (std::vector<int>{kDifficultyTrick, kDifficultyBasic}));
+  EXPECT_EQ(run.pictures.size(), 8u);
 }
 
 // Left alone, the attract sequence cycles through logos, title, dancer show and demo play.
