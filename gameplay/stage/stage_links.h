@@ -1,6 +1,6 @@
 // The calls the attract dancer scene makes into modules outside the stage: the play field, the
 // screens' tiled background and pictures, and the load jobs, gathered as a table of function
-// pointers so tests can put doubles in. Every slot starts at the real module's function.
+// pointers so tests can put doubles in; every slot starts at the real service.
 #pragma once
 
 #include <cstdint>
