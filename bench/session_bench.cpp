@@ -116,7 +116,16 @@ void BM_WholeDemoStage(benchmark::State& state) {
     run = StageRun{};
     run.dancers = state.range(0) != 0;
     // The menu's game with nobody joined: the computer dances the stage.
+    // Start taken at once (the logos refuse it), the menu's game, the selects decided at once.
+    screenLinks.IsAttractStartEnabled = [] { return 1; };
     screenLinks.RunMainMenu = [] { return 1; };
+    screenLinks.RunStyleSelect = [](void*) {
+      sessionGlobals.style = kStyleSingle;  // the style select's SINGLE, without its pictures
+      sessionGlobals.playMode = 1;
+      return kSelectDone;
+    };
+    screenLinks.RunDancerSelect = [] { return kSelectDone; };
+    screenLinks.RunDifficultySelect = [] { return kSelectDone; };
     screenLinks.RunMusicSelect = [](void*) {
       if (!run.dancers) SetOptionByte(kOptCharacterDisplay, 0);
       sessionGlobals.songIndex = static_cast<int16_t>(GetSongKey(LongestSong()));
@@ -143,6 +152,7 @@ void BM_WholeDemoStage(benchmark::State& state) {
 
     host::HeadlessConfig config;
     config.frameLimit = 6000;
+    config.dumpFolder = "/tmp/benchdump"; config.dumpEvery = 100;
     auto h = std::make_unique<host::HeadlessHost>(config);
     run.host = h.get();
     host::Install(std::move(h));
