@@ -327,7 +327,9 @@ void UploadCourseStageBanner(int slot, int key) {
     Tim_Trans(&BannerImageTable[GetSongBannerIndex(song)], x | 0x8000, y, 512, 256, 0);
   } else {
     ReleaseVramArea(x, y, 64, 55);
-    RECT place = {static_cast<int16_t>(x), static_cast<int16_t>(y), 64, 55};
+    // The page spans the picture itself, so the banner quad's 128 x 32 texels show all of it.
+    RECT place = {static_cast<int16_t>(x), static_cast<int16_t>(y), kBannerPictureWords,
+                  kBannerPictureRows};
     LoadPackSongAsset(song, 14, nullptr, 0, reinterpret_cast<intptr_t>(&place));
   }
 }

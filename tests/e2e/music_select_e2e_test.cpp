@@ -7,15 +7,21 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "frontend/course_select.h"
 #include "frontend/dancer_select.h"
+#include "frontend/list_select.h"
 #include "frontend/music_wheel.h"
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/session/game_session.h"
 #include "gameplay/session/session_links.h"
+#include "gameplay/stage/dancer_layer.h"
+#include "gameplay/stage/dancers.h"
 #include "platform/host/entry.h"
 #include "platform/host/headless_host.h"
 #include "platform/win_window.h"
@@ -24,9 +30,11 @@
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/music_folder.h"
 #include "runtime/entry/program_entry.h"
+#include "runtime/saves/song_high_score_record.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/screen_links.h"
 #include "runtime/screens/screen_placeholders.h"
+#include "runtime/songs/music_database.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_table.h"
 #include "tests/e2e/game_folder.h"
@@ -52,16 +60,20 @@ struct Chooser {
   void (*drawPlayScreen)() = nullptr;
   uint32_t nextPress = 0;  // no press before this frame
   bool dancerChosen = false;
+  bool songShown = false;
   bool songChosen = false;
   const SongRecord* played = nullptr;
   int playFrames = 0;
   int dumps = 0;
+  uint8_t gradesShown[3] = {};  // the single grades of the chosen song's records, as read
 };
 Chooser chooser;
 
+// A press of `key` (none when empty) on the next frame, whose picture is dumped.
 void Press(const std::string& key) {
   const uint32_t at = chooser.host->FrameNumber() + 1;
-  chooser.script += std::to_string(at) + " tap " + key + "\n" + std::to_string(at) + " dump\n";
+  if (!key.empty()) chooser.script += std::to_string(at) + " tap " + key + "\n";
+  chooser.script += std::to_string(at) + " dump\n";
   std::string error;
   std::string left;
   // Only the lines still to come go to the host.
@@ -99,8 +111,13 @@ int SteerTheWheel(void* list) {
     Press("DOWN");
   } else if (w.songIndex != chooser.wantIndex) {
     Press("RIGHT");
+  } else if (!chooser.songShown) {
+    // The wheel at rest on the song, with its records, before the decision.
+    chooser.songShown = true;
+    Press("");
   } else {
     chooser.songChosen = true;
+    for (int d = 0; d < 3; ++d) chooser.gradesShown[d] = musicWheelScreen.record.grade[d];
     Press("SPACE");
   }
   return rc;
@@ -119,6 +136,65 @@ void WatchThePlay() {
   }
 }
 
+// The list-type select and the course select in a game whose style select chose a list
+// (play mode other than 1): frame 63 of each (everything slid in, no input yet) is kept, left
+// picks the nonstop course and Start decides; once the course select's frame is kept the run
+// ends. The frames go to the build folder ("pictures/list_select.png", "course_select.png").
+struct ListRun {
+  int (*runStyleSelect)(void*) = nullptr;
+  int (*runListSelect)(void*) = nullptr;
+  int (*runCourseSelect)(void*) = nullptr;
+  std::vector<uint32_t> listFrame, courseFrame;
+  int listCursor = 0;  // the cursor when Start was pressed
+  bool leftPressed = false, startPressed = false;
+};
+ListRun listRun;
+
+void KeepFrame(const char* name, std::vector<uint32_t>& into) {
+  into = chooser.host->LastFrame();
+  const fs::path out = fs::path(PENDARO_BINARY_DIR) / "pictures";
+  fs::create_directories(out);
+  chooser.host->WriteLastFramePng((out / name).string());
+}
+
+int ChooseAList(void* context) {
+  const int rc = listRun.runStyleSelect(context);
+  sessionGlobals.playMode = 2;
+  return rc;
+}
+
+int SteerTheListSelect(void* context) {
+  const int rc = listRun.runListSelect(context);
+  const ListSelectContext* c = static_cast<const ListSelectContext*>(context);
+  if (sessionGlobals.screenFrame == 63 && listRun.listFrame.empty())
+    KeepFrame("list_select.png", listRun.listFrame);
+  // Input is taken from frame 64 (the frame may be held there while the timer is off), and a
+  // move only once the screen has settled for 15 frames.
+  if (sessionGlobals.screenFrame < 64 || c->settle <= 15 ||
+      chooser.host->FrameNumber() < chooser.nextPress)
+    return rc;
+  if (!listRun.leftPressed) {
+    listRun.leftPressed = true;
+    Press("LEFT");
+  } else if (!listRun.startPressed && c->cursor == 1) {
+    listRun.startPressed = true;
+    listRun.listCursor = c->cursor;
+    Press("SPACE");
+  }
+  return rc;
+}
+
+int WatchTheCourseSelect(void* context) {
+  const int rc = listRun.runCourseSelect(context);
+  if (sessionGlobals.screenFrame == 63 && listRun.courseFrame.empty()) {
+    KeepFrame("course_select.png", listRun.courseFrame);
+    std::string error;
+    EXPECT_TRUE(chooser.host->LoadScript(
+        std::to_string(chooser.host->FrameNumber() + 1) + " close\n", &error));
+  }
+  return rc;
+}
+
 class MusicSelectE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -133,14 +209,21 @@ class MusicSelectE2eTest : public ::testing::Test {
     }
     fs::current_path(game_);
     setenv("PENDARO_LOCK_DIR", dir_.c_str(), 1);
+    // The records a fresh process starts with, and no dancer of an earlier run's device.
     ResetMusicArchiveFolder();
     ResetGameStateRecords();
+    ResetPlayModeFlags();
+    ResetPlayerRecords();
+    ResetSessionGlobals();
+    ResetDancerState();
+    ResetDancerLayer();
     ResetFrameTick();
     ResetRankingOptions();
     ResetScreenPlaceholders();
     vrgl_app.Reset();
     win::ResetWindowState();
     chooser = Chooser{};
+    listRun = ListRun{};
     chooser.runDancerSelect = screenLinks.RunDancerSelect;
     screenLinks.RunDancerSelect = SteerTheDancerSelect;
     chooser.runMusicSelect = screenLinks.RunMusicSelect;
@@ -158,6 +241,9 @@ class MusicSelectE2eTest : public ::testing::Test {
     vrgl_audio.Release();
     vrgl_input.Release();
     host::Shutdown();
+    // The run's dancers belong to its device, which is gone.
+    ResetDancerState();
+    ResetDancerLayer();
     ReleaseInstanceMutex();
     if (!previous_.empty()) fs::current_path(previous_);
     fs::remove_all(dir_);
@@ -193,6 +279,19 @@ class MusicSelectE2eTest : public ::testing::Test {
 };
 
 TEST_F(MusicSelectE2eTest, ABuiltInSongChosenOnTheWheelIsPlayed) {
+  // The song's stored results: the wheel shows them as medals (best, a middle and the last).
+  SongHighScoreRecord record{};
+  record.grade[0] = 1;
+  record.grade[1] = 4;
+  record.grade[2] = 9;
+  uint8_t bytes[kSongHighScoreRecordSize];
+  ASSERT_TRUE(SongHighScoreToBytes(record, bytes, sizeof bytes));
+  {
+    const std::string folder = game_ + "/data/music/" + MusicDatabase.songs[17].shortName;
+    ASSERT_TRUE(fs::is_directory(folder));
+    std::ofstream out(folder + "/records.rec", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  }
   // Group 3 (table slots 16..23), its second song: two groups down, one song right.
   Run(2, 1);
   EXPECT_TRUE(chooser.dancerChosen);
@@ -202,6 +301,9 @@ TEST_F(MusicSelectE2eTest, ABuiltInSongChosenOnTheWheelIsPlayed) {
   EXPECT_TRUE(IsBaseGameSong(chooser.played));
   EXPECT_GE(chooser.playFrames, 30);
   EXPECT_GE(Frames(), chooser.dumps);
+  EXPECT_EQ(chooser.gradesShown[0], 1);
+  EXPECT_EQ(chooser.gradesShown[1], 4);
+  EXPECT_EQ(chooser.gradesShown[2], 9);
 }
 
 TEST_F(MusicSelectE2eTest, TheDemoPacksSongChosenOnTheWheelIsPlayed) {
@@ -213,6 +315,20 @@ TEST_F(MusicSelectE2eTest, TheDemoPacksSongChosenOnTheWheelIsPlayed) {
   EXPECT_EQ(chooser.played, GetSongByIndex(1));
   EXPECT_STREQ(chooser.played->title, "Pack Sunset Run");
   EXPECT_GE(chooser.playFrames, 30);
+}
+
+TEST_F(MusicSelectE2eTest, AListGameShowsTheListTypeAndCourseSelects) {
+  listRun.runStyleSelect = screenLinks.RunStyleSelect;
+  screenLinks.RunStyleSelect = ChooseAList;
+  listRun.runListSelect = screenLinks.RunListSelect;
+  screenLinks.RunListSelect = SteerTheListSelect;
+  listRun.runCourseSelect = screenLinks.RunCourseSelect;
+  screenLinks.RunCourseSelect = WatchTheCourseSelect;
+  Run(0, 0);
+  ASSERT_FALSE(listRun.listFrame.empty()) << "the list-type select was not reached";
+  EXPECT_EQ(listRun.listCursor, 1) << "left picks the nonstop course";
+  ASSERT_FALSE(listRun.courseFrame.empty()) << "the course select was not reached";
+  EXPECT_FALSE(chooser.dancerChosen) << "a list game has no dancer select";
 }
 
 }  // namespace

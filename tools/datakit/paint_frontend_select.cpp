@@ -207,11 +207,13 @@ void Backdrop(Picture& p, uint32_t from, uint32_t to, const std::string& title, 
     }
   }
   if (!title.empty()) {
-    Canvas text(p.width, p.height / 4);
-    KitFont().DrawCentred(text, 0, 0, p.width, p.height / 4, title, size);
-    for (int j = 0; j < text.height; ++j) {
+    // The screens show the top 240 lines of the picture: the title sits in a band above them.
+    const int shown = std::min(p.height, 240), band = 40, top = shown - band - 8;
+    Canvas text(p.width, band);
+    KitFont().DrawCentred(text, 0, 0, p.width, band, title, size);
+    for (int j = 0; j < text.height && top + j < p.height; ++j) {
       for (int i = 0; i < text.width; ++i) {
-        if (text.At(i, j) > 64) p.At(i, j + p.height * 13 / 16) = 14;
+        if (text.At(i, j) > 64) p.At(i, top + j) = 14;
       }
     }
   }
