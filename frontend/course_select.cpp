@@ -308,6 +308,9 @@ void BuildCourseList(CourseList* l) {
   PlaceTexture(236, 800, 0, 800, 160);
   // The stage ratings' digits, where the music select keeps them.
   PlaceTexture(230, 960, 0, 1008, 0);
+  // The hint's up and down key icons: the title's caution picture has covered the place
+  // start-up gave them.
+  UploadKeyIconImage();
   sessionGlobals.course = static_cast<uint8_t>(n > 0 ? l->entries[1] + 1 : 0);
 }
 

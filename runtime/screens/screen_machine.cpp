@@ -92,7 +92,9 @@ int32_t UpdateMainMenu(ScreenContext*) {
     screenLinks.SetScreenBrightness(64);
     return N(S::MainMenu);
   }
-  if (sessionGlobals.screenFrame == kMenuInputFrame) SetAppliedDisplayModeNibble(2);
+  // The menu's pictures are 640x480: ask for that screen (setting only the applied nibble would
+  // make the next service switch back to the requested 320x240).
+  if (sessionGlobals.screenFrame == kMenuInputFrame) RequestDisplayMode(2);
   const int decision = screenLinks.RunMainMenu();
   switch (decision) {
     case 1:

@@ -15,6 +15,7 @@
 #include "frontend/course_select.h"
 #include "frontend/dancer_select.h"
 #include "frontend/list_select.h"
+#include "frontend/music_select_list.h"
 #include "frontend/music_wheel.h"
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
@@ -144,8 +145,10 @@ struct ListRun {
   int (*runStyleSelect)(void*) = nullptr;
   int (*runListSelect)(void*) = nullptr;
   int (*runCourseSelect)(void*) = nullptr;
-  std::vector<uint32_t> listFrame, courseFrame;
-  int listCursor = 0;  // the cursor when Start was pressed
+  std::vector<uint32_t> listFrame, courseFrame, rankingFrame;
+  bool wantCourse = true;  // else the internet-ranking songs, under the cursor at entry
+  int listCursor = 0;      // the cursor when Start was pressed
+  int sortedFrames = 0;
   bool leftPressed = false, startPressed = false;
 };
 ListRun listRun;
@@ -155,6 +158,37 @@ void KeepFrame(const char* name, std::vector<uint32_t>& into) {
   const fs::path out = fs::path(PENDARO_BINARY_DIR) / "pictures";
   fs::create_directories(out);
   chooser.host->WriteLastFramePng((out / name).string());
+}
+
+// Mean red, green and blue of a rectangle of a kept 640 x 480 frame.
+struct Rgb {
+  long r, g, b;
+};
+Rgb Mean(const std::vector<uint32_t>& f, int x0, int y0, int w, int h) {
+  Rgb sum{0, 0, 0};
+  for (int y = y0; y < y0 + h; ++y) {
+    for (int x = x0; x < x0 + w; ++x) {
+      const uint32_t p = f[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+      sum.r += (p >> 16) & 255;
+      sum.g += (p >> 8) & 255;
+      sum.b += p & 255;
+    }
+  }
+  const long n = static_cast<long>(w) * h;
+  return {sum.r / n, sum.g / n, sum.b / n};
+}
+// Pixels of a rectangle whose every channel is at least `level`.
+int Bright(const std::vector<uint32_t>& f, int x0, int y0, int w, int h, int level) {
+  int n = 0;
+  for (int y = y0; y < y0 + h; ++y) {
+    for (int x = x0; x < x0 + w; ++x) {
+      const uint32_t p = f[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+      n += static_cast<int>((p >> 16 & 255) >= static_cast<uint32_t>(level) &&
+                            (p >> 8 & 255) >= static_cast<uint32_t>(level) &&
+                            (p & 255) >= static_cast<uint32_t>(level));
+    }
+  }
+  return n;
 }
 
 int ChooseAList(void* context) {
@@ -173,13 +207,27 @@ int SteerTheListSelect(void* context) {
   if (sessionGlobals.screenFrame < 64 || c->settle <= 15 ||
       chooser.host->FrameNumber() < chooser.nextPress)
     return rc;
-  if (!listRun.leftPressed) {
+  if (listRun.wantCourse && !listRun.leftPressed) {
     listRun.leftPressed = true;
     Press("LEFT");
-  } else if (!listRun.startPressed && c->cursor == 1) {
+  } else if (!listRun.startPressed && c->cursor == (listRun.wantCourse ? 1 : 2)) {
     listRun.startPressed = true;
     listRun.listCursor = c->cursor;
     Press("SPACE");
+  }
+  return rc;
+}
+
+// The sorted music select of the internet-ranking songs: a frame once it takes input is kept,
+// then the run ends.
+int WatchTheSortedList(void* list) {
+  const int rc = chooser.runMusicSelect(list);
+  // The frame stays at 64 while the select timer is off: ten frames of the running screen.
+  if (sessionGlobals.screenFrame >= 64 && ++listRun.sortedFrames == 10) {
+    KeepFrame("music_select_ranking.png", listRun.rankingFrame);
+    std::string error;
+    EXPECT_TRUE(chooser.host->LoadScript(
+        std::to_string(chooser.host->FrameNumber() + 1) + " close\n", &error));
   }
   return rc;
 }
@@ -329,6 +377,64 @@ TEST_F(MusicSelectE2eTest, AListGameShowsTheListTypeAndCourseSelects) {
   EXPECT_EQ(listRun.listCursor, 1) << "left picks the nonstop course";
   ASSERT_FALSE(listRun.courseFrame.empty()) << "the course select was not reached";
   EXPECT_FALSE(chooser.dancerChosen) << "a list game has no dancer select";
+
+  // The list-type select: the shared backdrop (dark blue), the three type strips in their own
+  // colours (nonstop red, ranking blue, official green) and the countdown's white digits.
+  const std::vector<uint32_t>& list = listRun.listFrame;
+  ASSERT_EQ(list.size(), 640u * 480u);
+  const Rgb ground = Mean(list, 40, 280, 560, 120);
+  EXPECT_GT(ground.b, ground.r + 20) << "backdrop";
+  EXPECT_LT(ground.r + ground.g + ground.b, 450) << "backdrop, not a white patch";
+  const Rgb nonstop = Mean(list, 80, 204, 180, 36);
+  EXPECT_GT(nonstop.r, nonstop.b + 40);
+  const Rgb ranking = Mean(list, 230, 150, 180, 36);
+  EXPECT_GT(ranking.b, ranking.r + 40);
+  const Rgb official = Mean(list, 380, 96, 180, 36);
+  EXPECT_GT(official.g, official.r + 30);
+  EXPECT_GT(Bright(list, 555, 30, 50, 34, 200), 40) << "countdown";
+  int orange = 0;  // digits drawn from another picture's page show its orange plates
+  for (int y = 30; y < 64; ++y) {
+    for (int x = 555; x < 605; ++x) {
+      const uint32_t p = list[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+      orange += static_cast<int>((p >> 16 & 255) > (p & 255) + 80);
+    }
+  }
+  EXPECT_LT(orange, 10) << "countdown digits from their own font";
+
+  // The course select: the top band, the centre course's stage banners and its name.
+  const std::vector<uint32_t>& course = listRun.courseFrame;
+  ASSERT_EQ(course.size(), 640u * 480u);
+  const Rgb band = Mean(course, 0, 0, 640, 90);
+  EXPECT_GT(band.r + band.g + band.b, 120) << "top band";
+  for (int stage = 0; stage < 5; ++stage) {
+    const Rgb banner = Mean(course, 230, 112 + 60 * stage, 180, 50);
+    EXPECT_GT(banner.r + banner.g + banner.b, 150) << "banner of stage " << stage;
+    EXPECT_GT(Bright(course, 240, 112 + 60 * stage, 160, 50, 200), 60) << "title " << stage;
+  }
+  EXPECT_GT(Bright(course, 255, 57, 128, 16, 200), 40) << "course name";
+  // The key icons of the stage-count hint are drawn from their picture, not a white patch.
+  EXPECT_LT(Bright(course, 558, 412, 60, 18, 250), 60 * 18 / 2) << "key icons";
+}
+
+TEST_F(MusicSelectE2eTest, TheRankingListIsTheSortedMusicSelect) {
+  listRun.wantCourse = false;
+  listRun.runStyleSelect = screenLinks.RunStyleSelect;
+  screenLinks.RunStyleSelect = ChooseAList;
+  listRun.runListSelect = screenLinks.RunListSelect;
+  screenLinks.RunListSelect = SteerTheListSelect;
+  screenLinks.RunMusicSelect = WatchTheSortedList;
+  Run(0, 0);
+  EXPECT_EQ(listRun.listCursor, 2);
+  ASSERT_FALSE(listRun.rankingFrame.empty()) << "the sorted music select was not reached";
+  EXPECT_EQ(WheelVariantFlag(), 0) << "the list-type select chose the sorted list";
+  // The large banner of the song under the cursor, with its title in light type, and the
+  // countdown.
+  const std::vector<uint32_t>& f = listRun.rankingFrame;
+  ASSERT_EQ(f.size(), 640u * 480u);
+  const Rgb banner = Mean(f, 170, 125, 300, 80);
+  EXPECT_GT(banner.r + banner.g + banner.b, 200);
+  EXPECT_GT(Bright(f, 240, 140, 230, 50, 220), 300) << "title";
+  EXPECT_GT(Bright(f, 555, 30, 50, 34, 200), 40) << "countdown";
 }
 
 }  // namespace

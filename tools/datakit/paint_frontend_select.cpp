@@ -308,7 +308,10 @@ void PaintBadge(const PictureSpec& spec, Picture& p) {
   }
 }
 
-void PaintSongBannerPicture(Picture& p, const std::string& title, int colourSlot, int w, int h) {
+// The title is set in the texels from `textLeft` on, so that a piece drawn over the banner's left
+// end leaves it readable.
+void PaintSongBannerPicture(Picture& p, const std::string& title, int colourSlot, int w, int h,
+                            int textLeft = 0) {
   // 4-bit: a dark-to-light ramp of the song's own colour, the title in light type with a rim.
   const uint32_t colour = BannerSlotColour(colourSlot);
   p.palette.assign(16, kKeyColour);
@@ -322,9 +325,11 @@ void PaintSongBannerPicture(Picture& p, const std::string& title, int colourSlot
   p.semiTransparent = false;
   Canvas ink(w, h);
   const GlyphFont& font = KitFont();
+  const int room = w - textLeft;
   float size = h * 0.42f;
-  if (font.TextWidth(title, size) > w - 12) size = size * (w - 12) / font.TextWidth(title, size);
-  font.DrawCentred(ink, 0, 0, w, h, title, std::max(size, 8.0f));
+  if (font.TextWidth(title, size) > room - 12)
+    size = size * (room - 12) / font.TextWidth(title, size);
+  font.DrawCentred(ink, textLeft, 0, room, h, title, std::max(size, 8.0f));
   static constexpr int kBayer[4][4] = {
       {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   for (int y = 0; y < h; ++y) {
@@ -375,7 +380,8 @@ void PaintWheelBanner(const PictureSpec& spec, Picture& p) {
   whole.height = 90;
   whole.bits = 4;
   whole.indices.assign(320 * 90, 0);
-  PaintSongBannerPicture(whole, song != nullptr ? song->title : "SONG", position, 320, 90);
+  // The song's badge is drawn over texels 10..74 of the banner's left end.
+  PaintSongBannerPicture(whole, song != nullptr ? song->title : "SONG", position, 320, 90, 80);
   p.palette = whole.palette;
   p.semiTransparent = false;
   for (int n = 0; n < 10; ++n) {
