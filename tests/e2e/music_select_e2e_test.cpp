@@ -38,6 +38,7 @@
 #include "runtime/songs/music_database.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_table.h"
+#include "runtime/songs/stage_grid.h"
 #include "tests/e2e/game_folder.h"
 #include "vrgl/app.h"
 #include "vrgl/audio.h"
@@ -145,11 +146,11 @@ struct ListRun {
   int (*runStyleSelect)(void*) = nullptr;
   int (*runListSelect)(void*) = nullptr;
   int (*runCourseSelect)(void*) = nullptr;
-  std::vector<uint32_t> listFrame, courseFrame, rankingFrame;
-  bool wantCourse = true;  // else the internet-ranking songs, under the cursor at entry
-  int listCursor = 0;      // the cursor when Start was pressed
+  std::vector<uint32_t> listFrame, courseFrame, rankingFrame, gridFrame;
+  int wantCursor = 1;  // 1 nonstop course, 2 ranking songs (the cursor at entry), 3 stage list
+  int listCursor = 0;  // the cursor when Start was pressed
   int sortedFrames = 0;
-  bool leftPressed = false, startPressed = false;
+  bool moved = false, startPressed = false;
 };
 ListRun listRun;
 
@@ -207,10 +208,10 @@ int SteerTheListSelect(void* context) {
   if (sessionGlobals.screenFrame < 64 || c->settle <= 15 ||
       chooser.host->FrameNumber() < chooser.nextPress)
     return rc;
-  if (listRun.wantCourse && !listRun.leftPressed) {
-    listRun.leftPressed = true;
-    Press("LEFT");
-  } else if (!listRun.startPressed && c->cursor == (listRun.wantCourse ? 1 : 2)) {
+  if (listRun.wantCursor != 2 && !listRun.moved) {
+    listRun.moved = true;
+    Press(listRun.wantCursor == 1 ? "LEFT" : "RIGHT");
+  } else if (!listRun.startPressed && c->cursor == listRun.wantCursor) {
     listRun.startPressed = true;
     listRun.listCursor = c->cursor;
     Press("SPACE");
@@ -225,6 +226,21 @@ int WatchTheSortedList(void* list) {
   // The frame stays at 64 while the select timer is off: ten frames of the running screen.
   if (sessionGlobals.screenFrame >= 64 && ++listRun.sortedFrames == 10) {
     KeepFrame("music_select_ranking.png", listRun.rankingFrame);
+    std::string error;
+    EXPECT_TRUE(chooser.host->LoadScript(
+        std::to_string(chooser.host->FrameNumber() + 1) + " close\n", &error));
+  }
+  return rc;
+}
+
+// The stage song grid of the official stage list: its frame 64 (every cell faded in) is kept,
+// then the run ends.
+int WatchTheGrid(void* context) {
+  // Player 1 plays LITTLE, so the option line has a label to show.
+  playerRecords[0].settings.modifiers |= kModLittle;
+  const int rc = StepStageSongGrid(context);
+  if (sessionGlobals.screenFrame == 64 && listRun.gridFrame.empty()) {
+    KeepFrame("stage_grid_list_game.png", listRun.gridFrame);
     std::string error;
     EXPECT_TRUE(chooser.host->LoadScript(
         std::to_string(chooser.host->FrameNumber() + 1) + " close\n", &error));
@@ -417,7 +433,7 @@ TEST_F(MusicSelectE2eTest, AListGameShowsTheListTypeAndCourseSelects) {
 }
 
 TEST_F(MusicSelectE2eTest, TheRankingListIsTheSortedMusicSelect) {
-  listRun.wantCourse = false;
+  listRun.wantCursor = 2;
   listRun.runStyleSelect = screenLinks.RunStyleSelect;
   screenLinks.RunStyleSelect = ChooseAList;
   listRun.runListSelect = screenLinks.RunListSelect;
@@ -435,6 +451,32 @@ TEST_F(MusicSelectE2eTest, TheRankingListIsTheSortedMusicSelect) {
   EXPECT_GT(banner.r + banner.g + banner.b, 200);
   EXPECT_GT(Bright(f, 240, 140, 230, 50, 220), 300) << "title";
   EXPECT_GT(Bright(f, 555, 30, 50, 34, 200), 40) << "countdown";
+}
+
+TEST_F(MusicSelectE2eTest, TheStageListShowsTheGridWithThePlayersOptions) {
+  listRun.wantCursor = 3;
+  listRun.runStyleSelect = screenLinks.RunStyleSelect;
+  screenLinks.RunStyleSelect = ChooseAList;
+  listRun.runListSelect = screenLinks.RunListSelect;
+  screenLinks.RunListSelect = SteerTheListSelect;
+  screenLinks.StepStageSongGrid = WatchTheGrid;
+  Run(0, 0);
+  EXPECT_EQ(listRun.listCursor, 3);
+  ASSERT_FALSE(listRun.gridFrame.empty()) << "the stage song grid was not reached";
+  // Player 1's option line at the left: its row plate and the label "LITTLE" in the option
+  // labels' blue, drawn from the select sheet (without it the plate reads as a grey patch and
+  // the label is missing).
+  const std::vector<uint32_t>& f = listRun.gridFrame;
+  ASSERT_EQ(f.size(), 640u * 480u);
+  int label = 0;
+  for (int y = 172; y < 194; ++y) {
+    for (int x = 8; x < 60; ++x) {
+      const uint32_t p = f[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+      label += static_cast<int>((p & 255) > 100 && (p & 255) > (p >> 16 & 255) + 40);
+    }
+  }
+  EXPECT_GT(label, 20) << "option label";
+  EXPECT_LT(Bright(f, 0, 160, 62, 16, 180), 62 * 16 / 2) << "option plate, not a grey patch";
 }
 
 }  // namespace
