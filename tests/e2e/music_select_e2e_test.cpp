@@ -192,6 +192,14 @@ int Bright(const std::vector<uint32_t>& f, int x0, int y0, int w, int h, int lev
   return n;
 }
 
+// The frame kept, and the run closed on the next frame.
+void KeepFrameAndClose(const char* name, std::vector<uint32_t>& into) {
+  KeepFrame(name, into);
+  std::string error;
+  EXPECT_TRUE(chooser.host->LoadScript(std::to_string(chooser.host->FrameNumber() + 1) + " close\n",
+                                       &error));
+}
+
 int ChooseAList(void* context) {
   const int rc = listRun.runStyleSelect(context);
   sessionGlobals.playMode = 2;
@@ -225,10 +233,7 @@ int WatchTheSortedList(void* list) {
   const int rc = chooser.runMusicSelect(list);
   // The frame stays at 64 while the select timer is off: ten frames of the running screen.
   if (sessionGlobals.screenFrame >= 64 && ++listRun.sortedFrames == 10) {
-    KeepFrame("music_select_ranking.png", listRun.rankingFrame);
-    std::string error;
-    EXPECT_TRUE(chooser.host->LoadScript(
-        std::to_string(chooser.host->FrameNumber() + 1) + " close\n", &error));
+    KeepFrameAndClose("music_select_ranking.png", listRun.rankingFrame);
   }
   return rc;
 }
@@ -240,10 +245,7 @@ int WatchTheGrid(void* context) {
   playerRecords[0].settings.modifiers |= kModLittle;
   const int rc = StepStageSongGrid(context);
   if (sessionGlobals.screenFrame == 64 && listRun.gridFrame.empty()) {
-    KeepFrame("stage_grid_list_game.png", listRun.gridFrame);
-    std::string error;
-    EXPECT_TRUE(chooser.host->LoadScript(
-        std::to_string(chooser.host->FrameNumber() + 1) + " close\n", &error));
+    KeepFrameAndClose("stage_grid_list_game.png", listRun.gridFrame);
   }
   return rc;
 }
@@ -251,10 +253,7 @@ int WatchTheGrid(void* context) {
 int WatchTheCourseSelect(void* context) {
   const int rc = listRun.runCourseSelect(context);
   if (sessionGlobals.screenFrame == 63 && listRun.courseFrame.empty()) {
-    KeepFrame("course_select.png", listRun.courseFrame);
-    std::string error;
-    EXPECT_TRUE(chooser.host->LoadScript(
-        std::to_string(chooser.host->FrameNumber() + 1) + " close\n", &error));
+    KeepFrameAndClose("course_select.png", listRun.courseFrame);
   }
   return rc;
 }
@@ -331,6 +330,15 @@ class MusicSelectE2eTest : public ::testing::Test {
                fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
   }
+  // A game whose style select chose a list; the list-type select's cursor is steered to
+  // `cursor` (1 course, 2 ranking songs, 3 stage list) and Start pressed there.
+  void SteerAListGame(int cursor) {
+    listRun.wantCursor = cursor;
+    listRun.runStyleSelect = screenLinks.RunStyleSelect;
+    screenLinks.RunStyleSelect = ChooseAList;
+    listRun.runListSelect = screenLinks.RunListSelect;
+    screenLinks.RunListSelect = SteerTheListSelect;
+  }
   int Frames() const {
     int n = 0;
     for (const auto& e : fs::directory_iterator(dir_ + "/frames"))
@@ -382,10 +390,7 @@ TEST_F(MusicSelectE2eTest, TheDemoPacksSongChosenOnTheWheelIsPlayed) {
 }
 
 TEST_F(MusicSelectE2eTest, AListGameShowsTheListTypeAndCourseSelects) {
-  listRun.runStyleSelect = screenLinks.RunStyleSelect;
-  screenLinks.RunStyleSelect = ChooseAList;
-  listRun.runListSelect = screenLinks.RunListSelect;
-  screenLinks.RunListSelect = SteerTheListSelect;
+  SteerAListGame(1);
   listRun.runCourseSelect = screenLinks.RunCourseSelect;
   screenLinks.RunCourseSelect = WatchTheCourseSelect;
   Run(0, 0);
@@ -433,11 +438,7 @@ TEST_F(MusicSelectE2eTest, AListGameShowsTheListTypeAndCourseSelects) {
 }
 
 TEST_F(MusicSelectE2eTest, TheRankingListIsTheSortedMusicSelect) {
-  listRun.wantCursor = 2;
-  listRun.runStyleSelect = screenLinks.RunStyleSelect;
-  screenLinks.RunStyleSelect = ChooseAList;
-  listRun.runListSelect = screenLinks.RunListSelect;
-  screenLinks.RunListSelect = SteerTheListSelect;
+  SteerAListGame(2);
   screenLinks.RunMusicSelect = WatchTheSortedList;
   Run(0, 0);
   EXPECT_EQ(listRun.listCursor, 2);
@@ -454,11 +455,7 @@ TEST_F(MusicSelectE2eTest, TheRankingListIsTheSortedMusicSelect) {
 }
 
 TEST_F(MusicSelectE2eTest, TheStageListShowsTheGridWithThePlayersOptions) {
-  listRun.wantCursor = 3;
-  listRun.runStyleSelect = screenLinks.RunStyleSelect;
-  screenLinks.RunStyleSelect = ChooseAList;
-  listRun.runListSelect = screenLinks.RunListSelect;
-  screenLinks.RunListSelect = SteerTheListSelect;
+  SteerAListGame(3);
   screenLinks.StepStageSongGrid = WatchTheGrid;
   Run(0, 0);
   EXPECT_EQ(listRun.listCursor, 3);
