@@ -23,6 +23,8 @@
 #include "gameplay/session/session_links.h"
 #include "gameplay/stage/dancer_layer.h"
 #include "gameplay/stage/dancers.h"
+#include "pc_psx/cd_audio.h"
+#include "pc_psx/sound_effects.h"
 #include "platform/host/entry.h"
 #include "platform/host/headless_host.h"
 #include "platform/win_window.h"
@@ -280,6 +282,9 @@ class MusicSelectE2eTest : public ::testing::Test {
     ResetSessionGlobals();
     ResetDancerState();
     ResetDancerLayer();
+    // No sound-effect slot or music stream pointing into an earlier run's released sounds.
+    ResetSoundEffects();
+    ResetMusicStreamState();
     ResetFrameTick();
     ResetRankingOptions();
     ResetScreenPlaceholders();
@@ -304,9 +309,11 @@ class MusicSelectE2eTest : public ::testing::Test {
     vrgl_audio.Release();
     vrgl_input.Release();
     host::Shutdown();
-    // The run's dancers belong to its device, which is gone.
+    // The run's dancers and sounds belong to its devices, which are gone.
     ResetDancerState();
     ResetDancerLayer();
+    ResetSoundEffects();
+    ResetMusicStreamState();
     ReleaseInstanceMutex();
     if (!previous_.empty()) fs::current_path(previous_);
     fs::remove_all(dir_);
