@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "frontend/front_end.h"
 #include "gameplay/play/player_records.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/pad_predicates.h"
@@ -356,6 +357,9 @@ void ScreenMachineInit(ScreenContext* context) {
   }
   sessionGlobals.frameInterval = 2;
   sessionGlobals.scene = 29;
+  // The front end's screens as at program start: start refused through the first logos, the
+  // menu cursor on its first item.
+  ResetFrontEndScreens();
   context->state = N(S::Attract);
   ScreenMachineHandlers.enter[0](context, 0);
 }

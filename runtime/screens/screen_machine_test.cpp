@@ -82,7 +82,7 @@ class ScreenMachineTest : public testsupport::ScreensTest {
 
 TEST_F(ScreenMachineTest, StartLeavesTheAttractOnlyOnceItIsAllowed) {
   EXPECT_EQ(State(), 0);
-  EXPECT_EQ(sessionGlobals.scene, 29);
+  EXPECT_EQ(sessionGlobals.scene, 30);  // the attract's logos
   Frame({DIK_SPACE});
   Frames(1);
   EXPECT_EQ(State(), 0);
