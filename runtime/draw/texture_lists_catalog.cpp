@@ -207,12 +207,12 @@ constexpr VramBlockDesc kWheelVariantBlocks[] = {
 constexpr TexImageDesc kSession0[] = {
     P4(357, 0, 0, 256, 128, 320, 498), P4(358, 64, 0, 256, 128, 336, 498),
     P4(359, 0, 128, 256, 128, 352, 498), P4(360, 64, 128, 256, 128, 368, 498), kNoImage};
-// The list-type select's: its backdrop is the shared one of the session's common list, which
-// the style select before it releases.
+// The list-type select's, with its backdrop (the select screens' shared LSLBK_16 place; the
+// style select before it releases that part of VRAM).
 constexpr TexImageDesc kSession1[] = {
     P8(345, 512, 160, 256, 64, 320, 486), P4(346, 416, 160, 256, 64, 688, 483),
     P4(347, 0, 256, 640, 96, 672, 483),   P8(348, 288, 96, 256, 152, 576, 486),
-    P4(1772, 640, 0, 640, 480, 640, 483), kNoImage};
+    P4(896, 640, 0, 640, 480, 640, 483),  kNoImage};
 constexpr TexImageDesc kSession2[] = {P4(351, 0, 352, 256, 128, 384, 498),
                                       P4(352, 64, 352, 256, 128, 400, 498),
                                       P4(353, 128, 352, 128, 128, 416, 498), kNoImage};

@@ -471,7 +471,8 @@ TEST_F(MusicSelectE2eTest, AListGameShowsTheListTypeAndCourseSelects) {
   for (int stage = 0; stage < 5; ++stage) {
     const Rgb banner = Mean(course, 230, 112 + 60 * stage, 180, 50);
     EXPECT_GT(banner.r + banner.g + banner.b, 150) << "banner of stage " << stage;
-    EXPECT_GT(Bright(course, 240, 112 + 60 * stage, 160, 50, 200), 60) << "title " << stage;
+    // The current course pulses: its titles are light, not always white.
+    EXPECT_GT(Bright(course, 240, 112 + 60 * stage, 160, 50, 140), 200) << "title " << stage;
   }
   EXPECT_GT(Bright(course, 255, 57, 128, 16, 200), 40) << "course name";
   // The key icons of the stage-count hint are drawn from their picture, not a white patch.
