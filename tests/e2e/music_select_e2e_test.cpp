@@ -298,8 +298,9 @@ class MusicSelectE2eTest : public ::testing::Test {
     }
     fs::current_path(game_);
     setenv("PENDARO_LOCK_DIR", dir_.c_str(), 1);
-    // The records a fresh process starts with, and no dancer of an earlier run's device.
     ResetMusicArchiveFolder();
+    // The records a fresh process starts with: a play variant, player record or session
+    // global left by another test would change the run; no dancer of an earlier run's device.
     ResetGameStateRecords();
     ResetPlayModeFlags();
     ResetPlayerRecords();
