@@ -18,7 +18,8 @@ namespace {
 void Usage() {
   std::fprintf(stderr,
                "usage: pendaro [--sdl | --headless] [--frames N] [--dump DIR] [--dump-every N]\n"
-               "               [--wav FILE] [--input FILE] [--no-audio] [--joysticks N]\n"
+               "               [--wav FILE] [--input FILE] [--checksums FILE] [--no-audio]\n"
+               "               [--joysticks N]\n"
                "--frames also applies to --sdl; the other options to the headless host.\n");
 }
 
@@ -60,6 +61,8 @@ int RunProgram(int argc, char** argv) {
       config.dumpFolder = argv[++i];
     } else if (a == "--wav" && hasValue) {
       config.wavPath = argv[++i];
+    } else if (a == "--checksums" && hasValue) {
+      config.checksumPath = argv[++i];
     } else if (a == "--input" && hasValue) {
       script = argv[++i];
     } else {
@@ -71,6 +74,7 @@ int RunProgram(int argc, char** argv) {
   if (!sdl && wanted != nullptr && std::strcmp(wanted, "headless") == 0) headless = true;
 
   if (headless) {
+    config.keepSound = !config.wavPath.empty();
     auto h = std::make_unique<HeadlessHost>(config);
     std::string error;
     if (!script.empty() && !h->LoadScriptFile(script, &error)) {

@@ -9,6 +9,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
 
 namespace host {
 // Options: --headless, --sdl, --frames N, --dump DIR, --dump-every N, --wav FILE,
-// --input FILE, --no-audio, --joysticks N. Environment: PENDARO_HOST=headless|sdl.
+// --input FILE, --checksums FILE, --no-audio, --joysticks N. Environment:
+// PENDARO_HOST=headless|sdl.
 int RunProgram(int argc, char** argv);
 }  // namespace host

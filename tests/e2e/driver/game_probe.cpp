@@ -1,0 +1,97 @@
+#include "tests/e2e/driver/game_probe.h"
+
+#include <malloc.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+#include "gameplay/play/player_records.h"
+#include "runtime/entry/game_state.h"
+#include "runtime/screens/main_game_mode.h"
+#include "runtime/screens/screen_links.h"
+#include "tests/e2e/driver/driver.h"
+
+namespace scenario {
+
+int ArrowKey(const PadKeys& keys, int panel) {
+  switch (panel & 3) {
+    case 0:
+      return keys.left;
+    case 1:
+      return keys.down;
+    case 2:
+      return keys.up;
+    default:
+      return keys.right;
+  }
+}
+
+int TopMode() {
+  return GetMainState()->mode;
+}
+
+int ScreenState() {
+  return mainGameModeContext.screen.state;
+}
+
+int Scene() {
+  return sessionGlobals.scene;
+}
+
+uint32_t ScreenFrame() {
+  return sessionGlobals.screenFrame;
+}
+
+bool Frozen() {
+  return GetMainState()->frozen != 0;
+}
+
+bool TitleTakesStart() {
+  return TopMode() == static_cast<int>(GameMode::MainGame) && ScreenState() == 0 &&
+         screenLinks.IsAttractStartEnabled() != 0;
+}
+
+Memory MemoryNow() {
+  Memory m{};
+  const struct mallinfo2 info = mallinfo2();
+  m.heapBytes = info.uordblks + info.hblkhd;
+  long pages = 0, resident = 0;
+  if (FILE* f = std::fopen("/proc/self/statm", "r")) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  m.residentBytes = static_cast<size_t>(resident) * static_cast<size_t>(sysconf(_SC_PAGESIZE));
+  return m;
+}
+
+void WatchTheGame(Driver& d, uint32_t memoryEvery) {
+  struct Seen {
+    int mode = -1, state = -1, scene = -9999;
+  };
+  d.Watch([&d, seen = Seen{}](uint32_t frame) mutable {
+    const int mode = TopMode();
+    const int state = mode == static_cast<int>(GameMode::MainGame) ? ScreenState() : -1;
+    const int scene = Scene();
+    if (mode != seen.mode || state != seen.state || scene != seen.scene) {
+      d.Out().Line("screen", {{"frame", std::to_string(frame)},
+                              {"mode", std::to_string(mode)},
+                              {"state", std::to_string(state)},
+                              {"scene", std::to_string(scene)}});
+      seen = {mode, state, scene};
+    }
+    return true;
+  });
+  if (memoryEvery == 0) return;
+  d.Watch([&d, memoryEvery](uint32_t frame) {
+    if (frame % memoryEvery == 0) {
+      const Memory m = MemoryNow();
+      d.Out().Line("memory", {{"frame", std::to_string(frame)},
+                              {"heap", std::to_string(m.heapBytes)},
+                              {"resident", std::to_string(m.residentBytes)}});
+    }
+    return true;
+  });
+}
+
+}  // namespace scenario

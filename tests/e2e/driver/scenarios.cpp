@@ -1,0 +1,83 @@
+// The scenarios the driver can play, by name.
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/driver/driver.h"
+#include "tests/e2e/driver/game_probe.h"
+
+namespace scenario {
+namespace {
+
+constexpr uint32_t kStartUpFrames = 600;
+
+uint32_t ArgOr(const std::vector<std::string>& args, size_t i, uint32_t fallback) {
+  return i < args.size() ? static_cast<uint32_t>(std::strtoul(args[i].c_str(), nullptr, 10))
+                         : fallback;
+}
+
+// From start-up to the title, then Start to the main menu.
+Task ToMainMenu(Driver& d) {
+  co_await d.Until("the title", TitleTakesStart, kStartUpFrames);
+  d.Tap(kPlayer1Keys.start);
+  co_await d.Until("the main menu", [] { return ScreenState() == 1; }, 120);
+}
+
+// The title and the main menu once it has faded in, each kept as a picture.
+Task TitleToMenu(Driver& d, const std::vector<std::string>&) {
+  co_await d.Until("the title", TitleTakesStart, kStartUpFrames);
+  co_await d.Frames(30);
+  d.SaveFrame("title");
+  d.Tap(kPlayer1Keys.start);
+  co_await d.Until("the main menu", [] { return ScreenState() == 1; }, 120);
+  co_await d.Until("the menu faded in", [] { return ScreenState() == 1 && ScreenFrame() > 40; },
+                   120);
+  d.SaveFrame("menu");
+}
+
+// The attract loop left alone for the given number of frames.
+Task Attract(Driver& d, const std::vector<std::string>& args) {
+  co_await d.Until("the title", TitleTakesStart, kStartUpFrames);
+  co_await d.Frames(ArgOr(args, 0, 1800));
+}
+
+// The soak: the attract loop for a while, then a session from the title, back to the attract
+// by the main menu's idle time-out; again and again until `total` frames have passed. A
+// "cycle" line with the memory in use starts every round.
+Task Soak(Driver& d, const std::vector<std::string>& args) {
+  const uint32_t total = ArgOr(args, 0, 108000);
+  const uint32_t attractFrames = ArgOr(args, 1, 2700);
+  co_await d.Until("the title", TitleTakesStart, kStartUpFrames);
+  for (int cycle = 0; d.Frame() < total; ++cycle) {
+    const Memory m = MemoryNow();
+    d.Out().Line("cycle", {{"n", std::to_string(cycle)},
+                           {"frame", std::to_string(d.Frame())},
+                           {"heap", std::to_string(m.heapBytes)},
+                           {"resident", std::to_string(m.residentBytes)}});
+    co_await d.Frames(attractFrames);
+    co_await d.Until("the title", TitleTakesStart, 20000);
+    co_await ToMainMenu(d);
+    co_await d.Until("the attract after the menu's idle time-out",
+                     [] { return ScreenState() == 0; }, 20000);
+  }
+}
+
+}  // namespace
+
+ScenarioFn FindScenario(const std::string& name) {
+  struct Entry {
+    const char* name;
+    ScenarioFn fn;
+  };
+  static const Entry kScenarios[] = {
+      {"title-to-menu", TitleToMenu},
+      {"attract", Attract},
+      {"soak", Soak},
+  };
+  for (const Entry& e : kScenarios) {
+    if (name == e.name) return e.fn;
+  }
+  return nullptr;
+}
+
+}  // namespace scenario
