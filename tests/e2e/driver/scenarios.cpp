@@ -5,6 +5,7 @@
 
 #include "tests/e2e/driver/driver.h"
 #include "tests/e2e/driver/game_probe.h"
+#include "tests/e2e/driver/play_driver.h"
 
 namespace scenario {
 namespace {
@@ -41,6 +42,20 @@ Task Attract(Driver& d, const std::vector<std::string>& args) {
   co_await d.Frames(ArgOr(args, 0, 1800));
 }
 
+// Waits for the end of the session: the auto-save, then the main menu.
+Task SessionEnd(Driver& d, uint32_t timeout) {
+  co_await d.Until("the auto-save after the session", [] { return ScreenState() == 15; }, timeout);
+  co_await d.Until("the main menu after the auto-save", [] { return ScreenState() == 1; }, 600);
+}
+
+// Single play of a whole game (three stages by default), stepping with the cycle of
+// judgements, through the ending back to the main menu.
+Task Single(Driver& d, const std::vector<std::string>&) {
+  co_await ToMainMenu(d);
+  PlayStages(d, PlayPlan{{Steps::kCycle, Steps::kNone}, -1});
+  co_await SessionEnd(d, 60000);
+}
+
 // The soak: the attract loop for a while, then a session from the title, back to the attract
 // by the main menu's idle time-out; again and again until `total` frames have passed. A
 // "cycle" line with the memory in use starts every round.
@@ -73,6 +88,7 @@ ScenarioFn FindScenario(const std::string& name) {
       {"title-to-menu", TitleToMenu},
       {"attract", Attract},
       {"soak", Soak},
+      {"single", Single},
   };
   for (const Entry& e : kScenarios) {
     if (name == e.name) return e.fn;
