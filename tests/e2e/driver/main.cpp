@@ -15,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,6 +90,7 @@ int main(int argc, char** argv) {
   scenario::ScenarioFn fn = scenario::FindScenario(name);
   if (fn == nullptr || out.empty()) return Usage();
   if (checksums) config.checksumPath = out + "/checksums.txt";
+  if (!config.dumpFolder.empty()) std::filesystem::create_directories(config.dumpFolder);
 
   scenario::Report report;
   if (!report.Open(out + "/scenario.txt")) {

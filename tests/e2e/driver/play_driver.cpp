@@ -11,13 +11,16 @@
 namespace scenario {
 namespace {
 
-// Rows closer than this to a neighbour are left out: a press for one row must never fall in
-// a window of the next (the widest window reaches 14 ticks late and 12 early).
-constexpr int kRoom = 30;
 constexpr int kNoPress = 99;
 // The cycle of offsets (ticks from the row's time) of Steps::kCycle: PERFECT, GREAT (late),
-// GOOD (early), ALMOST (late) and a row left out, between on-time steps.
+// GOOD (early), ALMOST (late) and a row left out, between on-time steps. Consecutive presses
+// stay at least three frames apart at a row every 25 ticks.
 constexpr int kCycle[10] = {0, 0, 4, 0, -8, 0, 12, 0, kNoPress, 0};
+// The judgement windows reach 12 ticks early and 14 late: a press `o` ticks from its row must
+// stay out of the neighbours' windows.
+bool Fits(int offset, int gapBefore, int gapAfter) {
+  return offset < gapAfter - 12 && offset > 14 - gapBefore;
+}
 
 struct Row {
   int index;   // entry of the chart list
@@ -109,11 +112,12 @@ void BeginStage(Driver& d) {
           static_cast<int>(k) >= state.plan.stopAfterRow) {
         continue;
       }
-      const bool roomBefore = k == 0 || rows[k].time - rows[k - 1].time >= kRoom;
-      const bool roomAfter = k + 1 == rows.size() || rows[k + 1].time - rows[k].time >= kRoom;
-      if (!roomBefore || !roomAfter || rows[k].time < kRoom) continue;
-      const int offset = steps == Steps::kPerfect ? 0 : kCycle[cycle++ % 10];
+      const int gapBefore = k == 0 ? 1000 : rows[k].time - rows[k - 1].time;
+      const int gapAfter = k + 1 == rows.size() ? 1000 : rows[k + 1].time - rows[k].time;
+      int offset = steps == Steps::kPerfect ? 0 : kCycle[cycle++ % 10];
       if (offset == kNoPress) continue;
+      if (!Fits(offset, gapBefore, gapAfter)) offset = 0;
+      if (!Fits(offset, gapBefore, gapAfter) || rows[k].time + offset < 20) continue;
       state.presses.push_back({p, rows[k].index, rows[k].time + offset, rows[k].panels});
     }
   }
