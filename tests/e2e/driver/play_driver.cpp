@@ -28,7 +28,7 @@ struct Row {
   int panels;  // bit n = panel n
 };
 
-struct Press {
+struct PlannedPress {
   int player;
   int row;     // entry of the chart list
   int target;  // music time to press at
@@ -43,9 +43,12 @@ struct PlayState {
   int lastScene = -9999;
   bool inPlay = false;  // the scene was 4 (or an endless stage's) since the stage began
   std::vector<Row> rows[2];
-  std::vector<Press> presses;  // by target time
+  std::vector<PlannedPress> presses;  // by target time
   size_t nextPress = 0;
   std::vector<size_t> awaiting;  // pressed, music time not read yet
+  // Per player, the music time of every judging frame of the stage, from `clockFrom` on.
+  std::vector<int> clock[2];
+  uint32_t clockFrom = 0;
   int played = 0;
 };
 PlayState state;
@@ -81,6 +84,9 @@ void BeginStage(Driver& d) {
   state.presses.clear();
   state.nextPress = 0;
   state.awaiting.clear();
+  state.clock[0].clear();
+  state.clock[1].clear();
+  state.clockFrom = 0;
   const SongRecord* song = sessionGlobals.songRecord;
   std::string players;
   for (int p = 0; p < kPlayerCount; ++p) {
@@ -122,13 +128,21 @@ void BeginStage(Driver& d) {
     }
   }
   std::stable_sort(state.presses.begin(), state.presses.end(),
-                   [](const Press& a, const Press& b) { return a.target < b.target; });
+                   [](const PlannedPress& a, const PlannedPress& b) {
+                     return a.target < b.target;
+                   });
 }
 
 void WriteResults(Driver& d, int scene) {
   for (int p = 0; p < kPlayerCount; ++p) {
     const PlayerRecord& r = playerRecords[p];
     if (state.rows[p].empty() && !StyleActive(r)) continue;
+    std::string times;
+    for (int t : state.clock[p]) times += (times.empty() ? "" : ",") + Str(t);
+    d.Out().Line("clock", {{"stage", Str(state.stage)},
+                           {"p", Str(p)},
+                           {"from", Str(state.clockFrom)},
+                           {"times", times}});
     std::string counts;
     for (int n = 0; n < 5; ++n) counts += (n == 0 ? "" : ",") + Str(r.counts[n]);
     d.Out().Line("result", {{"stage", Str(state.stage)},
@@ -159,10 +173,22 @@ int KeyOf(int player, int panel) {
   return ArrowKey(secondPad ? kPlayer2Keys : kPlayer1Keys, panel);
 }
 
-void Step(Driver& d) {
-  // The music time each press was judged at is the player's clock after its frame.
+bool Judging(int scene) {
+  return scene == kScenePlay || scene == kSceneNextEndless || scene == kSceneEndlessLoad;
+}
+
+// What a hook reads is the state after the frame before it, which ran in the scene the hook
+// before saw.
+void ReadLastFrame(Driver& d) {
+  if (state.clock[0].empty() && state.clock[1].empty()) state.clockFrom = d.Frame() - 1;
+  for (int p = 0; p < kPlayerCount; ++p) {
+    if (!state.rows[p].empty()) state.clock[p].push_back(playerRecords[p].musicTime);
+  }
+}
+
+void ReportPresses(Driver& d) {
   for (size_t i : state.awaiting) {
-    const Press& pr = state.presses[i];
+    const PlannedPress& pr = state.presses[i];
     d.Out().Line("press", {{"stage", Str(state.stage)},
                            {"p", Str(pr.player)},
                            {"i", Str(pr.row)},
@@ -172,8 +198,11 @@ void Step(Driver& d) {
                            {"panels", Str(pr.panels)}});
   }
   state.awaiting.clear();
+}
+
+void Press(Driver& d) {
   while (state.nextPress < state.presses.size()) {
-    Press& pr = state.presses[state.nextPress];
+    PlannedPress& pr = state.presses[state.nextPress];
     // The clock moves 2.5 ticks a frame: press on the frame that lands nearest the target.
     if (playerRecords[pr.player].musicTime * 2 + 5 < pr.target * 2 - 2) break;
     for (int n = 0; n < kPanelCount; ++n) {
@@ -199,16 +228,23 @@ void PlayStages(Driver& d, const PlayPlan& plan) {
   state = PlayState{};
   state.next = plan;
   d.Watch([&d](uint32_t) {
-    const int scene = Scene();
-    const bool changed = scene != state.lastScene;
-    // A stage begins with its lead-in, or with the next-stage scene of an endless run.
-    if (changed && (scene == 2 || scene == kSceneNextEndless)) BeginStage(d);
-    if (scene == kScenePlay || scene == kSceneNextEndless) state.inPlay = true;
-    if (changed && state.inPlay && state.lastScene == kScenePlay) {
+    const int scene = Scene();  // the scene this frame runs in
+    if (state.stage >= 0 && Judging(state.lastScene)) {
+      ReadLastFrame(d);
+      ReportPresses(d);
+    }
+    // A stage ends when its play does; it begins with its lead-in, or with the next-stage
+    // scene of an endless run.
+    if (state.stage >= 0 && state.inPlay && state.lastScene == kScenePlay &&
+        scene != kScenePlay) {
       WriteResults(d, scene);
       state.inPlay = false;
     }
-    if (state.stage >= 0 && (scene == kScenePlay || scene == kSceneNextEndless)) Step(d);
+    if (scene != state.lastScene && (scene == 2 || scene == kSceneNextEndless)) BeginStage(d);
+    if (state.stage >= 0 && Judging(scene)) {
+      state.inPlay = true;
+      Press(d);
+    }
     state.lastScene = scene;
     return true;
   });

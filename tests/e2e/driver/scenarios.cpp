@@ -48,12 +48,27 @@ Task SessionEnd(Driver& d, uint32_t timeout) {
   co_await d.Until("the main menu after the auto-save", [] { return ScreenState() == 1; }, 600);
 }
 
-// Single play of a whole game (three stages by default), stepping with the cycle of
-// judgements, through the ending back to the main menu.
+// Waits for the results of a stage, keeps their picture once the numbers have rolled in and
+// presses Start until the session goes on.
+Task ThroughResults(Driver& d, const std::string& picture) {
+  co_await d.Until("the results", [] { return Scene() == 6; }, 20000);
+  co_await d.Frames(240);
+  d.SaveFrame(picture);
+  while (Scene() == 6) {
+    d.Tap(kPlayer1Keys.start);
+    co_await d.Frames(20);
+  }
+}
+
+// Single play of a whole game of three stages, stepping with the cycle of judgements, through
+// the ending back to the main menu.
 Task Single(Driver& d, const std::vector<std::string>&) {
   co_await ToMainMenu(d);
   PlayStages(d, PlayPlan{{Steps::kCycle, Steps::kNone}, -1});
-  co_await SessionEnd(d, 60000);
+  for (int stage = 0; stage < 3; ++stage) {
+    co_await ThroughResults(d, "results" + std::to_string(stage));
+  }
+  co_await SessionEnd(d, 20000);
 }
 
 // The soak: the attract loop for a while, then a session from the title, back to the attract
