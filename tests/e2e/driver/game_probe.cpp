@@ -10,6 +10,8 @@
 #include "runtime/entry/game_state.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/screen_links.h"
+#include "runtime/songs/song_record.h"
+#include "runtime/songs/song_table.h"
 #include "tests/e2e/driver/driver.h"
 
 namespace scenario {
@@ -73,6 +75,20 @@ void WatchTheGame(Driver& d, uint32_t memoryEvery) {
     const int mode = TopMode();
     const int state = mode == static_cast<int>(GameMode::MainGame) ? ScreenState() : -1;
     const int scene = Scene();
+    if (mode != seen.mode && mode == static_cast<int>(GameMode::MainGame)) {
+      // The song table the start-up built, for the tests' account of the system data.
+      for (int i = 0; i < SongTable.count; ++i) {
+        const SongRecord* song = SongTable.songs[i];
+        if (song == nullptr) continue;
+        d.Out().Line("song", {{"slot", std::to_string(i)},
+                              {"id", std::to_string(song->id)},
+                              {"key", std::to_string(song->key)},
+                              {"short", song->shortName},
+                              {"unlockbit", std::to_string(song->unlockBit)},
+                              {"threshold", std::to_string(song->unlockThreshold)},
+                              {"pack", std::to_string(song->packSlot)}});
+      }
+    }
     if (mode != seen.mode || state != seen.state || scene != seen.scene) {
       d.Out().Line("screen", {{"frame", std::to_string(frame)},
                               {"mode", std::to_string(mode)},

@@ -1,0 +1,101 @@
+// The arcade game end to end: the real program on the headless host in a fresh copy of the demo
+// folder, played by the scenario driver with keys pressed as the screens come. Each stage's
+// judgement counts, combo, score and grade are worked out by the oracle from the chart's rows,
+// the presses and the music clock; "records.rec" and "system.opt" are checked byte for byte.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/game_oracle.h"
+#include "tests/e2e/scenario_checks.h"
+#include "tests/support/scenario_run.h"
+
+namespace {
+
+using e2e::CheckStage;
+using e2e::ResultOf;
+using testsupport::ScenarioOptions;
+using testsupport::ScenarioRun;
+
+// The screen states the run went through, in order, without repeats.
+std::vector<int> ScreenStates(const ScenarioRun& run) {
+  std::vector<int> states;
+  for (const auto& l : run.Lines("screen")) {
+    const int s = static_cast<int>(l.Int("state"));
+    if (states.empty() || states.back() != s) states.push_back(s);
+  }
+  return states;
+}
+std::vector<int> Scenes(const ScenarioRun& run) {
+  std::vector<int> scenes;
+  for (const auto& l : run.Lines("screen")) scenes.push_back(static_cast<int>(l.Int("scene")));
+  return scenes;
+}
+bool Contains(const std::vector<int>& v, int x) {
+  return std::find(v.begin(), v.end(), x) != v.end();
+}
+
+// The files a run left different from the demo folder.
+std::set<std::string> Changed(const ScenarioRun& run) {
+  std::set<std::string> names;
+  for (const auto& [name, bytes] : run.ChangedFiles()) names.insert(name);
+  return names;
+}
+
+TEST(ArcadeE2e, SinglePlayOfThreeStagesThroughTheEnding) {
+  ScenarioRun run;
+  if (!run.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
+  auto r = run.Run("single");
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  std::printf("single play of three stages: %lld frames in %.1f s\n", run.DoneFrame(),
+              run.Seconds());
+
+  const auto stages = run.Lines("stage");
+  ASSERT_EQ(stages.size(), 3u);
+  int levelsSeen[5] = {};
+  for (int n = 0; n < 3; ++n) {
+    EXPECT_EQ(stages[n].Str("players"), "0");
+    const oracle::StageResult want = CheckStage(run, n, 0);
+    const auto got = ResultOf(run, n, 0);
+    EXPECT_EQ(got.Int("failed"), 0) << "stage " << n;
+    EXPECT_GT(got.Int("life"), 0) << "stage " << n;
+    EXPECT_EQ(got.Int("style"), 1);
+    for (int level = 0; level < 5; ++level) levelsSeen[level] += want.counts[level];
+    // The total score runs on from stage to stage.
+    if (n > 0) EXPECT_EQ(got.Int("start"), ResultOf(run, n - 1, 0).Int("score"));
+  }
+  for (int level = 0; level < 5; ++level) EXPECT_GT(levelsSeen[level], 0) << level;
+
+  // Three results screens, the closing roll, the shutter, the auto-save and the main menu.
+  EXPECT_EQ(std::count(Scenes(run).begin(), Scenes(run).end(), 6), 3);
+  EXPECT_TRUE(Contains(Scenes(run), 21)) << "the closing roll";
+  const auto states = ScreenStates(run);
+  ASSERT_GE(states.size(), 3u);
+  EXPECT_EQ(std::vector<int>(states.end() - 3, states.end()), (std::vector<int>{14, 15, 1}));
+
+  // The song's records and the system data, byte for byte.
+  const auto records = e2e::ExpectedRecords(run);
+  for (const auto& [file, bytes] : records) {
+    ASSERT_TRUE(run.HasGameFile(file)) << file;
+    EXPECT_EQ(run.GameFile(file), bytes) << file << ":" << e2e::Differences(run.GameFile(file), bytes);
+  }
+  const auto songs = e2e::SongTableOf(run);
+  ASSERT_FALSE(songs.empty());
+  std::string system = oracle::DefaultSystemData(songs, e2e::Today());
+  oracle::Put32(system, 64, 3);  // songs played
+  oracle::Put32(system, 16, oracle::MaskAfterPlays(songs, 3));
+  system[80 + 23] = 1;  // the ending flag, set when the main game mode starts
+  ASSERT_TRUE(run.HasGameFile("system.opt"));
+  EXPECT_EQ(run.GameFile("system.opt"), system)
+      << e2e::Differences(run.GameFile("system.opt"), system);
+
+  // Nothing else was written.
+  std::set<std::string> expected = {"system.opt"};
+  for (const auto& [file, bytes] : records) expected.insert(file);
+  EXPECT_EQ(Changed(run), expected);
+}
+
+}  // namespace
