@@ -65,7 +65,9 @@ TEST(ArcadeE2e, SinglePlayOfThreeStagesThroughTheEnding) {
     EXPECT_EQ(got.Int("style"), 1);
     for (int level = 0; level < 5; ++level) levelsSeen[level] += want.counts[level];
     // The total score runs on from stage to stage.
-    if (n > 0) EXPECT_EQ(got.Int("start"), ResultOf(run, n - 1, 0).Int("score"));
+    if (n > 0) {
+      EXPECT_EQ(got.Int("start"), ResultOf(run, n - 1, 0).Int("score"));
+    }
   }
   for (int level = 0; level < 5; ++level) EXPECT_GT(levelsSeen[level], 0) << level;
 
