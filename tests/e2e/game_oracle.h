@@ -204,6 +204,22 @@ inline void AddStage(SongRecords& rec, uint16_t songId, int32_t key,
   rec.key = key;
 }
 
+// A stored record; a missing or short file is an empty record, as the game reads it.
+inline SongRecords ParseRecords(const std::string& b) {
+  SongRecords r;
+  if (b.size() < 92) return r;
+  for (int i = 0; i < 9; ++i) {
+    r.score[i] = Get32(b, 4 * i);
+    r.maxCombo[i] = static_cast<uint16_t>(Get16(b, 42 + 2 * i));
+    r.judged[i] = static_cast<uint16_t>(Get16(b, 60 + 2 * i));
+    r.grade[i] = static_cast<uint8_t>(b[78 + i]);
+  }
+  r.plays = Get32(b, 36);
+  r.songId = static_cast<uint16_t>(Get16(b, 40));
+  r.key = static_cast<int32_t>(Get32(b, 88));
+  return r;
+}
+
 inline std::string RecordsBytes(const SongRecords& r) {
   std::string b(92, '\0');
   for (int i = 0; i < 9; ++i) {

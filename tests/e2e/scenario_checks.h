@@ -80,7 +80,8 @@ inline std::vector<oracle::TableSong> SongTableOf(const ScenarioRun& run) {
   return songs;
 }
 
-// "records.rec" of every song the run played, from its stages' results, in the order played.
+// "records.rec" of every song the run played: what the demo folder held, updated by the stages'
+// results in the order played.
 inline std::map<std::string, std::string> ExpectedRecords(const ScenarioRun& run) {
   std::map<std::string, oracle::SongRecords> bySong;
   for (const ReportLine& stage : run.Lines("stage")) {
@@ -94,6 +95,11 @@ inline std::map<std::string, std::string> ExpectedRecords(const ScenarioRun& run
                          static_cast<uint32_t>(r.Int("score") - r.Int("start")),
                          static_cast<int>(r.Int("maxcombo")), static_cast<int>(r.Int("judged")),
                          static_cast<int>(r.Int("grade"))});
+    }
+    const std::string file = "data/music/" + stage.Str("short") + "/records.rec";
+    if (bySong.count(stage.Str("short")) == 0) {
+      // The update starts from what the song's file holds (the demo folder ships some).
+      bySong[stage.Str("short")] = oracle::ParseRecords(run.DemoFile(file));
     }
     oracle::AddStage(bySong[stage.Str("short")], static_cast<uint16_t>(stage.Int("song")),
                      static_cast<int32_t>(stage.Int("key")), players);
