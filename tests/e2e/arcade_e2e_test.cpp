@@ -72,8 +72,9 @@ TEST(ArcadeE2e, SinglePlayOfThreeStagesThroughTheEnding) {
   for (int level = 0; level < 5; ++level) EXPECT_GT(levelsSeen[level], 0) << level;
 
   // Three results screens, the closing roll, the shutter, the auto-save and the main menu.
-  EXPECT_EQ(std::count(Scenes(run).begin(), Scenes(run).end(), 6), 3);
-  EXPECT_TRUE(Contains(Scenes(run), 21)) << "the closing roll";
+  const std::vector<int> scenes = Scenes(run);
+  EXPECT_EQ(std::count(scenes.begin(), scenes.end(), 6), 3);
+  EXPECT_TRUE(Contains(scenes, 21)) << "the closing roll";
   const auto states = ScreenStates(run);
   ASSERT_GE(states.size(), 3u);
   EXPECT_EQ(std::vector<int>(states.end() - 3, states.end()), (std::vector<int>{14, 15, 1}));
