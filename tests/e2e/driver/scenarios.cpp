@@ -71,6 +71,28 @@ Task Single(Driver& d, const std::vector<std::string>&) {
   co_await SessionEnd(d, 20000);
 }
 
+// Versus: player 2 joins the session by holding Start while player 1 plays; one stage with
+// both stepping, to its results.
+Task Versus(Driver& d, const std::vector<std::string>&) {
+  co_await ToMainMenu(d);
+  PlayStages(d, PlayPlan{{Steps::kCycle, Steps::kPerfect}, -1});
+  co_await d.Until("the caution screen", [] { return Scene() == 26; }, 600);
+  co_await d.Frames(40);
+  d.Down(kPlayer2Keys.start);
+  co_await d.Frames(20);
+  d.Up(kPlayer2Keys.start);
+  co_await ThroughResults(d, "results0");
+}
+
+// A stage failed on purpose: no step at all, so the life runs out; the game-over screens, the
+// closing screen and back to the main menu.
+Task Fail(Driver& d, const std::vector<std::string>&) {
+  co_await ToMainMenu(d);
+  PlayStages(d, PlayPlan{{Steps::kNone, Steps::kNone}, -1});
+  co_await d.Until("the game over", [] { return Scene() == 20; }, 20000);
+  co_await SessionEnd(d, 3000);
+}
+
 // The soak: the attract loop for a while, then a session from the title, back to the attract
 // by the main menu's idle time-out; again and again until `total` frames have passed. A
 // "cycle" line with the memory in use starts every round.
@@ -104,6 +126,8 @@ ScenarioFn FindScenario(const std::string& name) {
       {"attract", Attract},
       {"soak", Soak},
       {"single", Single},
+      {"versus", Versus},
+      {"fail", Fail},
   };
   for (const Entry& e : kScenarios) {
     if (name == e.name) return e.fn;
