@@ -101,4 +101,61 @@ TEST(ArcadeE2e, SinglePlayOfThreeStagesThroughTheEnding) {
   EXPECT_EQ(Changed(run), expected);
 }
 
+TEST(ArcadeE2e, AStageFailedOnPurposeEndsTheGameAndWritesNothing) {
+  ScenarioRun run;
+  if (!run.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
+  auto r = run.Run("fail");
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  ASSERT_EQ(run.Lines("stage").size(), 1u);
+  const auto got = ResultOf(run, 0, 0);
+  EXPECT_EQ(got.Int("failed"), 1);
+  EXPECT_EQ(got.Int("life"), 0);
+  EXPECT_EQ(got.Int("grade"), 8);
+  EXPECT_EQ(got.Int("score"), 0);
+  // Every row that came before the life ran out is a miss, and nothing else was judged.
+  const oracle::StageResult want = CheckStage(run, 0, 0);
+  EXPECT_EQ(want.counts[4], want.judged);
+  EXPECT_GT(want.judged, 0);
+  EXPECT_LT(static_cast<size_t>(want.judged), e2e::Of(run, "row", 0, 0).size())
+      << "the stage ends when the life is gone, before the chart does";
+  // No results: the game-over screens, the closing screen, then the main menu.
+  const std::vector<int> scenes = Scenes(run);
+  EXPECT_FALSE(Contains(scenes, 6));
+  EXPECT_TRUE(Contains(scenes, 20));
+  EXPECT_TRUE(Contains(scenes, 24));
+  EXPECT_TRUE(Contains(scenes, 25));
+  const auto states = ScreenStates(run);
+  ASSERT_GE(states.size(), 3u);
+  EXPECT_EQ(std::vector<int>(states.end() - 3, states.end()), (std::vector<int>{14, 15, 1}));
+  // A lost game records nothing: no song record, no system data.
+  EXPECT_EQ(Changed(run), std::set<std::string>{});
+}
+
+// The game is deterministic on the headless host: the keys one run pressed, replayed by the
+// plain executable twice, give the same frames and the same files.
+TEST(ArcadeE2e, TheSameScenarioTwiceGivesTheSameFilesAndFrames) {
+  ScenarioRun first;
+  if (!first.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
+  ScenarioOptions o;
+  o.checksums = true;
+  auto r = first.Run("versus", o);
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  ASSERT_GT(first.DoneFrame(), 0);
+  ScenarioRun second, third;
+  for (ScenarioRun* replay : {&second, &third}) {
+    auto rr = replay->Replay(first);
+    ASSERT_EQ(rr.exitCode, 0) << rr.stderrText;
+  }
+  std::printf("one stage to its results: %lld frames, %.1f s scripted, %.1f s replayed\n",
+              first.DoneFrame(), first.Seconds(), second.Seconds());
+  const std::string sums = first.ReadOut("checksums.txt");
+  EXPECT_GT(std::count(sums.begin(), sums.end(), '\n'), first.DoneFrame() - 10);
+  EXPECT_EQ(second.ReadOut("checksums.txt"), sums);
+  EXPECT_EQ(third.ReadOut("checksums.txt"), sums);
+  const auto files = first.ChangedFiles();
+  EXPECT_FALSE(files.empty());
+  EXPECT_TRUE(second.ChangedFiles() == files);
+  EXPECT_TRUE(third.ChangedFiles() == files);
+}
+
 }  // namespace

@@ -144,6 +144,10 @@ bool ScenarioRun::HasGameFile(const std::string& relative) const {
   return fs::exists(fs::path(game_) / relative);
 }
 
+std::string ScenarioRun::ReadOut(const std::string& relative) const {
+  return ReadAll(fs::path(out_) / relative);
+}
+
 std::string ScenarioRun::DemoFile(const std::string& relative) const {
   return ReadAll(fs::path(PENDARO_BINARY_DIR) / "demo" / relative);
 }

@@ -59,6 +59,7 @@ class ScenarioRun {
   std::string GameFile(const std::string& relative) const;
   bool HasGameFile(const std::string& relative) const;
   std::string OutFile(const std::string& relative) const;
+  std::string ReadOut(const std::string& relative) const;
   // A file of the demo folder the game folder was copied from ("" when it has none).
   std::string DemoFile(const std::string& relative) const;
   // Every file under the game folder that differs from the demo folder or is new, by path.
