@@ -225,8 +225,10 @@ int StagesPlayed() {
 }
 
 void PlayStages(Driver& d, const PlayPlan& plan) {
-  state = PlayState{};
+  static bool watching = false;
   state.next = plan;
+  if (watching) return;
+  watching = true;
   d.Watch([&d](uint32_t) {
     const int scene = Scene();  // the scene this frame runs in
     if (state.stage >= 0 && Judging(state.lastScene)) {

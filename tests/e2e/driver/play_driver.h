@@ -33,7 +33,8 @@ struct PlayPlan {
   int stopAfterRow = -1;
 };
 
-// Starts playing every stage that begins from now on with `plan`, until the driver ends.
+// Starts playing every stage that begins from now on with `plan`, until the driver ends (a
+// second call only changes the plan).
 void PlayStages(Driver& d, const PlayPlan& plan);
 // Changes the plan for the stages that begin after this call.
 void SetPlayPlan(const PlayPlan& plan);

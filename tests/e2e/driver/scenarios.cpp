@@ -42,6 +42,14 @@ Task Attract(Driver& d, const std::vector<std::string>& args) {
   co_await d.Frames(ArgOr(args, 0, 1800));
 }
 
+// The main menu's first item, the game.
+Task StartGame(Driver& d) {
+  co_await d.Until("the menu takes Start", [] { return ScreenState() != 1 || ScreenFrame() > 30; },
+                   120);
+  if (ScreenState() == 1) d.Tap(kPlayer1Keys.start);
+  co_await d.Until("the game session", [] { return ScreenState() == 2; }, 120);
+}
+
 // Waits for the end of the session: the auto-save, then the main menu.
 Task SessionEnd(Driver& d, uint32_t timeout) {
   co_await d.Until("the auto-save after the session", [] { return ScreenState() == 15; }, timeout);
@@ -53,7 +61,7 @@ Task SessionEnd(Driver& d, uint32_t timeout) {
 Task ThroughResults(Driver& d, const std::string& picture) {
   co_await d.Until("the results", [] { return Scene() == 6; }, 20000);
   co_await d.Frames(240);
-  d.SaveFrame(picture);
+  if (!picture.empty()) d.SaveFrame(picture);
   while (Scene() == 6) {
     d.Tap(kPlayer1Keys.start);
     co_await d.Frames(20);
@@ -65,6 +73,7 @@ Task ThroughResults(Driver& d, const std::string& picture) {
 Task Single(Driver& d, const std::vector<std::string>&) {
   co_await ToMainMenu(d);
   PlayStages(d, PlayPlan{{Steps::kCycle, Steps::kNone}, -1});
+  co_await StartGame(d);
   for (int stage = 0; stage < 3; ++stage) {
     co_await ThroughResults(d, "results" + std::to_string(stage));
   }
@@ -76,6 +85,7 @@ Task Single(Driver& d, const std::vector<std::string>&) {
 Task Versus(Driver& d, const std::vector<std::string>&) {
   co_await ToMainMenu(d);
   PlayStages(d, PlayPlan{{Steps::kCycle, Steps::kPerfect}, -1});
+  co_await StartGame(d);
   co_await d.Until("the caution screen", [] { return Scene() == 26; }, 600);
   co_await d.Frames(40);
   d.Down(kPlayer2Keys.start);
@@ -89,17 +99,20 @@ Task Versus(Driver& d, const std::vector<std::string>&) {
 Task Fail(Driver& d, const std::vector<std::string>&) {
   co_await ToMainMenu(d);
   PlayStages(d, PlayPlan{{Steps::kNone, Steps::kNone}, -1});
+  co_await StartGame(d);
   co_await d.Until("the game over", [] { return Scene() == 20; }, 20000);
   co_await SessionEnd(d, 3000);
 }
 
-// The soak: the attract loop for a while, then a session from the title, back to the attract
-// by the main menu's idle time-out; again and again until `total` frames have passed. A
-// "cycle" line with the memory in use starts every round.
+// The soak: the attract loop for a while, then from the title a session of one stage, quit in
+// the next round's selection by holding Select, back to the attract by the main menu's idle
+// time-out; again and again until `total` frames have passed. A "cycle" line with the memory
+// in use starts every round.
 Task Soak(Driver& d, const std::vector<std::string>& args) {
   const uint32_t total = ArgOr(args, 0, 108000);
   const uint32_t attractFrames = ArgOr(args, 1, 2700);
   co_await d.Until("the title", TitleTakesStart, kStartUpFrames);
+  PlayStages(d, PlayPlan{{Steps::kCycle, Steps::kNone}, -1});
   for (int cycle = 0; d.Frame() < total; ++cycle) {
     const Memory m = MemoryNow();
     d.Out().Line("cycle", {{"n", std::to_string(cycle)},
@@ -109,8 +122,17 @@ Task Soak(Driver& d, const std::vector<std::string>& args) {
     co_await d.Frames(attractFrames);
     co_await d.Until("the title", TitleTakesStart, 20000);
     co_await ToMainMenu(d);
+    co_await StartGame(d);
+    co_await ThroughResults(d, "");
+    co_await d.Until("the next round's selection", [] { return Scene() >= 9 && Scene() <= 17; },
+                     600);
+    d.Down(kPlayer1Keys.back);
+    co_await d.Until("the session quit", [] { return ScreenState() != 2; }, 120);
+    d.Up(kPlayer1Keys.back);
+    co_await d.Until("the main menu after the session",
+                     [] { return ScreenState() == 1; }, 600);
     co_await d.Until("the attract after the menu's idle time-out",
-                     [] { return ScreenState() == 0; }, 20000);
+                     [] { return ScreenState() == 0; }, 2000);
   }
 }
 
