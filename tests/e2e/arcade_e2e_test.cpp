@@ -83,7 +83,8 @@ TEST(ArcadeE2e, SinglePlayOfThreeStagesThroughTheEnding) {
   const auto records = e2e::ExpectedRecords(run);
   for (const auto& [file, bytes] : records) {
     ASSERT_TRUE(run.HasGameFile(file)) << file;
-    EXPECT_EQ(run.GameFile(file), bytes) << file << ":" << e2e::Differences(run.GameFile(file), bytes);
+    EXPECT_EQ(run.GameFile(file), bytes)
+        << file << ":" << e2e::Differences(run.GameFile(file), bytes);
   }
   const auto songs = e2e::SongTableOf(run);
   ASSERT_FALSE(songs.empty());

@@ -241,10 +241,9 @@ constexpr size_t kSystemSize = 14268;
 // The option bytes at 80..143 of new data.
 inline std::array<uint8_t, 64> DefaultOptions() {
   std::array<uint8_t, 64> o{};
-  const std::pair<int, int> set[] = {{81, 1},  {86, 1},  {87, 1},  {92, 1},  {96, 3},
-                                     {97, 2},  {98, 2},  {99, 4},  {112, 247}, {117, 11},
-                                     {118, 2}, {120, 1}, {124, 31}, {129, 1}, {130, 1},
-                                     {134, 23}, {136, 1}, {137, 1}};
+  const std::pair<int, int> set[] = {
+      {81, 1},   {86, 1},  {87, 1},  {92, 1},   {96, 3},  {97, 2},  {98, 2},   {99, 4},  {112, 247},
+      {117, 11}, {118, 2}, {120, 1}, {124, 31}, {129, 1}, {130, 1}, {134, 23}, {136, 1}, {137, 1}};
   for (auto [at, v] : set) o[at - 80] = static_cast<uint8_t>(v);
   return o;
 }
@@ -283,8 +282,8 @@ inline std::string DefaultSystemData(const std::vector<TableSong>& songs, uint16
   const auto options = DefaultOptions();
   std::memcpy(b.data() + 80, options.data(), options.size());
   for (int a = 0; a < 128; ++a) {
-    const auto it = std::find_if(songs.begin(), songs.end(),
-                                 [a](const TableSong& s) { return s.slot == a; });
+    const auto it =
+        std::find_if(songs.begin(), songs.end(), [a](const TableSong& s) { return s.slot == a; });
     const bool open = it != songs.end() && Unlocked(*it, 0);
     Put16(b, 144 + 92 * static_cast<size_t>(a) + 40, open ? 0 : 0xFFFF);
   }

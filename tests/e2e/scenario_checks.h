@@ -128,8 +128,8 @@ inline std::string Differences(const std::string& got, const std::string& want) 
   int shown = 0;
   for (size_t i = 0; i < got.size() && shown < 24; ++i) {
     if (got[i] != want[i]) {
-      out += " @" + std::to_string(i) + ":" + std::to_string(static_cast<uint8_t>(got[i])) +
-             "/" + std::to_string(static_cast<uint8_t>(want[i]));
+      out += " @" + std::to_string(i) + ":" + std::to_string(static_cast<uint8_t>(got[i])) + "/" +
+             std::to_string(static_cast<uint8_t>(want[i]));
       ++shown;
     }
   }

@@ -133,7 +133,6 @@ TEST(WindowE2e, StartUpToTheMainMenuByKeysSentToTheWindow) {
   const std::string saved = window.OutFile("menu_seen.png");
   WritePng(saved, shot);
   ASSERT_TRUE(matched) << "the window never showed the main menu; last screenshot " << saved
-                       << "; cells apart: "
-                       << DifferentCells(CellsOf(shot), menu, 16).size();
+                       << "; cells apart: " << DifferentCells(CellsOf(shot), menu, 16).size();
   EXPECT_GT(LitCells(CellsOf(shot)), 4);
 }

@@ -77,8 +77,8 @@ ScenarioRun::ScenarioRun() : dir_(false) {
 }
 
 ProgramResult ScenarioRun::Run(const std::string& name, const ScenarioOptions& o) {
-  std::vector<std::string> args = {"--scenario", name, "--out", out_, "--frames",
-                                   std::to_string(o.frames)};
+  std::vector<std::string> args = {"--scenario", name,       "--out",
+                                   out_,         "--frames", std::to_string(o.frames)};
   for (const std::string& a : o.args) {
     args.push_back("--arg");
     args.push_back(a);
@@ -98,9 +98,8 @@ ProgramResult ScenarioRun::Run(const std::string& name, const ScenarioOptions& o
     }
   }
   const auto start = std::chrono::steady_clock::now();
-  ProgramResult r =
-      RunExecutable(PENDARO_SCENARIO, game_, args, {"PENDARO_LOCK_DIR=" + dir_.path()},
-                    o.timeoutSeconds);
+  ProgramResult r = RunExecutable(PENDARO_SCENARIO, game_, args,
+                                  {"PENDARO_LOCK_DIR=" + dir_.path()}, o.timeoutSeconds);
   seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   lines_.clear();
   std::stringstream report(ReadAll(out_ + "/scenario.txt"));
@@ -112,11 +111,11 @@ ProgramResult ScenarioRun::Run(const std::string& name, const ScenarioOptions& o
 
 ProgramResult ScenarioRun::Replay(const ScenarioRun& recorded) {
   const auto start = std::chrono::steady_clock::now();
-  ProgramResult r = RunProgram(game_,
-                               {"--headless", "--input", recorded.OutFile("keys.txt"), "--frames",
-                                std::to_string(recorded.DoneFrame()), "--checksums",
-                                out_ + "/checksums.txt"},
-                               {"PENDARO_LOCK_DIR=" + dir_.path()}, 600);
+  ProgramResult r =
+      RunProgram(game_,
+                 {"--headless", "--input", recorded.OutFile("keys.txt"), "--frames",
+                  std::to_string(recorded.DoneFrame()), "--checksums", out_ + "/checksums.txt"},
+                 {"PENDARO_LOCK_DIR=" + dir_.path()}, 600);
   seconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   return r;
 }

@@ -26,8 +26,7 @@ Window FindWindow(Display* d, const std::string& name) {
     char* title = nullptr;
     XWindowAttributes a;
     if (XFetchName(d, children[i], &title) && title != nullptr) {
-      if (name == title && XGetWindowAttributes(d, children[i], &a) &&
-          a.map_state == IsViewable) {
+      if (name == title && XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable) {
         found = children[i];
       }
       XFree(title);

@@ -21,12 +21,12 @@ constexpr PadKeys kPlayer2Keys = {DIK_J, DIK_K, DIK_I, DIK_L, DIK_NUMPADENTER, D
 // The key of panel 0..3 (left, down, up, right) of a pad.
 int ArrowKey(const PadKeys& keys, int panel);
 
-int TopMode();     // the top-level dispatcher's mode (2 once the main game mode runs)
+int TopMode();      // the top-level dispatcher's mode (2 once the main game mode runs)
 int ScreenState();  // the screen machine's state
 int Scene();        // the session's scene number
 uint32_t ScreenFrame();
-bool Frozen();              // the main state's frozen flag
-bool TitleTakesStart();     // the title would take a Start press now
+bool Frozen();           // the main state's frozen flag
+bool TitleTakesStart();  // the title would take a Start press now
 // The game's memory in use: the allocator's bytes in use and the resident set.
 struct Memory {
   size_t heapBytes;

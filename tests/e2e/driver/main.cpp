@@ -112,7 +112,8 @@ int main(int argc, char** argv) {
   driver.Run(fn(driver, args));
   const int code = WinMain(reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr)), nullptr,
                            const_cast<char*>(""), SW_SHOW);
-  report.Line("exit", {{"code", std::to_string(code)}, {"frames", std::to_string(h->FrameNumber())}});
+  report.Line("exit",
+              {{"code", std::to_string(code)}, {"frames", std::to_string(h->FrameNumber())}});
   driver.WriteKeyLog();
   StopAllTimers();
   host::Shutdown();

@@ -127,10 +127,9 @@ void BeginStage(Driver& d) {
       state.presses.push_back({p, rows[k].index, rows[k].time + offset, rows[k].panels});
     }
   }
-  std::stable_sort(state.presses.begin(), state.presses.end(),
-                   [](const PlannedPress& a, const PlannedPress& b) {
-                     return a.target < b.target;
-                   });
+  std::stable_sort(
+      state.presses.begin(), state.presses.end(),
+      [](const PlannedPress& a, const PlannedPress& b) { return a.target < b.target; });
 }
 
 void WriteResults(Driver& d, int scene) {
@@ -237,8 +236,7 @@ void PlayStages(Driver& d, const PlayPlan& plan) {
     }
     // A stage ends when its play does; it begins with its lead-in, or with the next-stage
     // scene of an endless run.
-    if (state.stage >= 0 && state.inPlay && state.lastScene == kScenePlay &&
-        scene != kScenePlay) {
+    if (state.stage >= 0 && state.inPlay && state.lastScene == kScenePlay && scene != kScenePlay) {
       WriteResults(d, scene);
       state.inPlay = false;
     }

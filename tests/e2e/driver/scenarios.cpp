@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/play/player_records.h"
 #include "tests/e2e/driver/driver.h"
 #include "tests/e2e/driver/game_probe.h"
 #include "tests/e2e/driver/play_driver.h"
@@ -21,7 +22,8 @@ uint32_t ArgOr(const std::vector<std::string>& args, size_t i, uint32_t fallback
 Task ToMainMenu(Driver& d) {
   co_await d.Until("the title", TitleTakesStart, kStartUpFrames);
   d.Tap(kPlayer1Keys.start);
-  co_await d.Until("the main menu", [] { return ScreenState() == 1; }, 120);
+  co_await d.Until(
+      "the main menu", [] { return ScreenState() == 1; }, 120);
 }
 
 // The title and the main menu once it has faded in, each kept as a picture.
@@ -30,9 +32,10 @@ Task TitleToMenu(Driver& d, const std::vector<std::string>&) {
   co_await d.Frames(30);
   d.SaveFrame("title");
   d.Tap(kPlayer1Keys.start);
-  co_await d.Until("the main menu", [] { return ScreenState() == 1; }, 120);
-  co_await d.Until("the menu faded in", [] { return ScreenState() == 1 && ScreenFrame() > 40; },
-                   120);
+  co_await d.Until(
+      "the main menu", [] { return ScreenState() == 1; }, 120);
+  co_await d.Until(
+      "the menu faded in", [] { return ScreenState() == 1 && ScreenFrame() > 40; }, 120);
   d.SaveFrame("menu");
 }
 
@@ -44,22 +47,26 @@ Task Attract(Driver& d, const std::vector<std::string>& args) {
 
 // The main menu's first item, the game.
 Task StartGame(Driver& d) {
-  co_await d.Until("the menu takes Start", [] { return ScreenState() != 1 || ScreenFrame() > 30; },
-                   120);
+  co_await d.Until(
+      "the menu takes Start", [] { return ScreenState() != 1 || ScreenFrame() > 30; }, 120);
   if (ScreenState() == 1) d.Tap(kPlayer1Keys.start);
-  co_await d.Until("the game session", [] { return ScreenState() == 2; }, 120);
+  co_await d.Until(
+      "the game session", [] { return ScreenState() == 2; }, 120);
 }
 
 // Waits for the end of the session: the auto-save, then the main menu.
 Task SessionEnd(Driver& d, uint32_t timeout) {
-  co_await d.Until("the auto-save after the session", [] { return ScreenState() == 15; }, timeout);
-  co_await d.Until("the main menu after the auto-save", [] { return ScreenState() == 1; }, 600);
+  co_await d.Until(
+      "the auto-save after the session", [] { return ScreenState() == 15; }, timeout);
+  co_await d.Until(
+      "the main menu after the auto-save", [] { return ScreenState() == 1; }, 600);
 }
 
 // Waits for the results of a stage, keeps their picture once the numbers have rolled in and
 // presses Start until the session goes on.
 Task ThroughResults(Driver& d, const std::string& picture) {
-  co_await d.Until("the results", [] { return Scene() == 6; }, 20000);
+  co_await d.Until(
+      "the results", [] { return Scene() == 6; }, 20000);
   co_await d.Frames(240);
   if (!picture.empty()) d.SaveFrame(picture);
   while (Scene() == 6) {
@@ -86,7 +93,8 @@ Task Versus(Driver& d, const std::vector<std::string>&) {
   co_await ToMainMenu(d);
   PlayStages(d, PlayPlan{{Steps::kCycle, Steps::kPerfect}, -1});
   co_await StartGame(d);
-  co_await d.Until("the caution screen", [] { return Scene() == 26; }, 600);
+  co_await d.Until(
+      "the caution screen", [] { return Scene() == 26; }, 600);
   co_await d.Frames(40);
   d.Down(kPlayer2Keys.start);
   co_await d.Frames(20);
@@ -100,12 +108,14 @@ Task Fail(Driver& d, const std::vector<std::string>&) {
   co_await ToMainMenu(d);
   PlayStages(d, PlayPlan{{Steps::kNone, Steps::kNone}, -1});
   co_await StartGame(d);
-  co_await d.Until("the game over", [] { return Scene() == 20; }, 20000);
+  co_await d.Until(
+      "the game over", [] { return Scene() == 20; }, 20000);
   co_await SessionEnd(d, 3000);
 }
 
-// The soak: the attract loop for a while, then from the title a session of one stage, quit in
-// the next round's selection by holding Select, back to the attract by the main menu's idle
+// The soak: the attract loop for a while, then from the title a session of one stage, quit by
+// holding Select in the next round's selection (or its play, where the selection takes no
+// input), back to the attract by the main menu's idle
 // time-out; again and again until `total` frames have passed. A "cycle" line with the memory
 // in use starts every round.
 Task Soak(Driver& d, const std::vector<std::string>& args) {
@@ -124,15 +134,17 @@ Task Soak(Driver& d, const std::vector<std::string>& args) {
     co_await ToMainMenu(d);
     co_await StartGame(d);
     co_await ThroughResults(d, "");
-    co_await d.Until("the next round's selection", [] { return Scene() >= 9 && Scene() <= 17; },
-                     600);
+    co_await d.Until(
+        "the next round", [] { return (Scene() >= 9 && Scene() <= 17) || Scene() == kScenePlay; },
+        600);
     d.Down(kPlayer1Keys.back);
-    co_await d.Until("the session quit", [] { return ScreenState() != 2; }, 120);
+    co_await d.Until(
+        "the session quit", [] { return ScreenState() != 2; }, 120);
     d.Up(kPlayer1Keys.back);
-    co_await d.Until("the main menu after the session",
-                     [] { return ScreenState() == 1; }, 600);
-    co_await d.Until("the attract after the menu's idle time-out",
-                     [] { return ScreenState() == 0; }, 2000);
+    co_await d.Until(
+        "the main menu after the session", [] { return ScreenState() == 1; }, 600);
+    co_await d.Until(
+        "the attract after the menu's idle time-out", [] { return ScreenState() == 0; }, 2000);
   }
 }
 
