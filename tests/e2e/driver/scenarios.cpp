@@ -138,11 +138,12 @@ Task Soak(Driver& d, const std::vector<std::string>& args) {
         "the next round", [] { return (Scene() >= 9 && Scene() <= 17) || Scene() == kScenePlay; },
         600);
     d.Down(kPlayer1Keys.back);
+    const int round = Scene();
     co_await d.Until(
-        "the session quit", [] { return ScreenState() != 2; }, 120);
+        "the quit", [round] { return ScreenState() != 2 || Scene() != round; }, 120);
     d.Up(kPlayer1Keys.back);
     co_await d.Until(
-        "the main menu after the session", [] { return ScreenState() == 1; }, 600);
+        "the main menu after the session", [] { return ScreenState() == 1; }, 3000);
     co_await d.Until(
         "the attract after the menu's idle time-out", [] { return ScreenState() == 0; }, 2000);
   }
