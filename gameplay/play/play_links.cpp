@@ -2,6 +2,8 @@
 
 #include "gameplay/play/player_records.h"
 #include "gameplay/play/song_chart_table.h"
+#include "gameplay/session/endless_score.h"
+#include "gameplay/session/stage_slots.h"
 #include "gameplay/stage/dance_stage.h"
 #include "gameplay/stage/dancer_layer.h"
 #include "pc_psx/cd_audio.h"
@@ -9,8 +11,10 @@
 #include "pc_psx/root_counters.h"
 #include "pc_psx/sound_effects.h"
 #include "platform/win_time.h"
+#include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/frame_pacing.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/saves/card_layer.h"
 #include "runtime/saves/pad_vibration.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/select_routines.h"
@@ -50,8 +54,6 @@ int32_t PackAssetInto(const SongRecord* song, int type, uint8_t* buffer, int32_t
 int SongTempo(const SongRecord* song) {
   return ::EstimateSongTempo(song);
 }
-// The endless mode is not in the build yet: a combo break counts nothing.
-void IgnoreInt(int) {}
 // The edit catalogue is not in the build yet: no player holds a user chart.
 const uint8_t* NoUserChart(int, int32_t* size) {
   if (size != nullptr) *size = 0;
@@ -61,7 +63,7 @@ const uint8_t* NoUserChart(int, int32_t* size) {
 // The workout diary's totals are not in the build yet: nothing to add to.
 void NoWorkoutTotal(int, uint32_t) {}
 
-// Workout, practice, play screen and endless modules are not in the build yet: no calories,
+// Workout, practice and play screen modules are not in the build yet: no calories,
 // no goal (-1, as for a player without one), nothing drawn, no challenge task.
 int32_t NoCalories(int) {
   return 0;
@@ -85,12 +87,12 @@ int DrawFlagOn() {
 }
 void Nothing() {}
 void NoStepFlags(int, int, int) {}
-void NoEndlessScore(int, int) {}
-// The stage slots are not in the build yet: every slot holds the current song and leaves the
-// player's settings as they are.
-const SongRecord* CurrentSongSlot(int, int, StageSettings*) {
-  return sessionGlobals.songRecord;
+// The play core's levels 0 PERFECT and 1 GREAT are the endless scorer's kinds.
+void EndlessStepScore(int, int level) {
+  AddEndlessStepScore(level);
 }
+// The endless total reads the combo at each step, so a break leaves it nothing to do.
+void NoEndlessComboWork(int) {}
 // The course and edit catalogue is not in the build yet: it holds no course charts, and the
 // edit list it reads from the card is empty (a load starts and finishes at once).
 void NoCourseCharts() {}
@@ -116,10 +118,6 @@ const char* EditDataError(int) {
 }
 int EditListUnchanged(int) {
   return 0;
-}
-// The card layer is not in the build yet: no card is inserted.
-int NoCard() {
-  return 3;
 }
 // The play screen is not in the build yet: its brightness has no reader.
 void IgnoreBrightness(int) {}
@@ -152,11 +150,9 @@ uint32_t TimerMs() {
 void Sound(int id) {
   ::PlaySound(id);
 }
-// The texture-set layer that keeps the applied display mode is not in the build yet; the
-// screen width of the main state tells the same.
+// The applied nibble of the display-mode byte: 0 is the 320x240 screen.
 bool ScreenIs320() {
-  const MainState* ms = GetMainState();
-  return ms != nullptr && ms->screenWidth == 320;
+  return AppliedDisplayMode() == 0;
 }
 int32_t FrameTicks() {
   return framePacing.lastFrameTicks;
@@ -192,13 +188,13 @@ constexpr PlayLinks kStartLinks = {
     .DrawPlayScreen = Nothing,
     .ClosePlayScreen = CloseStage,  // the play screen's close releases both dancers
     .PushStepFlagsHistory = NoStepFlags,
-    .EndlessScoreJudgement = NoEndlessScore,
-    .EndlessComboBreak = IgnoreInt,
-    .EndlessSongCounter = ReturnZeroValue,
+    .EndlessScoreJudgement = EndlessStepScore,
+    .EndlessComboBreak = NoEndlessComboWork,
+    .EndlessSongCounter = ::GetEndlessStage,
     .PlayPadVibration = ::PlayPadVibration,
     .GetStyleKind = ::GetStyleKind,
     .OptionRequestByte = ::OptionRequestByte,
-    .GetStageSlot = CurrentSongSlot,
+    .GetStageSlot = ::GetStageSlot,
     .ClearCourseChartSlots = NoCourseCharts,
     .ResetCourseStageCounter = NoCourseCharts,
     .RequestEditListLoad = StartEmptyEditList,
@@ -208,7 +204,7 @@ constexpr PlayLinks kStartLinks = {
     .GetEditEntryType = NoEditType,
     .GetEditListName = EditDataError,
     .SetEditListState = EditListUnchanged,
-    .StepCardInfo = NoCard,
+    .StepCardInfo = ::StepCardInfo,
     .SetScreenBrightness = IgnoreBrightness,
     .CdAudioReadPosition = ::CdAudioReadPosition,
     .CdAudioIsRunning = ::CdAudioIsRunning,

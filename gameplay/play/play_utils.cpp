@@ -157,8 +157,9 @@ void SpendTimeGoal(int player) {
 
 void ThinStepChart(int player, int level) {
   player &= 1;
-  // The player's own chart choice decides: a user chart is never thinned.
-  if (playerRecords[player].settings.chartChoice != -1) return;
+  // Kept on purpose: player 1's chart choice decides for both players, so a user chart on
+  // player 1's side leaves player 2's chart whole too.
+  if (playerRecords[0].settings.chartChoice != -1) return;
   int32_t g = 0;
   if (level == 0)
     g = 2048;

@@ -188,23 +188,34 @@ TEST_F(PlayUtils, ThinningKeepsTheGridAndMovesLongGaps) {
   EXPECT_EQ(list[2].position, before.position);
 }
 
-TEST_F(PlayUtils, ThinningFollowsThePlayersOwnChartChoice) {
-  for (int p = 0; p < 2; ++p) {
-    chartEntries[p][0] = ChartEntry{0, kRowFirst, 2, 0, kUnjudged, kUnjudged, -1};
-    chartEntries[p][1] = ChartEntry{8192 + 256, 0, -1, 10, kUnjudged, kUnjudged, -1};
-    chartEntries[p][2] = ChartEntry{32768, kRowEnd, 0, 800, kUnjudged, kUnjudged, -1};
+TEST_F(PlayUtils, ThinningFollowsPlayerOnesChartChoiceForBothPlayers) {
+  struct Case {
+    int16_t choice1, choice2;
+    bool thinned1, thinned2;
+  };
+  // Player 1's user chart spares both charts, whichever player the call is for; player 2's
+  // own choice does not matter.
+  const Case cases[] = {
+      {-1, -1, true, true},
+      {0, -1, false, false},
+      {-1, 2, true, true},
+      {3, 1, false, false},
+  };
+  for (const Case& c : cases) {
+    for (int p = 0; p < 2; ++p) {
+      chartEntries[p][0] = ChartEntry{0, kRowFirst, 2, 0, kUnjudged, kUnjudged, -1};
+      chartEntries[p][1] = ChartEntry{8192 + 256, 0, -1, 10, kUnjudged, kUnjudged, -1};
+      chartEntries[p][2] = ChartEntry{32768, kRowEnd, 0, 800, kUnjudged, kUnjudged, -1};
+    }
+    playerRecords[0].settings.chartChoice = c.choice1;
+    playerRecords[1].settings.chartChoice = c.choice2;
+    ThinStepChart(0, 0);
+    ThinStepChart(1, 0);
+    EXPECT_EQ(chartEntries[0][1].stepRow == kRowRemoved, c.thinned1)
+        << c.choice1 << " " << c.choice2;
+    EXPECT_EQ(chartEntries[1][1].stepRow == kRowRemoved, c.thinned2)
+        << c.choice1 << " " << c.choice2;
   }
-  playerRecords[0].settings.chartChoice = 0;   // player 1 plays a user chart
-  playerRecords[1].settings.chartChoice = -1;  // player 2 the song's own
-  ThinStepChart(0, 0);
-  ThinStepChart(1, 0);
-  EXPECT_EQ(chartEntries[0][1].stepRow, 0);
-  EXPECT_EQ(chartEntries[1][1].stepRow, kRowRemoved);
-  chartEntries[1][1].stepRow = 0;
-  playerRecords[0].settings.chartChoice = -1;
-  playerRecords[1].settings.chartChoice = 2;
-  ThinStepChart(1, 0);
-  EXPECT_EQ(chartEntries[1][1].stepRow, 0);
 }
 
 TEST_F(PlayUtils, ExerciseTotals) {

@@ -6,7 +6,7 @@
 #include "runtime/draw/font_tables.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/sprite_layers.h"
-#include "runtime/entry/entry_links.h"
+#include "runtime/draw/vram_upload_queue.h"
 
 const TextStyle TextStyleTable[kTextStyleCount] = {
     // image, cell w, spacing, cell h, u offset, v offset, proportional image, width table,
@@ -240,7 +240,9 @@ int LoadSpriteFontWidths() {
 }
 
 int DebugPrint(int x, int y, const char* text, uint32_t style) {
-  if (links::DisplayModeChangeRequested()) return -1;
+  // A change is pending while the requested mode is not yet the applied one; once applied, the
+  // 640x480 screen takes debug text as the 320x240 one does.
+  if (RequestedDisplayMode() != AppliedDisplayMode()) return -1;
   debugColumn = DrawLimited(kDebugLayer, debugColumn, kDebugRowCapacity, x, y, text, style, 128);
   return debugColumn;
 }

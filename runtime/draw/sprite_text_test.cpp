@@ -10,6 +10,7 @@
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/sprite_layers.h"
 #include "runtime/draw/testdata/packet_capture.h"
+#include "runtime/draw/vram_upload_queue.h"
 
 namespace {
 
@@ -22,6 +23,8 @@ class SpriteTextTest : public testsupport::PacketCaptureTest {
     ResetSpriteLayers();
     ResetImageDirectory();
     ResetSpriteText();
+    // The debug row waits while a display-mode change is pending.
+    ResetVramUploadQueue();
     SetUpWhitePatch();
     SpriteLayerSetType(kLayer, kLayoutOwnerFilled);
     SpriteLayerSetCount(kLayer, 0);
@@ -232,6 +235,19 @@ TEST_F(SpriteTextTest, DebugRowCollectsTheFramesTextsAndDrawsThemAtTheFront) {
   EXPECT_EQ(DebugPrint(0, 20, "y", kStyle0), 64);
   FlushDebugTextRow();
   EXPECT_EQ(SpriteLayers[8].count, 64);
+}
+
+TEST_F(SpriteTextTest, DebugRowRefusesOnlyWhileADisplayChangeIsPending) {
+  RequestDisplayMode(2);  // 640x480 asked for, not yet applied
+  EXPECT_EQ(DebugPrint(0, 0, "A", kStyle0), -1);
+  EXPECT_EQ(DebugTextColumn(), 0);
+  SetAppliedDisplayModeNibble(2);  // the service has switched
+  EXPECT_EQ(DebugPrint(0, 0, "A", kStyle0), 1);
+  RequestDisplayMode(0);  // back to 320x240, pending again
+  EXPECT_EQ(DebugPrint(0, 10, "B", kStyle0), -1);
+  EXPECT_EQ(DebugTextColumn(), 1);
+  SetAppliedDisplayModeNibble(0);
+  EXPECT_EQ(DebugPrint(0, 10, "B", kStyle0), 2);
 }
 
 TEST_F(SpriteTextTest, WidthTablesAreReadOnlyFromAWholeEntry) {

@@ -18,6 +18,7 @@ extern TexTransList* const CourseListHolder;          // job 8
 extern TexTransList* const WorkoutResultsListHolder;  // job 10 in workout mode
 extern TexTransList* const ResultsListHolder;         // job 10
 extern TexTransList* const EndlessListHolder;         // job 11
+extern TexTransList* const EndlessBreakListHolder;    // the endless rest break's button plate
 extern TexTransList* const InstSListHolder;           // job 15, play variant 1
 extern TexTransList* const InstDListHolder;           // job 15, play variant 0
 extern TexTransList* const WheelVariantListHolder;    // job 9 with the wheel variant

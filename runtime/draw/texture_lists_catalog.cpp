@@ -70,20 +70,23 @@ constexpr VramBlockDesc kTitleBlocks[] = {
 constexpr TexImageDesc kJob6Images[] = {P8(323, 320, 0, 320, 240, 320, 491), kNoImage};
 constexpr VramBlockDesc kJob6Blocks[] = {Clut(806, 8, 320, 491), kNoBlock};
 
-// --- Job 8: course select (the shared backdrop and its title band) and the stage song grid.
-constexpr TexImageDesc kCourseImages[] = {P4(273, 640, 0, 640, 480, 640, 483),
-                                          P8(274, 800, 0, 320, 216, 640, 481),
-                                          P8(275, 288, 256, 256, 128, 576, 488),
-                                          P8(276, 160, 256, 256, 128, 320, 488),
-                                          P8(277, 416, 256, 256, 128, 0, 481),
-                                          P8(278, 160, 384, 256, 96, 0, 482),
+// --- Job 8: the pictures of the course select and the stage song grid, which follow it: the
+// top band, the labels and plates, the mode plate, the band pieces and item bars, the type
+// plates and the button plate. Both screens are also entered in later stages, after the play
+// screen has taken this part of VRAM.
+constexpr TexImageDesc kCourseImages[] = {P4(273, 0, 256, 640, 96, 672, 483),
+                                          P8(274, 512, 160, 256, 64, 320, 486),
+                                          P4(275, 416, 160, 256, 64, 688, 483),
+                                          P8(276, 160, 96, 256, 128, 576, 487),
+                                          P8(277, 320, 480, 640, 24, 320, 504),
+                                          P8(278, 288, 96, 256, 152, 576, 486),
                                           kNoImage};
-constexpr VramBlockDesc kCourseBlocks[] = {Clut(752, 4, 640, 483),
-                                           Clut(753, 8, 640, 481),
-                                           Clut(754, 8, 576, 488),
-                                           Clut(755, 8, 320, 488),
-                                           Clut(756, 8, 0, 481),
-                                           Clut(757, 8, 0, 482),
+constexpr VramBlockDesc kCourseBlocks[] = {Clut(752, 4, 672, 483),
+                                           Clut(753, 8, 320, 486),
+                                           Clut(754, 4, 688, 483),
+                                           Clut(755, 8, 576, 487),
+                                           Clut(756, 8, 320, 504),
+                                           Clut(757, 8, 576, 486),
                                            kNoBlock};
 
 // --- Job 10: the workout results, and the stage results beside the number fonts at x 800.
@@ -106,19 +109,22 @@ constexpr VramBlockDesc kWorkoutBlocks[] = {Clut(609, 4, 320, 492), Clut(610, 4,
                                             Clut(727, 4, 480, 492), Clut(728, 4, 496, 492),
                                             Clut(729, 4, 512, 492), kNoBlock};
 constexpr TexImageDesc kResultsImages[] = {
-    P8(46, 640, 256, 320, 176, 640, 485), P4(47, 800, 256, 640, 52, 896, 485),
+    P8(46, 640, 256, 320, 204, 640, 485), P4(47, 800, 256, 640, 52, 896, 485),
     P4(48, 320, 0, 256, 256, 320, 493), P4(49, 384, 0, 256, 256, 336, 493), kNoImage};
 constexpr VramBlockDesc kResultsBlocks[] = {Clut(730, 8, 640, 485), Clut(731, 4, 896, 485),
                                             Clut(732, 4, 320, 493), Clut(733, 4, 336, 493),
                                             kNoBlock};
 
-// --- Job 11: the endless-mode pictures.
+// --- Job 11: the endless set-up screen: its backdrop (GSLBK_16), the title and row labels
+// (GSLIT_25) and the two columns of value cells, all 8-bit cells sharing one palette.
 constexpr TexImageDesc kEndlessImages[] = {
-    P8(279, 320, 0, 320, 240, 320, 494), P4(1540, 480, 0, 256, 256, 320, 495),
-    P4(280, 544, 0, 256, 256, 336, 495), P4(284, 608, 0, 256, 256, 352, 495), kNoImage};
-constexpr VramBlockDesc kEndlessBlocks[] = {
-    Clut(758, 8, 320, 494), Clut(759, 4, 320, 495), Clut(760, 4, 336, 495), Clut(761, 4, 352, 495),
-    Clut(762, 4, 368, 495), Clut(763, 4, 384, 495), Clut(764, 4, 400, 495), kNoBlock};
+    P4(279, 640, 0, 640, 480, 640, 483), P8(1540, 800, 0, 320, 216, 640, 481),
+    P8(280, 832, 256, 146, 216, 640, 482), P8(284, 909, 256, 146, 168, 640, 482), kNoImage};
+constexpr VramBlockDesc kEndlessBlocks[] = {Clut(758, 4, 640, 483), Clut(759, 8, 640, 481),
+                                            Clut(760, 8, 640, 482), kNoBlock};
+// The rest break places the button plate again after releasing the area it lay in.
+constexpr TexImageDesc kEndlessBreakImages[] = {
+    {0x7E14, 320, 504, 256, 1, 149, 320, 480, 320, 24, 1995}, kNoImage};
 
 // --- Job 15: the attract dancer scene's pictures by play variant: the nine instruction
 // pictures, the how-to bands and the tile, with two pictures of the play field.
@@ -197,9 +203,9 @@ constexpr TexImageDesc kSession4[] = {P4(350, 128, 0, 128, 112, 432, 498),
 constexpr TexImageDesc kSession5[] = {
     P4(334, 160, 0, 128, 128, 464, 498), P4(335, 192, 0, 128, 128, 480, 498),
     P4(336, 160, 128, 128, 128, 496, 498), P4(337, 192, 128, 128, 128, 512, 498), kNoImage};
-// Twenty small pictures, four columns of five.
+// Twenty small pictures, four columns of five, ending above the boot fonts at line 480.
 #define SMALL_PICTURE(entry, i, cy) \
-  P4(entry, 224 + 16 * ((i) % 4), 256 + 48 * ((i) / 4), 64, 48, 320 + 16 * ((i) % 16), cy)
+  P4(entry, 224 + 16 * ((i) % 4), 240 + 48 * ((i) / 4), 64, 48, 320 + 16 * ((i) % 16), cy)
 constexpr TexImageDesc kSession7[] = {
     SMALL_PICTURE(372, 0, 499),  SMALL_PICTURE(373, 1, 499),  SMALL_PICTURE(374, 2, 499),
     SMALL_PICTURE(375, 3, 499),  SMALL_PICTURE(376, 4, 499),  SMALL_PICTURE(377, 5, 499),
@@ -339,6 +345,7 @@ TexTransList kCourseList = {kCourseImages, kCourseBlocks};
 TexTransList kWorkoutList = {kWorkoutImages, kWorkoutBlocks};
 TexTransList kResultsList = {kResultsImages, kResultsBlocks};
 TexTransList kEndlessList = {kEndlessImages, kEndlessBlocks};
+TexTransList kEndlessBreakList = {kEndlessBreakImages, nullptr};
 TexTransList kInstSList = {kInstSImages, kInstSBlocks};
 TexTransList kInstDList = {kInstDImages, kInstDBlocks};
 TexTransList kWheelVariantList = {kWheelVariantImages, kWheelVariantBlocks};
@@ -374,6 +381,7 @@ TexTransList* const CourseListHolder = &kCourseList;
 TexTransList* const WorkoutResultsListHolder = &kWorkoutList;
 TexTransList* const ResultsListHolder = &kResultsList;
 TexTransList* const EndlessListHolder = &kEndlessList;
+TexTransList* const EndlessBreakListHolder = &kEndlessBreakList;
 TexTransList* const InstSListHolder = &kInstSList;
 TexTransList* const InstDListHolder = &kInstDList;
 TexTransList* const WheelVariantListHolder = &kWheelVariantList;
@@ -413,7 +421,7 @@ struct Labelled {
   const char* label;
   TexTransList* const* holder;
 };
-constexpr int kFixedLists = 17;
+constexpr int kFixedLists = 18;
 const Labelled kFixed[kFixedLists] = {
     {"aload", &AloadListHolder},
     {"aload picture", &AloadPictureListHolder},
@@ -424,6 +432,7 @@ const Labelled kFixed[kFixedLists] = {
     {"workout results", &WorkoutResultsListHolder},
     {"results", &ResultsListHolder},
     {"endless", &EndlessListHolder},
+    {"endless break", &EndlessBreakListHolder},
     {"inst s", &InstSListHolder},
     {"inst d", &InstDListHolder},
     {"wheel variant", &WheelVariantListHolder},

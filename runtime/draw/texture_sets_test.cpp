@@ -4,11 +4,13 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "pc_psx/texture_pages.h"
 #include "pc_psx/vram.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/texture_lists.h"
+#include "runtime/entry/boot_images.h"
 #include "runtime/screens/testdata/screens_fixture.h"
 #include "vrgl/graphic.h"
 
@@ -52,6 +54,28 @@ TEST_F(TextureSetsTest, NoEntryIsNamedTwiceWithAnotherSizeOrDepth) {
     }
   }
   EXPECT_GT(shape.size(), 150u);
+}
+
+TEST_F(TextureSetsTest, NoListPictureCoversTheBootFonts) {
+  // The display set-up's two fonts stay in VRAM for the whole run; a picture placed later over
+  // part of one is the page its glyphs there are found in, and they would draw from it.
+  struct Area {
+    int x0, y0, x1, y1;
+  };
+  std::vector<Area> boot;
+  for (const TexImageDesc* d = BootImageListHolder->images; d->w != 0 || d->h != 0; ++d)
+    boot.push_back({d->x, d->y, d->x + d->w, d->y + d->h});
+  ASSERT_EQ(boot.size(), 2u);
+  for (int i = 0; i < BuiltinTexListCount(); ++i) {
+    const BuiltinTexList l = BuiltinTexListAt(i);
+    if (l.list == nullptr || l.list->images == nullptr) continue;
+    for (const TexImageDesc* d = l.list->images; d->w != 0 || d->h != 0; ++d) {
+      for (const Area& b : boot) {
+        const bool over = d->x < b.x1 && b.x0 < d->x + d->w && d->y < b.y1 && b.y0 < d->y + d->h;
+        EXPECT_FALSE(over) << "entry " << d->entry << " in " << l.label;
+      }
+    }
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "platform/host/headless_host.h"
 #include "platform/windows.h"
 #include "runtime/draw/sprite_layers.h"
+#include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/entry_links.h"
 #include "runtime/entry/frame_pacing.h"
 #include "runtime/entry/game_state.h"
@@ -34,6 +35,7 @@ class FrameTickTest : public ::testing::Test {
     ResetScreenMachine();
     ResetOverlayExecutive();
     ResetLoadJobState();
+    ResetVramUploadQueue();
     GameSystemInit();
     GameStateReset();
     vrgl_app.startTime = timeGetTime();

@@ -6,6 +6,7 @@
 
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
+#include "runtime/entry/game_state.h"
 
 namespace {
 
@@ -24,6 +25,7 @@ int StartTrack(int track, uint32_t) {
 class FlowUtils : public ::testing::Test {
  protected:
   void SetUp() override {
+    ResetGameStateRecords();  // the style names read the play variant
     ResetPlayLinks();
     ResetFlowUtilState();
     ResetSessionGlobals();

@@ -101,7 +101,8 @@ TEST_F(RoundMachineTest, StartStateByStageEventModeAndPlayMode) {
 }
 
 TEST_F(RoundMachineTest, ThePathsThroughTheSelectScreens) {
-  // The placeholders: single play decides at once, song by song.
+  // The placeholders: single play decides at once, song by song; so does the stage song grid.
+  screenLinks.StepStageSongGrid = [](void*) { return kSelectDone; };
   EXPECT_EQ(Path(), (std::vector<int>{0, 2, 3, 4, 10}));
   EXPECT_EQ(sessionGlobals.playMode, 1);
   ASSERT_NE(GetFirstSong(), nullptr);

@@ -1,9 +1,18 @@
 #include "runtime/screens/screen_links.h"
 
+#include "gameplay/session/endless_flow.h"
+#include "gameplay/session/endless_setup.h"
+#include "gameplay/session/game_session.h"
 #include "runtime/saves/save_page.h"
+#include "runtime/screens/round_machine.h"
 #include "runtime/screens/screen_placeholders.h"
+#include "runtime/songs/stage_grid.h"
 
 namespace {
+
+// The grid keeps its state in the round context's work space.
+static_assert(sizeof(StageSongGrid) <= kRoundWorkBytes);
+static_assert(alignof(StageSongGrid) <= alignof(RoundContext));
 
 constexpr ScreenLinks DefaultScreenLinks() {
   ScreenLinks l{};
@@ -34,9 +43,9 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.EnterCourseSelect = PlaceholderEnterCourseSelect;
   l.RunCourseSelect = PlaceholderRunCourseSelect;
   l.LeaveCourseSelect = PlaceholderLeaveCourseSelect;
-  l.EnterStageSongGrid = PlaceholderEnterStageSongGrid;
-  l.StepStageSongGrid = PlaceholderStepStageSongGrid;
-  l.LeaveStageSongGrid = PlaceholderLeaveStageSongGrid;
+  l.EnterStageSongGrid = ::EnterStageSongGrid;
+  l.StepStageSongGrid = ::StepStageSongGrid;
+  l.LeaveStageSongGrid = ::LeaveStageSongGrid;
   l.PrepareNonstopOrders = PlaceholderPrepareNonstopOrders;
 
   l.UploadCautionImages = PlaceholderUploadCautionImages;
@@ -44,13 +53,13 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.ResetShutterWipe = PlaceholderResetShutterWipe;
   l.StepShutterWipe = PlaceholderStepShutterWipe;
 
-  l.EnterGameSession = PlaceholderEnterGameSession;
-  l.StepGameSession = PlaceholderStepGameSession;
-  l.LeaveGameSession = PlaceholderLeaveGameSession;
+  l.EnterGameSession = ::EnterGameSession;
+  l.StepGameSession = ::StepGameSession;
+  l.LeaveGameSession = ::LeaveGameSession;
 
-  l.StartEndlessMode = PlaceholderStartEndlessMode;
-  l.RunEndlessSetup = PlaceholderRunEndlessSetup;
-  l.ReshuffleEndlessSongs = PlaceholderReshuffleEndlessSongs;
+  l.StartEndlessMode = ::StartEndlessMode;
+  l.RunEndlessSetup = ::RunEndlessSetup;
+  l.ReshuffleEndlessSongs = ::ReshuffleEndlessSongs;
 
   l.EnterAutoSave = ::EnterAutoSave;
   l.RunAutoSave = ::RunAutoSave;

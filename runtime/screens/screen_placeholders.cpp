@@ -1,10 +1,9 @@
 // Placeholders of the screens not in the build yet, gathered in one file. Every one goes when
-// its screen lands (the front end's screens, the game session, the endless entry, the stage
-// song grid, the PC menu); screenLinks then points at the real screen. They end
-// at once, and where a screen decides something its placeholder hands out the decisions in
-// turn, so that running the machines visits every state. Where a screen's contract with the
-// machines is a fixed effect (a VRAM release, a load job, a cleared flag) the placeholder does
-// that much.
+// its screen lands (the front end's screens, the PC menu); screenLinks then points at the real
+// screen. They end at once, and where a screen decides something its placeholder hands out the
+// decisions in turn, so that running the machines visits every state. Where a screen's contract
+// with the machines is a fixed effect (a VRAM release, a load job, a cleared flag) the
+// placeholder does that much.
 #include "runtime/screens/screen_placeholders.h"
 
 #include "gameplay/play/player_records.h"
@@ -41,23 +40,6 @@ int Next(const T (&tour)[N], int& index) {
   return value;
 }
 
-// The placeholder session's record in the screen machine's work space.
-struct PlaceholderSession {
-  RoundContext round;
-  int32_t roundsDone;
-  int32_t roundRunning;
-};
-constexpr int kPlaceholderRounds = 2;
-
-PlaceholderSession* SessionOf(void* context) {
-  return static_cast<PlaceholderSession*>(context);
-}
-
-void StartRound(PlaceholderSession* s) {
-  s->roundRunning = 1;
-  RoundMachineInit(&s->round);
-}
-
 }  // namespace
 
 void ResetScreenPlaceholders() {
@@ -75,7 +57,9 @@ void PlaceholderLeaveAttract(void*) {}
 void PlaceholderEnterMainMenu() {
   GetMainState()->frozen = 0;
 }
+// The decision is player 1's, who thereby joins.
 int PlaceholderRunMainMenu() {
+  playerRecords[0].joinState = 1;
   return Next(kMenuTour, turns.menu);
 }
 void PlaceholderReleaseTitleVram() {
@@ -157,55 +141,7 @@ bool PlaceholderStepShutterWipe() {
   return true;
 }
 
-void PlaceholderEnterStageSongGrid(void*) {}
-int PlaceholderStepStageSongGrid(void*) {
-  return kSelectDone;
-}
-void PlaceholderLeaveStageSongGrid(void*) {}
 void PlaceholderPrepareNonstopOrders() {}
-
-void PlaceholderEnterGameSession(void* context) {
-  PlaceholderSession* s = SessionOf(context);
-  *s = PlaceholderSession{};
-  sessionGlobals.stageIndex = 0;
-  sessionGlobals.songIndex = -1;
-  sessionGlobals.playMode = 0;
-  sessionGlobals.style = kStyleSingle;
-  playerRecords[0].joinState = 2;
-  StartRound(s);
-}
-// The session ends as its closing screens do, with the display frozen.
-int PlaceholderStepGameSession(void* context) {
-  PlaceholderSession* s = SessionOf(context);
-  if (s->roundRunning == 0) return 1;
-  if (RoundMachineStep(&s->round) == 0) return 0;
-  RoundMachineExit(&s->round);
-  s->roundRunning = 0;
-  if (++s->roundsDone >= kPlaceholderRounds) {
-    FreezeDisplay();
-    return 1;
-  }
-  sessionGlobals.stageIndex = static_cast<int16_t>(sessionGlobals.stageIndex + 1);
-  StartRound(s);
-  return 0;
-}
-void PlaceholderLeaveGameSession(void* context) {
-  PlaceholderSession* s = SessionOf(context);
-  if (s->roundRunning != 0) RoundMachineExit(&s->round);
-  s->roundRunning = 0;
-  for (PlayerRecord& p : playerRecords) {
-    p.joinState = 0;
-    p.framesSinceJoin = 0;
-  }
-  sessionGlobals.stageIndex = -1;
-  sessionGlobals.songIndex = -1;
-}
-
-void PlaceholderStartEndlessMode() {}
-int PlaceholderRunEndlessSetup() {
-  return kSelectDone;
-}
-void PlaceholderReshuffleEndlessSongs() {}
 
 void PlaceholderPcMenuInit() {}
 int PlaceholderPcMenuInput() {

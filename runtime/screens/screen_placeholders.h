@@ -1,8 +1,7 @@
 // Placeholders for the screens that are not in the build yet: the front end's attract, menu and
-// select screens, the game session, the endless entry, the stage song grid and the PC
-// menu. Each ends at once with a decision, so the screen and round machines can be
-// stepped through every state; each goes when its screen lands, and screenLinks then points at
-// the real one.
+// select screens and the PC menu. Each ends at once with a decision, so the screen and round
+// machines can be stepped through every state; each goes when its screen lands, and screenLinks
+// then points at the real one.
 #pragma once
 
 // Front end.
@@ -37,22 +36,8 @@ void PlaceholderDrawCautionScreen(int brightness);
 void PlaceholderResetShutterWipe();
 bool PlaceholderStepShutterWipe();
 
-// Stage song grid, nonstop orders.
-void PlaceholderEnterStageSongGrid(void* context);
-int PlaceholderStepStageSongGrid(void* context);
-void PlaceholderLeaveStageSongGrid(void* context);
+// Nonstop orders.
 void PlaceholderPrepareNonstopOrders();
-
-// Game session: runs one round selection for the first stage and one for the second, then
-// ends with the display frozen, as the session's closing screens leave it.
-void PlaceholderEnterGameSession(void* context);
-int PlaceholderStepGameSession(void* context);
-void PlaceholderLeaveGameSession(void* context);
-
-// Endless entry.
-void PlaceholderStartEndlessMode();
-int PlaceholderRunEndlessSetup();
-void PlaceholderReshuffleEndlessSongs();
 
 // PC menu.
 void PlaceholderPcMenuInit();

@@ -320,7 +320,8 @@ void BuildStageSongGrid(StageSongGrid* g) {
   playModeFlags.courseEditBytes[0] = 0;  // the edit flow's list-select byte
 }
 
-void EnterStageSongGrid(StageSongGrid* g) {
+void EnterStageSongGrid(void* context) {
+  auto* g = static_cast<StageSongGrid*>(context);
   for (int p = 0; p < kGridPositions; ++p) SetEnd(g, p);
   g->cursor = 1;
   g->restCounter = 0;
@@ -328,7 +329,8 @@ void EnterStageSongGrid(StageSongGrid* g) {
   if (playLinks.RequestEditListLoad(1) != 0) BuildStageSongGrid(g);
 }
 
-int StepStageSongGrid(StageSongGrid* g) {
+int StepStageSongGrid(void* context) {
+  auto* g = static_cast<StageSongGrid*>(context);
   switch (playModeFlags.editListLoadState) {
     case 1:
       if (playLinks.BuildEditList() == 0) return WaitResult();
@@ -347,7 +349,8 @@ int StepStageSongGrid(StageSongGrid* g) {
   }
 }
 
-void LeaveStageSongGrid(StageSongGrid* g) {
+void LeaveStageSongGrid(void* context) {
+  const auto* g = static_cast<const StageSongGrid*>(context);
   const bool edit = IsCell(g, g->cursor) && g->kind[g->cursor] == 1;
   for (PlayerRecord& r : playerRecords) {
     r.settings.showUserChartName = edit ? 1 : 0;

@@ -23,11 +23,12 @@ struct StageSongGrid {
   int16_t holdLeft, holdRight, holdUp, holdDown;
 };
 
-void EnterStageSongGrid(StageSongGrid* grid);
+// The round machine runs the grid with its work space as the context: a StageSongGrid.
+void EnterStageSongGrid(void* context);
 // The round machine's result: 0 and 1 running (1: the select timer may be held), 2 confirmed
 // (also on the frame screenFrame is 1200), 3 leaving, 4 done, -1 busy reading the edit list.
-int StepStageSongGrid(StageSongGrid* grid);
-void LeaveStageSongGrid(StageSongGrid* grid);
+int StepStageSongGrid(void* context);
+void LeaveStageSongGrid(void* context);
 void BuildStageSongGrid(StageSongGrid* grid);
 
 // Every unlocked song, null-terminated.

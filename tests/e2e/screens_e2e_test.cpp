@@ -1,6 +1,7 @@
 // The whole program on the headless host with the demo data and scripted Start presses: from
 // start-up through the title to the main menu, and through every screen of the screen machine
-// and every state of the round machine with the screens' placeholders. Spies wrapped around
+// and every state of the round machine, with the real screens where they are built and the
+// placeholders elsewhere. Spies wrapped around
 // the placeholders note each screen entered with the state it was entered from.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -23,8 +24,10 @@
 #include "runtime/entry/program_entry.h"
 #include "runtime/saves/save_page.h"
 #include "runtime/screens/main_game_mode.h"
+#include "runtime/screens/round_machine.h"
 #include "runtime/screens/screen_links.h"
 #include "runtime/screens/screen_placeholders.h"
+#include "runtime/songs/stage_grid.h"
 #include "tests/e2e/game_folder.h"
 #include "vrgl/app.h"
 #include "vrgl/audio.h"
@@ -47,6 +50,57 @@ void NoteScreen(int state) {
   screensEntered.push_back({state, ScreenState()});
 }
 
+// A session that ends quickly, as a player who quits does: one round selection for the first
+// stage and one for the second, then the display frozen. The real session plays whole songs,
+// which this tour of the screens has no frames for (the session has its own scenario).
+struct QuickSession {
+  RoundContext round;
+  int32_t roundsDone;
+  int32_t roundRunning;
+};
+QuickSession* QuickOf(void* context) {
+  return static_cast<QuickSession*>(context);
+}
+void StartQuickRound(QuickSession* s) {
+  s->roundRunning = 1;
+  RoundMachineInit(&s->round);
+}
+void EnterQuickSession(void* context) {
+  QuickSession* s = QuickOf(context);
+  *s = QuickSession{};
+  sessionGlobals.stageIndex = 0;
+  sessionGlobals.songIndex = -1;
+  sessionGlobals.playMode = 0;
+  sessionGlobals.style = kStyleSingle;
+  playerRecords[0].joinState = 2;
+  StartQuickRound(s);
+}
+int StepQuickSession(void* context) {
+  QuickSession* s = QuickOf(context);
+  if (s->roundRunning == 0) return 1;
+  if (RoundMachineStep(&s->round) == 0) return 0;
+  RoundMachineExit(&s->round);
+  s->roundRunning = 0;
+  if (++s->roundsDone >= 2) {
+    FreezeDisplay();
+    return 1;
+  }
+  sessionGlobals.stageIndex = static_cast<int16_t>(sessionGlobals.stageIndex + 1);
+  StartQuickRound(s);
+  return 0;
+}
+void LeaveQuickSession(void* context) {
+  QuickSession* s = QuickOf(context);
+  if (s->roundRunning != 0) RoundMachineExit(&s->round);
+  s->roundRunning = 0;
+  for (PlayerRecord& p : playerRecords) {
+    p.joinState = 0;
+    p.framesSinceJoin = 0;
+  }
+  sessionGlobals.stageIndex = -1;
+  sessionGlobals.songIndex = -1;
+}
+
 void SpyOnThePlaceholders() {
   ScreenLinks& l = screenLinks;
   l.EnterAttract = [](void* r) {
@@ -63,8 +117,10 @@ void SpyOnThePlaceholders() {
   };
   l.EnterGameSession = [](void* c) {
     NoteScreen(2);
-    PlaceholderEnterGameSession(c);
+    EnterQuickSession(c);
   };
+  l.StepGameSession = StepQuickSession;
+  l.LeaveGameSession = LeaveQuickSession;
   l.UploadCautionImages = [] {
     NoteScreen(7);
     return PlaceholderUploadCautionImages();
@@ -107,7 +163,7 @@ void SpyOnThePlaceholders() {
   };
   l.EnterStageSongGrid = [](void* c) {
     roundsEntered.push_back(8);
-    PlaceholderEnterStageSongGrid(c);
+    EnterStageSongGrid(c);
   };
   l.DrawScreenFrameLayer = [] {
     roundsEntered.push_back(9);
@@ -146,6 +202,7 @@ class ScreensE2eTest : public ::testing::Test {
   }
   void TearDown() override {
     ResetScreenLinks();
+    ResetMainGameMode();
     vrgl_audio.Release();
     vrgl_input.Release();
     host::Shutdown();
@@ -153,12 +210,14 @@ class ScreensE2eTest : public ::testing::Test {
     fs::current_path(previous_);
     fs::remove_all(dir_);
   }
-  host::HeadlessHost* Run(uint32_t frames, const std::string& script) {
+  host::HeadlessHost* Run(uint32_t frames, const std::string& script,
+                          host::HeadlessHost** running = nullptr) {
     host::HeadlessConfig config;
     config.frameLimit = frames;
     config.audio = false;
     auto h = std::make_unique<host::HeadlessHost>(config);
     host::HeadlessHost* raw = h.get();
+    if (running != nullptr) *running = raw;
     host::Install(std::move(h));
     std::string error;
     EXPECT_TRUE(raw->LoadScript(script, &error)) << error;
@@ -209,6 +268,60 @@ TEST_F(ScreensE2eTest, EveryScreenAndEveryRoundStateIsReached) {
   }
   EXPECT_TRUE(closed);
   EXPECT_GT(menuFrames, 14);
+}
+
+// The stage song grid reached through the real machines: once its cells have faded in, the
+// frame shows the top band, the three columns of plates and the bottom band from the pictures
+// its load job placed.
+host::HeadlessHost* runningHost = nullptr;
+bool closeAsked = false;
+
+TEST_F(ScreensE2eTest, TheStageSongGridShowsItsPictures) {
+  closeAsked = false;
+  screenLinks.StepStageSongGrid = [](void* c) {
+    const int result = StepStageSongGrid(c);
+    // Frame 64: every cell is at full brightness and no input has been taken yet.
+    if (sessionGlobals.screenFrame == 64 && !closeAsked) {
+      closeAsked = true;
+      runningHost->PushEvent({host::EventType::CloseRequested, 0});
+    }
+    return result;
+  };
+  constexpr uint32_t kFrames = 3000;
+  host::HeadlessHost* h = Run(kFrames, StartTaps(kFrames, 5), &runningHost);
+  ASSERT_TRUE(closeAsked) << "the grid was not reached";
+  ASSERT_EQ(h->LastFrameWidth(), 640);
+  const std::vector<uint32_t>& f = h->LastFrame();
+  // Mean colour of a screen rectangle (640 x 480 pixels, top-left origin).
+  auto mean = [&](int x0, int y0, int w, int hgt) {
+    long sum[3] = {0, 0, 0};
+    for (int y = y0; y < y0 + hgt; ++y) {
+      for (int x = x0; x < x0 + w; ++x) {
+        const uint32_t p = f[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+        sum[0] += (p >> 16) & 255;
+        sum[1] += (p >> 8) & 255;
+        sum[2] += p & 255;
+      }
+    }
+    const long n = static_cast<long>(w) * hgt;
+    return std::vector<long>{sum[0] / n, sum[1] / n, sum[2] / n};
+  };
+  const std::vector<long> band = mean(0, 0, 640, 90);
+  EXPECT_GT(band[0] + band[1] + band[2], 120) << "top band";
+  const std::vector<long> bottom = mean(0, 450, 640, 28);
+  EXPECT_GT(bottom[0] + bottom[1] + bottom[2], 60) << "bottom band";
+  // The first row's cells: BASIC (yellow), TRICK (red), MANIAC (green).
+  const std::vector<long> basic = mean(100, 126, 136, 16);
+  const std::vector<long> trick = mean(252, 126, 136, 16);
+  const std::vector<long> maniac = mean(404, 126, 136, 16);
+  EXPECT_GT(basic[0], basic[2] + 40);
+  EXPECT_GT(basic[1], basic[2] + 40);
+  EXPECT_GT(trick[0], trick[1] + 40);
+  EXPECT_GT(maniac[1], maniac[0] + 40);
+  // The same plates fill every row down to the tenth.
+  const std::vector<long> last = mean(100, 396, 136, 16);
+  EXPECT_NEAR(last[0], basic[0], 12);
+  EXPECT_NEAR(last[2], basic[2], 12);
 }
 
 }  // namespace

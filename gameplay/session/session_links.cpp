@@ -1,0 +1,182 @@
+#include "gameplay/session/session_links.h"
+
+#include "gameplay/play/play_core.h"
+#include "gameplay/play/play_utils.h"
+#include "gameplay/play/player_records.h"
+#include "gameplay/session/endless_flow.h"
+#include "gameplay/session/endless_score.h"
+#include "pc_psx/cd_audio.h"
+#include "pc_psx/pad_predicates.h"
+#include "pc_psx/sound_effects.h"
+#include "runtime/screens/flow_utils.h"
+#include "runtime/screens/load_jobs.h"
+#include "runtime/screens/overlay_executive.h"
+#include "runtime/screens/round_machine.h"
+#include "runtime/screens/screen_links.h"
+#include "runtime/screens/select_routines.h"
+#include "runtime/songs/song_table.h"
+#include "vrgl/input.h"
+#include "workout/song_records.h"
+
+namespace {
+
+void StartPlayNow() {
+  ::StartPlay();
+}
+void Sound(int id) {
+  ::PlaySound(id);
+}
+int VoiceRequest(int clip) {
+  return ::RequestVoice(clip);
+}
+void SeekMusic(const SongRecord* song) {
+  ::SeekSongMusic(song);
+}
+bool JobToEnd(int limit) {
+  return ::RunLoadJobToEnd(limit);
+}
+
+bool PadButton(int player, uint32_t mask, bool triggered) {
+  switch (mask) {
+    case kButtonStart:
+      return triggered ? IsPadStartTriggered(player) : IsPadStartHeld(player);
+    case kButtonSelect:
+      return triggered ? IsPadSelectTriggered(player) : IsPadSelectHeld(player);
+    case kButtonUp:
+      return triggered ? IsPadUpTriggered(player) : IsPadUpHeld(player);
+    case kButtonRight:
+      return triggered ? IsPadRightTriggered(player) : IsPadRightHeld(player);
+    case kButtonDown:
+      return triggered ? IsPadDownTriggered(player) : IsPadDownHeld(player);
+    case kButtonLeft:
+      return triggered ? IsPadLeftTriggered(player) : IsPadLeftHeld(player);
+    default:
+      return false;
+  }
+}
+int ButtonHeldNow(int player, uint32_t mask) {
+  return PadButton(player, mask, false) ? 1 : 0;
+}
+int ButtonPressedNow(int player, uint32_t mask) {
+  return PadButton(player, mask, true) ? 1 : 0;
+}
+int KeyTriggered(int key) {
+  return ::IsKeyTriggered(key);
+}
+
+void RecordResult() {
+  ::RecordSongResult();
+}
+
+// The play field's chosen-chart records are not in the build yet: every player plays the
+// difficulty's own chart (choice 1..3 for basic..maniac, 0 for battle) and no chart has a name.
+int ChartChoiceOfDifficulty(int player) {
+  const uint8_t d = playerRecords[player & 1].settings.difficulty;
+  return d == kDifficultyBattle ? 0 : d;
+}
+const char* NoChartName(int) {
+  return "";
+}
+
+// The play screen's drawing routines the session uses are the screen machine's slots, which
+// the play screen fills; the results header bar is not in the build yet and draws nothing.
+void FrameLayer() {
+  screenLinks.DrawScreenFrameLayer();
+}
+void Brightness(int level) {
+  screenLinks.SetScreenBrightness(level);
+}
+void NoHeaderBar() {}
+void EndingOverlay() {
+  ::RequestModeEnding();
+}
+
+// The nonstop-order list and the edit catalogue's course stages are not in the build yet: no
+// order names a song, and an order's entry changes none of a stage's settings.
+const SongRecord* NoOrderSong(int, int) {
+  return nullptr;
+}
+int KeepCourseSettings(int, int, int, int, StageSettings*) {
+  return 0;
+}
+
+// The workout records are not in the build yet: nothing is kept of a play, a stage's average is
+// its own calories, and the workout result screen closes at once.
+void NoPlayRecord() {}
+uint32_t OwnCalories(int, uint32_t calories) {
+  return calories;
+}
+void NoWorkoutScreen() {}
+int32_t WorkoutScreenClosed() {
+  return 1;
+}
+
+// The ranking-code builders are not in the build yet: no code is made, every code is empty.
+void NoSongCode(int, const char*, int, int, int, int, uint32_t) {}
+void NoEndlessCode(int, int, int, const int16_t*) {}
+const char* EmptyCode(int) {
+  return "";
+}
+
+constexpr SessionLinks kStartLinks = {
+    .StartPlay = StartPlayNow,
+    .UpdatePlay = ::UpdatePlay,
+    .EndPlay = ::EndPlay,
+    .InitChartPlayState = ::InitChartPlayState,
+    .PlaySound = Sound,
+    .RequestVoice = VoiceRequest,
+    .PlayVoiceClip = ::PlayVoiceClip,
+    .ResetBgmRestart = ::ResetBgmRestart,
+    .StepBgmRestart = ::StepBgmRestart,
+    .CdAudioIsRunning = ::CdAudioIsRunning,
+    .SeekSongMusic = SeekMusic,
+    .PlayMusicTrack = ::PlayMusicTrack,
+    .GetCurrentMusic = ::GetCurrentMusic,
+    .StartLoadJob = ::StartLoadJob,
+    .RunLoadJobStep = ::RunLoadJobStep,
+    .RunLoadJobToEnd = JobToEnd,
+    .RoundMachineInit = ::RoundMachineInit,
+    .RoundMachineStep = ::RoundMachineStep,
+    .RoundMachineExit = ::RoundMachineExit,
+    .ButtonHeld = ButtonHeldNow,
+    .ButtonPressed = ButtonPressedNow,
+    .IsKeyTriggered = KeyTriggered,
+    .RecordSongResult = RecordResult,
+    .ChosenChartChoice = ChartChoiceOfDifficulty,
+    .ChosenChartName = NoChartName,
+    .DrawScreenFrameLayer = FrameLayer,
+    .SetScreenBrightness = Brightness,
+    .DrawResultsHeaderBar = NoHeaderBar,
+    .RequestModeEnding = EndingOverlay,
+    .RunSubMode = ::RunSubMode,
+    .GetOrderEntrySong = NoOrderSong,
+    .ApplyCourseStage = KeepCourseSettings,
+    .AppendPlayRecord = NoPlayRecord,
+    .AddPlayAndGetAverage = OwnCalories,
+    .WorkoutScreenInit = NoWorkoutScreen,
+    .WorkoutResultRun = WorkoutScreenClosed,
+    .RestartWorkoutGoalCounters = NoPlayRecord,
+    .MakeSongRankingCode = NoSongCode,
+    .MakeEndlessRankingCode = NoEndlessCode,
+    .GetRankingCode = EmptyCode,
+    .ApplyEndlessSettings = ::ApplyEndlessSettings,
+    .AdvanceEndlessStage = ::AdvanceEndlessStage,
+    .IsEndlessBreakStage = ::IsEndlessBreakStage,
+    .RunEndlessBreak = ::RunEndlessBreak,
+    .GetNextEndlessSong = ::GetNextEndlessSong,
+    .GetEndlessStyleOption = ::GetEndlessStyleOption,
+    .GetEndlessDifficultyOption = ::GetEndlessDifficultyOption,
+    .IsEndlessBreakOn = ::IsEndlessBreakOn,
+    .UpdateEndlessBestRecord = ::UpdateEndlessBestRecord,
+    .GetEndlessStage = ::GetEndlessStage,
+    .GetEndlessTotal = ::GetEndlessTotal,
+};
+
+}  // namespace
+
+// Constant-initialized, so every slot holds its start value before any code runs.
+constinit SessionLinks sessionLinks = kStartLinks;
+
+void ResetSessionLinks() {
+  sessionLinks = kStartLinks;
+}
