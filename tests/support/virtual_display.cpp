@@ -20,10 +20,13 @@ VirtualDisplay::VirtualDisplay(int width, int height) {
     _exit(127);
   }
   close(fds[1]);
-  char buf[16] = {};
-  ssize_t n = read(fds[0], buf, sizeof(buf) - 1);
+  // The server writes the number and then a newline; closing the pipe before the newline
+  // would make its write fail, which it takes as fatal.
+  std::string number;
+  char c = 0;
+  while (number.size() < 16 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
   close(fds[0]);
-  if (n > 0) display_ = ":" + std::string(buf, static_cast<size_t>(n - (buf[n - 1] == '\n')));
+  if (!number.empty() && c == '\n') display_ = ":" + number;
 }
 
 VirtualDisplay::~VirtualDisplay() {

@@ -75,13 +75,40 @@ Task ThroughResults(Driver& d, const std::string& picture) {
   }
 }
 
-// Single play of a whole game of three stages, stepping with the cycle of judgements, through
-// the ending back to the main menu.
+bool RoundScene(int scene) {
+  return (scene >= 9 && scene <= 17) || scene == 23 || scene == 26;
+}
+
+// The round's selection: each screen decided with Start as it comes, so each takes what it
+// offers first, after `moves` presses of right on the music select for another song. Ends
+// with the stage intro.
+Task ChooseRound(Driver& d, int moves) {
+  const uint32_t start = d.Frame();
+  int moved = 0;
+  while (Scene() != 1 && Scene() != 2) {
+    if (d.Frame() - start > 6000) {
+      d.Fail("the round selection did not end (scene " + std::to_string(Scene()) + ")");
+      co_return;
+    }
+    if (Scene() == 12 && moved < moves) {
+      d.Tap(kPlayer1Keys.right);
+      ++moved;
+      co_await d.Frames(12);
+      continue;
+    }
+    if (RoundScene(Scene())) d.Tap(kPlayer1Keys.start);
+    co_await d.Frames(20);
+  }
+}
+
+// Single play of a whole game of three stages, each on another song, stepping with the cycle
+// of judgements, through the ending back to the main menu.
 Task Single(Driver& d, const std::vector<std::string>&) {
   co_await ToMainMenu(d);
   PlayStages(d, PlayPlan{{Steps::kCycle, Steps::kNone}, -1});
   co_await StartGame(d);
   for (int stage = 0; stage < 3; ++stage) {
+    co_await ChooseRound(d, stage);
     co_await ThroughResults(d, "results" + std::to_string(stage));
   }
   co_await SessionEnd(d, 20000);
@@ -99,6 +126,7 @@ Task Versus(Driver& d, const std::vector<std::string>&) {
   d.Down(kPlayer2Keys.start);
   co_await d.Frames(20);
   d.Up(kPlayer2Keys.start);
+  co_await ChooseRound(d, 0);
   co_await ThroughResults(d, "results0");
 }
 
@@ -108,6 +136,7 @@ Task Fail(Driver& d, const std::vector<std::string>&) {
   co_await ToMainMenu(d);
   PlayStages(d, PlayPlan{{Steps::kNone, Steps::kNone}, -1});
   co_await StartGame(d);
+  co_await ChooseRound(d, 0);
   co_await d.Until(
       "the game over", [] { return Scene() == 20; }, 20000);
   co_await SessionEnd(d, 3000);
@@ -133,6 +162,7 @@ Task Soak(Driver& d, const std::vector<std::string>& args) {
     co_await d.Until("the title", TitleTakesStart, 20000);
     co_await ToMainMenu(d);
     co_await StartGame(d);
+    co_await ChooseRound(d, 0);
     co_await ThroughResults(d, "");
     co_await d.Until(
         "the next round", [] { return (Scene() >= 9 && Scene() <= 17) || Scene() == kScenePlay; },
