@@ -23,6 +23,8 @@ void Usage() {
                "--frames also applies to --sdl; the other options to the headless host.\n");
 }
 
+}  // namespace
+
 bool ParseCount(const char* text, uint32_t& out) {
   char* end = nullptr;
   unsigned long v = std::strtoul(text, &end, 10);
@@ -30,8 +32,6 @@ bool ParseCount(const char* text, uint32_t& out) {
   out = static_cast<uint32_t>(v);
   return true;
 }
-
-}  // namespace
 
 int RunProgram(int argc, char** argv) {
   HeadlessConfig config;

@@ -32,14 +32,11 @@ void Driver::Run(Task scenario) {
 
 void Driver::OnFrame(uint32_t frame) {
   frame_ = frame;
-  for (size_t i = 0; i < pendingUps_.size();) {
-    if (pendingUps_[i].first <= frame) {
-      SetKey(pendingUps_[i].second, false);
-      pendingUps_.erase(pendingUps_.begin() + static_cast<long>(i));
-    } else {
-      ++i;
-    }
-  }
+  std::erase_if(pendingUps_, [this, frame](const std::pair<uint32_t, int>& up) {
+    if (up.first > frame) return false;
+    SetKey(up.second, false);
+    return true;
+  });
   // Watchers added while the others run start with the next frame.
   std::vector<std::function<bool(uint32_t)>> running;
   running.swap(watchers_);

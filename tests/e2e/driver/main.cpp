@@ -30,13 +30,7 @@
 
 namespace {
 
-bool ParseCount(const char* text, uint32_t& out) {
-  char* end = nullptr;
-  unsigned long v = std::strtoul(text, &end, 10);
-  if (end == text || *end != '\0' || v > 0xFFFFFFFFul) return false;
-  out = static_cast<uint32_t>(v);
-  return true;
-}
+using host::ParseCount;
 
 int Usage() {
   std::fprintf(stderr,
