@@ -1,9 +1,12 @@
 #include "gameplay/play/play_links.h"
 
+#include "gameplay/play/play_field.h"
+#include "gameplay/play/play_screen.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/play/song_chart_table.h"
 #include "gameplay/session/endless_score.h"
 #include "gameplay/session/stage_slots.h"
+#include "gameplay/session/workout_counters.h"
 #include "gameplay/stage/dance_stage.h"
 #include "gameplay/stage/dancer_layer.h"
 #include "pc_psx/cd_audio.h"
@@ -85,8 +88,12 @@ int ReturnZeroValue() {
 int DrawFlagOn() {
   return 1;
 }
-void Nothing() {}
-void NoStepFlags(int, int, int) {}
+// The dance stage's set-up in its order; its projection and fog are the platform's own.
+void SetUpStage() {
+  InitStageView();
+  InitStageLights();
+  InitStageDancers();
+}
 // The play core's levels 0 PERFECT and 1 GREAT are the endless scorer's kinds.
 void EndlessStepScore(int, int level) {
   AddEndlessStepScore(level);
@@ -119,8 +126,6 @@ const char* EditDataError(int) {
 int EditListUnchanged(int) {
   return 0;
 }
-// The play screen is not in the build yet: its brightness has no reader.
-void IgnoreBrightness(int) {}
 
 bool PadDirectionTriggered(int player, int direction) {
   switch (direction) {
@@ -183,15 +188,23 @@ constexpr PlayLinks kStartLinks = {
     .GetStepThinningLevel = AllSteps,
     .IsChallengeTaskRunning = ReturnZeroValue,
     .EditTestPlayDrawFlag = DrawFlagOn,
-    .InitPlayFieldGraphics = Nothing,
-    .SetupPlayScreen = Nothing,
-    .DrawPlayScreen = Nothing,
-    .ClosePlayScreen = CloseStage,  // the play screen's close releases both dancers
-    .PushStepFlagsHistory = NoStepFlags,
+    .InitPlayFieldGraphics = ::InitPlayFieldGraphics,
+    .SetupPlayScreen = ::SetUpPlayScreen,
+    .DrawPlayScreen = ::DrawPlayScreen,
+    .ClosePlayScreen = ::ClosePlayScreen,
+    .PushStepFlagsHistory = ::PushStepFlagsHistory,
     .EndlessScoreJudgement = EndlessStepScore,
     .EndlessComboBreak = NoEndlessComboWork,
     .EndlessSongCounter = ::GetEndlessStage,
     .PlayPadVibration = ::PlayPadVibration,
+    .SetUpDanceStage = SetUpStage,
+    .UpdateDanceStage = UpdateStage,
+    .CloseDanceStage = CloseStage,
+    .DrawEndlessStageLabel = ::DrawEndlessStageLabel,
+    .DrawEndlessScore = ::DrawEndlessScore,
+    .DrawWorkoutCalories = ::DrawWorkoutCalories,
+    .DrawWorkoutPlayTime = ::DrawWorkoutPlayTime,
+    .DrawStageOrdinal = ::DrawStageOrdinal,
     .GetStyleKind = ::GetStyleKind,
     .OptionRequestByte = ::OptionRequestByte,
     .GetStageSlot = ::GetStageSlot,
@@ -205,7 +218,7 @@ constexpr PlayLinks kStartLinks = {
     .GetEditListName = EditDataError,
     .SetEditListState = EditListUnchanged,
     .StepCardInfo = ::StepCardInfo,
-    .SetScreenBrightness = IgnoreBrightness,
+    .SetScreenBrightness = ::SetScreenBrightness,
     .CdAudioReadPosition = ::CdAudioReadPosition,
     .CdAudioIsRunning = ::CdAudioIsRunning,
     .CdAudioIsPlaying = ::CdAudioIsPlaying,

@@ -69,6 +69,16 @@ struct PlayLinks {
   void (*EndlessComboBreak)(int player);
   int (*EndlessSongCounter)();
   void (*PlayPadVibration)(int player, int kind, int strength);
+  // The dance stage behind the field: set up when play starts, one frame, released at the end.
+  void (*SetUpDanceStage)();
+  void (*UpdateDanceStage)();
+  void (*CloseDanceStage)();
+  // The endless readouts and the workout counters that replace the score and stage label.
+  void (*DrawEndlessStageLabel)(int x, int y, int otIndex);
+  int (*DrawEndlessScore)(int layer, int quad);
+  void (*DrawWorkoutCalories)();
+  void (*DrawWorkoutPlayTime)();
+  void (*DrawStageOrdinal)(int x, int y, int otIndex);
   int (*GetStyleKind)();
   // The difficulty select's option-request byte of a player.
   uint8_t* (*OptionRequestByte)(int player);

@@ -9,6 +9,7 @@
 #include "gameplay/session/endless_links.h"
 #include "gameplay/session/endless_score.h"
 #include "gameplay/session/endless_setup.h"
+#include "gameplay/stage/dancers.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/sprite_layers.h"
 #include "runtime/draw/sprite_text.h"
@@ -142,6 +143,36 @@ TEST_F(EndlessPicture, WideScoreDigitsRollFromTheStripWithDimLeadingZeros) {
   EXPECT_EQ(Bright(column(0), y, 18 * 4, 28, 200), 0) << "dim leading zeros";
   EXPECT_GT(Lit(column(0), y, 18 * 4, 28), 100) << "but shown";
   for (int c = 4; c < 31; ++c) EXPECT_GT(Bright(column(c), y, 18, 28, 200), 10) << c;
+}
+
+TEST_F(EndlessPicture, TheRestBreakShowsTheDancersBackgroundOutOfWhite) {
+  ResetDancerState();
+  LoadCharacterDlls();
+  int slot = 0;
+  while (slot < 48 && !IsCharacterAvailable(slot)) ++slot;
+  ASSERT_LT(slot, 48);
+  playModeFlags.mainPlayer = 0;
+  SetDancerCharacter(0, slot);
+  std::vector<uint32_t> half;
+  while (endlessFlow.breakState < 7) {
+    NewFrame();
+    RunEndlessBreak();
+    if (endlessFlow.breakState == 6 && endlessFlow.breakFrame == 17) {
+      Render(640, "endless_break_fading");
+      half = frame_;
+    }
+  }
+  NewFrame();
+  RunEndlessBreak();
+  Render(640, "endless_break");
+  ResetDancerState();
+  ASSERT_FALSE(half.empty());
+  // The picture covers the screen, lighter while it comes out of white.
+  long sums[3], fading = 0;
+  Sums(0, 0, 640, 480, sums);
+  for (uint32_t p : half) fading += (p >> 16 & 255) + (p >> 8 & 255) + (p & 255);
+  EXPECT_GT(Lit(0, 0, 640, 480), 640 * 480 * 9 / 10);
+  EXPECT_GT(fading, sums[0] + sums[1] + sums[2]);
 }
 
 }  // namespace

@@ -1,6 +1,10 @@
 #include "gameplay/session/session_links.h"
 
+#include <cstring>
+
 #include "gameplay/play/play_core.h"
+#include "gameplay/play/play_field.h"
+#include "gameplay/play/play_screen.h"
 #include "gameplay/play/play_utils.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/session/endless_flow.h"
@@ -68,25 +72,26 @@ void RecordResult() {
   ::RecordSongResult();
 }
 
-// The play field's chosen-chart records are not in the build yet: every player plays the
-// difficulty's own chart (choice 1..3 for basic..maniac, 0 for battle) and no chart has a name.
-int ChartChoiceOfDifficulty(int player) {
-  const uint8_t d = playerRecords[player & 1].settings.difficulty;
-  return d == kDifficultyBattle ? 0 : d;
+int ChosenChartChoice(int player) {
+  return ChosenChart[player & 1].choice;
 }
-const char* NoChartName(int) {
-  return "";
+// The record holds up to twelve characters without an end: a terminated copy.
+const char* ChosenChartName(int player) {
+  static char names[2][sizeof ChosenChart[0].name + 1];
+  char* out = names[player & 1];
+  std::memcpy(out, ChosenChart[player & 1].name, sizeof ChosenChart[0].name);
+  out[sizeof ChosenChart[0].name] = '\0';
+  return out;
 }
 
-// The play screen's drawing routines the session uses are the screen machine's slots, which
-// the play screen fills; the results header bar is not in the build yet and draws nothing.
+// The play screen's frame layer and brightness are the screen machine's slots, which the play
+// screen fills.
 void FrameLayer() {
   screenLinks.DrawScreenFrameLayer();
 }
 void Brightness(int level) {
   screenLinks.SetScreenBrightness(level);
 }
-void NoHeaderBar() {}
 void EndingOverlay() {
   ::RequestModeEnding();
 }
@@ -142,11 +147,11 @@ constexpr SessionLinks kStartLinks = {
     .ButtonPressed = ButtonPressedNow,
     .IsKeyTriggered = KeyTriggered,
     .RecordSongResult = RecordResult,
-    .ChosenChartChoice = ChartChoiceOfDifficulty,
-    .ChosenChartName = NoChartName,
+    .ChosenChartChoice = ChosenChartChoice,
+    .ChosenChartName = ChosenChartName,
     .DrawScreenFrameLayer = FrameLayer,
     .SetScreenBrightness = Brightness,
-    .DrawResultsHeaderBar = NoHeaderBar,
+    .DrawResultsHeaderBar = ::DrawResultsHeaderBar,
     .RequestModeEnding = EndingOverlay,
     .RunSubMode = ::RunSubMode,
     .GetOrderEntrySong = NoOrderSong,

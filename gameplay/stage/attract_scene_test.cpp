@@ -68,6 +68,9 @@ class AttractSceneTest : public graphictest::GraphicTest {
   }
   // One frame as the attract machine runs it; the scene's result.
   int Frame() {
+    // Each frame starts on an empty packet buffer, as the frame tick gives it.
+    PacketCursor = packets.data();
+    std::memset(table, 0, sizeof table);
     const int done = UpdateAttractDancerScene(&scene);
     AllClearLight();
     ++mainState.frameClock;

@@ -1,20 +1,20 @@
 #include "gameplay/stage/stage_links.h"
 
+#include "gameplay/play/play_field.h"
+#include "gameplay/play/play_screen.h"
 #include "runtime/screens/load_jobs.h"
 
 namespace {
 
-// The play field, the sprite kit's tiled background and the picture-in-a-rectangle drawer the
-// scene uses are not in the build yet: the attract scene draws its dancer and nothing else.
-void NoPlayField() {}
-void NoTiledBackground(int, int, int, int, int, const char*) {}
+// The picture-in-a-rectangle drawer the scene uses is not in the build yet: the attract scene
+// draws no pictures of its own.
 void NoImage(int, int, int, int, int, int, int, int) {}
 // A blocking start: the job has run to its end when the call returns.
 void RunJob(int job) {
   StartLoadJob(job, 0);
 }
 
-constexpr StageLinks kStart = {NoPlayField, NoTiledBackground, NoImage, RunJob};
+constexpr StageLinks kStart = {::DrawPlayField, ::DrawTiledBackground, NoImage, RunJob};
 
 }  // namespace
 

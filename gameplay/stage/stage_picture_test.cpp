@@ -149,6 +149,9 @@ TEST_F(StagePicture, AttractScene) {
   InitAttractDancerScene(&scene, 3);
   int done = 0, tile = 0;
   for (int f = 0; f < 2400 && done == 0; ++f) {
+    // Each frame starts on an empty packet buffer, as the frame tick gives it.
+    PacketCursor = packets.data();
+    std::memset(table, 0, sizeof table);
     done = UpdateAttractDancerScene(&scene);
     const bool look = f >= 620 && f < 620 + 180 && (f - 620) % 15 == 0;
     if (look) {

@@ -113,7 +113,9 @@ bool DecodeBmp(const void* data, size_t size, D3DCOLOR colorKey, BmpImage* out) 
   if (bpp <= 8) {
     uint32_t maxColors = 1u << bpp;
     paletteCount = colorsUsed == 0 ? maxColors : colorsUsed;
-    if (paletteCount > maxColors) return false;
+    // The game's 4-bit images carry several 16-colour rows (its CLUTs); the pixels use the
+    // first. More than 256 entries is no palette.
+    if (paletteCount > 256) return false;
     size_t entry = core ? 3 : 4;
     if (!r.Has(paletteAt, static_cast<size_t>(paletteCount) * entry)) return false;
     for (uint32_t i = 0; i < paletteCount; ++i) {

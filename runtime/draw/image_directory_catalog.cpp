@@ -8,7 +8,9 @@
 //   background slots a..j of the running set at (480, 0), (640, 0), (800, 0), (0, 0), (160, 0),
 //   (160, 256), (320, 256), (480, 256), (640, 256) and (320, 0), palettes at (320, 242 + slot);
 //   slot j takes the song picture's place, which a set with ten pictures never shows;
-//   GAMEN_25 (0, 256), GMSLC_25 (960, 0), ARROW_16, ARROS_25 and DANGR_16 from (800, 256);
+//   GAMEN_25 (0, 228) down to line 480 (its first twelve lines share the slot at (0, 0) and hold
+//   nothing), GMSLC_25 (960, 0), ARROW_16 and ARROS_25 from (800, 256), DANGR_16 (896, 256),
+//   the judgement words from (992, 286) with their palettes at (992, 414..420);
 // - attract dancer scene: LHOWT_25, SHOWT_25, BTILE_25 at x 320, the nine instruction pictures
 //   at x 448..640 (lines 0..240);
 // - title pack: TITLE_25 (640, 0), PLOGO_16 and ZLOGO_16 at (960, 0) and (960, 128), CAUT_25
@@ -141,8 +143,8 @@ struct Row {
   int16_t same = 0;
 };
 constexpr Row kRows[] = {
-    {159, 0, 824, 256, 128, 32, 912, 496},   // DANGR_16
-    {160, 1, 0, 256, 320, 224, 320, 503},    // GAMEN_25
+    {159, 0, 896, 256, 128, 64, 912, 496},   // DANGR_16
+    {160, 1, 0, 228, 320, 252, 320, 503},    // GAMEN_25
     {161, 1, 960, 0, 128, 192, 320, 511},    // GMSLC_25
     {162, 1, 0, 0, 0, 0, 0, 0, 160},         // GOVER_25
     {163, 1, 320, 128, 64, 64, 0, 490},      // BTILE_25

@@ -187,12 +187,18 @@ TEST_F(ImageDirectoryTest, PicturesShownTogetherDoNotOverlap) {
       // results
       {index("rslit"), index("rslup")},
   };
+  // GAMEN_25's first twelve lines lie under the background slot at (0, 0): the play screen
+  // draws nothing from them, and the set's pictures go up after the play pictures.
+  auto inUse = [&](int i) {
+    Area a = AreaOf(*GetImageDescriptor(i));
+    if (i == index("gamen")) a.y0 += 12;
+    return a;
+  };
   for (const std::vector<int>& g : groups) {
     for (size_t a = 0; a < g.size(); ++a) {
       ASSERT_GT(g[a], 0);
       for (size_t b = a + 1; b < g.size(); ++b) {
-        EXPECT_FALSE(Overlap(AreaOf(*GetImageDescriptor(g[a])), AreaOf(*GetImageDescriptor(g[b]))))
-            << NameAt(g[a]) << " " << NameAt(g[b]);
+        EXPECT_FALSE(Overlap(inUse(g[a]), inUse(g[b]))) << NameAt(g[a]) << " " << NameAt(g[b]);
       }
     }
   }

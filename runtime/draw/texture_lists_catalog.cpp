@@ -157,13 +157,13 @@ constexpr TexImageDesc kInstDImages[] = {INSTRUCTIONS(10),
                                          P8(20, 320, 0, 256, 64, 0, 488),
                                          P8(21, 320, 64, 256, 64, 0, 489),
                                          P4(1967, 800, 256, 32, 32, 800, 496),
-                                         P4(1969, 824, 256, 128, 32, 912, 496),
+                                         Pic(1969, 4, 992, 286, 128, 122, 992, 414, 7),
                                          kNoImage};
 constexpr VramBlockDesc kInstDBlocks[] = {INSTRUCTION_CLUTS(569),
                                           Clut(578, 8, 0, 488),
                                           Clut(579, 8, 0, 489),
                                           Clut(580, 4, 800, 496),
-                                          Clut(581, 4, 912, 496),
+                                          Clut(581, 4, 992, 414, 7),
                                           Clut(582, 4, 928, 497),
                                           kNoBlock};
 #undef INSTRUCTIONS
@@ -241,14 +241,15 @@ constexpr TexImageDesc kSessionCommonImages[] = {
     Pic(1514, 4, 832, 256, 256, 128, 832, 256, 6), kNoImage};
 constexpr VramBlockDesc kSessionCommonBlocks[] = {{832, 256, 16, 6, 1515}, kNoBlock};
 
-// --- The play screen: the frame, the arrows, the danger band, the gauge sheet and nine more
-// pictures in the corner the background slots leave.
-constexpr TexImageDesc kPlayCommonImages[] = {P8(1966, 0, 256, 320, 224, 320, 503),
+// --- The play screen: the gauge and stamp sheet, the arrows, the judgement words (at the fixed
+// place the field draws them from, over a font the select screens place again), the labels and
+// badges, the danger tiles and eight more pictures in the corner the background slots leave.
+constexpr TexImageDesc kPlayCommonImages[] = {P8(1966, 0, 228, 320, 252, 320, 503),
                                               P4(1967, 800, 256, 32, 32, 800, 496),
                                               P8(1968, 808, 256, 32, 64, 320, 500),
-                                              P4(1969, 824, 256, 128, 32, 912, 496),
+                                              Pic(1969, 4, 992, 286, 128, 122, 992, 414, 7),
                                               P8(1970, 960, 0, 128, 192, 320, 511),
-                                              P4(1971, 840, 288, 64, 64, 800, 508),
+                                              P4(1971, 896, 256, 128, 64, 912, 496),
                                               P4(1972, 856, 288, 64, 64, 816, 508),
                                               P4(1973, 840, 352, 64, 64, 832, 508),
                                               P4(1974, 856, 352, 64, 64, 848, 508),
@@ -259,8 +260,8 @@ constexpr TexImageDesc kPlayCommonImages[] = {P8(1966, 0, 256, 320, 224, 320, 50
                                               P4(1979, 800, 320, 128, 128, 928, 508),
                                               kNoImage};
 constexpr VramBlockDesc kPlayCommonBlocks[] = {Clut(1980, 8, 320, 503), Clut(1981, 4, 800, 496),
-                                               Clut(1982, 8, 320, 500), Clut(1983, 4, 912, 496),
-                                               Clut(1984, 8, 320, 511), Clut(1985, 4, 800, 508),
+                                               Clut(1982, 8, 320, 500), Clut(1983, 4, 992, 414, 7),
+                                               Clut(1984, 8, 320, 511), Clut(1985, 4, 912, 496),
                                                Clut(1986, 4, 816, 508), Clut(1987, 4, 832, 508),
                                                Clut(1988, 4, 848, 508), Clut(1989, 4, 864, 508),
                                                Clut(1990, 4, 880, 508), Clut(1991, 4, 896, 508),

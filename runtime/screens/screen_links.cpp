@@ -1,5 +1,6 @@
 #include "runtime/screens/screen_links.h"
 
+#include "gameplay/play/play_screen.h"
 #include "gameplay/session/endless_flow.h"
 #include "gameplay/session/endless_setup.h"
 #include "gameplay/session/game_session.h"
@@ -68,8 +69,8 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.PcMenuDraw = PlaceholderPcMenuDraw;
   l.ReleasePcMenuArea = PlaceholderReleasePcMenuArea;
 
-  l.SetScreenBrightness = PlaceholderSetScreenBrightness;
-  l.DrawScreenFrameLayer = PlaceholderDrawScreenFrameLayer;
+  l.SetScreenBrightness = ::SetScreenBrightness;
+  l.DrawScreenFrameLayer = ::DrawScreenFrameLayer;
   // No overlay main is in the build yet.
   return l;
 }

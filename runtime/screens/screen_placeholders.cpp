@@ -151,6 +151,3 @@ void PlaceholderPcMenuDraw() {}
 void PlaceholderReleasePcMenuArea() {
   ReleaseVramArea(768, 0, 128, 512);
 }
-
-void PlaceholderSetScreenBrightness(int) {}
-void PlaceholderDrawScreenFrameLayer() {}

@@ -45,9 +45,5 @@ int PlaceholderPcMenuInput();
 void PlaceholderPcMenuDraw();
 void PlaceholderReleasePcMenuArea();
 
-// Play-screen services of the menus.
-void PlaceholderSetScreenBrightness(int level);
-void PlaceholderDrawScreenFrameLayer();
-
 // The decisions the placeholders hand out in turn start again from the first.
 void ResetScreenPlaceholders();

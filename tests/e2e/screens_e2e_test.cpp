@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "gameplay/play/play_screen.h"
 #include "gameplay/play/player_records.h"
 #include "platform/host/entry.h"
 #include "platform/host/headless_host.h"
@@ -167,7 +168,7 @@ void SpyOnThePlaceholders() {
   };
   l.DrawScreenFrameLayer = [] {
     roundsEntered.push_back(9);
-    PlaceholderDrawScreenFrameLayer();
+    DrawScreenFrameLayer();
   };
   l.LeaveDifficultySelect = [] {
     roundsEntered.push_back(10);

@@ -67,7 +67,8 @@ Bytes MakeClutBlocks(const Palette& palette, int rows) {
   Bytes out;
   for (int i = 0; i < rows * 16; ++i) {
     uint32_t c = static_cast<size_t>(i) < palette.size() ? palette[i] : 0u;
-    if ((c & 0xFFFFFFu) == 0 || (c & 0xFFFFFFu) == kKeyColour) c = 0x00F800F8u;
+    // Transparent entries keep their flag byte: a block's first entry carries the block's.
+    if ((c & 0xFFFFFFu) == 0 || (c & 0xFFFFFFu) == kKeyColour) c = (c & 0xFF000000u) | 0xF800F8u;
     PutU32(out, c);
   }
   return out;

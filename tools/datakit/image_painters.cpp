@@ -260,9 +260,9 @@ Bytes PictureBmp(const Picture& p) {
 Palette FlaggedPalette(const Picture& p) {
   Palette out = p.palette;
   if (!p.semiTransparent) return out;
-  for (uint32_t& c : out) {
-    if ((c & 0xFFFFFFu) != kKeyColour) c |= 0xFF000000u;
-  }
+  // The key colour too: VRAM takes a 16-entry block's flag from its first entry, which is
+  // usually the transparent one; the key stays transparent by its colour.
+  for (uint32_t& c : out) c |= 0xFF000000u;
   return out;
 }
 

@@ -274,16 +274,19 @@ class KitScreen : public ListPictures {
   alignas(8) uint8_t packets[16384] = {};
   GsOT_TAG ot[32] = {};
   // The picture of directory `name`, placed by a list through the archive.
+  // The directory picture as its default plate (opaque, edge to edge, blending where it is
+  // flagged), placed in VRAM.
   Picture Place(ArchiveBuilder& archive, const char* name, int32_t entry) {
+    static const PainterRegistry plates;
     PictureSpec spec;
     EXPECT_TRUE(DirectorySpec(FindImageIndex(name), &spec)) << name;
     TexImageDesc images[2] = {ListImage(spec, entry), {}};
     TexTransList list = {images, nullptr};
-    AddListPictures(archive, list, {spec.name});
+    AddListPictures(archive, list, {spec.name}, plates);
     TexTransList* holder = &list;
     EXPECT_EQ(TexTransSub2(&holder), 1);
     spec.entry = entry;
-    return PaintPicture(spec);
+    return PaintPicture(spec, plates);
   }
   uint32_t At(int sx, int sy) const {
     // Screen (sx, sy) of the 320x240 screen is a 2x2 block of the 640x480 frame.

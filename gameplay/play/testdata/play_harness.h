@@ -1,6 +1,7 @@
 // Drives the play core over a chart built by the loader: a simulated music position that
 // advances a set number of ticks per frame, scripted pad presses and a record of the sounds
-// played, all through the play modules' call table.
+// played, all through the play modules' call table. Each frame draws the play screen into a
+// packet buffer of its own.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +10,16 @@
 #include <vector>
 
 #include "gameplay/play/play_core.h"
+#include "gameplay/play/play_field.h"
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/play_utils.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/play/testdata/chart_fixture.h"
+#include "pc_psx/ordering_table.h"
+#include "runtime/draw/packet_builders.h"
+#include "runtime/draw/sprite_layers.h"
+#include "runtime/draw/vram_upload_queue.h"
+#include "runtime/entry/game_state.h"
 #include "runtime/screens/flow_utils.h"
 
 namespace play_harness {
@@ -28,8 +35,19 @@ struct Sim {
     return current;
   }
 
+  alignas(8) static inline uint8_t packets[kPacketBufferSize];
+  static inline GsOT_TAG orderingTable[kOrderingTableEntries];
+
+  // An empty packet buffer and ordering table for the frame's drawing.
+  static void NewDrawFrame() {
+    PacketCursor = packets;
+    CurrentOrderingTable = orderingTable;
+    ClearOTagR(orderingTable, kOrderingTableEntries);
+  }
+
   void Install() {
     Current() = this;
+    NewDrawFrame();
     playLinks.CdAudioIsRunning = [] { return 1; };
     // The core takes one off the position it reads.
     playLinks.CdAudioReadPosition = [] { return Current()->position + 1; };
@@ -46,6 +64,7 @@ struct Sim {
     ms += 33;
     sessionGlobals.frameCounter.fetch_add(2, std::memory_order_relaxed);
     ++sessionGlobals.screenFrame;
+    NewDrawFrame();
     const int rc = UpdatePlay();
     presses.clear();
     return rc;
@@ -55,12 +74,20 @@ struct Sim {
 // Known state for a stage of scene 4 with player 0 (and optionally player 1) in single play.
 inline void ResetForPlay(bool twoPlayers) {
   ResetPlayLinks();
+  // No dancers: their motions draw on the game's generator, which the core's voices use too.
+  playLinks.SetUpDanceStage = [] {};
+  playLinks.UpdateDanceStage = [] {};
+  playLinks.CloseDanceStage = [] {};
   ResetPlayerRecords();
   ResetPlayModeFlags();
   ResetSessionGlobals();
   ResetChartLists();
   ResetFlowUtilState();
   ResetPlayCore();
+  ResetSpriteLayers();
+  ResetVramUploadQueue();
+  ResetPlayFieldState();
+  ResetChosenCharts();
   sessionGlobals.scene = kScenePlay;
   UpdatePlaySceneFlag();
   for (int p = 0; p < (twoPlayers ? 2 : 1); ++p) {

@@ -1,0 +1,369 @@
+// An endless run on the headless host with the demo data: Start on the title, the endless entry
+// from the main menu, its caution and set-up screen, then two stages with every arrow pressed on
+// its beat and a third with none, until the life gauge runs out; the endless results, the
+// auto-save, and the best record in "system.opt". A second run in the same folder reads the
+// record back at its start, fails at once and keeps it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "gameplay/play/play_links.h"
+#include "gameplay/play/player_records.h"
+#include "gameplay/session/endless_flow.h"
+#include "gameplay/session/endless_score.h"
+#include "gameplay/session/game_session.h"
+#include "gameplay/session/session_links.h"
+#include "platform/host/entry.h"
+#include "platform/host/headless_host.h"
+#include "platform/win_window.h"
+#include "runtime/draw/vram_upload_queue.h"
+#include "runtime/entry/frame_tick.h"
+#include "runtime/entry/game_state.h"
+#include "runtime/entry/music_folder.h"
+#include "runtime/entry/program_entry.h"
+#include "runtime/saves/system_data.h"
+#include "runtime/screens/main_game_mode.h"
+#include "runtime/screens/screen_links.h"
+#include "runtime/screens/screen_placeholders.h"
+#include "tests/e2e/game_folder.h"
+#include "vrgl/app.h"
+#include "vrgl/audio.h"
+#include "vrgl/input.h"
+#include "workout/ranking_options.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Player 1's arrow keys by panel: left, down, up, right.
+constexpr const char* kPanelKeys[4] = {"S", "D", "E", "F"};
+constexpr int kMenuEndlessEntry = 7;
+constexpr int kScenePlayLeadIn = 2;
+constexpr int kSceneClosing = 25;
+constexpr size_t kBestRecordOffset = 13706;
+
+// What the run does and sees.
+struct EndlessRun {
+  host::HeadlessHost* host = nullptr;
+  std::vector<std::pair<uint32_t, std::string>> script;
+  std::vector<std::string> held;              // keys pressed for the game frame about to run
+  std::set<std::pair<int, int>> pressedRows;  // (stage, row)
+  int stagesPressed = 0;                      // the first stages, each row pressed
+  bool setupStarted = false;
+  bool resultsSeen = false;
+  bool closeScheduled = false;
+  int menuVisits = 0;
+  std::set<int> stagesPlayed;
+  int playFramesOfStage0 = 0;
+  // The total worked out from the combo of every PERFECT and GREAT, apart from the game.
+  unsigned __int128 oracle = 0;
+  int lastPerfect = 0, lastGreat = 0, lastCombo = 0;
+  int greats = 0;
+  std::vector<uint32_t> setupPicture;  // the set-up screen as last shown before Start
+  int setupPictureWidth = 0;
+  EndlessBestRecord recordAtStart{};
+  BigNumber totalAtResults{};
+  int stageAtResults = -1;
+  // Hooks wrapped.
+  int (*runMainMenu)() = nullptr;
+  void (*startEndless)() = nullptr;
+  int (*runSetup)() = nullptr;
+  void (*drawPlayScreen)() = nullptr;
+  int (*getEndlessStage)() = nullptr;
+};
+EndlessRun run;
+
+void Schedule(uint32_t frame, const std::string& action) {
+  run.script.push_back({frame, action});
+  std::string text;
+  const uint32_t now = run.host->FrameNumber();
+  for (const auto& [f, a] : run.script) {
+    if (f >= now) text += std::to_string(f) + " " + a + "\n";
+  }
+  std::string error;
+  EXPECT_TRUE(run.host->LoadScript(text, &error)) << error;
+}
+
+// A key goes down for the next game frame and comes up once that frame has begun.
+void ReleaseHeldKeys() {
+  for (const std::string& key : run.held) Schedule(run.host->FrameNumber(), "up " + key);
+  run.held.clear();
+}
+void Press(const std::string& key) {
+  Schedule(run.host->FrameNumber(), "down " + key);
+  run.held.push_back(key);
+}
+
+std::string Decimal(unsigned __int128 v) {
+  if (v == 0) return "0";
+  std::string s;
+  for (; v > 0; v /= 10) s.insert(s.begin(), static_cast<char>('0' + static_cast<int>(v % 10)));
+  return s;
+}
+std::string Decimal(const int16_t* groups) {
+  unsigned __int128 v = 0;
+  for (int i = 9; i >= 0; --i) v = v * 10000 + static_cast<uint16_t>(groups[i]);
+  return Decimal(v);
+}
+
+// The menu decides for the endless entry once, with player 1 joined, and leaves the 640 x 480
+// display of its pictures on, as the main menu does for every choice but the attract; when the
+// run comes back to it, the run ends.
+int MenuDecision() {
+  ++run.menuVisits;
+  if (run.setupStarted) {
+    if (!run.closeScheduled) Schedule(run.host->FrameNumber() + 1, "close");
+    run.closeScheduled = true;
+    return 0;
+  }
+  playerRecords[0].joinState = 1;
+  // Applied at the next frame whatever the byte says now.
+  RequestDisplayMode(2);
+  SetAppliedDisplayModeNibble(0);
+  return kMenuEndlessEntry;
+}
+
+void StartEndless() {
+  run.recordAtStart = *GetSaveRecordsArea();
+  run.startEndless();
+}
+
+// Start once the screen takes input, with a picture of it.
+int SetupFrame() {
+  const int rc = run.runSetup();
+
+  ReleaseHeldKeys();
+  if (sessionGlobals.screenFrame >= 63 && !run.setupStarted) {
+    run.setupStarted = true;
+    run.setupPicture = run.host->LastFrame();
+    run.setupPictureWidth = run.host->LastFrameWidth();
+    Schedule(run.host->FrameNumber(), "dump");
+    Press("SPACE");
+  }
+  return rc;
+}
+
+// Every PERFECT or GREAT since the last frame, at the combo it made.
+void TallyNewSteps() {
+  const PlayerRecord& r = playerRecords[0];
+  const int perfect = r.counts[0], great = r.counts[1];
+  // The counts go on from stage to stage; a reset starts them again from 0.
+  if (perfect < run.lastPerfect || great < run.lastGreat) run.lastPerfect = run.lastGreat = 0;
+  int steps = (perfect - run.lastPerfect) + (great - run.lastGreat);
+  if (r.combo < run.lastCombo) run.lastCombo = 0;  // broken, then rebuilt this frame
+  for (int c = r.combo - steps + 1; steps > 0 && c <= r.combo; ++c) {
+    const unsigned __int128 v = static_cast<unsigned>(c) / 4;
+    run.oracle += v * v + 301;
+  }
+  run.greats += great - run.lastGreat;
+  run.lastPerfect = perfect;
+  run.lastGreat = great;
+  run.lastCombo = r.combo;
+}
+
+// After each play frame: the rows the next frame's clock reaches are pressed on the stages to be
+// passed; the next is left to run out.
+void PlayFrame() {
+  run.drawPlayScreen();
+  ReleaseHeldKeys();
+  const int16_t scene = sessionGlobals.scene;
+  if (scene != kScenePlayLeadIn && scene != kScenePlay) return;
+  const int stage = GetEndlessStage();
+  if (scene == kScenePlay && run.stagesPlayed.insert(stage).second)
+    Schedule(run.host->FrameNumber() + 240, "dump");
+  TallyNewSteps();
+  if (stage >= run.stagesPressed) return;
+  const PlayerRecord& r = playerRecords[0];
+  for (int i = r.firstUnjudgedRow; i < kChartListSize; ++i) {
+    const ChartEntry& e = chartEntries[0][i];
+    if (e.stepRow == kRowEnd) break;
+    const int ahead4 = 4 * (e.time - r.musicTime);  // quarter ticks
+    if (ahead4 > 15) break;
+    if (e.stepRow < 0 || e.judged != kUnjudged || run.pressedRows.count({stage, i}) != 0) continue;
+    if (ahead4 < -8) continue;
+    run.pressedRows.insert({stage, i});
+    for (int panel = 0; panel < 4; ++panel) {
+      if (stepRowTable.rows[e.stepRow][panel] == 1) Press(kPanelKeys[panel]);
+    }
+  }
+}
+
+// The endless results ask the stage every frame: a picture, then a key and Start to leave.
+int ResultsStage() {
+  const int stage = run.getEndlessStage();
+  if (sessionGlobals.scene != kSceneClosing) return stage;
+  ReleaseHeldKeys();
+  const uint32_t now = run.host->FrameNumber();
+  if (!run.resultsSeen) {
+    run.resultsSeen = true;
+    run.totalAtResults = endlessScore.total;
+    run.stageAtResults = stage;
+    Schedule(now + 110, "dump");
+  } else if (now % 20 == 0 && sessionGlobals.screenFrame > 150) {
+    Press("RETURN");
+  }
+  return stage;
+}
+
+class EndlessE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pendaro_endless_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    game_ = dir_ + "/game";
+    previous_ = fs::current_path();
+    e2e::MakeGameFolder(game_);
+    if (!fs::exists(game_ + "/data.bin") || fs::file_size(game_ + "/data.bin") < 1000) {
+      GTEST_SKIP() << "the build made no demo folder";
+    }
+    fs::current_path(game_);
+    setenv("PENDARO_LOCK_DIR", dir_.c_str(), 1);
+  }
+  void TearDown() override {
+    Release();
+    if (!previous_.empty()) fs::current_path(previous_);
+    fs::remove_all(dir_);
+  }
+  void Release() {
+    ResetScreenLinks();
+    ResetSessionLinks();
+    ResetPlayLinks();
+    ResetMainGameMode();
+    ResetGameSession();
+    ResetVramUploadQueue();
+    ClearEndlessFlow();
+    ClearEndlessScore();
+    vrgl_audio.Release();
+    vrgl_input.Release();
+    host::Shutdown();
+    ReleaseInstanceMutex();
+  }
+  // One whole program run of at most `frames` frames, with the hooks above.
+  void Play(uint32_t frames, int stagesPressed, const std::string& frameFolder) {
+    ResetMusicArchiveFolder();
+    ResetGameStateRecords();
+    ResetFrameTick();
+    ResetRankingOptions();
+    ResetScreenPlaceholders();
+    vrgl_app.Reset();
+    win::ResetWindowState();
+    run = EndlessRun{};
+    run.stagesPressed = stagesPressed;
+    run.runMainMenu = screenLinks.RunMainMenu;
+    screenLinks.RunMainMenu = MenuDecision;
+    run.startEndless = screenLinks.StartEndlessMode;
+    screenLinks.StartEndlessMode = StartEndless;
+    run.runSetup = screenLinks.RunEndlessSetup;
+    screenLinks.RunEndlessSetup = SetupFrame;
+    run.drawPlayScreen = playLinks.DrawPlayScreen;
+    playLinks.DrawPlayScreen = PlayFrame;
+    run.getEndlessStage = sessionLinks.GetEndlessStage;
+    sessionLinks.GetEndlessStage = ResultsStage;
+
+    host::HeadlessConfig config;
+    config.frameLimit = frames;
+    config.dumpFolder = frameFolder;
+    fs::create_directories(config.dumpFolder);
+    auto h = std::make_unique<host::HeadlessHost>(config);
+    run.host = h.get();
+    host::Install(std::move(h));
+    Schedule(90, "tap SPACE");  // the title's Start
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+  }
+  static std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  static int16_t Group(const std::string& b, size_t at) {
+    return static_cast<int16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
+  }
+
+  std::string dir_, game_;
+  fs::path previous_;
+};
+
+TEST_F(EndlessE2eTest, TwoStagesAndAFailureKeepTheBestRecordInTheSystemData) {
+  ASSERT_FALSE(fs::exists(game_ + "/system.opt"));
+  Play(9000, 2, dir_ + "/frames1");
+  ASSERT_TRUE(run.setupStarted) << "the set-up screen was never reached";
+  ASSERT_TRUE(run.resultsSeen) << "the run never failed";
+  // The set-up screen on the 640 x 480 display: the gold title, the first row's label in blue,
+  // the chosen dancer's picture at the right.
+  ASSERT_EQ(run.setupPictureWidth, 640);
+  auto count = [&](int x0, int y0, int w, int h, auto test) {
+    int n = 0;
+    for (int y = y0; y < y0 + h; ++y) {
+      for (int x = x0; x < x0 + w; ++x) {
+        const uint32_t c = run.setupPicture[static_cast<size_t>(y) * 640 + x];
+        n += test(c >> 16 & 255, c >> 8 & 255, c & 255) ? 1 : 0;
+      }
+    }
+    return n;
+  };
+  EXPECT_GT(count(190, 18, 290, 20,
+                  [](uint32_t r, uint32_t g, uint32_t b) { return r > 150 && g > 100 && b < 90; }),
+            2000)
+      << "title";
+  EXPECT_GT(count(62, 150, 140, 18, [](uint32_t r, uint32_t, uint32_t b) { return b > r + 40; }),
+            1000)
+      << "first row label";
+  EXPECT_GT(
+      count(494, 147, 100, 160, [](uint32_t r, uint32_t g, uint32_t b) { return r + g + b > 200; }),
+      4000)
+      << "dancer picture";
+  EXPECT_TRUE(run.closeScheduled) << "the run did not come back to the menu";
+  // Three stages played, the first two with every row PERFECT.
+  EXPECT_EQ(run.stagesPlayed, (std::set<int>{0, 1, 2}));
+  EXPECT_EQ(run.stageAtResults, 2);
+  EXPECT_EQ(run.greats, 0);
+  int stage0 = 0, stage1 = 0;
+  for (const auto& [stage, row] : run.pressedRows) (stage == 0 ? stage0 : stage1) += 1;
+  EXPECT_GT(stage0, 50);
+  EXPECT_GT(stage1, 50);
+  // The total is the sum of (combo / 4)^2 + 301 over the PERFECTs: the multiplier is 1 and the
+  // stage factor not yet counted on the first stages.
+  EXPECT_EQ(Decimal(run.totalAtResults.group), Decimal(run.oracle));
+  EXPECT_GT(run.oracle, 0u);
+
+  // The auto-save wrote the record: the stage the run ended in and its total.
+  const std::string saved = Bytes(game_ + "/system.opt");
+  ASSERT_EQ(saved.size(), static_cast<size_t>(kSystemDataSize));
+  EXPECT_EQ(Group(saved, kBestRecordOffset), 3);
+  for (int i = 0; i < kBigGroups; ++i)
+    EXPECT_EQ(Group(saved, kBestRecordOffset + 2 + 2 * i), run.totalAtResults.group[i]) << i;
+
+  // A second run: the record is read back at start-up; a run that fails at once keeps it.
+  Release();
+  Play(4000, 0, dir_ + "/frames2");
+  ASSERT_TRUE(run.setupStarted);
+  EXPECT_EQ(run.recordAtStart.bestStage, 3);
+  for (int i = 0; i < kBigGroups; ++i)
+    EXPECT_EQ(run.recordAtStart.bestTotal[i], Group(saved, kBestRecordOffset + 2 + 2 * i)) << i;
+  ASSERT_TRUE(run.resultsSeen);
+  EXPECT_EQ(run.stageAtResults, 0);
+  BigNumber record;
+  std::memcpy(record.group, run.recordAtStart.bestTotal, sizeof record.group);
+  EXPECT_LT(BigDigitCount(&run.totalAtResults), BigDigitCount(&record));
+  const std::string after = Bytes(game_ + "/system.opt");
+  EXPECT_EQ(after.substr(kBestRecordOffset, 34), saved.substr(kBestRecordOffset, 34));
+
+  if (const char* keep = std::getenv("PENDARO_ENDLESS_FRAMES")) {
+    fs::copy(dir_ + "/frames1", keep,
+             fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+  }
+}
+
+}  // namespace
