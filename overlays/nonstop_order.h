@@ -41,3 +41,33 @@ bool IsNonstopOrderValid(const uint8_t* order);
 
 // Index of `name` among the song's user chart names (UserChartNameTable); -1 when absent.
 int FindUserChartName(const char* name, const SongRecord* song);
+
+// The playable orders of a game: the three stored in the system data (entries 0..2, names
+// empty), then the valid ".nso" files under their upper-cased names.
+constexpr int kNonstopOrderListSize = 32;
+constexpr int kStoredOrderCount = 3;
+constexpr int kOrderNameSlotSize = 9;
+struct NonstopOrderList {
+  NonstopOrder orders[kNonstopOrderListSize];
+  char names[kNonstopOrderListSize][kOrderNameSlotSize];
+  int32_t count;
+};
+extern NonstopOrderList nonstopOrderList;
+
+// Rescans the songs' user charts, builds the list and marks the song session status bytes:
+// 1 for the first count of them, 5 for the rest.
+void PrepareNonstopOrders();
+// A stored order whose songs are not all in the active pack is replaced, in the system data
+// too, by the default order (every stage the first song of the pack, BASIC). Returns the
+// first order.
+NonstopOrder* BuildNonstopOrderList();
+// Accessors of the list (entry 0..4, order 0..count-1); none or 0 outside it.
+const SongRecord* GetOrderEntrySong(int entry, int order);
+// 1, 2 or 3 for the player's standard chart kind 0, 1 or 2; 0 for a user chart.
+int GetOrderEntryChartKind(int entry, int order, int player);
+// The entry's user chart name (with ".ssq"), "" outside the list.
+const char* GetOrderEntryName(int entry, int order);
+// Entry `entry` of order `order`, or null outside the list.
+const uint8_t* GetOrderEntry(int entry, int order);
+
+void ResetNonstopOrderList();

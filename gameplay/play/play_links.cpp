@@ -14,6 +14,7 @@
 #include "pc_psx/root_counters.h"
 #include "pc_psx/sound_effects.h"
 #include "platform/win_time.h"
+#include "practice/edit_catalogue.h"
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/frame_pacing.h"
 #include "runtime/entry/game_state.h"
@@ -57,12 +58,6 @@ int32_t PackAssetInto(const SongRecord* song, int type, uint8_t* buffer, int32_t
 int SongTempo(const SongRecord* song) {
   return ::EstimateSongTempo(song);
 }
-// The edit catalogue is not in the build yet: no player holds a user chart.
-const uint8_t* NoUserChart(int, int32_t* size) {
-  if (size != nullptr) *size = 0;
-  return nullptr;
-}
-
 // The workout diary's totals are not in the build yet: nothing to add to.
 void NoWorkoutTotal(int, uint32_t) {}
 
@@ -100,32 +95,6 @@ void EndlessStepScore(int, int level) {
 }
 // The endless total reads the combo at each step, so a break leaves it nothing to do.
 void NoEndlessComboWork(int) {}
-// The course and edit catalogue is not in the build yet: it holds no course charts, and the
-// edit list it reads from the card is empty (a load starts and finishes at once).
-void NoCourseCharts() {}
-int StartEmptyEditList(int flag) {
-  if (flag == 0) return 1;
-  playModeFlags.editListLoadState = 1;
-  return 0;
-}
-int EditListBuilt() {
-  return 1;
-}
-int NoEditEntry(int, int) {
-  return -1;
-}
-const SongRecord* NoEditSong(int) {
-  return nullptr;
-}
-int NoEditType(int) {
-  return 0;
-}
-const char* EditDataError(int) {
-  return "DATA ERROR";
-}
-int EditListUnchanged(int) {
-  return 0;
-}
 
 bool PadDirectionTriggered(int player, int direction) {
   switch (direction) {
@@ -173,7 +142,7 @@ constexpr PlayLinks kStartLinks = {
     .ReadPackSongAsset = PackAssetInto,
     .EstimateSongTempo = SongTempo,
     .SetDancerTempoFactor = SetDancerTempo,
-    .GetPlayerChartBuffer = NoUserChart,
+    .GetPlayerChartBuffer = ::GetPlayerChartImage,
     .SystemDataByte = ::SystemDataByte,
     .AddWorkoutCalories = NoWorkoutTotal,
     .GetGameLevel = ::GetGameLevel,
@@ -208,15 +177,15 @@ constexpr PlayLinks kStartLinks = {
     .GetStyleKind = ::GetStyleKind,
     .OptionRequestByte = ::OptionRequestByte,
     .GetStageSlot = ::GetStageSlot,
-    .ClearCourseChartSlots = NoCourseCharts,
-    .ResetCourseStageCounter = NoCourseCharts,
-    .RequestEditListLoad = StartEmptyEditList,
-    .BuildEditList = EditListBuilt,
-    .FindNextEditEntry = NoEditEntry,
-    .GetEditEntrySong = NoEditSong,
-    .GetEditEntryType = NoEditType,
-    .GetEditListName = EditDataError,
-    .SetEditListState = EditListUnchanged,
+    .ClearCourseChartSlots = ::ClearCourseChartSlots,
+    .ResetCourseStageCounter = ::ResetCourseStageCounter,
+    .RequestEditListLoad = ::RequestEditListLoad,
+    .BuildEditList = ::BuildEditList,
+    .FindNextEditEntry = ::FindNextEditEntry,
+    .GetEditEntrySong = ::GetEditEntrySong,
+    .GetEditEntryType = ::GetEditEntryType,
+    .GetEditListName = ::GetEditListName,
+    .SetEditListState = ::SetEditListState,
     .StepCardInfo = ::StepCardInfo,
     .SetScreenBrightness = ::SetScreenBrightness,
     .CdAudioReadPosition = ::CdAudioReadPosition,

@@ -220,7 +220,8 @@ struct PlayModeFlags {
   uint8_t endless;
   uint8_t endlessSub;
   uint8_t mainPlayer;
-  uint8_t endingFlag;
+  uint8_t endingFlag;            // also the group-wheel music select's flag
+  uint8_t courseChartLoadIndex;  // next course stage whose user chart is loaded; 6 past the last
 };
 
 constexpr uint32_t kPlayTimeLimit = 10799970;

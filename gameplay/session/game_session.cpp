@@ -426,9 +426,10 @@ void EnterResults(Context*, int32_t) {
                         : kJobStageVoice + static_cast<int>(s.flowFrame % 6);
   sessionLinks.StartLoadJob(voice, 0);
   RunJobToEnd(kJobResults, 0);
+  // The music select's pictures are read during the results but placed only when the music
+  // select gives the go-ahead: the group wheel's take the VRAM the results are drawn from.
   if ((s.nextStage >= 0 && s.playMode != kPlayModeGrid) || s.eventMode != 0) {
     sessionLinks.StartLoadJob(kJobMusicSelect, kJobAsync);
-    loadJobState.goAhead = 1;
   }
   gameSession.resultsFlag = 1;
   PrepareResultsScreen();

@@ -9,9 +9,11 @@
 #include "gameplay/play/player_records.h"
 #include "gameplay/session/endless_flow.h"
 #include "gameplay/session/endless_score.h"
+#include "overlays/nonstop_order.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/pad_predicates.h"
 #include "pc_psx/sound_effects.h"
+#include "practice/edit_catalogue.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/load_jobs.h"
 #include "runtime/screens/overlay_executive.h"
@@ -96,15 +98,6 @@ void EndingOverlay() {
   ::RequestModeEnding();
 }
 
-// The nonstop-order list and the edit catalogue's course stages are not in the build yet: no
-// order names a song, and an order's entry changes none of a stage's settings.
-const SongRecord* NoOrderSong(int, int) {
-  return nullptr;
-}
-int KeepCourseSettings(int, int, int, int, StageSettings*) {
-  return 0;
-}
-
 // The workout records are not in the build yet: nothing is kept of a play, a stage's average is
 // its own calories, and the workout result screen closes at once.
 void NoPlayRecord() {}
@@ -154,8 +147,8 @@ constexpr SessionLinks kStartLinks = {
     .DrawResultsHeaderBar = ::DrawResultsHeaderBar,
     .RequestModeEnding = EndingOverlay,
     .RunSubMode = ::RunSubMode,
-    .GetOrderEntrySong = NoOrderSong,
-    .ApplyCourseStage = KeepCourseSettings,
+    .GetOrderEntrySong = ::GetOrderEntrySong,
+    .ApplyCourseStage = ::ApplyCourseStage,
     .AppendPlayRecord = NoPlayRecord,
     .AddPlayAndGetAverage = OwnCalories,
     .WorkoutScreenInit = NoWorkoutScreen,

@@ -100,7 +100,35 @@ TEST_F(RoundMachineTest, StartStateByStageEventModeAndPlayMode) {
   }
 }
 
+// The screens that wait for the players decide at once here: the dancer select, the music
+// select on the table's first song, the list-type select handing out its three kinds in turn
+// (course, music with automatic difficulty, the stage song grid), the course select.
+int listKindTurn = 0;
+void DecideAtOnce() {
+  ScreenLinks& l = screenLinks;
+  listKindTurn = 0;
+  l.EnterDancerSelect = [] {};
+  l.RunDancerSelect = [] { return kSelectDone; };
+  l.EnterMusicSelect = [](void*) {};
+  l.RunMusicSelect = [](void*) {
+    const SongRecord* song = GetFirstSong();
+    sessionGlobals.songIndex = static_cast<int16_t>(song != nullptr ? GetSongKey(song) : -1);
+    return kSelectDone;
+  };
+  l.EnterListSelect = [](void*) {};
+  l.RunListSelect = [](void*) {
+    static constexpr int kKinds[3] = {3, 4, 5};
+    sessionGlobals.playMode = static_cast<uint8_t>(kKinds[listKindTurn++ % 3]);
+    return kSelectDone;
+  };
+  l.LeaveListSelect = [] {};
+  l.EnterCourseSelect = [](void*) {};
+  l.RunCourseSelect = [](void*) { return kSelectDone; };
+  l.LeaveCourseSelect = [] {};
+}
+
 TEST_F(RoundMachineTest, ThePathsThroughTheSelectScreens) {
+  DecideAtOnce();
   // The placeholders: single play decides at once, song by song; so does the stage song grid.
   screenLinks.StepStageSongGrid = [](void*) { return kSelectDone; };
   EXPECT_EQ(Path(), (std::vector<int>{0, 2, 3, 4, 10}));

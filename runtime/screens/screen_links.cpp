@@ -1,9 +1,14 @@
 #include "runtime/screens/screen_links.h"
 
+#include "frontend/course_select.h"
+#include "frontend/dancer_select.h"
+#include "frontend/list_select.h"
+#include "frontend/music_select_list.h"
 #include "gameplay/play/play_screen.h"
 #include "gameplay/session/endless_flow.h"
 #include "gameplay/session/endless_setup.h"
 #include "gameplay/session/game_session.h"
+#include "overlays/nonstop_order.h"
 #include "runtime/saves/save_page.h"
 #include "runtime/screens/round_machine.h"
 #include "runtime/screens/screen_placeholders.h"
@@ -29,25 +34,25 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.EnterStyleSelect = PlaceholderEnterStyleSelect;
   l.RunStyleSelect = PlaceholderRunStyleSelect;
   l.LeaveStyleSelect = PlaceholderLeaveStyleSelect;
-  l.EnterDancerSelect = PlaceholderEnterDancerSelect;
-  l.RunDancerSelect = PlaceholderRunDancerSelect;
-  l.LeaveDancerSelect = PlaceholderLeaveDancerSelect;
-  l.EnterMusicSelect = PlaceholderEnterMusicSelect;
-  l.RunMusicSelect = PlaceholderRunMusicSelect;
-  l.LeaveMusicSelect = PlaceholderLeaveMusicSelect;
+  l.EnterDancerSelect = ::EnterDancerSelect;
+  l.RunDancerSelect = ::RunDancerSelect;
+  l.LeaveDancerSelect = ::LeaveDancerSelect;
+  l.EnterMusicSelect = ::EnterMusicSelect;
+  l.RunMusicSelect = ::RunMusicSelect;
+  l.LeaveMusicSelect = ::LeaveMusicSelect;
   l.EnterDifficultySelect = PlaceholderEnterDifficultySelect;
   l.RunDifficultySelect = PlaceholderRunDifficultySelect;
   l.LeaveDifficultySelect = PlaceholderLeaveDifficultySelect;
-  l.EnterListSelect = PlaceholderEnterListSelect;
-  l.RunListSelect = PlaceholderRunListSelect;
-  l.LeaveListSelect = PlaceholderLeaveListSelect;
-  l.EnterCourseSelect = PlaceholderEnterCourseSelect;
-  l.RunCourseSelect = PlaceholderRunCourseSelect;
-  l.LeaveCourseSelect = PlaceholderLeaveCourseSelect;
+  l.EnterListSelect = ::EnterListSelect;
+  l.RunListSelect = ::RunListSelect;
+  l.LeaveListSelect = ::LeaveListSelect;
+  l.EnterCourseSelect = ::EnterCourseSelect;
+  l.RunCourseSelect = ::RunCourseSelect;
+  l.LeaveCourseSelect = ::LeaveCourseSelect;
   l.EnterStageSongGrid = ::EnterStageSongGrid;
   l.StepStageSongGrid = ::StepStageSongGrid;
   l.LeaveStageSongGrid = ::LeaveStageSongGrid;
-  l.PrepareNonstopOrders = PlaceholderPrepareNonstopOrders;
+  l.PrepareNonstopOrders = ::PrepareNonstopOrders;
 
   l.UploadCautionImages = PlaceholderUploadCautionImages;
   l.DrawCautionScreen = PlaceholderDrawCautionScreen;

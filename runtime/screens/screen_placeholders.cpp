@@ -18,18 +18,14 @@ namespace {
 
 // The decisions handed out in turn.
 struct PlaceholderTurns {
-  int menu;      // index into kMenuTour
-  int listKind;  // index into kListKinds
-  int pcMenu;    // index into kPcMenuTour
+  int menu;    // index into kMenuTour
+  int pcMenu;  // index into kPcMenuTour
 };
 PlaceholderTurns turns;
 
 // Every main-menu decision once: the three play kinds, the overlay screens, the endless entry,
 // the PC menu and back to the attract.
 constexpr int kMenuTour[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
-// The three list kinds of the list-type select: course, music with automatic difficulty, the
-// stage song grid.
-constexpr int kListKinds[] = {3, 4, 5};
 // The PC menu's decisions: the game session, the nonstop-order editor, the main menu.
 constexpr int kPcMenuTour[] = {3, 2, 1};
 
@@ -84,27 +80,6 @@ void PlaceholderLeaveStyleSelect() {
   ReleaseVramArea(640, 0, 1024, 512);
 }
 
-void PlaceholderEnterDancerSelect() {
-  ReleaseVramArea(640, 0, 384, 512);
-}
-int PlaceholderRunDancerSelect() {
-  return kSelectDone;
-}
-void PlaceholderLeaveDancerSelect() {
-  ReleaseVramArea(640, 0, 384, 512);
-}
-
-void PlaceholderEnterMusicSelect(void*) {}
-// The first song of the table is chosen.
-int PlaceholderRunMusicSelect(void*) {
-  const SongRecord* song = GetFirstSong();
-  sessionGlobals.songIndex = static_cast<int16_t>(song != nullptr ? GetSongKey(song) : -1);
-  return kSelectDone;
-}
-int PlaceholderLeaveMusicSelect() {
-  return 0;
-}
-
 void PlaceholderEnterDifficultySelect() {}
 int PlaceholderRunDifficultySelect() {
   return kSelectDone;
@@ -112,22 +87,6 @@ int PlaceholderRunDifficultySelect() {
 // Both players play the song's own chart.
 void PlaceholderLeaveDifficultySelect() {
   for (PlayerRecord& p : playerRecords) p.settings.chartChoice = -1;
-}
-
-void PlaceholderEnterListSelect(void*) {}
-int PlaceholderRunListSelect(void*) {
-  sessionGlobals.playMode = static_cast<uint8_t>(Next(kListKinds, turns.listKind));
-  return kSelectDone;
-}
-void PlaceholderLeaveListSelect() {}
-
-void PlaceholderEnterCourseSelect(void*) {}
-int PlaceholderRunCourseSelect(void*) {
-  return kSelectDone;
-}
-void PlaceholderLeaveCourseSelect() {
-  ReleaseVramArea(768, 0, 64, 256);
-  ReleaseVramArea(640, 256, 320, 256);
 }
 
 // The caution picture is among the title pictures; it goes up when they are the loaded set.
@@ -140,8 +99,6 @@ void PlaceholderResetShutterWipe() {}
 bool PlaceholderStepShutterWipe() {
   return true;
 }
-
-void PlaceholderPrepareNonstopOrders() {}
 
 void PlaceholderPcMenuInit() {}
 int PlaceholderPcMenuInput() {

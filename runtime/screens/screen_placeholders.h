@@ -16,28 +16,13 @@ void PlaceholderStartTitleLoadJob();
 void PlaceholderEnterStyleSelect(void* record);
 int PlaceholderRunStyleSelect(void* record);
 void PlaceholderLeaveStyleSelect();
-void PlaceholderEnterDancerSelect();
-int PlaceholderRunDancerSelect();
-void PlaceholderLeaveDancerSelect();
-void PlaceholderEnterMusicSelect(void* list);
-int PlaceholderRunMusicSelect(void* list);
-int PlaceholderLeaveMusicSelect();
 void PlaceholderEnterDifficultySelect();
 int PlaceholderRunDifficultySelect();
 void PlaceholderLeaveDifficultySelect();
-void PlaceholderEnterListSelect(void* list);
-int PlaceholderRunListSelect(void* list);
-void PlaceholderLeaveListSelect();
-void PlaceholderEnterCourseSelect(void* list);
-int PlaceholderRunCourseSelect(void* list);
-void PlaceholderLeaveCourseSelect();
 int PlaceholderUploadCautionImages();
 void PlaceholderDrawCautionScreen(int brightness);
 void PlaceholderResetShutterWipe();
 bool PlaceholderStepShutterWipe();
-
-// Nonstop orders.
-void PlaceholderPrepareNonstopOrders();
 
 // PC menu.
 void PlaceholderPcMenuInit();

@@ -82,7 +82,11 @@ class StageGridTest : public testsupport::InputDeviceTest {
   }
   void EnterAndBuild() {
     EnterStageSongGrid(&grid_);
-    EXPECT_EQ(Frame(), -1) << "the edit list is read first";
+    // The card directory scan takes a few frames to find no card.
+    int frames = 0;
+    do {
+      EXPECT_EQ(Frame(), -1) << "the edit list is read first";
+    } while (playModeFlags.editListLoadState == 1 && ++frames < 100);
     EXPECT_EQ(playModeFlags.editListLoadState, 2);
     EXPECT_EQ(GetControlState()->runFlag, 1);
   }

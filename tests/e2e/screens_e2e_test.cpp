@@ -28,6 +28,7 @@
 #include "runtime/screens/round_machine.h"
 #include "runtime/screens/screen_links.h"
 #include "runtime/screens/screen_placeholders.h"
+#include "runtime/songs/song_queries.h"
 #include "runtime/songs/stage_grid.h"
 #include "tests/e2e/game_folder.h"
 #include "vrgl/app.h"
@@ -42,6 +43,7 @@ namespace fs = std::filesystem;
 // Screen states entered, each with the state the machine left for it; round states entered.
 std::vector<std::pair<int, int>> screensEntered;
 std::vector<int> roundsEntered;
+int listKindTurn = 0;
 int menuFrames = 0;
 
 int ScreenState() {
@@ -142,26 +144,32 @@ void SpyOnThePlaceholders() {
     roundsEntered.push_back(0);
     PlaceholderEnterStyleSelect(r);
   };
-  l.EnterDancerSelect = [] {
-    roundsEntered.push_back(2);
-    PlaceholderEnterDancerSelect();
-  };
-  l.EnterMusicSelect = [](void* r) {
-    roundsEntered.push_back(sessionGlobals.scene == 16 ? 7 : 3);
-    PlaceholderEnterMusicSelect(r);
+  // The dancer and music selects wait for the players: here they decide at once, the music
+  // select on the table's first song.
+  l.EnterDancerSelect = [] { roundsEntered.push_back(2); };
+  l.RunDancerSelect = [] { return kSelectDone; };
+  l.EnterMusicSelect = [](void*) { roundsEntered.push_back(sessionGlobals.scene == 16 ? 7 : 3); };
+  l.RunMusicSelect = [](void*) {
+    const SongRecord* song = GetFirstSong();
+    sessionGlobals.songIndex = static_cast<int16_t>(song != nullptr ? GetSongKey(song) : -1);
+    return kSelectDone;
   };
   l.EnterDifficultySelect = [] {
     roundsEntered.push_back(4);
     PlaceholderEnterDifficultySelect();
   };
-  l.EnterListSelect = [](void* r) {
-    roundsEntered.push_back(5);
-    PlaceholderEnterListSelect(r);
+  // The list-type select hands out the three list kinds in turn (course, music with automatic
+  // difficulty, the stage song grid); the course select decides at once.
+  l.EnterListSelect = [](void*) { roundsEntered.push_back(5); };
+  l.RunListSelect = [](void*) {
+    static constexpr int kKinds[3] = {3, 4, 5};
+    sessionGlobals.playMode = static_cast<uint8_t>(kKinds[listKindTurn++ % 3]);
+    return kSelectDone;
   };
-  l.EnterCourseSelect = [](void* r) {
-    roundsEntered.push_back(6);
-    PlaceholderEnterCourseSelect(r);
-  };
+  l.LeaveListSelect = [] {};
+  l.EnterCourseSelect = [](void*) { roundsEntered.push_back(6); };
+  l.RunCourseSelect = [](void*) { return kSelectDone; };
+  l.LeaveCourseSelect = [] {};
   l.EnterStageSongGrid = [](void* c) {
     roundsEntered.push_back(8);
     EnterStageSongGrid(c);
@@ -194,6 +202,7 @@ class ScreensE2eTest : public ::testing::Test {
     ResetFrameTick();
     ResetRankingOptions();
     ResetScreenPlaceholders();
+    listKindTurn = 0;
     vrgl_app.Reset();
     win::ResetWindowState();
     screensEntered.clear();

@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+#include "frontend/dancer_select.h"
+#include "frontend/music_wheel.h"
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/session/game_session.h"
@@ -58,6 +60,9 @@ struct Player {
   void (*drawPlayScreen)() = nullptr;
   int (*resultsStep)() = nullptr;
   void (*roundInit)(RoundContext*) = nullptr;
+  int (*runDancerSelect)() = nullptr;
+  int (*runMusicSelect)(void*) = nullptr;
+  bool dancerChosen = false, songChosen = false;
   int rounds = 0;
   uint32_t firstPlayFrame = 0;
   bool resultsLeft = false;
@@ -150,6 +155,25 @@ int WatchTheResults() {
   return rc;
 }
 
+// The dancer select and the group wheel take Start once they accept it: the first dancer and
+// the table's first song.
+int ChooseTheDancer() {
+  const int rc = player.runDancerSelect();
+  if (!player.dancerChosen && dancerSelect.phase == DancerPhase::Browse) {
+    player.dancerChosen = true;
+    Schedule(player.host->FrameNumber() + 1, "tap SPACE");
+  }
+  return rc;
+}
+int ChooseTheSong(void* list) {
+  const int rc = player.runMusicSelect(list);
+  if (!player.songChosen && musicWheelScreen.phase == WheelPhase::Browse) {
+    player.songChosen = true;
+    Schedule(player.host->FrameNumber() + 1, "tap SPACE");
+  }
+  return rc;
+}
+
 // The second round selection is the next stage's: the run ends there.
 void CountRounds(RoundContext* round) {
   player.roundInit(round);
@@ -188,6 +212,10 @@ class SessionE2eTest : public ::testing::Test {
     sessionLinks.RunLoadJobStep = WatchTheResults;
     player.roundInit = sessionLinks.RoundMachineInit;
     sessionLinks.RoundMachineInit = CountRounds;
+    player.runDancerSelect = screenLinks.RunDancerSelect;
+    screenLinks.RunDancerSelect = ChooseTheDancer;
+    player.runMusicSelect = screenLinks.RunMusicSelect;
+    screenLinks.RunMusicSelect = ChooseTheSong;
   }
   void TearDown() override {
     ResetScreenLinks();

@@ -89,6 +89,10 @@ Canvas Lettering(const std::string& title) {
 
 }  // namespace
 
+uint32_t BannerSlotColour(int colourSlot) {
+  return SlotColour(std::clamp(colourSlot, 0, kBannerColourSlots - 1), 2);
+}
+
 Bytes MakeBannerPicture(const std::string& title, int colourSlot) {
   const int base = kGreys + 4 * std::clamp(colourSlot, 0, kBannerColourSlots - 1);
   const Canvas ink = Lettering(title);

@@ -11,6 +11,8 @@
 
 constexpr int kBannerColourSlots = 48;  // 40 built-in songs, then pack songs
 
+// The song colour of a slot (its middle shade), for the other banners of a song.
+uint32_t BannerSlotColour(int colourSlot);
 // The banner of a title in colour slot 0..47.
 Bytes MakeBannerPicture(const std::string& title, int colourSlot);
 // One banner per built-in song, the i-th at data.bin entry kBannerFirstEntry + i.

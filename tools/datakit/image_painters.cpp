@@ -250,10 +250,10 @@ Bytes PictureBmp(const Picture& p) {
     rgb.resize(static_cast<size_t>(p.width) * p.height, 0x808080u);
     return MakeRgbBmp(p.width, p.height, rgb);
   }
-  // The loader takes at most 256 palette entries: a 4-bit picture carries up to sixteen rows,
-  // an 8-bit one its first row.
+  // The texture loader takes no more colours than the depth holds: a picture carries its first
+  // palette row, and the other rows reach VRAM through the list's colour blocks.
   Palette palette = FlaggedPalette(p);
-  palette.resize(std::min<size_t>(std::max<size_t>(palette.size(), 1u << p.bits), 256), 0x808080u);
+  palette.resize(1u << p.bits, 0x808080u);
   return MakeIndexedBmp(p.width, p.height, p.bits, palette, p.indices);
 }
 

@@ -40,5 +40,6 @@ void RegisterPainters_screens(PainterRegistry& registry) {
   for (int key = 1; key <= kBuiltInSongCount; ++key) {
     registry.ByEntry(kSongBackgroundFirst + key - 1, PaintSongBackground);
   }
-  for (int k = 0; k < kAlbumPictures; ++k) registry.ByEntry(kAlbumPictureFirst + k, PaintAlbum);
+  // The last three pictures are the music select's song badges, painted with that screen.
+  for (int k = 0; k < kAlbumPictures - 3; ++k) registry.ByEntry(kAlbumPictureFirst + k, PaintAlbum);
 }

@@ -3,6 +3,8 @@
 // bar (LSLIT_25), the band piece and item-bar caps of SSSIT_25, and the button plates of
 // HBOTA_25. Everything outside the pieces keeps the default plate.
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "tools/datakit/glyph_font.h"
@@ -93,6 +95,43 @@ void PaintItemParts(const PictureSpec& spec, Picture& p) {
       const int corner = std::min(fromLeft, fromRight < 6 ? fromRight : 99);
       const bool cut = corner < 2 && (y < 2 - corner || y > 21 + corner);
       p.At(x, 96 + y) = cut ? 0 : static_cast<uint8_t>(224 + (y == 0 ? 31 : level));
+    }
+  }
+  // The music and course selects' pieces: a thin bar, the rating plate under a banner, a glow,
+  // two arrows and the small foot filled and empty.
+  Ramp(p, 64, 0xF0D040);
+  Ramp(p, 96, 0x8890A0);
+  Ramp(p, 128, 0x60E0F0);
+  for (int x = 0; x < 64; ++x) {
+    for (int y = 36; y < 42; ++y)
+      p.At(x, y) = static_cast<uint8_t>(224 + 31 - 4 * std::abs(y - 38));
+  }
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 128; x < 256; ++x) {
+      const bool edge = y == 0 || y == 23 || x == 128 || x == 255;
+      p.At(x, y) = static_cast<uint8_t>(edge ? 224 + 26 : 96 + 4 + 10 * (23 - y) / 23);
+    }
+  }
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 16; ++x) {
+      // The glow is a bright rim, clear inside, drawn stretched round the slot under the cursor.
+      const int edge = std::min(std::min(x, 15 - x), std::min(y, 15 - y));
+      p.At(x, 48 + y) = edge < 2 ? static_cast<uint8_t>(128 + 31 - 8 * edge) : 0;
+      const int half = std::abs(y - 8);
+      const bool left = x >= 3 + half && x <= 12 && half <= 5;
+      const bool right = x <= 12 - half && x >= 3 && half <= 5;
+      p.At(16 + x, 48 + y) = left ? static_cast<uint8_t>(224 + 31 - half) : 0;
+      p.At(32 + x, 48 + y) = right ? static_cast<uint8_t>(224 + 31 - half) : 0;
+    }
+  }
+  for (int y = 0; y < 12; ++y) {
+    for (int x = 0; x < 12; ++x) {
+      const float fx = (x + 0.5f) / 12 - 0.5f, fy = (y + 0.5f) / 12;
+      const float d = fx * fx / 0.12f + (fy - 0.6f) * (fy - 0.6f) / 0.14f;
+      const bool toe = fy < 0.28f && std::abs(fx) < 0.36f;
+      const bool in = d < 1.0f || toe;
+      p.At(48 + x, 48 + y) = in ? static_cast<uint8_t>(64 + 31 - static_cast<int>(fy * 12)) : 0;
+      p.At(60 + x, 48 + y) = in ? static_cast<uint8_t>(d > 0.55f || toe ? 96 + 20 : 96 + 4) : 0;
     }
   }
   p.palette[0] = 0xF800F8u;

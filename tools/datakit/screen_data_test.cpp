@@ -63,8 +63,15 @@ TEST_F(ScreenData, EveryListPictureHasTheSizeAndDepthOfItsList) {
       EXPECT_EQ(width, d->w * (bits == 4 ? 4 : 2)) << l.label << " entry " << d->entry;
       EXPECT_EQ(std::abs(height), d->h) << l.label << " entry " << d->entry;
       EXPECT_EQ(bmp[28], bits) << l.label << " entry " << d->entry;
-      // The palette carries every CLUT row the list gives it.
-      EXPECT_GE(U32(bmp, 46), static_cast<uint32_t>(d->clutWidth * d->clutRows)) << d->entry;
+      // The texture loader takes no more colours than the depth holds; a picture of several
+      // colour rows gets the others from a colour block of its list at its colour table.
+      EXPECT_EQ(U32(bmp, 46), 1u << bits) << d->entry;
+      if (d->clutRows > 1) {
+        bool block = false;
+        for (const VramBlockDesc* b = l.list->blocks; b != nullptr && (b->w != 0 || b->h != 0); ++b)
+          block = block || (b->x == d->clutX && b->y == d->clutY && b->h >= d->clutRows);
+        EXPECT_TRUE(block) << l.label << " entry " << d->entry;
+      }
       ++pictures;
     }
     for (const VramBlockDesc* b = l.list->blocks; b != nullptr && (b->w != 0 || b->h != 0); ++b) {
