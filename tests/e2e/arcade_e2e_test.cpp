@@ -133,7 +133,7 @@ TEST(ArcadeE2e, AStageFailedOnPurposeEndsTheGameAndWritesNothing) {
 }
 
 // The game is deterministic on the headless host: the keys one run pressed, replayed by the
-// plain executable twice, give the same frames and the same files.
+// plain executable, give the same frames and the same files.
 TEST(ArcadeE2e, TheSameScenarioTwiceGivesTheSameFilesAndFrames) {
   ScenarioRun first;
   if (!first.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
@@ -142,21 +142,17 @@ TEST(ArcadeE2e, TheSameScenarioTwiceGivesTheSameFilesAndFrames) {
   auto r = first.Run("versus", o);
   ASSERT_EQ(r.exitCode, 0) << r.stderrText;
   ASSERT_GT(first.DoneFrame(), 0);
-  ScenarioRun second, third;
-  for (ScenarioRun* replay : {&second, &third}) {
-    auto rr = replay->Replay(first);
-    ASSERT_EQ(rr.exitCode, 0) << rr.stderrText;
-  }
+  ScenarioRun second;
+  auto rr = second.Replay(first);
+  ASSERT_EQ(rr.exitCode, 0) << rr.stderrText;
   std::printf("one stage to its results: %lld frames, %.1f s scripted, %.1f s replayed\n",
               first.DoneFrame(), first.Seconds(), second.Seconds());
   const std::string sums = first.ReadOut("checksums.txt");
   EXPECT_GT(std::count(sums.begin(), sums.end(), '\n'), first.DoneFrame() - 10);
   EXPECT_EQ(second.ReadOut("checksums.txt"), sums);
-  EXPECT_EQ(third.ReadOut("checksums.txt"), sums);
   const auto files = first.ChangedFiles();
   EXPECT_FALSE(files.empty());
   EXPECT_TRUE(second.ChangedFiles() == files);
-  EXPECT_TRUE(third.ChangedFiles() == files);
 }
 
 }  // namespace

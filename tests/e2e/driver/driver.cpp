@@ -15,6 +15,8 @@ void Report::Line(const std::string& kind,
   std::string line = kind;
   for (const auto& [k, v] : kv) line += " " + k + "=" + v;
   std::fprintf(file_, "%s\n", line.c_str());
+  // A run killed by its time-out still leaves what it saw.
+  std::fflush(file_);
 }
 
 void Report::Close() {
