@@ -62,6 +62,12 @@ std::string Str(long long v) {
   return std::to_string(v);
 }
 
+// Appends `v` to a comma-separated list.
+void Append(std::string& list, long long v) {
+  if (!list.empty()) list += ',';
+  list += std::to_string(v);
+}
+
 std::vector<Row> ChartRows(int p) {
   std::vector<Row> rows;
   for (int i = 0; i < kChartListSize; ++i) {
@@ -92,7 +98,7 @@ void BeginStage(Driver& d) {
   for (int p = 0; p < kPlayerCount; ++p) {
     state.rows[p].clear();
     if (StyleActive(playerRecords[p])) {
-      players += players.empty() ? Str(p) : "," + Str(p);
+      Append(players, p);
       state.rows[p] = ChartRows(p);
     }
   }
@@ -105,7 +111,9 @@ void BeginStage(Driver& d) {
                          {"players", players}});
   for (int p = 0; p < kPlayerCount; ++p) {
     const std::vector<Row>& rows = state.rows[p];
-    const Steps steps = state.plan.steps[p];
+    const bool resting =
+        state.plan.lastSteppedStage >= 0 && state.stage > state.plan.lastSteppedStage;
+    const Steps steps = resting ? Steps::kNone : state.plan.steps[p];
     int cycle = 0;
     for (size_t k = 0; k < rows.size(); ++k) {
       d.Out().Line("row", {{"stage", Str(state.stage)},
@@ -137,13 +145,13 @@ void WriteResults(Driver& d, int scene) {
     const PlayerRecord& r = playerRecords[p];
     if (state.rows[p].empty() && !StyleActive(r)) continue;
     std::string times;
-    for (int t : state.clock[p]) times += (times.empty() ? "" : ",") + Str(t);
+    for (int t : state.clock[p]) Append(times, t);
     d.Out().Line("clock", {{"stage", Str(state.stage)},
                            {"p", Str(p)},
                            {"from", Str(state.clockFrom)},
                            {"times", times}});
     std::string counts;
-    for (int n = 0; n < 5; ++n) counts += (n == 0 ? "" : ",") + Str(r.counts[n]);
+    for (int n = 0; n < 5; ++n) Append(counts, r.counts[n]);
     d.Out().Line("result", {{"stage", Str(state.stage)},
                             {"p", Str(p)},
                             {"frame", Str(d.Frame())},

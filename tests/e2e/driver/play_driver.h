@@ -31,6 +31,8 @@ struct PlayPlan {
   Steps steps[2] = {Steps::kCycle, Steps::kNone};
   // Stop stepping (player 0 only) from this row ordinal on, so the life runs out; -1 never.
   int stopAfterRow = -1;
+  // Nobody steps in the stages after this one (0-based); -1: everyone steps in every stage.
+  int lastSteppedStage = -1;
 };
 
 // Starts playing every stage that begins from now on with `plan`, until the driver ends (a
