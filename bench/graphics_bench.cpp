@@ -1,7 +1,7 @@
 // The software renderer on a play-screen-like frame (textured blended quads and coloured
 // primitives at 640x480), the same frame with the two stage dancers behind it, and a textured
 // model of a few thousand triangles under three lights, through the graphics object on the
-// headless host.
+// headless host; the 2D frame and the model also on four threads.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -13,6 +13,7 @@
 #include "gameplay/play/player_records.h"
 #include "gameplay/stage/dance_stage.h"
 #include "gameplay/stage/dancers.h"
+#include "platform/d3d8/d3d8.h"
 #include "platform/d3dx/bmp_builder.h"
 #include "platform/host/headless_host.h"
 #include "runtime/entry/game_state.h"
@@ -105,14 +106,31 @@ void BuildPlayFrame() {
   }
 }
 
-void BM_PlayScreenFrame2D(benchmark::State& state) {
+// Frames drawn on `threads` threads (the platform layer's render setting) while the state runs.
+class RenderThreads {
+ public:
+  explicit RenderThreads(int threads) { d3d8::Adapter().renderThreads = threads; }
+  ~RenderThreads() { d3d8::Adapter().renderThreads = 1; }
+};
+
+void PlayScreenFrames(benchmark::State& state, int threads) {
   SetUpGraphics();
+  RenderThreads render(threads);
   for (auto _ : state) {
     BuildPlayFrame();
     vrgl_graphic.Render();
   }
 }
+
+void BM_PlayScreenFrame2D(benchmark::State& state) {
+  PlayScreenFrames(state, 1);
+}
 BENCHMARK(BM_PlayScreenFrame2D)->Unit(benchmark::kMillisecond);
+
+void BM_PlayScreenFrame2D_4Threads(benchmark::State& state) {
+  PlayScreenFrames(state, 4);
+}
+BENCHMARK(BM_PlayScreenFrame2D_4Threads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The two stage dancers (built-in characters 0 and 1, textured from the demo data beside the
 // benchmark) dancing under the stage lights and camera, behind the same 2D frame.
@@ -205,8 +223,9 @@ struct Sphere {
   }
 };
 
-void BM_LitTexturedModel(benchmark::State& state) {
+void LitTexturedModel(benchmark::State& state, int threads) {
   SetUpGraphics();
+  RenderThreads render(threads);
   static Sphere sphere(40, 50);  // 4000 triangles
   static Object3D* o = nullptr;
   if (!o) {
@@ -238,6 +257,15 @@ void BM_LitTexturedModel(benchmark::State& state) {
   }
   state.counters["triangles"] = static_cast<double>(sphere.model.triangleCount);
 }
+
+void BM_LitTexturedModel(benchmark::State& state) {
+  LitTexturedModel(state, 1);
+}
 BENCHMARK(BM_LitTexturedModel)->Unit(benchmark::kMillisecond);
+
+void BM_LitTexturedModel_4Threads(benchmark::State& state) {
+  LitTexturedModel(state, 4);
+}
+BENCHMARK(BM_LitTexturedModel_4Threads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -2,7 +2,8 @@
 # Installs what is missing, checks formatting and the direction of includes, builds the release
 # and the sanitizer presets and runs every test in both (one process per test), then each test
 # binary whole in one shuffled process, the tests of the threaded parts under the thread
-# sanitizer, one short pass of the benchmarks, and each fuzz target briefly.
+# sanitizer, the rasterizer without SIMD (and for ARM, when its cross compiler is there), one
+# short pass of the benchmarks, and each fuzz target briefly.
 # PENDARO_SHUFFLE_SEED repeats a shuffled order; PENDARO_FUZZ_SECONDS sets the fuzz time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -54,6 +55,22 @@ cmake --build --preset tsan -j "$jobs"
 log="build/tsan/ctest.log"
 ctest --preset tsan -j "$jobs" | tee "$log"
 count_ctest "$log"
+
+# The rasterizer built without SIMD, held to its reference path, on a test binary of its own; and
+# the NEON span loops, when the ARM cross compiler and qemu are installed.
+echo "== plain (the rasterizer without SIMD)"
+cmake --preset plain >/dev/null
+cmake --build --preset plain -j "$jobs" --target pendaro_raster_tests
+log="build/plain/pendaro_raster_tests.log"
+build/plain/pendaro_raster_tests --gtest_shuffle --gtest_brief=1 | tee "$log"
+count=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -1)
+passed=$((passed + ${count:-0}))
+if command -v aarch64-linux-gnu-g++ >/dev/null && command -v qemu-aarch64 >/dev/null; then
+  echo "== neon (the rasterizer for aarch64, under qemu)"
+  scripts/neon_raster.sh | tee build/neon.log
+  count=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' build/neon.log | tail -1)
+  passed=$((passed + ${count:-0}))
+fi
 
 echo "== benchmarks (one short pass, release)"
 build/release/pendaro_bench --benchmark_min_time=0.01

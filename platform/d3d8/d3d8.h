@@ -450,12 +450,16 @@ enum D3DTEXTUREFILTERTYPE : uint32_t {
 class IDirect3DDevice8;
 class IDirect3DTexture8;
 namespace d3d8 {
+class BandRenderer;
+struct DepthRow;
 void SimulateDeviceLoss(IDirect3DDevice8* device, int lostChecks);
 // Shared by a device and the resources it made: the count of default-pool resources (a reset
-// needs none) and the bound texture, which forgets a texture released while bound.
+// needs none), the bound texture, which forgets a texture released while bound, and the device
+// while it lives, which draws what it keeps before a texture it may read changes.
 struct ResourceState {
   int liveDefault = 0;
   IDirect3DTexture8* boundTexture = nullptr;
+  IDirect3DDevice8* device = nullptr;
 };
 }  // namespace d3d8
 
@@ -581,7 +585,7 @@ class IDirect3DDevice8 {
   ULONG Release();
 
   // The back buffer as drawn so far: A8R8G8B8 words, BackBufferWidth() per row.
-  const uint32_t* BackBufferPixels() const { return color_.data(); }
+  const uint32_t* BackBufferPixels() const;
   int BackBufferWidth() const { return width_; }
   int BackBufferHeight() const { return height_; }
   // Default-pool resources alive; Reset needs none.
@@ -600,7 +604,12 @@ class IDirect3DDevice8 {
   ~IDirect3DDevice8();
   void ResetStates();
   void AllocateTargets();
+  // With several render threads set, where the frame's clears and primitives are kept; null
+  // when they are drawn at once.
+  d3d8::BandRenderer* Bands();
+  void FlushBands() const;
   Pipeline* pipe_;
+  std::unique_ptr<d3d8::BandRenderer> bands_;
 
   enum class Coop : uint8_t { Ok, Lost, NotReset };
   Coop coop_ = Coop::Ok;
@@ -611,6 +620,7 @@ class IDirect3DDevice8 {
   int width_ = 0, height_ = 0;
   std::vector<uint32_t> color_;
   std::vector<uint32_t> depth_;
+  std::vector<d3d8::DepthRow> depthRows_;  // rows of depth_ with a clear kept
   std::vector<uint32_t> presentBuffer_;
 };
 
@@ -649,6 +659,9 @@ struct AdapterConfig {
   int failVertexBufferAt = -1;  // the vertex buffer made with this number (from 0) fails
   int vertexBuffersMade = 0;
   bool failReset = false;
+  // Threads a device draws its frames with, in bands of rows; 1 draws each call at once. Any
+  // count gives the same pixels.
+  int renderThreads = 1;
 };
 AdapterConfig& Adapter();
 // The default adapter: 640x480, 800x600 and 1024x768 in R5G6B5 and X8R8G8B8 at 60 and 75 Hz,

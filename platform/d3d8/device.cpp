@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/d3d8/band_renderer.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3d8/device_state.h"
 #include "platform/d3d8/rasterizer.h"
@@ -148,12 +149,40 @@ IDirect3DDevice8::IDirect3DDevice8(const D3DPRESENT_PARAMETERS& params)
     : pipe_(new Pipeline()),
       liveDefault_(std::make_shared<d3d8::ResourceState>()),
       params_(params) {
+  liveDefault_->device = this;
   AllocateTargets();
   ResetStates();
 }
 
 IDirect3DDevice8::~IDirect3DDevice8() {
+  liveDefault_->device = nullptr;
+  bands_.reset();  // what it kept would draw into buffers about to go
   delete pipe_;
+}
+
+d3d8::BandRenderer* IDirect3DDevice8::Bands() {
+  int threads = d3d8::Adapter().renderThreads;
+  if (threads <= 1) {
+    if (bands_) {
+      bands_->Flush();
+      bands_.reset();
+    }
+    return nullptr;
+  }
+  if (!bands_ || bands_->Threads() != threads || bands_->Rows() != height_) {
+    if (bands_) bands_->Flush();
+    bands_ = std::make_unique<d3d8::BandRenderer>(threads, height_);
+  }
+  return bands_.get();
+}
+
+void IDirect3DDevice8::FlushBands() const {
+  if (bands_) bands_->Flush();
+}
+
+const uint32_t* IDirect3DDevice8::BackBufferPixels() const {
+  FlushBands();
+  return color_.data();
 }
 
 ULONG IDirect3DDevice8::Release() {
@@ -167,6 +196,8 @@ void IDirect3DDevice8::AllocateTargets() {
   size_t n = static_cast<size_t>(width_) * static_cast<size_t>(height_);
   color_.assign(n, 0xFF000000u);
   depth_.assign(params_.EnableAutoDepthStencil ? n : 0, d3d8::kDepthMax);
+  depthRows_.assign(params_.EnableAutoDepthStencil ? static_cast<size_t>(height_) : 0,
+                    d3d8::DepthRow{});
   presentBuffer_.assign(n, 0);
 }
 
@@ -244,6 +275,8 @@ HRESULT IDirect3DDevice8::Reset(D3DPRESENT_PARAMETERS* params) {
   if (liveDefault_->liveDefault != 0 || d3d8::Adapter().failReset) return D3DERR_INVALIDCALL;
   UINT w = params->BackBufferWidth, h = params->BackBufferHeight;
   if (w == 0 || h == 0 || w > 4096 || h > 4096) return D3DERR_INVALIDCALL;
+  FlushBands();
+  bands_.reset();
   params_ = *params;
   AllocateTargets();
   ResetStates();
@@ -267,8 +300,12 @@ HRESULT IDirect3DDevice8::EndScene() {
 
 HRESULT IDirect3DDevice8::Present(const void*, const void*, HWND, const void*) {
   if (coop_ != Coop::Ok) return D3DERR_DEVICELOST;
-  size_t n = color_.size();
-  for (size_t i = 0; i < n; ++i) presentBuffer_[i] = color_[i] & 0x00FFFFFFu;
+  if (bands_) {
+    bands_->Flush(color_.data(), presentBuffer_.data(), width_);
+  } else {
+    size_t n = color_.size();
+    for (size_t i = 0; i < n; ++i) presentBuffer_[i] = color_[i] & 0x00FFFFFFu;
+  }
   host::Current().PresentFrame(presentBuffer_.data(), width_, height_, width_);
   return D3D_OK;
 }
@@ -278,22 +315,29 @@ HRESULT IDirect3DDevice8::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
   if (d3d8::Adapter().failClear) return D3DERR_INVALIDCALL;
   if ((flags & D3DCLEAR_ZBUFFER) && depth_.empty()) return D3DERR_INVALIDCALL;
   const D3DVIEWPORT8& vp = pipe_->viewport;
+  d3d8::BandRenderer* bands = Bands();
   auto clearRect = [&](LONG x1, LONG y1, LONG x2, LONG y2) {
     x1 = std::max<LONG>(x1, static_cast<LONG>(vp.X));
     y1 = std::max<LONG>(y1, static_cast<LONG>(vp.Y));
     x2 = std::min<LONG>(x2, static_cast<LONG>(vp.X + vp.Width));
     y2 = std::min<LONG>(y2, static_cast<LONG>(vp.Y + vp.Height));
+    if (x1 >= x2 || y1 >= y2) return;  // nothing of it inside the viewport
     uint32_t dz = d3d8::DepthFromZ(std::clamp(z, 0.0f, 1.0f));
-    for (LONG y = y1; y < y2; ++y) {
-      size_t row = static_cast<size_t>(y) * static_cast<size_t>(width_);
-      if (flags & D3DCLEAR_TARGET) {
+    bool target = (flags & D3DCLEAR_TARGET) != 0, zbuffer = (flags & D3DCLEAR_ZBUFFER) != 0;
+    if (bands) {
+      bands->AddClear(target ? color_.data() : nullptr, color, zbuffer ? depth_.data() : nullptr,
+                      zbuffer ? depthRows_.data() : nullptr, dz, width_, x1, y1, x2, y2);
+      return;
+    }
+    if (target) {
+      for (LONG y = y1; y < y2; ++y) {
+        size_t row = static_cast<size_t>(y) * static_cast<size_t>(width_);
         std::fill(color_.begin() + static_cast<std::ptrdiff_t>(row + x1),
                   color_.begin() + static_cast<std::ptrdiff_t>(row + x2), color);
       }
-      if (flags & D3DCLEAR_ZBUFFER) {
-        std::fill(depth_.begin() + static_cast<std::ptrdiff_t>(row + x1),
-                  depth_.begin() + static_cast<std::ptrdiff_t>(row + x2), dz);
-      }
+    }
+    if (zbuffer) {
+      d3d8::ClearDepth(depth_.data(), depthRows_.data(), width_, x1, y1, x2, y2, dz);
     }
   };
   if (count == 0 || !rects) {
@@ -597,6 +641,7 @@ IDirect3DTexture8::IDirect3DTexture8(std::shared_ptr<d3d8::ResourceState> liveCo
   d3d8::Track(liveCounter_, pool_, 1);
 }
 IDirect3DTexture8::~IDirect3DTexture8() {
+  if (liveCounter_ && liveCounter_->device) liveCounter_->device->FlushBands();
   d3d8::Track(liveCounter_, pool_, -1);
   if (liveCounter_ && liveCounter_->boundTexture == this) liveCounter_->boundTexture = nullptr;
 }
@@ -616,6 +661,8 @@ HRESULT IDirect3DTexture8::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
 
 HRESULT IDirect3DTexture8::LockRect(UINT level, D3DLOCKED_RECT* locked, const void* rect, DWORD) {
   if (!locked || level != 0 || rect || locked_) return D3DERR_INVALIDCALL;
+  // Primitives kept for the frame's bands read these texels: draw them first.
+  if (liveCounter_ && liveCounter_->device) liveCounter_->device->FlushBands();
   locked_ = true;
   locked->Pitch = static_cast<int>(width_ * 4);
   locked->pBits = texels_.data();

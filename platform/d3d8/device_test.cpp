@@ -207,6 +207,21 @@ TEST_F(DeviceTest, PresentHandsTheFrameToTheHost) {
   EXPECT_EQ(headless->LastFrame()[0], 0x00000010u);
 }
 
+TEST_F(DeviceTest, ClearRectanglesOutsideTheViewportClearNothing) {
+  D3DVIEWPORT8 vp{16, 8, 32, 24, 0.0f, 1.0f};
+  ASSERT_EQ(device->SetViewport(&vp), D3D_OK);
+  device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000010u, 1.0f, 0);
+  // Left of, above and across the viewport's corner, and one drawn backwards.
+  const D3DRECT rects[] = {{0, 10, 8, 20}, {20, 0, 30, 4}, {40, 20, 60, 40}, {30, 30, 20, 20}};
+  ASSERT_EQ(device->Clear(4, rects, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFFABCDEFu, 0.5f, 0),
+            D3D_OK);
+  const uint32_t* px = device->BackBufferPixels();
+  EXPECT_EQ(px[15 * 64 + 4] & 0x00FFFFFFu, 0x00000000u);   // outside: never cleared
+  EXPECT_EQ(px[9 * 64 + 20] & 0x00FFFFFFu, 0x00000010u);   // inside, under no rectangle
+  EXPECT_EQ(px[25 * 64 + 44] & 0x00FFFFFFu, 0x00ABCDEFu);  // the corner's inside part
+  EXPECT_EQ(px[25 * 64 + 50] & 0x00FFFFFFu, 0x00000000u);  // past the viewport
+}
+
 TEST_F(DeviceTest, BoundTextureReleasedIsForgotten) {
   IDirect3DTexture8* tex = nullptr;
   ASSERT_EQ(device->CreateTexture(2, 2, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT, &tex), D3D_OK);

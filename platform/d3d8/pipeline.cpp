@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/d3d8/band_renderer.h"
 #include "platform/d3d8/d3d8.h"
 #include "platform/d3d8/device_state.h"
 #include "platform/d3d8/rasterizer.h"
@@ -146,7 +147,8 @@ bool Invert3(const double m[3][3], double out[3][3]) {
 void BuildContext(const Pipeline& p, DWORD fvf, VertexContext& c) {
   c.layout = LayoutOf(fvf);
   c.world = p.world;
-  c.viewProj = Multiply(p.view, p.projection);
+  // Pretransformed vertices use neither matrix.
+  if (!c.layout.transformed) c.viewProj = Multiply(p.view, p.projection);
   c.viewport = p.viewport;
   c.lighting = p.rs[D3DRS_LIGHTING] != FALSE && !c.layout.transformed;
   c.specularEnable = p.rs[D3DRS_SPECULARENABLE] != FALSE;
@@ -362,15 +364,49 @@ double ClipDistance(const ClipVertex& v, int plane) {
   return plane == 0 ? v.c[2] : v.c[3] - kMinW;
 }
 
+// Where a draw's primitives go: to the rasterizer now, or kept for the bands of the frame.
+struct Sink {
+  const d3d8::RasterState& state;
+  d3d8::BandRenderer* bands;
+  void Triangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c) const {
+    if (bands) {
+      bands->AddTriangle(a, b, c);
+    } else {
+      d3d8::DrawTriangle(state, a, b, c);
+    }
+  }
+  void TrianglePair(const RasterVertex& a0, const RasterVertex& a1, const RasterVertex& a2,
+                    const RasterVertex& b0, const RasterVertex& b1, const RasterVertex& b2) const {
+    if (bands) {
+      bands->AddTrianglePair(a0, a1, a2, b0, b1, b2);
+    } else {
+      d3d8::DrawTrianglePair(state, a0, a1, a2, b0, b1, b2);
+    }
+  }
+  void Line(const RasterVertex& a, const RasterVertex& b) const {
+    if (bands) {
+      bands->AddLine(a, b);
+    } else {
+      d3d8::DrawLine(state, a, b);
+    }
+  }
+  void Point(const RasterVertex& a) const {
+    if (bands) {
+      bands->AddPoint(a);
+    } else {
+      d3d8::DrawPoint(state, a);
+    }
+  }
+};
+
 bool InsideNear(const Pipeline::Processed& p) {
   return p.pretransformed || (p.cz >= 0.0 && p.cw >= kMinW);
 }
 
-void EmitTriangle(const d3d8::RasterState& rs, const VertexContext& ctx,
-                  const Pipeline::Processed& a, const Pipeline::Processed& b,
-                  const Pipeline::Processed& c) {
+void EmitTriangle(const Sink& out, const VertexContext& ctx, const Pipeline::Processed& a,
+                  const Pipeline::Processed& b, const Pipeline::Processed& c) {
   if (InsideNear(a) && InsideNear(b) && InsideNear(c)) {
-    d3d8::DrawTriangle(rs, a.screen, b.screen, c.screen);
+    out.Triangle(a.screen, b.screen, c.screen);
     return;
   }
   ClipVertex poly[2][6];
@@ -393,15 +429,29 @@ void EmitTriangle(const d3d8::RasterState& rs, const VertexContext& ctx,
   if (n < 3) return;
   RasterVertex first = FromClipVertex(ctx, poly[cur][0]);
   for (int i = 1; i + 1 < n; ++i) {
-    d3d8::DrawTriangle(rs, first, FromClipVertex(ctx, poly[cur][i]),
-                       FromClipVertex(ctx, poly[cur][i + 1]));
+    out.Triangle(first, FromClipVertex(ctx, poly[cur][i]), FromClipVertex(ctx, poly[cur][i + 1]));
   }
 }
 
-void EmitLine(const d3d8::RasterState& rs, const VertexContext& ctx, const Pipeline::Processed& a,
+// Two triangles of a strip, drawn together when neither reaches the near plane.
+void EmitTrianglePair(const Sink& out, const VertexContext& ctx,
+                      const Pipeline::Processed* const a[3],
+                      const Pipeline::Processed* const b[3]) {
+  bool inside = true;
+  for (int i = 0; i < 3; ++i) inside = inside && InsideNear(*a[i]) && InsideNear(*b[i]);
+  if (inside) {
+    out.TrianglePair(a[0]->screen, a[1]->screen, a[2]->screen, b[0]->screen, b[1]->screen,
+                     b[2]->screen);
+    return;
+  }
+  EmitTriangle(out, ctx, *a[0], *a[1], *a[2]);
+  EmitTriangle(out, ctx, *b[0], *b[1], *b[2]);
+}
+
+void EmitLine(const Sink& out, const VertexContext& ctx, const Pipeline::Processed& a,
               const Pipeline::Processed& b) {
   if (InsideNear(a) && InsideNear(b)) {
-    d3d8::DrawLine(rs, a.screen, b.screen);
+    out.Line(a.screen, b.screen);
     return;
   }
   ClipVertex p = ToClipVertex(a), q = ToClipVertex(b);
@@ -413,11 +463,11 @@ void EmitLine(const d3d8::RasterState& rs, const VertexContext& ctx, const Pipel
     else if (dq < 0.0)
       q = LerpClip(p, q, dp / (dp - dq));
   }
-  d3d8::DrawLine(rs, FromClipVertex(ctx, p), FromClipVertex(ctx, q));
+  out.Line(FromClipVertex(ctx, p), FromClipVertex(ctx, q));
 }
 
-void EmitPoint(const d3d8::RasterState& rs, const Pipeline::Processed& a) {
-  if (InsideNear(a)) d3d8::DrawPoint(rs, a.screen);
+void EmitPoint(const Sink& out, const Pipeline::Processed& a) {
+  if (InsideNear(a)) out.Point(a.screen);
 }
 
 }  // namespace
@@ -425,10 +475,11 @@ void EmitPoint(const d3d8::RasterState& rs, const Pipeline::Processed& a) {
 namespace d3d8 {
 
 RasterState BuildRasterState(const Pipeline& p, const IDirect3DTexture8* texture, uint32_t* color,
-                             uint32_t* depth, int width, int height) {
+                             uint32_t* depth, DepthRow* depthRows, int width, int height) {
   RasterState s;
   s.color = color;
   s.depth = depth;
+  s.depthRows = depth ? depthRows : nullptr;
   s.pitch = width;
   s.clipX0 = static_cast<int>(p.viewport.X);
   s.clipY0 = static_cast<int>(p.viewport.Y);
@@ -497,8 +548,9 @@ int VerticesFor(D3DPRIMITIVETYPE type, UINT count) {
 // i-th vertex of the primitive sequence, or -1 when it is out of range.
 template <typename IndexFn>
 static HRESULT DrawSequence(IDirect3DDevice8::Pipeline& p, const IDirect3DTexture8* texture,
-                            uint32_t* color, uint32_t* depth, int width, int height,
-                            D3DPRIMITIVETYPE type, UINT count, IndexFn indexAt) {
+                            uint32_t* color, uint32_t* depth, d3d8::DepthRow* depthRows, int width,
+                            int height, d3d8::BandRenderer* bands, D3DPRIMITIVETYPE type,
+                            UINT count, IndexFn indexAt) {
   if (count == 0 || count > 0xFFFFFu) return D3DERR_INVALIDCALL;
   if (VerticesFor(type, count) < 0) return D3DERR_INVALIDCALL;
   if (!p.stream) return D3DERR_INVALIDCALL;
@@ -525,20 +577,39 @@ static HRESULT DrawSequence(IDirect3DDevice8::Pipeline& p, const IDirect3DTextur
     }
     return &p.processed[index];
   };
-  d3d8::RasterState rs = d3d8::BuildRasterState(p, texture, color, depth, width, height);
+  d3d8::RasterState rs = d3d8::BuildRasterState(p, texture, color, depth, depthRows, width, height);
+  if (bands) bands->AddState(rs);
+  const Sink out{rs, bands};
   for (UINT i = 0; i < count; ++i) {
     switch (type) {
       case D3DPT_POINTLIST:
-        if (auto a = fetch(indexAt(i))) EmitPoint(rs, *a);
+        if (auto a = fetch(indexAt(i))) EmitPoint(out, *a);
         break;
       case D3DPT_LINELIST:
       case D3DPT_LINESTRIP: {
         UINT first = type == D3DPT_LINELIST ? 2 * i : i;
         auto a = fetch(indexAt(first));
         auto b = fetch(indexAt(first + 1));
-        if (a && b) EmitLine(rs, ctx, *a, *b);
+        if (a && b) EmitLine(out, ctx, *a, *b);
         break;
       }
+      case D3DPT_TRIANGLESTRIP:
+        if (i + 1 < count) {
+          // Two strip triangles at a time: (i, i+1, i+2), then the odd one, which keeps the
+          // winding, (i+1, i+3, i+2).
+          const Pipeline::Processed* a[3] = {fetch(indexAt(i)), fetch(indexAt(i + 1)),
+                                             fetch(indexAt(i + 2))};
+          const Pipeline::Processed* b[3] = {a[1], fetch(indexAt(i + 3)), a[2]};
+          if (a[0] && a[1] && a[2] && b[1]) {
+            EmitTrianglePair(out, ctx, a, b);
+          } else {
+            if (a[0] && a[1] && a[2]) EmitTriangle(out, ctx, *a[0], *a[1], *a[2]);
+            if (b[0] && b[1] && b[2]) EmitTriangle(out, ctx, *b[0], *b[1], *b[2]);
+          }
+          ++i;
+          break;
+        }
+        [[fallthrough]];
       default: {
         UINT i0, i1, i2;
         if (type == D3DPT_TRIANGLELIST) {
@@ -552,7 +623,7 @@ static HRESULT DrawSequence(IDirect3DDevice8::Pipeline& p, const IDirect3DTextur
         auto a = fetch(indexAt(i0));
         auto b = fetch(indexAt(i1));
         auto c = fetch(indexAt(i2));
-        if (a && b && c) EmitTriangle(rs, ctx, *a, *b, *c);
+        if (a && b && c) EmitTriangle(out, ctx, *a, *b, *c);
         break;
       }
     }
@@ -563,8 +634,8 @@ static HRESULT DrawSequence(IDirect3DDevice8::Pipeline& p, const IDirect3DTextur
 HRESULT IDirect3DDevice8::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex,
                                         UINT primitiveCount) {
   return DrawSequence(*pipe_, liveDefault_->boundTexture, color_.data(),
-                      depth_.empty() ? nullptr : depth_.data(), width_, height_, type,
-                      primitiveCount,
+                      depth_.empty() ? nullptr : depth_.data(), depthRows_.data(), width_, height_,
+                      Bands(), type, primitiveCount,
                       [&](UINT i) { return static_cast<int64_t>(startVertex) + i; });
 }
 
@@ -579,8 +650,8 @@ HRESULT IDirect3DDevice8::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, UINT, UINT
   const BYTE* data = ib->Data();
   UINT base = pipe_->baseVertex;
   return DrawSequence(*pipe_, liveDefault_->boundTexture, color_.data(),
-                      depth_.empty() ? nullptr : depth_.data(), width_, height_, type,
-                      primitiveCount, [&](UINT i) -> int64_t {
+                      depth_.empty() ? nullptr : depth_.data(), depthRows_.data(), width_, height_,
+                      Bands(), type, primitiveCount, [&](UINT i) -> int64_t {
                         size_t at = static_cast<size_t>(startIndex) + i;
                         if (at >= indexCount) return -1;
                         uint32_t v;

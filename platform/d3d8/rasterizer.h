@@ -26,9 +26,18 @@ struct RasterTexture {
   int height = 0;
 };
 
+// A row of the depth buffer cleared whole and not filled yet: the clear is written into the row
+// the first time a primitive tests or writes depth in it, so a frame that draws little or no
+// depth does not pay for clearing it all.
+struct DepthRow {
+  bool pending = false;
+  uint32_t value = 0;
+};
+
 struct RasterState {
   uint32_t* color = nullptr;                           // A8R8G8B8
   uint32_t* depth = nullptr;                           // 24-bit depth in the low bits
+  DepthRow* depthRows = nullptr;                       // one per row of depth, or null
   int pitch = 0;                                       // pixels per row of both buffers
   int clipX0 = 0, clipY0 = 0, clipX1 = 0, clipY1 = 0;  // half-open pixel rectangle
   RasterTexture texture;                               // texels null: no texture bound
@@ -50,17 +59,32 @@ struct RasterState {
   bool specular = false;
   bool flat = false;  // colours of the first vertex
   uint32_t cull = 1;  // D3DCULL_*: 1 none, 2 clockwise, 3 counter-clockwise
+  // The rows [bandY0, bandY1) this call may write, for a frame shared by several threads. The
+  // clip rectangle alone decides the values, so bands put together give the one-call picture.
+  int bandY0 = 0, bandY1 = INT32_MAX;
 };
 
 constexpr uint32_t kDepthMax = 0xFFFFFFu;
 uint32_t DepthFromZ(float z);
+// Clears [x1, x2) x [y1, y2) of a depth buffer of `pitch` pixels per row to `value`; with
+// `rows`, whole rows are only marked for clearing.
+void ClearDepth(uint32_t* depth, DepthRow* rows, int pitch, int x1, int y1, int x2, int y2,
+                uint32_t value);
 
 void DrawTriangle(const RasterState& state, const RasterVertex& v0, const RasterVertex& v1,
                   const RasterVertex& v2);
+// Two triangles drawn one after the other, as by two DrawTriangle calls. The halves of a quad
+// whose attributes lie on one plane are drawn together, a row at a time.
+void DrawTrianglePair(const RasterState& state, const RasterVertex& a0, const RasterVertex& a1,
+                      const RasterVertex& a2, const RasterVertex& b0, const RasterVertex& b1,
+                      const RasterVertex& b2);
 void DrawTriangleReference(const RasterState& state, const RasterVertex& v0, const RasterVertex& v1,
                            const RasterVertex& v2);
 void DrawLine(const RasterState& state, const RasterVertex& v0, const RasterVertex& v1);
 void DrawPoint(const RasterState& state, const RasterVertex& v);
+
+// The vector instructions the span loops were built for: "sse2", "neon" or "plain".
+const char* RasterSimdName();
 
 // a * b / 255, rounded, for 0..255 operands.
 constexpr uint32_t Mul255(uint32_t a, uint32_t b) {

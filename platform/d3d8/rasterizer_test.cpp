@@ -285,98 +285,264 @@ TEST(RasterizerTest, LinesAndPointsLandOnPixelCentres) {
   EXPECT_EQ(t.At(kW - 1, 1), 0xFFFFFFFFu);
 }
 
-// The specialised span loops against the plain per-pixel path, on random triangles and states.
-TEST(RasterizerTest, FastPathMatchesReferenceOnRandomPrimitives) {
-  std::mt19937 rng(12345);
-  auto uni = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-  auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
-  std::vector<uint32_t> tex(16 * 8), texOdd(5 * 3);
-  // Texel alphas: transparent, opaque and in between, as keyed and blended pictures have.
-  auto texel = [&] {
-    uint32_t t = rng();
-    switch (rng() % 3) {
-      case 0:
-        return t & 0x00FFFFFFu;
+// Random states and vertices for holding the specialised span loops against the plain
+// per-pixel path.
+class RandomCases {
+ public:
+  explicit RandomCases(uint32_t seed) : rng_(seed) {
+    // Texel alphas: transparent, opaque and in between, as keyed and blended pictures have.
+    auto texel = [&] {
+      uint32_t t = Word();
+      switch (rng_() % 3) {
+        case 0:
+          return t & 0x00FFFFFFu;
+        case 1:
+          return t | 0xFF000000u;
+        default:
+          return t;
+      }
+    };
+    for (uint32_t& t : tex_) t = texel();
+    for (uint32_t& t : texOdd_) t = texel();
+    for (uint32_t& t : texKeyed_) t = rng_() % 3 == 0 ? 0u : Word() | 0xFF000000u;
+  }
+
+  float Uni(float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng_); }
+  int Pick(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
+  uint32_t Word() { return static_cast<uint32_t>(rng_()); }
+
+  // A target filled with noise and a random state drawing on it; or one of the states the
+  // graphics library draws with, which the specialised loops are for.
+  RasterState State(Target& t) { return Pick(2) == 0 ? LibraryState(t) : AnyState(t); }
+
+  RasterState LibraryState(Target& t) {
+    RasterState s = AnyState(t);
+    s.colorOp = s.alphaOp = 4, s.colorArg1 = s.alphaArg1 = 2, s.colorArg2 = s.alphaArg2 = 0;
+    s.addressU = s.addressV = 1;
+    static const uint32_t kBlends[][3] = {{2, 2, 1}, {5, 2, 1}, {5, 6, 1}, {6, 2, 1}, {2, 2, 3}};
+    const uint32_t* bl = kBlends[Pick(5)];
+    s.srcBlend = bl[0], s.destBlend = bl[1], s.blendOp = bl[2];
+    s.fog = Pick(8) == 0;
+    s.alphaTest = false;
+    s.cull = 1;
+    return s;
+  }
+
+  RasterState AnyState(Target& t) {
+    for (size_t i = 0; i < t.color.size(); ++i) {
+      t.color[i] = Word();
+      t.depth[i] = Word() & kDepthMax;
+    }
+    RasterState s = t.State();
+    switch (Pick(4)) {
       case 1:
-        return t | 0xFF000000u;
+        s.texture = {tex_.data(), 16, 8};
+        break;
+      case 2:
+        s.texture = {texOdd_.data(), 5, 3};
+        break;
+      case 3:
+        s.texture = {texKeyed_.data(), 8, 4};
+        break;
       default:
-        return t;
+        break;
     }
-  };
-  for (uint32_t& t : tex) t = texel();
-  for (uint32_t& t : texOdd) t = texel();
-  const uint32_t blends[][2] = {{2, 2}, {5, 2}, {5, 6}, {6, 2}, {3, 4}, {7, 8}, {9, 10}, {11, 1}};
-  for (int iter = 0; iter < 1500; ++iter) {
-    Target a, b;
-    for (size_t i = 0; i < a.color.size(); ++i) {
-      a.color[i] = b.color[i] = rng();
-      a.depth[i] = b.depth[i] = rng() & kDepthMax;
+    if (Pick(4) == 0) {
+      s.colorOp = 2 + Pick(6), s.colorArg1 = Pick(5), s.colorArg2 = Pick(5);
+      s.alphaOp = 1 + Pick(7), s.alphaArg1 = Pick(5), s.alphaArg2 = Pick(5);
     }
-    RasterState sa = a.State();
-    int texMode = pick(3);
-    if (texMode > 0)
-      sa.texture =
-          texMode == 1 ? RasterTexture{tex.data(), 16, 8} : RasterTexture{texOdd.data(), 5, 3};
-    if (pick(4) == 0) {
-      sa.colorOp = 2 + pick(6), sa.colorArg1 = pick(5), sa.colorArg2 = pick(5);
-      sa.alphaOp = 1 + pick(7), sa.alphaArg1 = pick(5), sa.alphaArg2 = pick(5);
-    }
-    if (pick(5) == 0) sa.addressU = 1 + pick(4), sa.addressV = 1 + pick(4);
-    sa.blend = pick(4) != 0;
-    const uint32_t* bl = blends[pick(8)];
-    sa.srcBlend = bl[0], sa.destBlend = bl[1];
-    sa.blendOp = pick(3) == 0 ? 1 + pick(5) : 1;
-    sa.zEnable = pick(2) == 0;
-    sa.zWrite = pick(2) == 0;
-    sa.zFunc = 1 + pick(8);
-    sa.specular = pick(2) == 0;
-    sa.fog = pick(4) == 0;
-    sa.fogColor = rng(), sa.fogStart = uni(0, 0.5f), sa.fogEnd = uni(0.5f, 1.0f);
-    sa.alphaTest = pick(4) == 0, sa.alphaFunc = 1 + pick(8), sa.alphaRef = rng() & 255;
-    sa.cull = 1 + pick(3);
-    sa.clipX0 = pick(6), sa.clipY0 = pick(6), sa.clipX1 = kW - pick(6), sa.clipY1 = kH - pick(6);
-    bool perspective = pick(2) == 0;
-    RasterVertex v[3];
-    for (RasterVertex& x : v) {
-      x = V(uni(-8, 40), uni(-8, 40), rng(), uni(-2, 3), uni(-2, 3), uni(0, 1),
-            perspective ? uni(0.05f, 2.0f) : 1.0f);
-      x.sr = uni(0, 255), x.sg = uni(0, 255), x.sb = uni(0, 255);
-    }
-    // The sprite spans: white unlit vertices, and texture rows that run along the screen rows.
-    if (pick(3) == 0) {
-      bool rowAligned = pick(2) == 0;
-      for (RasterVertex& x : v) {
+    if (Pick(5) == 0) s.addressU = 1 + Pick(4), s.addressV = 1 + Pick(4);
+    static const uint32_t kBlends[][2] = {{2, 2}, {5, 2}, {5, 6},  {6, 2},
+                                          {3, 4}, {7, 8}, {9, 10}, {11, 1}};
+    s.blend = Pick(4) != 0;
+    const uint32_t* bl = kBlends[Pick(8)];
+    s.srcBlend = bl[0], s.destBlend = bl[1];
+    s.blendOp = Pick(3) == 0 ? 1 + Pick(5) : 1;
+    s.zEnable = Pick(2) == 0;
+    s.zWrite = Pick(2) == 0;
+    s.zFunc = 1 + Pick(8);
+    s.specular = Pick(2) == 0;
+    s.fog = Pick(4) == 0;
+    s.fogColor = Word(), s.fogStart = Uni(0, 0.5f), s.fogEnd = Uni(0.5f, 1.0f);
+    s.alphaTest = Pick(4) == 0, s.alphaFunc = 1 + Pick(8), s.alphaRef = Word() & 255;
+    s.cull = 1 + Pick(3);
+    s.flat = Pick(8) == 0;
+    s.clipX0 = Pick(6), s.clipY0 = Pick(6), s.clipX1 = kW - Pick(6), s.clipY1 = kH - Pick(6);
+    return s;
+  }
+
+  RasterVertex Vertex(bool perspective) {
+    RasterVertex x = V(Uni(-8, 40), Uni(-8, 40), Word(), Uni(-2, 3), Uni(-2, 3), Uni(0, 1),
+                       perspective ? Uni(0.05f, 2.0f) : 1.0f);
+    x.sr = Uni(0, 255), x.sg = Uni(0, 255), x.sb = Uni(0, 255);
+    return x;
+  }
+
+  // Reshapes vertices the way 2D drawing makes them, to reach the specialised loops: white
+  // unlit, or one colour and specular over the primitive; positions on the sub-pixel grid with
+  // texture rows along the screen rows, at one texel per pixel or not.
+  void Spriteish(const RasterState& s, RasterVertex* v, int n) {
+    int colours = Pick(3);  // 0 as they are, 1 white unlit, 2 one colour
+    int texels = Pick(3);   // 0 as they are, 1 rows along the screen rows, 2 one per pixel
+    bool blackSpecular = Pick(2) == 0;
+    for (int i = 0; i < n; ++i) {
+      RasterVertex& x = v[i];
+      if (colours == 1) {
         x.r = x.g = x.b = x.a = 255.0f;
         x.sr = x.sg = x.sb = 0.0f;
-        if (rowAligned) {
-          x.x = std::round(x.x * 16.0f) / 16.0f;  // on the sub-pixel grid, so v runs exactly
-          x.y = std::round(x.y * 16.0f) / 16.0f;  // along y
-          x.v = x.y / 16.0f;
-        }
-      }
-    }
-    // One colour and one specular over the triangle (the constant-colour pair loops), on
-    // texture rows or not.
-    if (pick(4) == 0) {
-      bool rowAligned = pick(2) == 0;
-      for (RasterVertex& x : v) {
+      } else if (colours == 2) {
         x.r = v[0].r, x.g = v[0].g, x.b = v[0].b, x.a = v[0].a;
         x.sr = v[0].sr, x.sg = v[0].sg, x.sb = v[0].sb;
-        if (rowAligned) {
-          x.x = std::round(x.x * 16.0f) / 16.0f;
-          x.y = std::round(x.y * 16.0f) / 16.0f;
-          x.v = x.y / 16.0f;
-        }
+        if (blackSpecular) x.sr = x.sg = x.sb = 0.0f;
       }
-      if (pick(2) == 0) {
-        for (RasterVertex& x : v) x.sr = x.sg = x.sb = 0.0f;
+      if (texels != 0) {
+        x.x = std::round(x.x * 16.0f) / 16.0f;
+        x.y = std::round(x.y * 16.0f) / 16.0f;
+        float w = s.texture.width > 0 ? static_cast<float>(s.texture.width) : 16.0f;
+        float h = s.texture.height > 0 ? static_cast<float>(s.texture.height) : 16.0f;
+        x.v = texels == 1 ? x.y / 16.0f : x.y / h;
+        if (texels == 2) x.u = (x.x + 3.0f) / w;
       }
     }
-    RasterState sb = sa;
-    sb.color = b.color.data();
-    sb.depth = b.depth.data();
+  }
+
+ private:
+  std::mt19937 rng_;
+  std::vector<uint32_t> tex_ = std::vector<uint32_t>(16 * 8);
+  std::vector<uint32_t> texOdd_ = std::vector<uint32_t>(5 * 3);
+  std::vector<uint32_t> texKeyed_ = std::vector<uint32_t>(8 * 4);
+};
+
+// The same state on a second target.
+RasterState On(RasterState s, Target& t) {
+  s.color = t.color.data();
+  s.depth = t.depth.data();
+  return s;
+}
+
+// Depth rows cleared whole are only marked; what is drawn over them, and a partial clear across
+// them, come out as over a depth buffer filled at once.
+TEST(RasterizerTest, KeptDepthClearsDrawAsFilledOnes) {
+  RandomCases cases(31);
+  for (int iter = 0; iter < 200; ++iter) {
+    Target eager, kept;
+    RasterState se = cases.LibraryState(eager);
+    kept.color = eager.color;
+    std::vector<DepthRow> rows(kH);
+    const uint32_t value = cases.Word() & kDepthMax;
+    ClearDepth(eager.depth.data(), nullptr, kW, 0, 0, kW, kH, value);
+    ClearDepth(kept.depth.data(), rows.data(), kW, 0, 0, kW, kH, value);
+    RasterState sk = On(se, kept);
+    sk.depthRows = rows.data();
+    se.zEnable = sk.zEnable = true;
+    for (int n = 0; n < 4; ++n) {
+      RasterVertex v[3];
+      for (RasterVertex& x : v) x = cases.Vertex(cases.Pick(2) == 0);
+      if (n == 2) {
+        // A clear of part of the rows: the marked ones under it are filled first.
+        int x1 = cases.Pick(kW), y1 = cases.Pick(kH);
+        int x2 = x1 + cases.Pick(kW - x1 + 1), y2 = y1 + cases.Pick(kH - y1 + 1);
+        uint32_t z = cases.Word() & kDepthMax;
+        ClearDepth(eager.depth.data(), nullptr, kW, x1, y1, x2, y2, z);
+        ClearDepth(kept.depth.data(), rows.data(), kW, x1, y1, x2, y2, z);
+      }
+      if (cases.Pick(3) == 0) {
+        DrawLine(se, v[0], v[1]);
+        DrawLine(sk, v[0], v[1]);
+      } else {
+        DrawTriangle(se, v[0], v[1], v[2]);
+        DrawTriangle(sk, v[0], v[1], v[2]);
+      }
+    }
+    ASSERT_EQ(kept.color, eager.color) << "iteration " << iter;
+    for (int y = 0; y < kH; ++y) {
+      for (int x = 0; x < kW; ++x) {
+        uint32_t d = rows[y].pending ? rows[y].value : kept.depth[y * kW + x];
+        ASSERT_EQ(d, eager.depth[y * kW + x]) << "iteration " << iter << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+// The specialised span loops against the plain per-pixel path, on random triangles and states.
+TEST(RasterizerTest, FastPathMatchesReferenceOnRandomPrimitives) {
+  RandomCases cases(12345);
+  for (int iter = 0; iter < 1500; ++iter) {
+    Target a, b;
+    RasterState sa = cases.State(a);
+    b.color = a.color, b.depth = a.depth;
+    bool perspective = cases.Pick(2) == 0;
+    RasterVertex v[3];
+    for (RasterVertex& x : v) x = cases.Vertex(perspective);
+    if (cases.Pick(2) == 0) cases.Spriteish(sa, v, 3);
+    RasterState sb = On(sa, b);
     DrawTriangle(sa, v[0], v[1], v[2]);
     DrawTriangleReference(sb, v[0], v[1], v[2]);
+    ASSERT_EQ(a.color, b.color) << "iteration " << iter;
+    ASSERT_EQ(a.depth, b.depth) << "iteration " << iter;
+  }
+}
+
+// Quads as the two triangles of a strip, (p0, p1, p2) then (p1, p3, p2): upright rectangles cut
+// either way, turned ones, ones whose second triangle folds over the first, drawn whole or in
+// bands of rows, against the reference drawing the two triangles.
+TEST(RasterizerTest, TrianglePairsMatchTwoReferenceTriangles) {
+  RandomCases cases(777);
+  for (int iter = 0; iter < 2000; ++iter) {
+    Target a, b;
+    RasterState sa = cases.State(a);
+    b.color = a.color, b.depth = a.depth;
+    const bool perspective = cases.Pick(4) == 0;
+    // Corners of a rectangle on the sub-pixel grid, or turned about its centre.
+    float x0 = std::round(cases.Uni(-6, 30) * 16) / 16,
+          y0 = std::round(cases.Uni(-6, 30) * 16) / 16;
+    float w = std::round(cases.Uni(0, 24) * 16) / 16, h = std::round(cases.Uni(0, 24) * 16) / 16;
+    float corner[4][2] = {{x0, y0}, {x0 + w, y0}, {x0, y0 + h}, {x0 + w, y0 + h}};
+    int shape = cases.Pick(4);
+    if (shape == 1) {
+      float angle = cases.Uni(0, 6.3f), cx = x0 + w / 2, cy = y0 + h / 2;
+      for (auto& c : corner) {
+        float dx = c[0] - cx, dy = c[1] - cy;
+        c[0] = cx + dx * std::cos(angle) - dy * std::sin(angle);
+        c[1] = cy + dx * std::sin(angle) + dy * std::cos(angle);
+      }
+    }
+    // Strip orders: TL TR BL BR and TR BR TL BL cut on a diagonal; TL BL TR BR mirrors it;
+    // TL TR BR BL puts a side between the two triangles, so they overlap.
+    static const int kOrders[4][4] = {{0, 1, 2, 3}, {1, 3, 0, 2}, {0, 2, 1, 3}, {0, 1, 3, 2}};
+    const int* order = kOrders[shape == 3 ? 3 : cases.Pick(3)];
+    // Attributes on one plane over the quad (so the halves may be fused), or not.
+    RasterVertex base = cases.Vertex(perspective);
+    RasterVertex dx = cases.Vertex(false), dy = cases.Vertex(false);
+    bool planar = cases.Pick(4) != 0;
+    RasterVertex p[4];
+    for (int i = 0; i < 4; ++i) {
+      const float* c = corner[order[i]];
+      float fx = c[0] / 32, fy = c[1] / 32;
+      RasterVertex& v = p[i];
+      v = planar ? base : cases.Vertex(perspective);
+      auto mix = [&](float& f, float gx, float gy) { f = f + gx * fx - gy * fy; };
+      if (planar) {
+        mix(v.r, dx.r, dy.r), mix(v.g, dx.g, dy.g), mix(v.b, dx.b, dy.b), mix(v.a, dx.a, dy.a);
+        mix(v.u, dx.u, dy.u), mix(v.v, dx.v, dy.v), mix(v.z, dx.z * 0.2f, dy.z * 0.2f);
+      }
+      v.x = c[0], v.y = c[1];
+    }
+    if (cases.Pick(4) != 0) cases.Spriteish(sa, p, 4);
+    RasterState sb = On(sa, b);
+    if (cases.Pick(3) == 0) {
+      // In two bands split at a random row.
+      int split = cases.Pick(kH);
+      RasterState top = sa, bottom = sa;
+      top.bandY1 = split;
+      bottom.bandY0 = split;
+      DrawTrianglePair(top, p[0], p[1], p[2], p[1], p[3], p[2]);
+      DrawTrianglePair(bottom, p[0], p[1], p[2], p[1], p[3], p[2]);
+    } else {
+      DrawTrianglePair(sa, p[0], p[1], p[2], p[1], p[3], p[2]);
+    }
+    DrawTriangleReference(sb, p[0], p[1], p[2]);
+    DrawTriangleReference(sb, p[1], p[3], p[2]);
     ASSERT_EQ(a.color, b.color) << "iteration " << iter;
     ASSERT_EQ(a.depth, b.depth) << "iteration " << iter;
   }

@@ -7,6 +7,7 @@
 #include <string>
 #include <system_error>
 
+#include "platform/d3d8/d3d8.h"
 #include "platform/host/headless_host.h"
 #include "platform/host/sdl_host.h"
 #include "platform/win_time.h"
@@ -19,9 +20,12 @@ void Usage() {
   std::fprintf(stderr,
                "usage: pendaro [--sdl | --headless] [--frames N] [--dump DIR] [--dump-every N]\n"
                "               [--wav FILE] [--input FILE] [--checksums FILE] [--no-audio]\n"
-               "               [--joysticks N]\n"
-               "--frames also applies to --sdl; the other options to the headless host.\n");
+               "               [--joysticks N] [--render-threads N]\n"
+               "--frames and --render-threads also apply to --sdl; the other options to the\n"
+               "headless host.\n");
 }
+
+constexpr uint32_t kMaxRenderThreads = 16;
 
 }  // namespace
 
@@ -53,6 +57,12 @@ int RunProgram(int argc, char** argv) {
       ++i;
     } else if (a == "--dump-every" && hasValue && ParseCount(argv[i + 1], n)) {
       config.dumpEvery = n;
+      ++i;
+    } else if (a == "--render-threads" && hasValue && ParseCount(argv[i + 1], n) && n >= 1) {
+      // The software renderer draws each frame in bands on this many threads; the pictures
+      // are the same whatever the count.
+      d3d8::Adapter().renderThreads =
+          static_cast<int>(n > kMaxRenderThreads ? kMaxRenderThreads : n);
       ++i;
     } else if (a == "--joysticks" && hasValue && ParseCount(argv[i + 1], n)) {
       config.joysticks = static_cast<int>(n > kMaxJoysticks ? kMaxJoysticks : n);

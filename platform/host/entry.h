@@ -11,7 +11,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
 
 namespace host {
 // Options: --headless, --sdl, --frames N, --dump DIR, --dump-every N, --wav FILE,
-// --input FILE, --checksums FILE, --no-audio, --joysticks N. Environment:
+// --input FILE, --checksums FILE, --no-audio, --joysticks N, --render-threads N. Environment:
 // PENDARO_HOST=headless|sdl.
 int RunProgram(int argc, char** argv);
 // A whole decimal count of the options ("--frames 100"); false for anything else.

@@ -1,0 +1,390 @@
+#include "platform/d3d8/band_renderer.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+namespace d3d8 {
+namespace {
+
+// Bands per thread: several small ones balance a frame whose busy rows are not spread evenly,
+// at the price of setting up the primitives that cross a band edge once per band.
+constexpr int kBandsPerThread = 4;
+constexpr int kMinBandRows = 16;
+// A helper with nothing to draw keeps looking, yielding, this long before it sleeps: waking a
+// sleeping thread can take longer than drawing a frame, and frames follow each other closely.
+constexpr auto kLinger = std::chrono::milliseconds(2);
+// While the frame is still recorded, a band is taken up only with this many new commands, so
+// the cost of taking it stays small against the drawing.
+constexpr int kMinBatch = 32;
+constexpr int kPublishEvery = 32;  // a power of two
+
+// The rows a coordinate range can reach, wider on each side than any rounding (truncation is
+// within one of floor and ceil).
+int32_t RowBelow(float y) {
+  if (!(y > -1.0e9f)) return INT32_MIN;
+  if (y > 1.0e9f) return INT32_MAX;
+  return static_cast<int32_t>(y) - 2;
+}
+int32_t RowAbove(float y) {
+  if (!(y < 1.0e9f)) return INT32_MAX;
+  if (y < -1.0e9f) return INT32_MIN;
+  return static_cast<int32_t>(y) + 2;
+}
+
+// Waiting on other threads: a few pause instructions at first, which keep the processor, and
+// now and then a yield of it.
+void Relax(int& spins) {
+  if (++spins % 16 != 0) {
+    for (int i = 0; i < 64; ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+      __builtin_ia32_pause();
+#elif defined(__aarch64__)
+      asm volatile("yield");
+#endif
+    }
+    return;
+  }
+  std::this_thread::yield();
+}
+
+}  // namespace
+
+BandRenderer::BandRenderer(int threads, int rows)
+    : threads_(std::max(1, threads)),
+      rows_(std::max(1, rows)),
+      bandCount_(
+          std::clamp(std::min(threads_ * kBandsPerThread, rows_ / kMinBandRows), 1, kMaxBands)) {
+  for (int b = 0; b < bandCount_; ++b) {
+    bands_[b].y0 = static_cast<int>(static_cast<int64_t>(rows_) * b / bandCount_);
+    bands_[b].y1 = static_cast<int>(static_cast<int64_t>(rows_) * (b + 1) / bandCount_);
+  }
+  workers_.reserve(static_cast<size_t>(threads_ - 1));
+  for (int i = 1; i < threads_; ++i) workers_.emplace_back([this] { Work(); });
+}
+
+BandRenderer::~BandRenderer() {
+  Flush();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  start_.notify_all();
+  for (std::thread& t : workers_) t.join();
+}
+
+// The slot `ahead` places past the last published command.
+BandRenderer::Command& BandRenderer::Next(int ahead) {
+  int at = count_ + ahead;
+  int block = at >> kBlockShift;
+  if (!blocks_[block]) blocks_[block] = std::make_unique<Command[]>(kBlock);
+  return blocks_[block][at & (kBlock - 1)];
+}
+
+// Makes the command just written visible to the helpers; the first one of a frame wakes them,
+// and now and then the ones asleep waiting for more are woken.
+void BandRenderer::Publish(int commands) {
+  bool first = count_ == 0;
+  count_ += commands;
+  if (first) {
+    remaining_.store(bandCount_, std::memory_order_relaxed);
+    published_.store(count_);
+    if (!workers_.empty()) {
+      bool wake;
+      {
+        std::lock_guard<std::mutex> lock(mutex_);
+        ++frame_;
+        open_ = true;
+        openFrame_.store(frame_);
+        wake = sleeping_ > 0;
+      }
+      if (wake) start_.notify_all();
+    }
+    return;
+  }
+  // Published a batch at a time: each store takes the line from the helpers reading it.
+  if ((count_ & (kPublishEvery - 1)) < commands) {
+    published_.store(count_);
+    if (sleepers_.load() > 0) WakeSleepers();
+  }
+}
+
+void BandRenderer::WakeSleepers() {
+  { std::lock_guard<std::mutex> lock(mutex_); }
+  more_.notify_all();
+}
+
+// Draws what is kept when the room is used up, keeping the state of the draw under way.
+void BandRenderer::MakeRoom(int commands) {
+  if (count_ + commands <= kMaxCommands && stateCount_ < kMaxCommands) return;
+  bool keep = stateCount_ > 0;
+  RasterState state;
+  if (keep) state = StateAt(stateCount_ - 1);
+  Flush();
+  if (keep) AddState(state);
+}
+
+void BandRenderer::AddClear(uint32_t* color, uint32_t colorValue, uint32_t* depth,
+                            DepthRow* depthRows, uint32_t depthValue, int pitch, int x1, int y1,
+                            int x2, int y2) {
+  if (x1 >= x2 || y1 >= y2 || (!color && !depth)) return;
+  MakeRoom(1);
+  Command& c = Next(0);
+  c.kind = Kind::Clear;
+  c.state = -1;
+  c.yMin = y1;
+  c.yMax = y2 - 1;
+  c.clear = {color, depth, depthRows, colorValue, depthValue, pitch, x1, x2};
+  Publish();
+}
+
+void BandRenderer::AddState(const RasterState& state) {
+  if (stateCount_ >= kMaxCommands) Flush();
+  int block = stateCount_ >> kBlockShift;
+  if (!stateBlocks_[block]) stateBlocks_[block] = std::make_unique<RasterState[]>(kBlock);
+  stateBlocks_[block][stateCount_ & (kBlock - 1)] = state;
+  ++stateCount_;
+}
+
+void BandRenderer::Fill(Command& c, Kind kind, const RasterVertex* v, int count) const {
+  c.kind = kind;
+  c.state = stateCount_ - 1;
+  float lo = v[0].y, hi = v[0].y;
+  bool finite = true;
+  for (int i = 0; i < count; ++i) {
+    c.v[i] = v[i];
+    lo = std::min(lo, v[i].y);
+    hi = std::max(hi, v[i].y);
+    finite = finite && std::isfinite(v[i].y);
+  }
+  c.yMin = finite ? RowBelow(lo) : INT32_MIN;
+  c.yMax = finite ? RowAbove(hi) : INT32_MAX;
+}
+
+void BandRenderer::AddTriangle(const RasterVertex& a, const RasterVertex& b,
+                               const RasterVertex& c) {
+  if (stateCount_ == 0) return;
+  MakeRoom(1);
+  const RasterVertex v[3] = {a, b, c};
+  Fill(Next(0), Kind::Triangle, v, 3);
+  Publish();
+}
+
+void BandRenderer::AddTrianglePair(const RasterVertex& a0, const RasterVertex& a1,
+                                   const RasterVertex& a2, const RasterVertex& b0,
+                                   const RasterVertex& b1, const RasterVertex& b2) {
+  if (stateCount_ == 0) return;
+  MakeRoom(2);
+  const RasterVertex a[3] = {a0, a1, a2}, b[3] = {b0, b1, b2};
+  Command& first = Next(0);
+  Command& second = Next(1);
+  Fill(first, Kind::Pair, a, 3);
+  Fill(second, Kind::PairSecond, b, 3);
+  first.yMin = std::min(first.yMin, second.yMin);
+  first.yMax = std::max(first.yMax, second.yMax);
+  Publish(2);
+}
+
+void BandRenderer::AddLine(const RasterVertex& a, const RasterVertex& b) {
+  if (stateCount_ == 0) return;
+  MakeRoom(1);
+  const RasterVertex v[2] = {a, b};
+  Fill(Next(0), Kind::Line, v, 2);
+  Publish();
+}
+
+void BandRenderer::AddPoint(const RasterVertex& a) {
+  if (stateCount_ == 0) return;
+  MakeRoom(1);
+  Fill(Next(0), Kind::Point, &a, 1);
+  Publish();
+}
+
+void BandRenderer::Flush(const uint32_t* color, uint32_t* present, int pitch) {
+  if (count_ == 0) {
+    if (present) {
+      size_t n = static_cast<size_t>(rows_) * static_cast<size_t>(pitch);
+      for (size_t i = 0; i < n; ++i) present[i] = color[i] & 0x00FFFFFFu;
+    }
+    stateCount_ = 0;
+    return;
+  }
+  presentFrom_ = color;
+  presentTo_ = present;
+  presentPitch_ = pitch;
+  published_.store(count_);
+  closed_.store(true);
+  WakeSleepers();
+  Help();
+  {
+    // The helpers leave once every band is done; only then, with none left inside and none
+    // able to come in, is the record cleared.
+    std::unique_lock<std::mutex> lock(mutex_);
+    open_ = false;
+    openFrame_.store(0);
+    int spins = 0;
+    while (active_ > 0) {
+      lock.unlock();
+      Relax(spins);
+      lock.lock();
+    }
+  }
+  for (int b = 0; b < bandCount_; ++b) {
+    bands_[b].cursor.store(0, std::memory_order_relaxed);
+    bands_[b].done.store(false, std::memory_order_relaxed);
+  }
+  count_ = 0;
+  stateCount_ = 0;
+  published_.store(0, std::memory_order_relaxed);
+  closed_.store(false, std::memory_order_relaxed);
+  presentFrom_ = nullptr;
+  presentTo_ = nullptr;
+}
+
+void BandRenderer::Work() {
+  uint64_t seen = 0;
+  auto idleSince = std::chrono::steady_clock::now();
+  int spins = 0;
+  for (;;) {
+    // Between frames: look for the next one a while, then sleep until it opens.
+    uint64_t open = openFrame_.load();
+    if (open == 0 || open == seen) {
+      if (spins % 64 != 0 || std::chrono::steady_clock::now() - idleSince < kLinger) {
+        Relax(spins);
+        continue;
+      }
+      std::unique_lock<std::mutex> lock(mutex_);
+      ++sleeping_;
+      start_.wait(lock, [&] { return stop_ || (open_ && frame_ != seen); });
+      --sleeping_;
+      if (stop_) return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      if (stop_) return;
+      if (!open_ || frame_ == seen) continue;  // that frame is over already
+      seen = frame_;
+      ++active_;
+    }
+    Help();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      --active_;
+    }
+    idleSince = std::chrono::steady_clock::now();
+    spins = 0;
+  }
+}
+
+void BandRenderer::Help() {
+  auto idleSince = std::chrono::steady_clock::now();
+  bool idle = false;
+  int spins = 0;
+  for (;;) {
+    // Closed is read first: once it is seen, every command is published.
+    bool closed = closed_.load();
+    int published = published_.load();
+    if (closed && remaining_.load() == 0) return;
+    // The free band furthest behind; once closed, also one that only needs finishing.
+    Band* pick = nullptr;
+    int least = closed ? published : published - kMinBatch + 1;
+    for (int b = 0; b < bandCount_; ++b) {
+      Band& band = bands_[b];
+      if (band.done.load(std::memory_order_relaxed) || band.busy.load(std::memory_order_relaxed)) {
+        continue;
+      }
+      int cursor = band.cursor.load(std::memory_order_relaxed);
+      if (cursor < least || (closed && !pick)) {
+        pick = &band;
+        least = cursor;
+      }
+    }
+    if (pick && !pick->busy.exchange(true, std::memory_order_acquire)) {
+      // Holding the band: its cursor and done flag are ours to move.
+      if (!pick->done.load(std::memory_order_relaxed)) {
+        bool last = closed_.load();
+        int to = published_.load();
+        Draw(*pick, pick->cursor.load(std::memory_order_relaxed), to, last);
+        pick->cursor.store(to, std::memory_order_relaxed);
+        if (last) {
+          pick->done.store(true, std::memory_order_relaxed);
+          remaining_.fetch_sub(1);
+        }
+      }
+      pick->busy.store(false, std::memory_order_release);
+      idle = false;
+      continue;
+    }
+    if (pick) continue;  // another thread took it first
+    // Nothing to draw yet: spin a while, then sleep until more is recorded.
+    if (!idle) {
+      idle = true;
+      idleSince = std::chrono::steady_clock::now();
+      spins = 0;
+    }
+    if (closed || spins % 64 != 0 || std::chrono::steady_clock::now() - idleSince < kLinger) {
+      Relax(spins);
+      continue;
+    }
+    std::unique_lock<std::mutex> lock(mutex_);
+    sleepers_.fetch_add(1);
+    more_.wait(lock, [&] { return closed_.load() || published_.load() != published; });
+    sleepers_.fetch_sub(1);
+    idle = false;
+  }
+}
+
+void BandRenderer::Draw(Band& band, int from, int to, bool last) {
+  const int y0 = band.y0, y1 = band.y1;
+  int lastState = -1;
+  RasterState state;
+  for (int i = from; i < to; ++i) {
+    const Command& c = At(i);
+    if (c.yMax < y0 || c.yMin >= y1) continue;
+    if (c.kind == Kind::Clear) {
+      const ClearOp& op = c.clear;
+      int first = std::max(c.yMin, y0), end = std::min(c.yMax + 1, y1);
+      if (op.color) {
+        for (int y = first; y < end; ++y) {
+          std::ptrdiff_t row = static_cast<std::ptrdiff_t>(y) * op.pitch;
+          std::fill(op.color + row + op.x1, op.color + row + op.x2, op.colorValue);
+        }
+      }
+      if (op.depth) {
+        ClearDepth(op.depth, op.depthRows, op.pitch, op.x1, first, op.x2, end, op.depthValue);
+      }
+      continue;
+    }
+    if (c.state != lastState) {
+      state = StateAt(c.state);
+      state.bandY0 = std::max(state.bandY0, y0);
+      state.bandY1 = std::min(state.bandY1, y1);
+      lastState = c.state;
+    }
+    switch (c.kind) {
+      case Kind::Triangle:
+        DrawTriangle(state, c.v[0], c.v[1], c.v[2]);
+        break;
+      case Kind::Pair: {
+        const Command& b = At(++i);  // published with this one
+        DrawTrianglePair(state, c.v[0], c.v[1], c.v[2], b.v[0], b.v[1], b.v[2]);
+        break;
+      }
+      case Kind::PairSecond:
+        break;
+      case Kind::Line:
+        DrawLine(state, c.v[0], c.v[1]);
+        break;
+      default:
+        DrawPoint(state, c.v[0]);
+        break;
+    }
+  }
+  if (last && presentTo_) {
+    size_t begin = static_cast<size_t>(y0) * static_cast<size_t>(presentPitch_);
+    size_t end = static_cast<size_t>(y1) * static_cast<size_t>(presentPitch_);
+    for (size_t i = begin; i < end; ++i) presentTo_[i] = presentFrom_[i] & 0x00FFFFFFu;
+  }
+}
+
+}  // namespace d3d8

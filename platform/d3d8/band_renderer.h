@@ -1,0 +1,117 @@
+// A frame drawn by several threads. The device keeps its clears and primitives in order; the
+// rows are cut into bands, and each band goes through all of them, by whichever thread holds it
+// at the time: one at a time per band, in order, so every pixel sees the same operations in the
+// same order as on one thread. The rasterizer's values do not depend on the band, so the picture
+// is the same bit for bit. Helper threads start on the bands while the frame is still being
+// recorded; the recording thread joins them when it flushes.
+#pragma once
+
+#include <atomic>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/d3d8/rasterizer.h"
+
+namespace d3d8 {
+
+class BandRenderer {
+ public:
+  // `threads` counts the recording thread; `rows` is the target height.
+  BandRenderer(int threads, int rows);
+  ~BandRenderer();
+  BandRenderer(const BandRenderer&) = delete;
+  BandRenderer& operator=(const BandRenderer&) = delete;
+
+  int Threads() const { return threads_; }
+  int Rows() const { return rows_; }
+
+  // A clear of the rectangle [x1, x2) x [y1, y2) of the given buffers (null: left alone).
+  void AddClear(uint32_t* color, uint32_t colorValue, uint32_t* depth, DepthRow* depthRows,
+                uint32_t depthValue, int pitch, int x1, int y1, int x2, int y2);
+  // Primitives drawn with the state given by the last AddState.
+  void AddState(const RasterState& state);
+  void AddTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
+  void AddTrianglePair(const RasterVertex& a0, const RasterVertex& a1, const RasterVertex& a2,
+                       const RasterVertex& b0, const RasterVertex& b1, const RasterVertex& b2);
+  void AddLine(const RasterVertex& a, const RasterVertex& b);
+  void AddPoint(const RasterVertex& a);
+  // Draws everything kept and forgets it; returns when every band is done. With `present`,
+  // each band is then copied there from `color` without its alpha (`pitch` pixels per row).
+  void Flush(const uint32_t* color = nullptr, uint32_t* present = nullptr, int pitch = 0);
+
+ private:
+  static constexpr int kBlockShift = 10;
+  static constexpr int kBlock = 1 << kBlockShift;
+  static constexpr int kMaxBlocks = 64;
+  static constexpr int kMaxCommands = kBlock * kMaxBlocks;
+  static constexpr int kMaxBands = 64;
+
+  // A pair is two commands, published together: Pair with the first triangle and the rows of
+  // both, then PairSecond.
+  enum class Kind : uint8_t { Clear, Triangle, Pair, PairSecond, Line, Point };
+  struct ClearOp {
+    uint32_t* color;
+    uint32_t* depth;
+    DepthRow* depthRows;
+    uint32_t colorValue, depthValue;
+    int pitch, x1, x2;
+  };
+  struct Command {
+    Kind kind;
+    int32_t state;       // the state a primitive is drawn with
+    int32_t yMin, yMax;  // rows it may touch
+    union {
+      RasterVertex v[3];
+      ClearOp clear;
+    };
+  };
+  struct alignas(64) Band {
+    std::atomic<int> cursor{0};  // commands done
+    std::atomic<bool> busy{false};
+    std::atomic<bool> done{false};
+    int y0 = 0, y1 = 0;
+  };
+
+  Command& Next(int ahead);
+  void Publish(int commands = 1);
+  void WakeSleepers();
+  void MakeRoom(int commands);
+  const Command& At(int i) const { return blocks_[i >> kBlockShift][i & (kBlock - 1)]; }
+  const RasterState& StateAt(int i) const {
+    return stateBlocks_[i >> kBlockShift][i & (kBlock - 1)];
+  }
+  void Fill(Command& c, Kind kind, const RasterVertex* v, int count) const;
+  void Help();  // draws bands until the frame is done
+  void Draw(Band& band, int from, int to, bool last);
+  void Work();
+
+  const int threads_, rows_, bandCount_;
+  Band bands_[kMaxBands];
+  std::unique_ptr<Command[]> blocks_[kMaxBlocks];
+  std::unique_ptr<RasterState[]> stateBlocks_[kMaxBlocks];
+  int count_ = 0, stateCount_ = 0;  // the recording thread's own counts
+  std::atomic<int> published_{0};
+  std::atomic<bool> closed_{false};
+  std::atomic<int> remaining_{0};  // bands not done
+  const uint32_t* presentFrom_ = nullptr;
+  uint32_t* presentTo_ = nullptr;
+  int presentPitch_ = 0;
+
+  // The frames' hand-over, under the mutex; helpers between frames watch openFrame_.
+  std::mutex mutex_;
+  std::condition_variable start_, more_;
+  uint64_t frame_ = 0;
+  bool open_ = false;
+  std::atomic<uint64_t> openFrame_{0};  // the frame open for helpers to join, or 0
+  int active_ = 0;                      // helpers inside the frame
+  int sleeping_ = 0;                    // helpers asleep between frames
+  std::atomic<int> sleepers_{0};        // helpers asleep in a frame, waiting for commands
+  bool stop_ = false;
+  std::vector<std::thread> workers_;
+};
+
+}  // namespace d3d8

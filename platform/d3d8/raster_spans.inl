@@ -1,0 +1,617 @@
+// The span loops, written once and instantiated per blend mode by raster_spans_*.cpp (each
+// compiles a few of them, so the build spreads them over several compilers).
+#pragma once
+
+#include <array>
+#include <cstring>
+#include <type_traits>
+#include <utility>
+
+#include "platform/d3d8/raster_core.h"
+#include "platform/d3d8/simd.h"
+
+namespace d3d8::raster {
+
+// --- vector spans ---
+// Four pixels at a time for the library's common states (no texture or a modulated, wrapped
+// one; the blends with fixed factors), with exactly the integer formulas of the scalar pixel
+// stage. Fog and the alpha test, when on, run per pixel on the four results.
+
+using simd::Ch;
+using simd::D2;
+using simd::I4;
+using simd::Px;
+
+PENDARO_HOT Px Modulate(Px t, Px d) {
+  return simd::Narrow(simd::Mul255(simd::Lo(t), simd::Lo(d)),
+                      simd::Mul255(simd::Hi(t), simd::Hi(d)));
+}
+
+template <int Blend>
+PENDARO_HOT Px BlendPx(Px c, Px d) {
+  using namespace simd;
+  if constexpr (Blend == kBlendOff) {
+    return c;
+  } else if constexpr (Blend == kBlendOneOne) {
+    return AddSat(c, d);
+  } else if constexpr (Blend == kBlendRevSubOneOne) {
+    return SubSat(d, c);
+  } else {
+    Ch cl = Lo(c), ch = Hi(c);
+    Ch al = Alpha(cl), ah = Alpha(ch);
+    if constexpr (Blend == kBlendSrcAlphaOne) {
+      return AddSat(Narrow(Mul255(cl, al), Mul255(ch, ah)), d);
+    } else if constexpr (Blend == kBlendInvSrcAlphaOne) {
+      return AddSat(Narrow(Mul255(cl, Inverse(al)), Mul255(ch, Inverse(ah))), d);
+    } else {  // kBlendSrcAlphaInv: the sum never passes 255
+      return Narrow(Add(Mul255(cl, al), Mul255(Lo(d), Inverse(al))),
+                    Add(Mul255(ch, ah), Mul255(Hi(d), Inverse(ah))));
+    }
+  }
+}
+
+// What a blend makes of four source pixels before reading the destination: 0 blend them,
+// 1 leave the destination as it is (clear or keyed texels), 2 write them as they are.
+template <int Blend>
+PENDARO_HOT int BlendShortcut(Px c) {
+  using namespace simd;
+  if constexpr (Blend == kBlendOneOne || Blend == kBlendRevSubOneOne) {
+    return AllZero(c) ? 1 : 0;
+  } else if constexpr (Blend == kBlendSrcAlphaOne) {
+    return AlphasZero(c) ? 1 : 0;
+  } else if constexpr (Blend == kBlendInvSrcAlphaOne) {
+    return AlphasFull(c) ? 1 : 0;
+  } else if constexpr (Blend == kBlendSrcAlphaInv) {
+    return AlphasZero(c) ? 1 : (AlphasFull(c) ? 2 : 0);
+  } else {
+    return 2;
+  }
+}
+
+PENDARO_HOT I4 MaskFromBits(int bits) {
+  return simd::SetI4(-(bits & 1), -((bits >> 1) & 1), -((bits >> 2) & 1), -((bits >> 3) & 1));
+}
+
+PENDARO_HOT I4 DepthPass4(uint32_t func, I4 z, I4 stored) {
+  using namespace simd;
+  // Depths are 24-bit, so signed lanes compare them correctly.
+  switch (func) {
+    case kCmpNever:
+      return SplatI4(0);
+    case kCmpLess:
+      return CmpLt(z, stored);
+    case kCmpEqual:
+      return CmpEq(z, stored);
+    case kCmpLessEqual:
+      return Not(CmpGt(z, stored));
+    case kCmpGreater:
+      return CmpGt(z, stored);
+    case kCmpNotEqual:
+      return Not(CmpEq(z, stored));
+    case kCmpGreaterEqual:
+      return Not(CmpLt(z, stored));
+    default:
+      return SplatI4(-1);
+  }
+}
+
+// Fog and the alpha test on four coloured pixels, one by one.
+PENDARO_HOT void SlowTail(const RasterState& s, const double* z, Px& c, int& live) {
+  uint32_t w[4];
+  for (int i = 0; i < 4; ++i) {
+    Rgba px = Unpack(simd::PxLane(c, i));
+    if (!FogAndAlphaTest(s, z[i], px)) live &= ~(1 << i);
+    w[i] = Pack(px.r, px.g, px.b, px.a);
+  }
+  c = simd::SetPx(w[0], w[1], w[2], w[3]);
+}
+
+// The end of the pixel stage for four coloured pixels: depth test and write, blend, store.
+// `live` has a bit per pixel still drawn; Masked false promises all four.
+template <int Blend, bool ZTest, bool ZWrite, bool Masked>
+PENDARO_HOT void WriteGroup(const RasterState& s, Px c, int live, I4 depth, uint32_t* cp,
+                            uint32_t* dp) {
+  using namespace simd;
+  I4 mask = Masked ? MaskFromBits(live) : SplatI4(-1);
+  if constexpr (ZTest || ZWrite) {
+    I4 stored = LoadI4(dp);
+    if constexpr (ZTest) mask = And(mask, DepthPass4(s.zFunc, depth, stored));
+    if constexpr (ZWrite) StoreI4(dp, Select(mask, depth, stored));
+  }
+  constexpr bool kMasked = Masked || ZTest;
+  if constexpr (kMasked) {
+    live = MaskBits(mask);
+    if (live == 0) return;
+  }
+  int shortcut = BlendShortcut<Blend>(c);
+  if (shortcut == 1) return;
+  if (shortcut == 2 && (!kMasked || live == 15)) {
+    StorePx(cp, c);
+    return;
+  }
+  Px d = LoadPx(cp);
+  Px out = shortcut == 2 ? c : BlendPx<Blend>(c, d);
+  if constexpr (kMasked) out = Select(mask, out, d);
+  StorePx(cp, out);
+}
+
+// Runs `group(colour, depth, live)` over `count` pixels, four at a time; `live` has a bit for
+// each of the four to draw. A last group of one to three pixels is drawn in place, the others
+// written back unchanged, when the row (`room` pixels from the first) holds all four; at the
+// end of the row it goes through copies, so nothing past the row is read or written.
+template <bool Depth, typename Group>
+PENDARO_HOT void ForGroups(int count, int room, uint32_t* cp, uint32_t* dp, Group&& group) {
+  for (; count >= 4; count -= 4, room -= 4) {
+    group(cp, dp, 15);
+    cp += 4;
+    if constexpr (Depth) dp += 4;
+  }
+  if (count <= 0) return;
+  const int live = (1 << count) - 1;
+  if (room >= 4) {
+    group(cp, dp, live);
+    return;
+  }
+  uint32_t c4[4] = {}, d4[4] = {};
+  const size_t bytes = static_cast<size_t>(count) * 4;
+  std::memcpy(c4, cp, bytes);
+  if constexpr (Depth) std::memcpy(d4, dp, bytes);
+  group(c4, d4, live);
+  std::memcpy(cp, c4, bytes);
+  if constexpr (Depth) std::memcpy(dp, d4, bytes);
+}
+
+PENDARO_HOT int32_t ToInt32(int64_t v) {
+  return static_cast<int32_t>(std::clamp<int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+// Lanes B, G, R, A of the fixed-point colour attributes (a[0..3] = r g b a, a[4..6] = specular).
+PENDARO_HOT I4 ColorLanes(const int64_t* a, int first, bool withAlpha) {
+  return simd::SetI4(ToInt32(a[first + 2]), ToInt32(a[first + 1]), ToInt32(a[first]),
+                     withAlpha ? ToInt32(a[first + 3]) : 0);
+}
+
+// How a span's colours and texels are had, chosen per row so the group loop carries no tests.
+constexpr int kDiffuseVarying = 0, kDiffuseConst = 1, kDiffuseWhite = 2, kDiffuseKinds = 3;
+constexpr int kSpecularNone = 0, kSpecularConst = 1, kSpecularVarying = 2, kSpecularKinds = 3;
+constexpr int kFetchRun = 0;  // one texel per pixel along a texel row: four texels in one load
+constexpr int kFetchRow = 1;  // one texel row, power-of-two width
+constexpr int kFetchAny = 2, kFetchKinds = 3;
+
+// Four colours stepping in 16.16 fixed point, one I4 per pixel.
+struct ColorSteps {
+  I4 p[4], step4;
+  PENDARO_HOT ColorSteps(const int64_t* a, const int64_t* stepX, int first, bool withAlpha) {
+    using namespace simd;
+    I4 step = ColorLanes(stepX, first, withAlpha);
+    p[0] = ColorLanes(a, first, withAlpha);
+    p[1] = Add(p[0], step);
+    p[2] = Add(p[1], step);
+    p[3] = Add(p[2], step);
+    step4 = Add(Add(step, step), Add(step, step));
+  }
+  PENDARO_HOT Px Take() {
+    using namespace simd;
+    Px out = FixedToPx(p[0], p[1], p[2], p[3]);
+    for (I4& x : p) x = Add(x, step4);
+    return out;
+  }
+};
+
+// The spans of one triangle, or of two sharing an edge whose attributes lie on one plane (the
+// two halves of a quad): on each row their spans meet and are drawn as one; an upright
+// rectangle needs no edge walk at all.
+class PairRows {
+ public:
+  PairRows(const Triangle& a, const Triangle* b, const RectSpan* rect) : a_(a), b_(b), rect_(rect) {
+    if (rect) {
+      first_ = rect->first, last_ = rect->last;
+      return;
+    }
+    walkA_ = RowWalker(a, a.rowFirst);
+    if (b) walkB_ = RowWalker(*b, b->rowFirst);
+    first_ = b ? std::min(a.rowFirst, b->rowFirst) : a.rowFirst;
+    last_ = b ? std::max(a.rowLast, b->rowLast) : a.rowLast;
+  }
+  int First() const { return first_; }
+  int Last() const { return last_; }
+  // The spans of row y (called for each row in turn): none, one, or two to draw in order.
+  PENDARO_HOT int Next(int y, int* lo, int* hi) {
+    if (rect_) {
+      lo[0] = rect_->lo, hi[0] = rect_->hi;
+      return 1;
+    }
+    int n = 0;
+    if (y >= a_.rowFirst && y <= a_.rowLast && walkA_.Next(lo[0], hi[0])) n = 1;
+    if (b_ && y >= b_->rowFirst && y <= b_->rowLast && walkB_.Next(lo[n], hi[n])) {
+      if (n == 1 && hi[0] + 1 == lo[1]) {
+        hi[0] = hi[1];
+      } else if (n == 1 && hi[1] + 1 == lo[0]) {
+        lo[0] = lo[1];
+      } else {
+        ++n;
+      }
+    }
+    return n;
+  }
+
+ private:
+  const Triangle& a_;
+  const Triangle* b_;
+  const RectSpan* rect_;
+  RowWalker walkA_, walkB_;
+  int first_, last_;
+};
+
+// An affine triangle (or fused pair) in four-pixel groups. The kinds are fixed for the whole
+// triangle, so the constants stay in registers and a row costs its edge walk and a few start
+// values. The values come from `t` alone: the pair's second triangle only adds its rows.
+template <int Tex, int Blend, bool ZTest, bool ZWrite, int Diffuse, int Specular, int Fetch>
+void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* second,
+                    const RectSpan* rect) {
+  using namespace simd;
+  constexpr bool kDepth = ZTest || ZWrite;
+  const RasterTexture& tex = s.texture;
+  const int width = tex.width;
+  const int64_t wMask = width - 1;
+  const int64_t tuStep = t.stepX[kAttrU], tvStep = t.stepX[kAttrU + 1], zStep = t.stepX[kAttrZ];
+  // Constant colours come from the base: their slopes are zero.
+  const I4 diffuseBase = ColorLanes(t.base, 0, true);
+  const I4 specularBase = ColorLanes(t.base, kAttrSpecular, false);
+  const Px diffuseConst = FixedToPx(diffuseBase, diffuseBase, diffuseBase, diffuseBase);
+  const Px specularConst = FixedToPx(specularBase, specularBase, specularBase, specularBase);
+  PairRows rows(t, second, rect);
+  int64_t rowAttr[kAttrs];
+  for (int k = 0; k < kAttrs; ++k) rowAttr[k] = t.base[k] + t.stepY[k] * (rows.First() - t.y0);
+  // The attributes a span reads: colours and specular when they vary, texels, depth.
+  auto needed = [](int k) {
+    if (k < kAttrSpecular) return Diffuse == kDiffuseVarying;
+    if (k < kAttrU) return Specular == kSpecularVarying;
+    if (k < kAttrZ) return Tex == kTexModulate;
+    return kDepth;
+  };
+  auto span = [&](int y, int lo, int hi) PENDARO_HOT_LAMBDA {
+    int64_t a[kAttrs];
+    for (int k = 0; k < kAttrs; ++k) a[k] = needed(k) ? rowAttr[k] + t.stepX[k] * (lo - t.x0) : 0;
+    uint32_t* cp = s.color + static_cast<std::ptrdiff_t>(y) * s.pitch + lo;
+    uint32_t* dp = nullptr;
+    if constexpr (kDepth) {
+      ReadyDepthRow(s, y);
+      dp = s.depth + static_cast<std::ptrdiff_t>(y) * s.pitch + lo;
+    }
+    ColorSteps diffuse(a, t.stepX, 0, true);
+    ColorSteps specular(a, t.stepX, kAttrSpecular, false);
+    int64_t tu = a[kAttrU], tv = a[kAttrU + 1], z = a[kAttrZ];
+    const uint32_t* texRow = nullptr;
+    int64_t runU = 0;
+    if constexpr (Tex == kTexModulate && Fetch != kFetchAny) {
+      texRow = tex.texels + WrapCoord(tv >> 16, tex.height) * width;
+      runU = WrapCoord(tu >> 16, width);
+    }
+    const int count = hi - lo + 1;
+    const uint32_t* run = texRow + runU;
+    auto group = [&](uint32_t* c4, uint32_t* d4, int live, auto straightTag) PENDARO_HOT_LAMBDA {
+      constexpr bool kStraight = decltype(straightTag)::value;
+      Px c;
+      if constexpr (Diffuse == kDiffuseVarying) {
+        c = diffuse.Take();
+      } else {
+        c = diffuseConst;
+      }
+      if constexpr (Tex == kTexModulate) {
+        Px texels;
+        if constexpr (Fetch == kFetchRun) {
+          // Consecutive texels; a run that wraps round the row end is read texel by texel.
+          if (kStraight) {
+            texels = LoadPx(run);
+            run += 4;
+          } else if (runU + 3 < width) {
+            texels = LoadPx(texRow + runU);
+          } else {
+            auto at = [&](int64_t u) { return texRow[u >= width ? u - width : u]; };
+            texels = SetPx(at(runU), at(runU + 1), at(runU + 2), at(runU + 3));
+          }
+          if (!kStraight) {
+            runU += 4;
+            if (runU >= width) runU -= width;
+          }
+        } else if constexpr (Fetch == kFetchRow) {
+          texels = SetPx(texRow[(tu >> 16) & wMask], texRow[((tu + tuStep) >> 16) & wMask],
+                         texRow[((tu + 2 * tuStep) >> 16) & wMask],
+                         texRow[((tu + 3 * tuStep) >> 16) & wMask]);
+          tu += 4 * tuStep;
+        } else {
+          texels = SetPx(SampleWrap(tex, tu >> 16, tv >> 16),
+                         SampleWrap(tex, (tu + tuStep) >> 16, (tv + tvStep) >> 16),
+                         SampleWrap(tex, (tu + 2 * tuStep) >> 16, (tv + 2 * tvStep) >> 16),
+                         SampleWrap(tex, (tu + 3 * tuStep) >> 16, (tv + 3 * tvStep) >> 16));
+          tu += 4 * tuStep;
+          tv += 4 * tvStep;
+        }
+        c = Diffuse == kDiffuseWhite ? texels : Modulate(texels, c);  // x 255 / 255 is x
+      }
+      if constexpr (Specular == kSpecularConst) {
+        c = AddSat(c, specularConst);
+      } else if constexpr (Specular == kSpecularVarying) {
+        c = AddSat(c, specular.Take());
+      }
+      I4 depth = SplatI4(0);
+      if constexpr (kDepth) {
+        depth = SetI4(static_cast<int32_t>(DepthFromFixed(z)),
+                      static_cast<int32_t>(DepthFromFixed(z + zStep)),
+                      static_cast<int32_t>(DepthFromFixed(z + 2 * zStep)),
+                      static_cast<int32_t>(DepthFromFixed(z + 3 * zStep)));
+      }
+      if (live == 15) {
+        WriteGroup<Blend, ZTest, ZWrite, false>(s, c, 15, depth, c4, d4);
+      } else {
+        WriteGroup<Blend, ZTest, ZWrite, true>(s, c, live, depth, c4, d4);
+      }
+      z += 4 * zStep;
+    };
+    auto wrapping = [&](uint32_t* c4, uint32_t* d4, int live)
+                        PENDARO_HOT_LAMBDA { group(c4, d4, live, std::false_type{}); };
+    if constexpr (Fetch == kFetchRun) {
+      // Whole groups inside the texel row go by pointer; the group that reaches round the row
+      // end reads texel by texel.
+      int left = count, room = s.pitch - lo;
+      while (left > 0) {
+        int inside = static_cast<int>(std::min<int64_t>(left, width - runU)) & ~3;
+        int n = inside > 0 ? inside : std::min(left, 4);
+        if (inside > 0) {
+          run = texRow + runU;
+          ForGroups<kDepth>(n, room, cp, dp,
+                            [&](uint32_t* c4, uint32_t* d4, int live)
+                                PENDARO_HOT_LAMBDA { group(c4, d4, live, std::true_type{}); });
+          runU += n;
+          if (runU >= width) runU -= width;
+        } else {
+          ForGroups<kDepth>(n, room, cp, dp, wrapping);
+        }
+        left -= n, room -= n, cp += n;
+      }
+    } else {
+      ForGroups<kDepth>(count, s.pitch - lo, cp, dp, wrapping);
+    }
+  };
+  for (int y = rows.First(); y <= rows.Last(); ++y) {
+    int lo[2], hi[2];
+    int n = rows.Next(y, lo, hi);
+    for (int i = 0; i < n; ++i) span(y, lo[i], hi[i]);
+    for (int k = 0; k < kAttrs; ++k) {
+      if (needed(k)) rowAttr[k] += t.stepY[k];
+    }
+  }
+}
+
+template <int Tex, int Blend, bool ZTest, bool ZWrite>
+struct AffineTriangles {
+  // [fetch][diffuse][specular]
+  template <int I>
+  static constexpr PairFn Entry() {
+    constexpr int fetch = I / (kDiffuseKinds * kSpecularKinds);
+    constexpr int diffuse = (I / kSpecularKinds) % kDiffuseKinds;
+    constexpr int specular = I % kSpecularKinds;
+    // Only the combinations 2D drawing meets get their own loop; the others take a more
+    // general one, which gives the same pixels (unused specular attributes are zero).
+    // Untextured spans have no texels and no white shortcut; depth spans, rare in 2D, take
+    // varying colours and specular.
+    constexpr bool kDepth = ZTest || ZWrite;
+    constexpr int f = Tex == kTexModulate && !kDepth ? fetch : kFetchAny;
+    constexpr bool general = kDepth || specular == kSpecularVarying ||
+                             (diffuse == kDiffuseVarying && specular != kSpecularNone);
+    constexpr int d =
+        general ? kDiffuseVarying
+                : (Tex != kTexModulate && diffuse == kDiffuseWhite ? kDiffuseConst : diffuse);
+    constexpr int sp = kDepth
+                           ? kSpecularVarying
+                           : (general && specular != kSpecularNone ? kSpecularVarying : specular);
+    return &AffineTriangle<Tex, Blend, ZTest, ZWrite, d, sp, f>;
+  }
+  template <int... I>
+  static constexpr auto Make(std::integer_sequence<int, I...>) {
+    return std::array<PairFn, sizeof...(I)>{Entry<I>()...};
+  }
+  static constexpr auto kTable =
+      Make(std::make_integer_sequence<int, kFetchKinds * kDiffuseKinds * kSpecularKinds>{});
+};
+
+// The kinds of an affine triangle in the vector spans.
+template <int Tex, int Blend, bool ZTest, bool ZWrite>
+void AffineVector(const RasterState& s, const Triangle& t, const Triangle* second,
+                  const RectSpan* rect) {
+  auto flat = [&](int first, int n) {
+    for (int k = first; k < first + n; ++k) {
+      if (t.stepX[k] != 0 || t.stepY[k] != 0) return false;
+    }
+    return true;
+  };
+  int fetch = kFetchAny;
+  if (Tex == kTexModulate && t.stepX[kAttrU + 1] == 0) {
+    const RasterTexture& tex = s.texture;
+    if (t.stepX[kAttrU] == 65536 && tex.width >= 4) {
+      fetch = kFetchRun;
+    } else if ((tex.width & (tex.width - 1)) == 0) {
+      fetch = kFetchRow;
+    }
+  }
+  int diffuse = kDiffuseVarying;
+  if (flat(0, 4)) {
+    bool white = true;
+    for (int k = 0; k < 4; ++k) white = white && ClampChannel(t.base[k]) == 255;
+    diffuse = white ? kDiffuseWhite : kDiffuseConst;
+  }
+  int specular = kSpecularNone;
+  if (s.specular) {
+    specular = kSpecularVarying;
+    if (flat(kAttrSpecular, 3)) {
+      bool black = true;
+      for (int k = kAttrSpecular; k < kAttrSpecular + 3; ++k) {
+        black = black && ClampChannel(t.base[k]) == 0;
+      }
+      specular = black ? kSpecularNone : kSpecularConst;
+    }
+  }
+  // Varying specular comes with varying colours.
+  if (specular == kSpecularVarying) diffuse = kDiffuseVarying;
+  AffineTriangles<Tex, Blend, ZTest, ZWrite>::kTable[(fetch * kDiffuseKinds + diffuse) *
+                                                         kSpecularKinds +
+                                                     specular](s, t, second, rect);
+}
+
+// A perspective triangle in four-pixel groups: the same expressions as PerspectiveFragment, two
+// pixels per operation.
+template <int Tex, int Blend, bool ZTest, bool ZWrite>
+void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
+  using namespace simd;
+  constexpr bool kDepth = ZTest || ZWrite;
+  const bool slow = s.fog || s.alphaTest;
+  const bool needZ = kDepth || s.fog;
+  D2 slope[kAttrs + 1];
+  for (int k = 0; k <= kAttrs; ++k) slope[k] = SplatD2(t.pa[k]);
+  const D2 one = SplatD2(1.0), zero = SplatD2(0.0), top = SplatD2(255.0);
+  const RasterTexture& tex = s.texture;
+  const bool pow2 =
+      tex.width > 0 && (tex.width & (tex.width - 1)) == 0 && (tex.height & (tex.height - 1)) == 0;
+  int widthShift = 0;
+  while (pow2 && (1 << widthShift) < tex.width) ++widthShift;
+  const I4 wMask = SplatI4(tex.width - 1), hMask = SplatI4(tex.height - 1);
+  RowWalker rows(t, t.rowFirst);
+  for (int y = t.rowFirst; y <= t.rowLast; ++y) {
+    int lo, hi;
+    if (!rows.Next(lo, hi)) continue;
+    uint32_t* cp = s.color + static_cast<std::ptrdiff_t>(y) * s.pitch + lo;
+    uint32_t* dp = nullptr;
+    if constexpr (kDepth) {
+      ReadyDepthRow(s, y);
+      dp = s.depth + static_cast<std::ptrdiff_t>(y) * s.pitch + lo;
+    }
+    D2 rowAt[kAttrs + 1];
+    for (int k = 0; k <= kAttrs; ++k) rowAt[k] = SplatD2(t.pc[k] + t.pb[k] * y);
+    int x = lo;
+    auto group = [&](uint32_t* c4, uint32_t* d4, int live, auto slowTag) PENDARO_HOT_LAMBDA {
+      const D2 x01 = SetD2(x, x + 1.0), x23 = SetD2(x + 2.0, x + 3.0);
+      x += 4;
+      auto plane = [&](int k, D2 xv) { return Add(rowAt[k], Mul(slope[k], xv)); };
+      D2 q01 = plane(kAttrs, x01), q23 = plane(kAttrs, x23);
+      live &= PositiveBits(q01) | PositiveBits(q23) << 2;
+      if (live == 0) return;
+      D2 w01 = Div(one, q01), w23 = Div(one, q23);
+      auto channel = [&](int k) {
+        return Trunc(Clamp(Mul(plane(k, x01), w01), zero, top),
+                     Clamp(Mul(plane(k, x23), w23), zero, top));
+      };
+      Px c = ChannelsToPx(channel(2), channel(1), channel(0), channel(3));
+      if constexpr (Tex == kTexModulate) {
+        D2 u01 = Mul(plane(kAttrU, x01), w01), u23 = Mul(plane(kAttrU, x23), w23);
+        D2 v01 = Mul(plane(kAttrU + 1, x01), w01), v23 = Mul(plane(kAttrU + 1, x23), w23);
+        constexpr double kInt32 = 2147483647.0;
+        Px texels;
+        if ((WithinBits(u01, kInt32) & WithinBits(u23, kInt32) & WithinBits(v01, kInt32) &
+             WithinBits(v23, kInt32)) == 3) {
+          I4 iu = Floor(u01, u23), iv = Floor(v01, v23);
+          if (pow2) {
+            // Power-of-two sides: the wrapped texel addresses in the lanes.
+            uint32_t at[4];
+            StoreI4(at, Add(ShiftLeft(And(iv, hMask), widthShift), And(iu, wMask)));
+            texels =
+                SetPx(tex.texels[at[0]], tex.texels[at[1]], tex.texels[at[2]], tex.texels[at[3]]);
+          } else {
+            uint32_t u[4], v[4];
+            StoreI4(u, iu);
+            StoreI4(v, iv);
+            auto at = [&](int i) {
+              return SampleWrap(tex, static_cast<int32_t>(u[i]), static_cast<int32_t>(v[i]));
+            };
+            texels = SetPx(at(0), at(1), at(2), at(3));
+          }
+        } else {
+          auto at = [&](D2 uu, D2 vv, int i) {
+            return SampleWrap(tex, SafeFloor(D2Lane(uu, i)), SafeFloor(D2Lane(vv, i)));
+          };
+          texels = SetPx(at(u01, v01, 0), at(u01, v01, 1), at(u23, v23, 0), at(u23, v23, 1));
+        }
+        c = Modulate(texels, c);
+      }
+      {
+        c = AddSat(c, ChannelsToPx(channel(kAttrSpecular + 2), channel(kAttrSpecular + 1),
+                                   channel(kAttrSpecular), SplatI4(0)));
+      }
+      I4 depth = SplatI4(0);
+      double zs[4] = {0, 0, 0, 0};
+      if (needZ) {
+        D2 z01 = plane(kAttrZ, x01), z23 = plane(kAttrZ, x23);
+        if constexpr (kDepth) {
+          // DepthFromDouble: z * 2^32 rounded half up (below zero everything gives 0), less 8
+          // bits, saturated at the 24-bit maximum.
+          const D2 scale = SplatD2(kDepthScale), half = SplatD2(0.5), down = SplatD2(1.0 / 256);
+          const D2 dmax = SplatD2(static_cast<double>(kDepthMax));
+          depth = Trunc(Clamp(Mul(Add(Mul(z01, scale), half), down), zero, dmax),
+                        Clamp(Mul(Add(Mul(z23, scale), half), down), zero, dmax));
+        }
+        zs[0] = D2Lane(z01, 0), zs[1] = D2Lane(z01, 1);
+        zs[2] = D2Lane(z23, 0), zs[3] = D2Lane(z23, 1);
+      }
+      if constexpr (decltype(slowTag)::value) {
+        SlowTail(s, zs, c, live);
+        WriteGroup<Blend, ZTest, ZWrite, true>(s, c, live, depth, c4, d4);
+      } else if (live != 15) {
+        WriteGroup<Blend, ZTest, ZWrite, true>(s, c, live, depth, c4, d4);
+      } else {
+        WriteGroup<Blend, ZTest, ZWrite, false>(s, c, 15, depth, c4, d4);
+      }
+    };
+    const int count = hi - lo + 1;
+    const int room = s.pitch - lo;
+    if (slow) {
+      ForGroups<kDepth>(count, room, cp, dp,
+                        [&](uint32_t* c4, uint32_t* d4, int live)
+                            PENDARO_HOT_LAMBDA { group(c4, d4, live, std::true_type{}); });
+    } else {
+      ForGroups<kDepth>(count, room, cp, dp,
+                        [&](uint32_t* c4, uint32_t* d4, int live)
+                            PENDARO_HOT_LAMBDA { group(c4, d4, live, std::false_type{}); });
+    }
+  }
+}
+
+template <int Tex, int Blend, bool ZTest, bool ZWrite, bool Persp>
+void RasterizeVector(const RasterState& s, const Triangle& t) {
+  if constexpr (!Persp) {
+    // Fog and the alpha test are for 3D objects; flat 2D with them takes the pixel path.
+    if (s.fog || s.alphaTest) {
+      RasterizePixels(s, t);
+    } else {
+      AffineVector<Tex, Blend, ZTest, ZWrite>(s, t, nullptr, nullptr);
+    }
+  } else {
+    // Specular is computed whether added or not: unused, its attributes are zero.
+    PerspectiveTriangle<Tex, Blend, ZTest, ZWrite>(s, t);
+  }
+}
+
+template <int Blend>
+constexpr BlendSpans MakeBlendSpans() {
+  BlendSpans b{};
+  auto fill = [&](auto tex, auto zTest, auto zWrite) {
+    constexpr int kTex = decltype(tex)::value;
+    constexpr bool kTest = decltype(zTest)::value, kWrite = decltype(zWrite)::value;
+    b.triangle[kTex][kTest][kWrite][0] = &RasterizeVector<kTex, Blend, kTest, kWrite, false>;
+    b.triangle[kTex][kTest][kWrite][1] = &RasterizeVector<kTex, Blend, kTest, kWrite, true>;
+    b.pair[kTex][kTest][kWrite] = &AffineVector<kTex, Blend, kTest, kWrite>;
+  };
+  using std::false_type;
+  using std::integral_constant;
+  using std::true_type;
+  auto withTex = [&](auto tex) {
+    fill(tex, false_type{}, false_type{});
+    fill(tex, false_type{}, true_type{});
+    fill(tex, true_type{}, false_type{});
+    fill(tex, true_type{}, true_type{});
+  };
+  withTex(integral_constant<int, kTexNone>{});
+  withTex(integral_constant<int, kTexModulate>{});
+  return b;
+}
+
+}  // namespace d3d8::raster

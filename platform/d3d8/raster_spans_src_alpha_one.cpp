@@ -1,0 +1,9 @@
+// The span loops of the source-alpha additive blend, in a file of their own so the build compiles
+// the blend modes side by side.
+#include "platform/d3d8/raster_spans.inl"
+
+namespace d3d8::raster {
+
+constinit const BlendSpans kSpansSrcAlphaOne = MakeBlendSpans<kBlendSrcAlphaOne>();
+
+}  // namespace d3d8::raster
