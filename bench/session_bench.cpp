@@ -2,7 +2,8 @@
 // start-up, the title, the session's caution and round selection, then the stage's lead-in and
 // play to its end, the longest demo song danced by the computer. The time measured is the
 // stage's, from its lead-in to its stage end; the counters give the stage's length in seconds,
-// the rate against real time and the time a 90-second stage takes at that rate.
+// the rate against real time and the time a 90-second stage takes at that rate. Argument 1 is
+// the stage as it is set up (the dancers shown); 0 the same with CHARACTER DISPLAY off.
 #include <benchmark/benchmark.h>
 #include <sched.h>
 #include <unistd.h>
@@ -26,6 +27,7 @@
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/music_folder.h"
 #include "runtime/entry/program_entry.h"
+#include "runtime/saves/system_data.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/round_machine.h"
 #include "runtime/screens/screen_links.h"
@@ -45,6 +47,7 @@ using Clock = std::chrono::steady_clock;
 
 struct StageRun {
   host::HeadlessHost* host = nullptr;
+  bool dancers = true;
   Clock::time_point start, end;
   int playFrames = 0;
   bool ended = false;
@@ -111,9 +114,11 @@ void BM_WholeDemoStage(benchmark::State& state) {
     win::ResetWindowState();
 
     run = StageRun{};
+    run.dancers = state.range(0) != 0;
     // The menu's game with nobody joined: the computer dances the stage.
     screenLinks.RunMainMenu = [] { return 1; };
     screenLinks.RunMusicSelect = [](void*) {
+      if (!run.dancers) SetOptionByte(kOptCharacterDisplay, 0);
       sessionGlobals.songIndex = static_cast<int16_t>(GetSongKey(LongestSong()));
       return kSelectDone;
     };
@@ -172,6 +177,11 @@ void BM_WholeDemoStage(benchmark::State& state) {
     state.counters["per_90s_stage_s"] = wallSeconds * 90.0 / stageSeconds;
   }
 }
-BENCHMARK(BM_WholeDemoStage)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
+BENCHMARK(BM_WholeDemoStage)
+    ->Arg(1)
+    ->Arg(0)
+    ->UseManualTime()
+    ->Unit(benchmark::kSecond)
+    ->Iterations(1);
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "pc_psx/texture_pages.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 #include "pc_psx/ordering_table.h"
 #include "pc_psx/vram.h"
+#include "vrgl/graphic.h"
 #include "vrgl/texture.h"
 
 TexturePage TexturePagePool[kTexturePagePoolSize];
@@ -25,12 +27,22 @@ void WriteU32(uint8_t* p, uint32_t v) {
 
 constexpr size_t kPaletteOffset = 54;
 
+// A page outliving the graphics device (released first at shutdown) holds textures already gone.
+bool InLiveTexturePool(const Texture* t) {
+  const Texture* pool = vrgl_graphic.pTexture;
+  if (pool == nullptr || vrgl_graphic.settings.textureCount <= 0) return false;
+  auto at = reinterpret_cast<uintptr_t>(t), first = reinterpret_cast<uintptr_t>(pool);
+  auto end = reinterpret_cast<uintptr_t>(pool + vrgl_graphic.settings.textureCount);
+  return first <= at && at < end;
+}
+
 // Textures whose CLUT starts in a block that LoadImage wrote take the new colours.
 void RefreshTexturesOfBlock(uint32_t blockIndex) {
   for (TexturePage* page = TexturePageList; page != nullptr; page = page->next) {
     for (int i = 0; i < page->count && i < kTexturesPerPage; ++i) {
       Texture* t = page->textures[i];
-      if (t != nullptr && static_cast<uint32_t>(t->id & 0x7FFF) == blockIndex) {
+      if (t != nullptr && InLiveTexturePool(t) &&
+          static_cast<uint32_t>(t->id & 0x7FFF) == blockIndex) {
         CopyVramPaletteToTexture(t, static_cast<uint16_t>(blockIndex));
       }
     }
@@ -50,7 +62,9 @@ bool KeptForDisplay(const TexturePage& p) {
 void Evict(TexturePage* page) {
   for (int i = 0; i < page->count && i < kTexturesPerPage; ++i) {
     Texture* t = page->textures[i];
-    if (t != nullptr && std::strncmp(t->name, page->name, sizeof(page->name)) == 0) t->Release();
+    if (t != nullptr && InLiveTexturePool(t) &&
+        std::strncmp(t->name, page->name, sizeof(page->name)) == 0)
+      t->Release();
   }
   UnlinkTexturePage(page);
   std::memset(page, 0, sizeof(*page));

@@ -13,11 +13,14 @@
 #include "gameplay/play/play_screen.h"
 #include "gameplay/play/testdata/play_harness.h"
 #include "runtime/draw/image_directory.h"
+#include "runtime/draw/sprite_text.h"
 #include "runtime/draw/testdata/demo_frame.h"
 #include "runtime/draw/texture_lists.h"
 #include "runtime/draw/texture_sets.h"
 #include "runtime/draw/vram_upload_queue.h"
+#include "runtime/entry/boot_images.h"
 #include "runtime/saves/system_data.h"
+#include "runtime/songs/song_record.h"
 
 namespace {
 
@@ -49,6 +52,9 @@ class PlayFieldPictures : public testsupport::DemoFrameTest {
     SetUpWhitePatch();
     GetMainState()->screenWidth = 320;
     GetMainState()->screenHeight = 240;
+    // The display set-up's fonts (the white patch lies in the page of the menu font), then the
+    // stage's pictures.
+    TexTransSub2(&BootImageListHolder);
     TransferCommonTextures(&PlayCommonListHolder, 0);
     playerRecords[0].fieldVisible = 1;
     sessionGlobals.stageIndex = 0;
@@ -145,6 +151,7 @@ class StillFields : public PlayFieldPictures {
  protected:
   // Rows on the given panels every half beat from one beat ahead.
   static void Rows(int p, const std::vector<int>& panels) {
+    ResetStepRowTable();
     ChartEntry* list = chartEntries[p];
     const int n = static_cast<int>(panels.size());
     list[0] = ChartEntry{0, kRowFirst, static_cast<int16_t>(n + 1), 0, kUnjudged, kUnjudged, -1};
@@ -225,6 +232,60 @@ TEST_F(StillFields, SixPanelsVersusDoubleAndBattle) {
   Rows(1, {3, 2, 1, 0, 3, 2, 1, 0, 3, 2});
   Draw("battle");
   EXPECT_GT(LitAt(-80, 80, 32, 32), 150);  // the centre column low on the screen
+}
+
+// The play screen's overlays: the stage intro's title, the lead-in's opening bars, the danger
+// background, the clear stamp and the game over.
+TEST_F(StillFields, OverlaysOfTheStage) {
+  LoadSpriteFontWidths();  // as the main game mode does when it starts
+  static SongRecord song{};
+  song.title = "DEMO SONG (EXTENDED MIX)";
+  sessionGlobals.songRecord = &song;
+  InitPlayFieldGraphics();
+  SetUpPlayScreen();
+  Rows(0, {0, 1, 2, 3, 1, 2});
+
+  sessionGlobals.scene = 1;  // stage intro
+  Draw("intro");
+  EXPECT_GT(LitAt(-100, -24, 200, 40), 300);  // the title and subtitle
+
+  sessionGlobals.scene = 2;  // lead-in: the bars open from the top row down
+  sessionGlobals.screenFrame = 12;
+  playerRecords[0].displayPosition = -3000;
+  Draw("lead_in");
+
+  // Low life with OVER DURING SONG on: the danger background and its band.
+  sessionGlobals.scene = kScenePlay;
+  SetOptionByte(kOptDangerDisplay, 1);
+  playerRecords[0].life = playerRecords[0].displayedLife = 60;
+  playerRecords[0].displayPosition = 4000;
+  Draw("danger");
+  int red = 0;  // the tiles' dark red stripes fill the background
+  for (int y = 2 * (30 + 120); y < 2 * (70 + 120); ++y) {
+    for (int x = 2 * (-150 + 160); x < 2 * (-110 + 160); ++x) {
+      const uint32_t c = At(x, y);
+      red += (c >> 16 & 255) > 30 && (c >> 16 & 255) > 2 * (c >> 8 & 255);
+    }
+  }
+  EXPECT_GT(red, 1500);
+
+  // Stage end without a game over: the clear stamp wiped in, then the closing bars.
+  SetOptionByte(kOptDangerDisplay, 0);
+  playerRecords[0].life = playerRecords[0].displayedLife = 800;
+  sessionGlobals.scene = kSceneStageEnd;
+  sessionGlobals.screenFrame = 60;
+  Draw("clear");
+  EXPECT_GT(LitAt(-100, -40, 200, 60), 2000);
+  sessionGlobals.screenFrame = 130;
+  Draw("closing");
+
+  // After a game over: the field frozen and whitening, the stamps zooming in.
+  sessionGlobals.gameOver = 1;
+  sessionGlobals.screenFrame = 14;
+  Draw("game_over_field");
+  sessionGlobals.screenFrame = 48;
+  Draw("game_over");
+  EXPECT_GT(LitAt(-100, -28, 200, 40), 2000);
 }
 
 }  // namespace

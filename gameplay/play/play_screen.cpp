@@ -117,6 +117,8 @@ int LeadInStamps(int quad) {
 
 int StageEndOverlay(int quad) {
   const int f = static_cast<int>(sessionGlobals.screenFrame);
+  // A layer's first quads are drawn last: the closing bars go over everything.
+  if (f >= kClosingBarsFrame) quad = DrawShutterBars(quad, 1, f - kClosingBarsFrame);
   quad = DrawScoreLines(quad);
   if (sessionGlobals.gameOver != 0) {
     if (f == 24) playLinks.PlaySound(kSoundGameOver);
@@ -143,8 +145,36 @@ int StageEndOverlay(int quad) {
     const PlayPiece part = {p.u, p.v, p.w, static_cast<int16_t>(lines)};
     quad = PieceQuad(quad, part, -p.w, -8 - p.h, 2 * p.w, 2 * lines, 128);
   }
-  if (f >= kClosingBarsFrame) quad = DrawShutterBars(quad, 1, f - kClosingBarsFrame);
   return quad;
+}
+
+// The song's colour class, a palette row of the text font: where the song comes from (a pack,
+// an unlocked extra, the base game).
+int SongColourRow(const SongRecord* song) {
+  if (song == nullptr) return 0;
+  if (song->packSlot >= 0) return 13;
+  if (song->unlockBit != 0) return 12;
+  return 0;
+}
+
+// Text on the overlay layer in the 12-texel proportional font, which the play pictures leave in
+// place (the packet fonts share their VRAM with the backgrounds during play).
+uint32_t TitleStyle(int height, int row) {
+  return 5u | kStyleProportional | static_cast<uint32_t>(height) << 16 |
+         static_cast<uint32_t>(row & 15) << 24;
+}
+
+// The font's widths are those of its 12-texel design: scaled to the height drawn.
+constexpr int kTitleDesignHeight = 12;
+int TitleWidth(const char* text, int height) {
+  return TextWidth(text, TitleStyle(height, 0)) * height / kTitleDesignHeight;
+}
+
+int CentredText(int quad, const char* text, int y, int height, int row, int brightness) {
+  if (text[0] == '\0') return quad;
+  if (TitleWidth(text, height) > 300) height = height * 3 / 4;
+  return DrawTextBright(kOverlayLayer, quad, -TitleWidth(text, height) / 2, y, text,
+                        TitleStyle(height, row), brightness);
 }
 
 int ChartNameLine(int quad) {
@@ -152,25 +182,8 @@ int ChartNameLine(int quad) {
   if (r.settings.showUserChartName == 0) return quad;
   const char* name = playLinks.GetEditListName(r.settings.chartChoice);
   if (name == nullptr) return quad;
-  DrawSchemeTextRaw(name, GetPlayVariantFlag() != 0 ? -152 : -80, 70, -2, 1, kOverlayDepth);
-  return quad;
-}
-
-// The song's title colour: where it comes from (a pack, an unlocked extra, the base game).
-int SongColourScheme(const SongRecord* song) {
-  if (song == nullptr) return 0;
-  if (song->packSlot >= 0) return 7;
-  if (song->unlockBit != 0) return 10;
-  return 0;
-}
-
-void DrawCentredText(const char* text, int y, int brightness, const SchemeColour& c) {
-  if (text[0] == '\0') return;
-  int scale = 1;
-  if (ScaledTextWidth(text, scale) > 300) scale = -2;
-  const int w = ScaledTextWidth(text, scale);
-  auto tint = [brightness](int ch) { return ch * brightness / 128; };
-  DrawScaledText(text, -w / 2, y, scale, 0, kOverlayDepth, tint(c.r), tint(c.g), tint(c.b));
+  return DrawText(kOverlayLayer, quad, GetPlayVariantFlag() != 0 ? -152 : -80, 70, name,
+                  TitleStyle(12, 0));
 }
 
 // Layer 1: tiles of the danger picture, their source moving back and forth with the beat.
@@ -253,13 +266,13 @@ int SceneOverlay(int quad) {
   const int f = static_cast<int>(std::min<uint32_t>(sessionGlobals.screenFrame, 100000));
   switch (s) {
     case kStageIntroScene:
-      DrawSongTitle(128);
+      quad = DrawSongTitle(quad, 128);
       break;
     case kLeadInScene:
       quad = DrawShutterBars(quad, 2, f);
       if (sessionGlobals.course != 0 || GoalsPending()) {
         const int32_t dp = playerRecords[0].displayPosition;
-        DrawSongTitle(std::clamp((-600 - dp) / 8, 0, 128));
+        quad = DrawSongTitle(quad, std::clamp((-600 - dp) / 8, 0, 128));
       }
       quad = LeadInStamps(quad);
       break;
@@ -273,11 +286,11 @@ int SceneOverlay(int quad) {
       quad = StageEndOverlay(quad);
       break;
     case kSceneNextEndless:
-      DrawSongTitle(std::clamp(128 + (16 - f) * 9 / 2, 0, 128));
+      quad = DrawSongTitle(quad, std::clamp(128 + (16 - f) * 9 / 2, 0, 128));
       break;
     case kSceneAttractPlay:
       if ((sessionGlobals.screenFrame & 16) != 0)
-        DrawScaledText("GAME OVER", -36, -8, -2, 0, kOverlayDepth, 200, 200, 200);
+        quad = DrawText(kOverlayLayer, quad, -36, -8, "GAME OVER", TitleStyle(12, 0));
       break;
     case kSceneEndlessLoad:
     case kSceneLesson:
@@ -327,14 +340,14 @@ void SplitSongTitle(const char* full, char* title, char* subtitle, int size) {
   copyTrimmed(open, close != nullptr ? close + 1 : open + std::strlen(open), subtitle);
 }
 
-void DrawSongTitle(int brightness) {
+int DrawSongTitle(int quad, int brightness) {
   const SongRecord* song = sessionGlobals.songRecord;
-  if (song == nullptr || song->title == nullptr || brightness <= 0) return;
+  if (song == nullptr || song->title == nullptr || brightness <= 0) return quad;
   char title[64], subtitle[64];
   SplitSongTitle(song->title, title, subtitle, sizeof title);
-  const SchemeColour c = TextColourScheme(SongColourScheme(song));
-  DrawCentredText(title, subtitle[0] != '\0' ? -20 : -8, brightness, c);
-  DrawCentredText(subtitle, 2, brightness, c);
+  const int row = SongColourRow(song);
+  quad = CentredText(quad, title, subtitle[0] != '\0' ? -22 : -10, 20, row, brightness);
+  return CentredText(quad, subtitle, 2, 14, row, brightness);
 }
 
 int DrawShutterBars(int quad, int kind, int frame) {

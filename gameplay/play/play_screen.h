@@ -32,7 +32,7 @@ void DrawTiledBackground(int layer, int depth, int brightness, int xOffset, int 
 // after they started.
 int DrawShutterBars(int quad, int kind, int frame);
 // The song's title and subtitle, centred, at brightness 0..128.
-void DrawSongTitle(int brightness);
+int DrawSongTitle(int quad, int brightness);
 // Splits a title at its first "(" into the title and the subtitle (blanks trimmed, the subtitle
 // up to its last ")"); the buffers hold `size` bytes each.
 void SplitSongTitle(const char* full, char* title, char* subtitle, int size);

@@ -14,6 +14,7 @@
 #include "gameplay/stage/dancer_motions.h"
 #include "gameplay/stage/dancers.h"
 #include "gameplay/stage/stage_camera.h"
+#include "pc_psx/texture_pages.h"
 #include "platform/host/media_files.h"
 #include "runtime/draw/packet_builders.h"
 #include "runtime/entry/game_state.h"
@@ -56,6 +57,8 @@ class StagePicture : public graphictest::GraphicTest {
     ResetDancerState();
     ResetDataArchives();
     std::filesystem::current_path(previous);
+    // The pages hold textures of the graphics released below.
+    ResetTexturePages();
     GraphicTest::TearDown();
   }
   void Dump(const std::string& name) {

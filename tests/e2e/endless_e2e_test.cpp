@@ -251,8 +251,12 @@ class EndlessE2eTest : public ::testing::Test {
   }
   // One whole program run of at most `frames` frames, with the hooks above.
   void Play(uint32_t frames, int stagesPressed, const std::string& frameFolder) {
+    // The records a fresh process starts with.
     ResetMusicArchiveFolder();
     ResetGameStateRecords();
+    ResetPlayModeFlags();
+    ResetPlayerRecords();
+    ResetSessionGlobals();
     ResetFrameTick();
     ResetRankingOptions();
     ResetScreenPlaceholders();

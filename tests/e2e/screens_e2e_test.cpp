@@ -198,7 +198,12 @@ class ScreensE2eTest : public ::testing::Test {
       GTEST_SKIP() << "the build made no demo folder";
     }
     ResetMusicArchiveFolder();
+    // The records a fresh process starts with: a main player or play variant left by another
+    // test would take the steering from player 1's Start presses.
     ResetGameStateRecords();
+    ResetPlayModeFlags();
+    ResetPlayerRecords();
+    ResetSessionGlobals();
     ResetFrameTick();
     ResetRankingOptions();
     ResetScreenPlaceholders();
