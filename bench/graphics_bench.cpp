@@ -19,6 +19,7 @@
 #include "runtime/entry/game_state.h"
 #include "runtime/songs/data_archive.h"
 #include "vrgl/graphic.h"
+#include "vrgl/scene.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ void SetUpGraphics() {
   s.texQuad2DCount = 600;
   s.colQuad2DCount = 150;
   s.colTri2DCount = 150;
-  s.object3DCount = 2;
+  s.object3DCount = 3;  // the two dancers and the lit model, whatever order they run in
   vrgl_graphic.Init(s);
   // A 256x256 paletted page of 64 sprites: a round shape in each 32x32 cell, the colour key
   // around it (index 0).
@@ -230,12 +231,29 @@ void LitTexturedModel(benchmark::State& state, int threads) {
   static Object3D* o = nullptr;
   if (!o) {
     o = NewObject3D();
+    if (!o) {
+      state.SkipWithError("no free 3D object for the model");
+      return;
+    }
     o->Create(&sphere.model, nullptr);
     o->textureTable[0] = gPage;
   }
   AllClearTexQuad2D();
   AllClearColQuad2D();
   AllClearColTri2D();
+  // The scene's own camera, viewport, ambient and no fog: the dancers' benchmark, when it ran
+  // first, left the stage's in scene 0.
+  Scene& scene = vrgl_graphic.pScene[0];
+  scene.viewport = {0, 0, 640, 480, 0.0f, 1.0f};
+  scene.eye = {0.0f, 0.0f, -10.0f};
+  scene.at = {0.0f, 0.0f, 0.0f};
+  scene.up = {0.0f, 1.0f, 0.0f};
+  scene.fov = 0.7853982f;
+  scene.aspect = 1.3333334f;
+  scene.zNear = 1.0f;
+  scene.zFar = 10000.0f;
+  scene.ambientR = scene.ambientG = scene.ambientB = 0;
+  scene.fog = nullptr;
   float angle = 0;
   for (auto _ : state) {
     AllClearLight();
