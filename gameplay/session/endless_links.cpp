@@ -4,7 +4,6 @@
 #include "gameplay/session/game_session.h"
 #include "gameplay/stage/dancers.h"
 #include "pc_psx/sound_effects.h"
-#include "pc_psx/texture_pages.h"
 
 namespace {
 

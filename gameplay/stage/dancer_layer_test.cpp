@@ -11,6 +11,7 @@
 #include "gameplay/stage/dancer_motions.h"
 #include "gameplay/stage/dancers.h"
 #include "gameplay/stage/scene_calls.h"
+#include "runtime/entry/entry_links.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/songs/data_archive.h"
 #include "tests/support/temp_dir.h"
@@ -351,6 +352,21 @@ TEST_F(DancerLayerTest, TheViewerWithNoDancerHasNothingToShow) {
   EXPECT_EQ(RunDancerViewer(0), 1);
   EXPECT_EQ(RunDancerViewer(0), 1);
   EXPECT_EQ(dancerLayer.viewerState, 0);
+}
+
+TEST_F(DancerLayerTest, TheProgramsGraphicsShutdownLetsTheDancersGoFirst) {
+  dancerState.current[0] = 1;
+  dancerState.current[1] = 2;
+  LoadStageDancers();
+  ASSERT_NE(dancerState.object[0], nullptr);
+  links::ReleaseGraphics();
+  EXPECT_EQ(dancerState.object[0], nullptr);
+  EXPECT_EQ(dancerState.object[1], nullptr);
+  // A second start in the same process loads them again without touching the old pools.
+  InitOrFail();
+  LoadStageDancers();
+  EXPECT_NE(dancerState.object[0], nullptr);
+  EXPECT_NE(dancerState.object[1], nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <atomic>
 
+#include "gameplay/stage/dancer_layer.h"
 #include "gameplay/stage/dancers.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/geometry.h"
@@ -70,6 +71,9 @@ void ReleaseAudio() {
   vrgl_audio.Release();
 }
 void ReleaseGraphics() {
+  // The dancers' objects and textures live in the graphics pools: they go first, so no dancer
+  // points into a released pool when the game starts again in the same process.
+  ReleaseDancerPair();
   vrgl_graphic.Release();
 }
 

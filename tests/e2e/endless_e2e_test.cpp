@@ -1,11 +1,13 @@
 // An endless run on the headless host with the demo data: Start on the title, the endless entry
-// from the main menu, its caution and set-up screen, then two stages with every arrow pressed on
-// its beat and a third with none, until the life gauge runs out; the endless results, the
-// auto-save, and the best record in "system.opt". A second run in the same folder reads the
-// record back at its start, fails at once and keeps it.
+// from the main menu, its caution and set-up screen, where the pad turns the rest break on, then
+// two stages with every arrow pressed on its beat and a third with none, until the life gauge
+// runs out; the rest break before the second stage, the endless results, the auto-save, and the
+// best record in "system.opt". A second run in the same folder reads the record back at its
+// start, fails at once and keeps it.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -59,6 +61,14 @@ struct EndlessRun {
   std::vector<std::string> held;              // keys pressed for the game frame about to run
   std::set<std::pair<int, int>> pressedRows;  // (stage, row)
   int stagesPressed = 0;                      // the first stages, each row pressed
+  std::vector<int> stagesSeen;                // in the order they came
+  // Set-up screen keys, one every few frames once it takes input; the last is Start.
+  std::vector<std::string> setupKeys;
+  size_t setupKeyNext = 0;
+  uint32_t setupKeyFrame = 0;
+  int cursorAtStart = -1;
+  int breakOptionAtStart = -1;
+  bool breakOn = false;
   bool setupStarted = false;
   bool resultsSeen = false;
   bool closeScheduled = false;
@@ -71,6 +81,12 @@ struct EndlessRun {
   int greats = 0;
   std::vector<uint32_t> setupPicture;  // the set-up screen as last shown before Start
   int setupPictureWidth = 0;
+  // The rest break: frames it ran, the stage it came before, its picture once shown.
+  int breakFrames = 0;
+  int breakBeforeStage = -1;
+  bool breakOver = false;
+  uint32_t breakShownFrame = 0;
+  std::vector<uint32_t> breakPicture;
   EndlessBestRecord recordAtStart{};
   BigNumber totalAtResults{};
   int stageAtResults = -1;
@@ -80,6 +96,8 @@ struct EndlessRun {
   int (*runSetup)() = nullptr;
   void (*drawPlayScreen)() = nullptr;
   int (*getEndlessStage)() = nullptr;
+  void (*advanceStage)() = nullptr;
+  int (*runBreak)() = nullptr;
 };
 EndlessRun run;
 
@@ -138,18 +156,52 @@ void StartEndless() {
   run.startEndless();
 }
 
-// Start once the screen takes input, with a picture of it.
+// Once the screen takes input: its keys, one every fourth frame, then Start, with a picture of
+// the screen as it was.
 int SetupFrame() {
   const int rc = run.runSetup();
 
   ReleaseHeldKeys();
-  if (sessionGlobals.screenFrame >= 63 && !run.setupStarted) {
-    run.setupStarted = true;
-    run.setupPicture = run.host->LastFrame();
-    run.setupPictureWidth = run.host->LastFrameWidth();
-    Schedule(run.host->FrameNumber(), "dump");
+  const uint32_t now = run.host->FrameNumber();
+  if (sessionGlobals.screenFrame < 63 || run.setupStarted || now < run.setupKeyFrame) return rc;
+  run.setupKeyFrame = now + 4;
+  if (run.setupKeyNext < run.setupKeys.size()) {
+    Press(run.setupKeys[run.setupKeyNext++]);
+    return rc;
+  }
+  run.setupStarted = true;
+  run.cursorAtStart = endlessFlow.cursor;
+  run.breakOptionAtStart = endlessFlow.options[kEndlessRowBreak];
+  run.setupPicture = run.host->LastFrame();
+  run.setupPictureWidth = run.host->LastFrameWidth();
+  Schedule(now, "dump");
+  Press("SPACE");
+  return rc;
+}
+
+// With the rest break on, the run goes on from its first stage as one in its fourth would, so
+// the next stage is the fifth, which a rest break comes before.
+void AdvanceStage() {
+  if (run.breakOn && endlessScore.stage == 0) endlessScore.stage = 3;
+  run.advanceStage();
+}
+
+// The rest break: a picture once it is shown, then Start to go on.
+int BreakFrame() {
+  const int rc = run.runBreak();
+  ReleaseHeldKeys();
+  ++run.breakFrames;
+  run.breakBeforeStage = endlessScore.stage;
+  const uint32_t now = run.host->FrameNumber();
+  if (endlessFlow.breakState == 7 && run.breakShownFrame == 0) {
+    run.breakShownFrame = now;
+  } else if (endlessFlow.breakState == 7 && now == run.breakShownFrame + 10) {
+    run.breakPicture = run.host->LastFrame();
+    Schedule(now, "dump");
+  } else if (endlessFlow.breakState == 7 && now == run.breakShownFrame + 20) {
     Press("SPACE");
   }
+  if (rc != 0) run.breakOver = true;
   return rc;
 }
 
@@ -182,7 +234,10 @@ void PlayFrame() {
   if (scene == kScenePlay && run.stagesPlayed.insert(stage).second)
     Schedule(run.host->FrameNumber() + 240, "dump");
   TallyNewSteps();
-  if (stage >= run.stagesPressed) return;
+  if (std::find(run.stagesSeen.begin(), run.stagesSeen.end(), stage) == run.stagesSeen.end())
+    run.stagesSeen.push_back(stage);
+  const auto seen = std::find(run.stagesSeen.begin(), run.stagesSeen.end(), stage);
+  if (seen - run.stagesSeen.begin() >= run.stagesPressed) return;
   const PlayerRecord& r = playerRecords[0];
   for (int i = r.firstUnjudgedRow; i < kChartListSize; ++i) {
     const ChartEntry& e = chartEntries[0][i];
@@ -249,8 +304,10 @@ class EndlessE2eTest : public ::testing::Test {
     host::Shutdown();
     ReleaseInstanceMutex();
   }
-  // One whole program run of at most `frames` frames, with the hooks above.
-  void Play(uint32_t frames, int stagesPressed, const std::string& frameFolder) {
+  // One whole program run of at most `frames` frames, with the hooks above; `setupKeys` are
+  // pressed on the set-up screen before Start.
+  void Play(uint32_t frames, int stagesPressed, const std::string& frameFolder,
+            std::vector<std::string> setupKeys = {}, bool breakOn = false) {
     // The records a fresh process starts with.
     ResetMusicArchiveFolder();
     ResetGameStateRecords();
@@ -264,6 +321,8 @@ class EndlessE2eTest : public ::testing::Test {
     win::ResetWindowState();
     run = EndlessRun{};
     run.stagesPressed = stagesPressed;
+    run.setupKeys = std::move(setupKeys);
+    run.breakOn = breakOn;
     run.runMainMenu = screenLinks.RunMainMenu;
     screenLinks.RunMainMenu = MenuDecision;
     run.startEndless = screenLinks.StartEndlessMode;
@@ -274,6 +333,10 @@ class EndlessE2eTest : public ::testing::Test {
     playLinks.DrawPlayScreen = PlayFrame;
     run.getEndlessStage = sessionLinks.GetEndlessStage;
     sessionLinks.GetEndlessStage = ResultsStage;
+    run.advanceStage = sessionLinks.AdvanceEndlessStage;
+    sessionLinks.AdvanceEndlessStage = AdvanceStage;
+    run.runBreak = sessionLinks.RunEndlessBreak;
+    sessionLinks.RunEndlessBreak = BreakFrame;
 
     host::HeadlessConfig config;
     config.frameLimit = frames;
@@ -301,8 +364,11 @@ class EndlessE2eTest : public ::testing::Test {
 
 TEST_F(EndlessE2eTest, TwoStagesAndAFailureKeepTheBestRecordInTheSystemData) {
   ASSERT_FALSE(fs::exists(game_ + "/system.opt"));
-  Play(9000, 2, dir_ + "/frames1");
+  // Player 1's pad: down to the rest-break row (the fifth below the first), right turns it on.
+  Play(12000, 2, dir_ + "/frames1", {"D", "D", "D", "D", "D", "F"}, true);
   ASSERT_TRUE(run.setupStarted) << "the set-up screen was never reached";
+  EXPECT_EQ(run.cursorAtStart, kEndlessRowBreak);
+  EXPECT_EQ(run.breakOptionAtStart, 1);
   ASSERT_TRUE(run.resultsSeen) << "the run never failed";
   // The set-up screen on the 640 x 480 display: the gold title, the first row's label in blue,
   // the chosen dancer's picture at the right.
@@ -329,23 +395,36 @@ TEST_F(EndlessE2eTest, TwoStagesAndAFailureKeepTheBestRecordInTheSystemData) {
       4000)
       << "dancer picture";
   EXPECT_TRUE(run.closeScheduled) << "the run did not come back to the menu";
-  // Three stages played, the first two with every row PERFECT.
-  EXPECT_EQ(run.stagesPlayed, (std::set<int>{0, 1, 2}));
-  EXPECT_EQ(run.stageAtResults, 2);
+  // The rest break came before the fifth stage only, showed the dancer's background picture
+  // over the whole 640 x 480 screen and went on at Start.
+  EXPECT_EQ(run.breakBeforeStage, 4);
+  EXPECT_TRUE(run.breakOver) << "the rest break never ended";
+  ASSERT_EQ(run.breakPicture.size(), static_cast<size_t>(640 * 480));
+  int lit = 0, white = 0;
+  for (uint32_t c : run.breakPicture) {
+    const uint32_t sum = (c >> 16 & 255) + (c >> 8 & 255) + (c & 255);
+    lit += sum > 60 ? 1 : 0;
+    white += sum > 735 ? 1 : 0;
+  }
+  EXPECT_GT(lit, 640 * 480 * 9 / 10) << "the picture covers the screen";
+  EXPECT_LT(white, 640 * 480 / 10) << "and has come out of white";
+  // Three stages played (shown as the 1st, 5th and 6th), the first two with every row PERFECT.
+  EXPECT_EQ(run.stagesPlayed, (std::set<int>{0, 4, 5}));
+  EXPECT_EQ(run.stageAtResults, 5);
   EXPECT_EQ(run.greats, 0);
   int stage0 = 0, stage1 = 0;
   for (const auto& [stage, row] : run.pressedRows) (stage == 0 ? stage0 : stage1) += 1;
   EXPECT_GT(stage0, 50);
   EXPECT_GT(stage1, 50);
   // The total is the sum of (combo / 4)^2 + 301 over the PERFECTs: the multiplier is 1 and the
-  // stage factor not yet counted on the first stages.
+  // stage factor counts only from the sixth stage.
   EXPECT_EQ(Decimal(run.totalAtResults.group), Decimal(run.oracle));
   EXPECT_GT(run.oracle, 0u);
 
   // The auto-save wrote the record: the stage the run ended in and its total.
   const std::string saved = Bytes(game_ + "/system.opt");
   ASSERT_EQ(saved.size(), static_cast<size_t>(kSystemDataSize));
-  EXPECT_EQ(Group(saved, kBestRecordOffset), 3);
+  EXPECT_EQ(Group(saved, kBestRecordOffset), 6);
   for (int i = 0; i < kBigGroups; ++i)
     EXPECT_EQ(Group(saved, kBestRecordOffset + 2 + 2 * i), run.totalAtResults.group[i]) << i;
 
@@ -353,7 +432,8 @@ TEST_F(EndlessE2eTest, TwoStagesAndAFailureKeepTheBestRecordInTheSystemData) {
   Release();
   Play(4000, 0, dir_ + "/frames2");
   ASSERT_TRUE(run.setupStarted);
-  EXPECT_EQ(run.recordAtStart.bestStage, 3);
+  EXPECT_EQ(run.recordAtStart.bestStage, 6);
+  EXPECT_EQ(run.breakFrames, 0);
   for (int i = 0; i < kBigGroups; ++i)
     EXPECT_EQ(run.recordAtStart.bestTotal[i], Group(saved, kBestRecordOffset + 2 + 2 * i)) << i;
   ASSERT_TRUE(run.resultsSeen);
