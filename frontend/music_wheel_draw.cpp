@@ -5,6 +5,7 @@
 
 #include "frontend/large_text.h"
 #include "frontend/music_wheel.h"
+#include "frontend/select_draw.h"
 #include "frontend/select_sheet.h"
 #include "gameplay/play/player_records.h"
 #include "pc_psx/geometry.h"
@@ -37,21 +38,9 @@ int Pulse() {
   return (c & 31) < 16 ? 128 + (c & 15) : 144 - (c & 15);
 }
 
-// A piece of the select sheet stretched over (x, y, w, h).
 POLY_FT4* Piece(const SheetPiece& p, int x, int y, int w, int h, int row, int grey, int slot,
                 bool additive = false, bool mirror = false) {
-  const int page = p.u < 256 ? 0 : 1;
-  const int32_t ot =
-      additive ? static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(slot)) : slot;
-  const int32_t mode = additive ? static_cast<int32_t>(0x80000010u) : 0;
-  POLY_FT4* q =
-      AddSpriteQuad(x, y, w, h, kSheetVramX + 64 * page, kSheetVramY, kSheetClutX,
-                    kSheetClutY + row, p.u - 256 * page, p.v, p.w, p.h, grey, grey, grey, ot, mode);
-  if (mirror) {
-    std::swap(q->u0, q->u1);
-    std::swap(q->u2, q->u3);
-  }
-  return q;
+  return DrawSheetPiece(p, x, y, w, h, row, grey, slot, additive, mirror);
 }
 POLY_FT4* Piece(const SheetPiece& p, int x, int y, int row, int grey, int slot) {
   return Piece(p, x, y, p.w, p.h, row, grey, slot);

@@ -26,13 +26,18 @@ bool ValidSlot(int slot) {
 // the caller's own (tests, tools) has no known end and is not bounded here.
 bool HasRoom(size_t bytes) {
   if (PacketCursor == nullptr) return false;
-  const std::less_equal<const uint8_t*> le;
+  const std::less<const uint8_t*> lt;
+  // The two buffers lie side by side: a cursor at the end of one may be the start of the next,
+  // so a buffer holds the cursor from its first byte up to, not including, its end.
   for (const auto& buffer : PacketBuffers) {
     const uint8_t* begin = buffer;
     const uint8_t* end = buffer + kPacketBufferSize;
-    if (le(begin, PacketCursor) && le(PacketCursor, end)) {
+    if (!lt(PacketCursor, begin) && lt(PacketCursor, end)) {
       return bytes <= static_cast<size_t>(end - PacketCursor);
     }
+  }
+  for (const auto& buffer : PacketBuffers) {
+    if (PacketCursor == buffer + kPacketBufferSize) return false;  // a full buffer
   }
   return true;
 }

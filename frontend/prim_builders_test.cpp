@@ -176,10 +176,16 @@ TEST_F(PrimBuildersTest, BadSlotsKindsAndFullBuffersDropThePacket) {
   AddQuarterBlendModePrim(4);
   EXPECT_EQ(PacketCursor, end);
 
+  // A cursor at the start of the second buffer has all of it, even where the first ends there.
+  PacketCursor = PacketBuffers[1];
+  EXPECT_NE(AddRectPrim(r), nullptr);
+  PacketCursor = PacketBuffers[0] + kPacketBufferSize - sizeof(TILE) - sizeof(DR_TPAGE);
+  EXPECT_NE(AddRectPrim(r), nullptr);
+
   PacketCursor = nullptr;
   EXPECT_EQ(AddRectPrim(r), nullptr);
   AddQuarterBlendModePrim(4);
-  EXPECT_EQ(Chain(4).size(), 2u);
+  EXPECT_EQ(Chain(4).size(), 6u);
 }
 
 // The bar wipe, call by call after a reset: the tiles it draws and its result.

@@ -1,5 +1,8 @@
 #include "frontend/select_draw.h"
 
+#include <utility>
+
+#include "frontend/select_sheet.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/packet_builders.h"
 
@@ -38,4 +41,21 @@ void DrawPicturePieceRgb(const ImageDescriptor* d, int u, int v, int w, int h, i
 void DrawPicturePiece(const ImageDescriptor* d, int u, int v, int w, int h, int x, int y, int dw,
                       int dh, int grey, int slot, int blend) {
   DrawPicturePieceRgb(d, u, v, w, h, x, y, dw, dh, grey, grey, grey, slot, blend);
+}
+
+POLY_FT4* DrawSheetPiece(const SheetPiece& p, int x, int y, int w, int h, int row, int grey,
+                         int slot, bool additive, bool mirror) {
+  // A piece lies inside one texture page of the sheet's two.
+  const int page = p.u < 256 ? 0 : 1;
+  const int32_t ot =
+      additive ? static_cast<int32_t>(0x80000000u | static_cast<uint32_t>(slot)) : slot;
+  const int32_t mode = additive ? static_cast<int32_t>(0x80000010u) : 0;
+  POLY_FT4* q =
+      AddSpriteQuad(x, y, w, h, kSheetVramX + 64 * page, kSheetVramY, kSheetClutX,
+                    kSheetClutY + row, p.u - 256 * page, p.v, p.w, p.h, grey, grey, grey, ot, mode);
+  if (q != nullptr && mirror) {
+    std::swap(q->u0, q->u1);
+    std::swap(q->u2, q->u3);
+  }
+  return q;
 }

@@ -6,6 +6,7 @@
 
 struct ImageDescriptor;
 struct POLY_FT4;
+struct SheetPiece;
 
 // The directory picture of that name, or null.
 const ImageDescriptor* SelectPicture(const char* name);
@@ -17,3 +18,8 @@ void DrawPicturePiece(const ImageDescriptor* d, int u, int v, int w, int h, int 
 // The same with one colour per channel.
 void DrawPicturePieceRgb(const ImageDescriptor* d, int u, int v, int w, int h, int x, int y, int dw,
                          int dh, int r, int g, int b, int slot, int blend = -1);
+
+// A piece of the select sheet stretched over (x, y, w, h) in colour row `row`, additive or
+// opaque, optionally mirrored left to right. Null when the packet buffer is full.
+POLY_FT4* DrawSheetPiece(const SheetPiece& p, int x, int y, int w, int h, int row, int grey,
+                         int slot, bool additive = false, bool mirror = false);

@@ -1,7 +1,6 @@
 // The calls the attract dancer scene makes into modules outside the stage: the play field, the
 // screens' tiled background and pictures, and the load jobs, gathered as a table of function
-// pointers so tests can put doubles in. A slot whose module is not in the build yet starts at a
-// function that draws or loads nothing, and its definition says so.
+// pointers so tests can put doubles in; every slot starts at the real service.
 #pragma once
 
 #include <cstdint>

@@ -35,6 +35,21 @@ constexpr TexImageDesc P4(int entry, int x, int y, int texels, int h, int cx, in
 constexpr TexImageDesc P8(int entry, int x, int y, int texels, int h, int cx, int cy) {
   return Pic(entry, 8, x, y, texels, h, cx, cy);
 }
+// A 16-bit picture: no colour table; (cx, cy) names the colour block whose flag makes its
+// semi-transparent quads blend.
+constexpr TexImageDesc P16(int entry, int x, int y, int w, int h, int cx, int cy) {
+  return TexImageDesc{ClutWord(cx, cy),
+                      static_cast<uint16_t>(cx),
+                      static_cast<uint16_t>(cy),
+                      0,
+                      1,
+                      0,
+                      static_cast<int16_t>(x),
+                      static_cast<int16_t>(y),
+                      static_cast<int16_t>(w),
+                      static_cast<int16_t>(h),
+                      entry};
+}
 // A colour block: `rows` CLUT rows of a 4-bit (16) or 8-bit (256) palette.
 constexpr VramBlockDesc Clut(int entry, int bits, int x, int y, int rows = 1) {
   return VramBlockDesc{static_cast<uint16_t>(x), static_cast<uint16_t>(y),
@@ -57,14 +72,21 @@ constexpr VramBlockDesc kAloadPictureBlocks[] = {Clut(547, 4, 832, 240), kNoBloc
 constexpr TexImageDesc kMenuMusicImages[] = {P4(9, 320, 0, 320, 240, 320, 497), kNoImage};
 constexpr VramBlockDesc kMenuMusicBlocks[] = {Clut(556, 4, 320, 497), kNoBlock};
 
-// --- Job 5, the title pack: the title, the caution picture, the two logos and the button plate.
+// --- Job 5, the title pack: the title (also the main menu's background), the caution
+// picture, the menu's label strips with their normal and highlight colours in one row, the
+// menu's bottom band and the 16-bit particle frames, whose colour block only carries the
+// semi-transparency flag their clut word points at.
 constexpr TexImageDesc kTitleImages[] = {
     P8(304, 640, 0, 640, 480, 640, 480),  P8(305, 0, 0, 640, 480, 0, 487),
-    P4(306, 960, 0, 256, 128, 960, 480),  P4(307, 960, 128, 256, 128, 976, 480),
-    P8(308, 320, 480, 640, 24, 320, 504), kNoImage};
-constexpr VramBlockDesc kTitleBlocks[] = {
-    Clut(784, 8, 640, 480), Clut(785, 8, 0, 487),   Clut(786, 4, 960, 480),  Clut(787, 4, 976, 480),
-    Clut(788, 8, 320, 504), Clut(789, 4, 992, 480), Clut(790, 4, 1008, 480), kNoBlock};
+    P4(306, 960, 0, 256, 224, 640, 481),  P4(307, 960, 256, 256, 66, 640, 482),
+    P16(308, 960, 384, 16, 96, 960, 432), kNoImage};
+constexpr VramBlockDesc kTitleBlocks[] = {Clut(784, 8, 640, 480),
+                                          Clut(785, 8, 0, 487),
+                                          Clut(786, 4, 640, 481),
+                                          Clut(787, 4, 656, 481),
+                                          Clut(788, 4, 640, 482),
+                                          Clut(789, 4, 960, 432),
+                                          kNoBlock};
 
 // --- Job 6.
 constexpr TexImageDesc kJob6Images[] = {P8(323, 320, 0, 320, 240, 320, 491), kNoImage};
@@ -233,13 +255,16 @@ constexpr TexImageDesc kSession9[] = {
 constexpr TexImageDesc kSession10[] = {P8(1803, 512, 0, 128, 160, 0, 484),
                                        P8(1804, 576, 0, 128, 160, 0, 485), kNoImage};
 
-// The shared backdrop, the link band and the button plate, and three small pictures.
+// The style select's 16-bit pictures (background, banner and label page, the two figures, the
+// rising shape, the dance pad; their colour block carries only the semi-transparency flag),
+// the button plate, and the group wheel's sheet with the colour rows it carries.
 constexpr TexImageDesc kSessionCommonImages[] = {
-    P4(1772, 640, 0, 640, 480, 640, 483),          P4(1773, 0, 128, 640, 128, 656, 483),
-    P8(1774, 320, 480, 640, 24, 320, 504),         P4(1775, 960, 384, 256, 96, 320, 507),
-    P4(1776, 960, 480, 256, 32, 336, 507),         P4(1777, 832, 384, 256, 96, 352, 507),
-    Pic(1514, 4, 832, 256, 256, 128, 832, 256, 6), kNoImage};
-constexpr VramBlockDesc kSessionCommonBlocks[] = {{832, 256, 16, 6, 1515}, kNoBlock};
+    P16(1772, 640, 0, 160, 256, 0, 496),           P16(1773, 832, 0, 164, 256, 0, 496),
+    P8(1774, 320, 480, 640, 24, 320, 504),         P16(1775, 640, 256, 104, 256, 0, 496),
+    P16(1776, 832, 256, 52, 48, 0, 496),           P16(1777, 896, 256, 64, 64, 0, 496),
+    Pic(1514, 4, 896, 384, 256, 128, 896, 384, 6), kNoImage};
+constexpr VramBlockDesc kSessionCommonBlocks[] = {
+    {896, 384, 16, 6, 1515}, {0, 496, 16, 1, 1949}, kNoBlock};
 
 // --- The play screen: the gauge and stamp sheet, the arrows, the judgement words (at the fixed
 // place the field draws them from, over a font the select screens place again), the labels and

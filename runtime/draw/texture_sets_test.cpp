@@ -121,8 +121,8 @@ TEST_F(TextureSetsDataTest, TheTitlePackGoesToItsPlaces) {
   EXPECT_EQ(PageAt(640, 0), Hex(304));
   EXPECT_EQ(PageAt(0, 0), Hex(305));
   EXPECT_EQ(PageAt(960, 0), Hex(306));
-  EXPECT_EQ(PageAt(960, 128), Hex(307));
-  EXPECT_EQ(PageAt(320, 480), Hex(308));
+  EXPECT_EQ(PageAt(960, 256), Hex(307));
+  EXPECT_EQ(PageAt(960, 384), Hex(308));
 }
 
 TEST_F(TextureSetsDataTest, PlacedFontsMoveTheirDescriptor) {

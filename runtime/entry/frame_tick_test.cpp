@@ -39,8 +39,14 @@ class FrameTickTest : public ::testing::Test {
     GameSystemInit();
     GameStateReset();
     vrgl_app.startTime = timeGetTime();
+    // The main game mode's first screen draws nothing and keeps the screen as it is set.
+    screenLinks.EnterAttract = [](void*) {};
+    screenLinks.RunAttract = [](void*) {};
   }
-  void TearDown() override { host::Shutdown(); }
+  void TearDown() override {
+    ResetScreenLinks();
+    host::Shutdown();
+  }
 };
 
 TEST_F(FrameTickTest, EachFrameLastsAtLeastThirtyMsAndFlipsTheBuffer) {

@@ -100,13 +100,23 @@ TEST_F(RoundMachineTest, StartStateByStageEventModeAndPlayMode) {
   }
 }
 
-// The screens that wait for the players decide at once here: the dancer select, the music
-// select on the table's first song, the list-type select handing out its three kinds in turn
-// (course, music with automatic difficulty, the stage song grid), the course select.
+// The screens that wait for the players decide at once here: the style select on single play
+// (the workout entry leaves the play mode as it was, as the workout screens do), the dancer
+// select, the music select on the table's first song, the difficulty select, the list-type
+// select handing out its three kinds in turn (course, music with automatic difficulty, the
+// stage song grid), the course select.
 int listKindTurn = 0;
 void DecideAtOnce() {
   ScreenLinks& l = screenLinks;
   listKindTurn = 0;
+  l.RunStyleSelect = [](void*) {
+    if (playModeFlags.workout == 0) {
+      sessionGlobals.style = kStyleSingle;
+      sessionGlobals.playMode = 1;
+      GetMainState()->playVariant = 0;
+    }
+    return kSelectDone;
+  };
   l.EnterDancerSelect = [] {};
   l.RunDancerSelect = [] { return kSelectDone; };
   l.EnterMusicSelect = [](void*) {};
@@ -115,6 +125,9 @@ void DecideAtOnce() {
     sessionGlobals.songIndex = static_cast<int16_t>(song != nullptr ? GetSongKey(song) : -1);
     return kSelectDone;
   };
+  l.EnterDifficultySelect = [] {};
+  l.RunDifficultySelect = [] { return kSelectDone; };
+  l.LeaveDifficultySelect = [] {};
   l.EnterListSelect = [](void*) {};
   l.RunListSelect = [](void*) {
     static constexpr int kKinds[3] = {3, 4, 5};
@@ -129,7 +142,7 @@ void DecideAtOnce() {
 
 TEST_F(RoundMachineTest, ThePathsThroughTheSelectScreens) {
   DecideAtOnce();
-  // The placeholders: single play decides at once, song by song; so does the stage song grid.
+  // So does the stage song grid.
   screenLinks.StepStageSongGrid = [](void*) { return kSelectDone; };
   EXPECT_EQ(Path(), (std::vector<int>{0, 2, 3, 4, 10}));
   EXPECT_EQ(sessionGlobals.playMode, 1);

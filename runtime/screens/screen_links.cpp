@@ -1,9 +1,14 @@
 #include "runtime/screens/screen_links.h"
 
+#include "frontend/attract.h"
 #include "frontend/course_select.h"
 #include "frontend/dancer_select.h"
+#include "frontend/difficulty_select.h"
 #include "frontend/list_select.h"
+#include "frontend/main_menu.h"
 #include "frontend/music_select_list.h"
+#include "frontend/prim_builders.h"
+#include "frontend/style_select.h"
 #include "gameplay/play/play_screen.h"
 #include "gameplay/session/endless_flow.h"
 #include "gameplay/session/endless_setup.h"
@@ -22,27 +27,27 @@ static_assert(alignof(StageSongGrid) <= alignof(RoundContext));
 
 constexpr ScreenLinks DefaultScreenLinks() {
   ScreenLinks l{};
-  l.EnterAttract = PlaceholderEnterAttract;
-  l.RunAttract = PlaceholderRunAttract;
-  l.IsAttractStartEnabled = PlaceholderIsAttractStartEnabled;
-  l.LeaveAttract = PlaceholderLeaveAttract;
-  l.EnterMainMenu = PlaceholderEnterMainMenu;
-  l.RunMainMenu = PlaceholderRunMainMenu;
-  l.ReleaseTitleVram = PlaceholderReleaseTitleVram;
-  l.StartTitleLoadJob = PlaceholderStartTitleLoadJob;
+  l.EnterAttract = ::EnterAttract;
+  l.RunAttract = ::RunAttract;
+  l.IsAttractStartEnabled = ::IsAttractStartEnabled;
+  l.LeaveAttract = ::LeaveAttract;
+  l.EnterMainMenu = ::EnterMainMenu;
+  l.RunMainMenu = ::RunMainMenu;
+  l.ReleaseTitleVram = ::ReleaseTitleVram;
+  l.StartTitleLoadJob = ::StartTitleLoadJob;
 
-  l.EnterStyleSelect = PlaceholderEnterStyleSelect;
-  l.RunStyleSelect = PlaceholderRunStyleSelect;
-  l.LeaveStyleSelect = PlaceholderLeaveStyleSelect;
+  l.EnterStyleSelect = ::EnterStyleSelect;
+  l.RunStyleSelect = ::RunStyleSelect;
+  l.LeaveStyleSelect = ::LeaveStyleSelect;
   l.EnterDancerSelect = ::EnterDancerSelect;
   l.RunDancerSelect = ::RunDancerSelect;
   l.LeaveDancerSelect = ::LeaveDancerSelect;
   l.EnterMusicSelect = ::EnterMusicSelect;
   l.RunMusicSelect = ::RunMusicSelect;
   l.LeaveMusicSelect = ::LeaveMusicSelect;
-  l.EnterDifficultySelect = PlaceholderEnterDifficultySelect;
-  l.RunDifficultySelect = PlaceholderRunDifficultySelect;
-  l.LeaveDifficultySelect = PlaceholderLeaveDifficultySelect;
+  l.EnterDifficultySelect = ::EnterDifficultySelect;
+  l.RunDifficultySelect = ::RunDifficultySelect;
+  l.LeaveDifficultySelect = ::LeaveDifficultySelect;
   l.EnterListSelect = ::EnterListSelect;
   l.RunListSelect = ::RunListSelect;
   l.LeaveListSelect = ::LeaveListSelect;
@@ -54,10 +59,10 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.LeaveStageSongGrid = ::LeaveStageSongGrid;
   l.PrepareNonstopOrders = ::PrepareNonstopOrders;
 
-  l.UploadCautionImages = PlaceholderUploadCautionImages;
-  l.DrawCautionScreen = PlaceholderDrawCautionScreen;
-  l.ResetShutterWipe = PlaceholderResetShutterWipe;
-  l.StepShutterWipe = PlaceholderStepShutterWipe;
+  l.UploadCautionImages = ::UploadCautionImages;
+  l.DrawCautionScreen = ::DrawCautionScreen;
+  l.ResetShutterWipe = ::ResetShutterWipe;
+  l.StepShutterWipe = ::StepShutterWipe;
 
   l.EnterGameSession = ::EnterGameSession;
   l.StepGameSession = ::StepGameSession;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "frontend/front_end.h"
 #include "gameplay/play/player_records.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/pad_predicates.h"
@@ -92,7 +93,9 @@ int32_t UpdateMainMenu(ScreenContext*) {
     screenLinks.SetScreenBrightness(64);
     return N(S::MainMenu);
   }
-  if (sessionGlobals.screenFrame == kMenuInputFrame) SetAppliedDisplayModeNibble(2);
+  // The menu's pictures are 640x480: ask for that screen (setting only the applied nibble would
+  // make the next service switch back to the requested 320x240).
+  if (sessionGlobals.screenFrame == kMenuInputFrame) RequestDisplayMode(2);
   const int decision = screenLinks.RunMainMenu();
   switch (decision) {
     case 1:
@@ -354,6 +357,9 @@ void ScreenMachineInit(ScreenContext* context) {
   }
   sessionGlobals.frameInterval = 2;
   sessionGlobals.scene = 29;
+  // The front end's screens as at program start: start refused through the first logos, the
+  // menu cursor on its first item.
+  ResetFrontEndScreens();
   context->state = N(S::Attract);
   ScreenMachineHandlers.enter[0](context, 0);
 }

@@ -82,7 +82,7 @@ class ScreenMachineTest : public testsupport::ScreensTest {
 
 TEST_F(ScreenMachineTest, StartLeavesTheAttractOnlyOnceItIsAllowed) {
   EXPECT_EQ(State(), 0);
-  EXPECT_EQ(sessionGlobals.scene, 29);
+  EXPECT_EQ(sessionGlobals.scene, 30);  // the attract's logos
   Frame({DIK_SPACE});
   Frames(1);
   EXPECT_EQ(State(), 0);
@@ -111,13 +111,12 @@ TEST_F(ScreenMachineTest, MainMenuTakesNoDecisionForItsFirstFiveFrames) {
   Frames(5);
   EXPECT_EQ(d.menuRuns, 0);
   EXPECT_EQ(State(), 1);
-  EXPECT_EQ(AppliedDisplayMode(), 0);
+  EXPECT_EQ(RequestedDisplayMode(), 0);
   Frames(1);
   EXPECT_EQ(sessionGlobals.screenFrame, 6u);
   EXPECT_EQ(d.menuRuns, 1);
-  // The applied nibble is set at the sixth frame; the request is kept.
-  EXPECT_EQ(AppliedDisplayMode(), 2);
-  EXPECT_EQ(RequestedDisplayMode(), 0);
+  // The 640x480 screen is asked for at the sixth frame.
+  EXPECT_EQ(RequestedDisplayMode(), 2);
   EXPECT_EQ(State(), 4);
 }
 

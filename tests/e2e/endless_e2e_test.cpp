@@ -139,6 +139,13 @@ std::string Decimal(const int16_t* groups) {
 // run comes back to it, the run ends.
 int MenuDecision() {
   ++run.menuVisits;
+  // The menu is reached: no more of the Starts the attract needed.
+  const uint32_t now = run.host->FrameNumber();
+  if (std::erase_if(run.script, [&](const auto& line) {
+        return line.first > now && line.second == "tap SPACE";
+      }) > 0) {
+    Schedule(now, "up SPACE");  // the host takes the script without them
+  }
   if (run.setupStarted) {
     if (!run.closeScheduled) Schedule(run.host->FrameNumber() + 1, "close");
     run.closeScheduled = true;
@@ -345,7 +352,8 @@ class EndlessE2eTest : public ::testing::Test {
     auto h = std::make_unique<host::HeadlessHost>(config);
     run.host = h.get();
     host::Install(std::move(h));
-    Schedule(90, "tap SPACE");  // the title's Start
+    // Start every few frames until the menu runs: the logos refuse it, the title takes it.
+    for (uint32_t f = 90; f < 2000; f += 10) Schedule(f, "tap SPACE");
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   }
   static std::string Bytes(const std::string& path) {

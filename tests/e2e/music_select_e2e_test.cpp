@@ -1,5 +1,6 @@
 // Choosing what to play, end to end on the headless host: the real program from the title into
-// a game, the dancer select and the group wheel steered by scripted key presses, until the
+// a game, the dancer select, the group wheel and the difficulty select steered by scripted key
+// presses, until the
 // chosen song's stage is loaded and playing; once with a built-in song, once with the demo
 // pack's song as the edition. The dancer select's and the wheel's frames are dumped.
 #include <gtest/gtest.h>
@@ -11,7 +12,9 @@
 #include <string>
 
 #include "frontend/dancer_select.h"
+#include "frontend/difficulty_select.h"
 #include "frontend/music_wheel.h"
+#include "frontend/style_select.h"
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/session/game_session.h"
@@ -39,7 +42,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr uint32_t kFrameLimit = 3000;
+constexpr uint32_t kFrameLimit = 4000;
 
 // What the run wants and what it saw.
 struct Chooser {
@@ -49,30 +52,39 @@ struct Chooser {
   int wantIndex = 0;
   int (*runDancerSelect)() = nullptr;
   int (*runMusicSelect)(void*) = nullptr;
+  int (*runDifficultySelect)() = nullptr;
   void (*drawPlayScreen)() = nullptr;
   uint32_t nextPress = 0;  // no press before this frame
   bool dancerChosen = false;
   bool songChosen = false;
+  bool chartChosen = false;
   const SongRecord* played = nullptr;
   int playFrames = 0;
   int dumps = 0;
 };
 Chooser chooser;
 
-void Press(const std::string& key) {
-  const uint32_t at = chooser.host->FrameNumber() + 1;
-  chooser.script += std::to_string(at) + " tap " + key + "\n" + std::to_string(at) + " dump\n";
-  std::string error;
+// Hands the host the script's lines still to come; `dropTaps` leaves out the pending Start taps
+// of the way into the game.
+void Reload(bool dropTaps = false) {
   std::string left;
-  // Only the lines still to come go to the host.
   size_t from = 0;
   while (from < chooser.script.size()) {
     const size_t end = chooser.script.find('\n', from);
     const std::string line = chooser.script.substr(from, end - from);
-    if (std::stoul(line) >= chooser.host->FrameNumber()) left += line + "\n";
+    const bool tap = line.find(" tap SPACE") != std::string::npos;
+    if (std::stoul(line) >= chooser.host->FrameNumber() && !(dropTaps && tap)) left += line + "\n";
     from = end + 1;
   }
+  chooser.script = left;
+  std::string error;
   EXPECT_TRUE(chooser.host->LoadScript(left, &error)) << error;
+}
+
+void Press(const std::string& key) {
+  const uint32_t at = chooser.host->FrameNumber() + 1;
+  chooser.script += std::to_string(at) + " tap " + key + "\n" + std::to_string(at) + " dump\n";
+  Reload();
   chooser.nextPress = at + 4;
   ++chooser.dumps;
 }
@@ -101,6 +113,17 @@ int SteerTheWheel(void* list) {
     Press("RIGHT");
   } else {
     chooser.songChosen = true;
+    Press("SPACE");
+  }
+  return rc;
+}
+
+// Start on the standard chart under the cursor once the opening curtain is up.
+int SteerTheDifficultySelect() {
+  const int rc = chooser.runDifficultySelect();
+  if (!chooser.chartChosen && difficultySelect.intro[0] == 0 &&
+      chooser.host->FrameNumber() >= chooser.nextPress) {
+    chooser.chartChosen = true;
     Press("SPACE");
   }
   return rc;
@@ -145,6 +168,15 @@ class MusicSelectE2eTest : public ::testing::Test {
     screenLinks.RunDancerSelect = SteerTheDancerSelect;
     chooser.runMusicSelect = screenLinks.RunMusicSelect;
     screenLinks.RunMusicSelect = SteerTheWheel;
+    chooser.runDifficultySelect = screenLinks.RunDifficultySelect;
+    screenLinks.RunDifficultySelect = SteerTheDifficultySelect;
+    // The way into the game: Start every few frames until the style select has taken it (the
+    // logos refuse it, the title takes it, the menu's first item is the game, the style
+    // select's first SINGLE); then the pending taps go.
+    screenLinks.LeaveStyleSelect = [] {
+      Reload(true);
+      LeaveStyleSelect();
+    };
     chooser.drawPlayScreen = playLinks.DrawPlayScreen;
     playLinks.DrawPlayScreen = WatchThePlay;
   }
@@ -172,7 +204,8 @@ class MusicSelectE2eTest : public ::testing::Test {
     auto h = std::make_unique<host::HeadlessHost>(config);
     chooser.host = h.get();
     host::Install(std::move(h));
-    chooser.script = "90 tap SPACE\n";  // the title's Start; the menu's first decision is the game
+    chooser.script.clear();
+    for (uint32_t f = 90; f < 2000; f += 10) chooser.script += std::to_string(f) + " tap SPACE\n";
     std::string error;
     EXPECT_TRUE(chooser.host->LoadScript(chooser.script, &error)) << error;
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);

@@ -1,19 +1,24 @@
 // The whole program on the headless host with the demo data and scripted Start presses: from
-// start-up through the title to the main menu, and through every screen of the screen machine
-// and every state of the round machine, with the real screens where they are built and the
-// placeholders elsewhere. Spies wrapped around
-// the placeholders note each screen entered with the state it was entered from.
+// start-up through the logos and the title to the main menu, and through every screen of the
+// screen machine and every state of the round machine, the menu's decisions handed out in turn,
+// with the real screens where they are built and the placeholders elsewhere. Spies wrapped
+// around the screens note each screen entered with the state it was entered from.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <memory>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "frontend/attract.h"
+#include "frontend/main_menu.h"
+#include "frontend/prim_builders.h"
+#include "frontend/style_select.h"
 #include "gameplay/play/play_screen.h"
 #include "gameplay/play/player_records.h"
 #include "platform/host/entry.h"
@@ -24,6 +29,7 @@
 #include "runtime/entry/music_folder.h"
 #include "runtime/entry/program_entry.h"
 #include "runtime/saves/save_page.h"
+#include "runtime/screens/load_jobs.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/round_machine.h"
 #include "runtime/screens/screen_links.h"
@@ -45,6 +51,11 @@ std::vector<std::pair<int, int>> screensEntered;
 std::vector<int> roundsEntered;
 int listKindTurn = 0;
 int menuFrames = 0;
+int menuTurn = 0;
+
+// Every main-menu decision once: the three play kinds, the overlay screens, the endless entry,
+// the PC menu and back to the attract.
+constexpr int kMenuTour[] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14};
 
 int ScreenState() {
   return mainGameModeContext.screen.state;
@@ -76,6 +87,11 @@ void EnterQuickSession(void* context) {
   sessionGlobals.playMode = 0;
   sessionGlobals.style = kStyleSingle;
   playerRecords[0].joinState = 2;
+  sessionGlobals.joinedMask = 1;
+  // The session's pictures (the style select's among them), as the session loads them.
+  StartLoadJob(7, kJobAsync);
+  loadJobState.goAhead = 1;
+  RunLoadJobToEnd();
   StartQuickRound(s);
 }
 int StepQuickSession(void* context) {
@@ -104,19 +120,21 @@ void LeaveQuickSession(void* context) {
   sessionGlobals.songIndex = -1;
 }
 
-void SpyOnThePlaceholders() {
+void SpyOnTheScreens() {
   ScreenLinks& l = screenLinks;
   l.EnterAttract = [](void* r) {
     NoteScreen(0);
-    PlaceholderEnterAttract(r);
+    EnterAttract(r);
   };
   l.EnterMainMenu = [] {
     NoteScreen(1);
-    PlaceholderEnterMainMenu();
+    EnterMainMenu();
   };
   l.RunMainMenu = [] {
     ++menuFrames;
-    return PlaceholderRunMainMenu();
+    const int decision = kMenuTour[menuTurn];
+    menuTurn = (menuTurn + 1) % static_cast<int>(std::size(kMenuTour));
+    return decision;
   };
   l.EnterGameSession = [](void* c) {
     NoteScreen(2);
@@ -126,11 +144,11 @@ void SpyOnThePlaceholders() {
   l.LeaveGameSession = LeaveQuickSession;
   l.UploadCautionImages = [] {
     NoteScreen(7);
-    return PlaceholderUploadCautionImages();
+    return UploadCautionImages();
   };
   l.ResetShutterWipe = [] {
     NoteScreen(14);
-    PlaceholderResetShutterWipe();
+    ResetShutterWipe();
   };
   l.EnterAutoSave = [] {
     NoteScreen(15);
@@ -142,10 +160,10 @@ void SpyOnThePlaceholders() {
   };
   l.EnterStyleSelect = [](void* r) {
     roundsEntered.push_back(0);
-    PlaceholderEnterStyleSelect(r);
+    EnterStyleSelect(r);
   };
-  // The dancer and music selects wait for the players: here they decide at once, the music
-  // select on the table's first song.
+  // The dancer, music and difficulty selects wait for the players: here they decide at once,
+  // the music select on the table's first song, the difficulty select on its standard charts.
   l.EnterDancerSelect = [] { roundsEntered.push_back(2); };
   l.RunDancerSelect = [] { return kSelectDone; };
   l.EnterMusicSelect = [](void*) { roundsEntered.push_back(sessionGlobals.scene == 16 ? 7 : 3); };
@@ -154,10 +172,8 @@ void SpyOnThePlaceholders() {
     sessionGlobals.songIndex = static_cast<int16_t>(song != nullptr ? GetSongKey(song) : -1);
     return kSelectDone;
   };
-  l.EnterDifficultySelect = [] {
-    roundsEntered.push_back(4);
-    PlaceholderEnterDifficultySelect();
-  };
+  l.EnterDifficultySelect = [] { roundsEntered.push_back(4); };
+  l.RunDifficultySelect = [] { return kSelectDone; };
   // The list-type select hands out the three list kinds in turn (course, music with automatic
   // difficulty, the stage song grid); the course select decides at once.
   l.EnterListSelect = [](void*) { roundsEntered.push_back(5); };
@@ -180,7 +196,7 @@ void SpyOnThePlaceholders() {
   };
   l.LeaveDifficultySelect = [] {
     roundsEntered.push_back(10);
-    PlaceholderLeaveDifficultySelect();
+    for (PlayerRecord& p : playerRecords) p.settings.chartChoice = -1;
   };
 }
 
@@ -213,7 +229,11 @@ class ScreensE2eTest : public ::testing::Test {
     screensEntered.clear();
     roundsEntered.clear();
     menuFrames = 0;
-    SpyOnThePlaceholders();
+    menuTurn = 0;
+    ResetAttract();
+    ResetMainMenu();
+    ResetStyleSelect();
+    SpyOnTheScreens();
   }
   void TearDown() override {
     ResetScreenLinks();
@@ -251,20 +271,21 @@ class ScreensE2eTest : public ::testing::Test {
 };
 
 TEST_F(ScreensE2eTest, StartUpReachesTheTitleAndStartTheMainMenu) {
-  Run(100, "");
+  // Start is not taken during the first two logos after start-up.
+  Run(300, StartTaps(300, 5));
   ASSERT_FALSE(screensEntered.empty());
   EXPECT_EQ(GetMainState()->mode, 2);
   EXPECT_EQ(screensEntered.front().first, 0);
-  EXPECT_EQ(ScreenState(), 0);  // the title waits for Start
+  EXPECT_EQ(ScreenState(), 0);
 
   SetUp();
-  Run(120, "90 tap SPACE\n");
+  Run(1200, StartTaps(1200, 5));
   ASSERT_GE(screensEntered.size(), 2u);
   EXPECT_EQ(screensEntered[1], (std::pair<int, int>{1, 0}));
 }
 
 TEST_F(ScreensE2eTest, EveryScreenAndEveryRoundStateIsReached) {
-  constexpr uint32_t kFrames = 3000;
+  constexpr uint32_t kFrames = 6000;
   Run(kFrames, StartTaps(kFrames, 5));
   std::set<int> screens;
   for (auto [state, from] : screensEntered) {
@@ -302,7 +323,7 @@ TEST_F(ScreensE2eTest, TheStageSongGridShowsItsPictures) {
     }
     return result;
   };
-  constexpr uint32_t kFrames = 3000;
+  constexpr uint32_t kFrames = 6000;
   host::HeadlessHost* h = Run(kFrames, StartTaps(kFrames, 5), &runningHost);
   ASSERT_TRUE(closeAsked) << "the grid was not reached";
   ASSERT_EQ(h->LastFrameWidth(), 640);

@@ -17,7 +17,9 @@
 #include <vector>
 
 #include "frontend/dancer_select.h"
+#include "frontend/difficulty_select.h"
 #include "frontend/music_wheel.h"
+#include "frontend/style_select.h"
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/session/game_session.h"
@@ -49,7 +51,7 @@ namespace fs = std::filesystem;
 
 // Player 1's arrow keys by panel: left, down, up, right.
 constexpr const char* kPanelKeys[4] = {"S", "D", "E", "F"};
-constexpr uint32_t kFrameLimit = 4000;
+constexpr uint32_t kFrameLimit = 5000;
 
 // The presses the run has made so far, and what it saw.
 struct Player {
@@ -62,7 +64,8 @@ struct Player {
   void (*roundInit)(RoundContext*) = nullptr;
   int (*runDancerSelect)() = nullptr;
   int (*runMusicSelect)(void*) = nullptr;
-  bool dancerChosen = false, songChosen = false;
+  int (*runDifficultySelect)() = nullptr;
+  bool dancerChosen = false, songChosen = false, chartChosen = false;
   int rounds = 0;
   uint32_t firstPlayFrame = 0;
   bool resultsLeft = false;
@@ -174,6 +177,16 @@ int ChooseTheSong(void* list) {
   return rc;
 }
 
+// The difficulty select takes Start on BASIC once its opening curtain is up.
+int ChooseTheChart() {
+  const int rc = player.runDifficultySelect();
+  if (!player.chartChosen && difficultySelect.intro[0] == 0) {
+    player.chartChosen = true;
+    Schedule(player.host->FrameNumber() + 1, "tap SPACE");
+  }
+  return rc;
+}
+
 // The second round selection is the next stage's: the run ends there.
 void CountRounds(RoundContext* round) {
   player.roundInit(round);
@@ -216,6 +229,8 @@ class SessionE2eTest : public ::testing::Test {
     screenLinks.RunDancerSelect = ChooseTheDancer;
     player.runMusicSelect = screenLinks.RunMusicSelect;
     screenLinks.RunMusicSelect = ChooseTheSong;
+    player.runDifficultySelect = screenLinks.RunDifficultySelect;
+    screenLinks.RunDifficultySelect = ChooseTheChart;
   }
   void TearDown() override {
     ResetScreenLinks();
@@ -239,7 +254,17 @@ class SessionE2eTest : public ::testing::Test {
     auto h = std::make_unique<host::HeadlessHost>(config);
     player.host = h.get();
     host::Install(std::move(h));
-    Schedule(90, "tap SPACE");  // the title's Start; the menu's first decision is the game
+    // Start every few frames until the style select has taken it: the logos refuse it, the
+    // title takes it, the main menu's first item is the game, the style select's first SINGLE.
+    for (uint32_t f = 90; f < 2000; f += 10) Schedule(f, "tap SPACE");
+    screenLinks.LeaveStyleSelect = [] {
+      const uint32_t now = player.host->FrameNumber();
+      std::erase_if(player.script, [&](const auto& line) {
+        return line.first > now && line.second == "tap SPACE";
+      });
+      Schedule(now, "up SPACE");
+      LeaveStyleSelect();
+    };
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   }
   static std::string Bytes(const std::string& path) {

@@ -14,6 +14,7 @@
 #include "tools/datakit/demo_pack/demo_pack_layout.h"
 #include "tools/datakit/demo_pack_data.h"
 #include "tools/datakit/fonts.h"
+#include "tools/datakit/frontend_data.h"
 #include "tools/datakit/frontend_select_data.h"
 #include "tools/datakit/image_painters.h"
 #include "tools/datakit/music_encode.h"
@@ -87,6 +88,7 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
   }
   AddBackgroundPictures(data);
   AddScreenData(data);
+  AddFrontendData(data);
   AddFrontendSelectData(data);
   std::vector<SoundEntry> sounds = DemoSounds();
   std::vector<Bytes> waves(sounds.size());

@@ -385,8 +385,20 @@ void AddListPictures(ArchiveBuilder& archive, const TexTransList& list,
       if (p.clutX == b->x && p.clutY == b->y) owner = &p;
     }
     int rows = b->h;
+    // A one-row block further along a picture's colour row takes the entries of that
+    // picture's palette from there (a picture with two 16-colour tables side by side).
+    Palette tail;
+    for (const Painted& p : painted) {
+      if (owner != nullptr || rows != 1 || p.clutY != b->y || b->x <= p.clutX) continue;
+      const size_t offset = static_cast<size_t>(b->x - p.clutX);
+      if (offset < p.palette.size()) {
+        tail.assign(p.palette.begin() + static_cast<long>(offset), p.palette.end());
+        owner = &p;
+      }
+    }
     // The colour table of a picture of this list, or a plate palette of the block's size.
-    Palette palette = owner != nullptr
+    Palette palette = !tail.empty() ? tail
+                      : owner != nullptr
                           ? owner->palette
                           : PlatePalette("CLUT " + std::to_string(b->entry), b->w >= 256 ? 8 : 4,
                                          rows * ((b->w + 15) / 16));

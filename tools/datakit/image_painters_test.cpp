@@ -169,7 +169,8 @@ uint16_t VramWord(int x, int y) {
 TEST_F(ListPictures, DirectoryPicturesLoadWhereTheDirectorySays) {
   ArchiveBuilder archive(2595);
   source = &archive;
-  int32_t entry = 100;
+  // Entries no painter claims (the step charts'), so each picture gets its directory name's.
+  int32_t entry = 2100;
   for (int i = 1; i < kImageNameCount; ++i, ++entry) {
     PictureSpec spec;
     if (!DirectorySpec(i, &spec) || spec.clutX == 0) continue;  // unplaced fonts

@@ -1,6 +1,6 @@
 // Pictures of the game session and its results: the results parts (RSLIT_25: the title banner,
 // the five grade pictures, the bottom band tile and twelve sparkle frames), the results top
-// band (RSLUP_16) and the caution screen (CAUT_25), at the places the results screen draws from.
+// band (RSLUP_16), at the places the results screen draws from.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -140,47 +140,9 @@ void PaintResultsTopBand(const PictureSpec&, Picture& p) {
   }
 }
 
-// --- CAUT_25: the caution screen.
-void PaintCaution(const PictureSpec&, Picture& p) {
-  p.palette.assign(256, 0x808080u);
-  p.palette[0] = kKeyColour;
-  constexpr int kBack = 32, kSign = 64, kText = 96;
-  Ramp(p, kBack, 0x100404, 0x401010);
-  Ramp(p, kSign, 0x302000, 0xFFD020);
-  Ramp(p, kText, 0x202020, 0xFFFFFF);
-  for (int y = 0; y < p.height; ++y) {
-    for (int x = 0; x < p.width; ++x) p.At(x, y) = static_cast<uint8_t>(kBack + 31 * y / p.height);
-  }
-  // A warning sign: a yellow triangle with an exclamation mark, left of the heading.
-  const int tx = 96, ty = 40, size = 84;
-  for (int j = 0; j < size; ++j) {
-    const int half = j * 55 / size;
-    for (int i = -half; i <= half; ++i) {
-      const bool edge = j > size - 6 || std::abs(i) > half - 6;
-      p.At(tx + i, ty + j) = static_cast<uint8_t>(kSign + (edge ? 31 : 22));
-    }
-  }
-  for (int j = 22; j < 62; ++j) {
-    for (int i = -4; i <= 4; ++i) p.At(tx + i, ty + j) = static_cast<uint8_t>(kBack + 2);
-  }
-  for (int j = 66; j < 74; ++j) {
-    for (int i = -4; i <= 4; ++i) p.At(tx + i, ty + j) = static_cast<uint8_t>(kBack + 2);
-  }
-  Lettering(p, 160, 40, 400, 84, "CAUTION", 72.0f, kSign, 3);
-  const char* lines[] = {
-      "Make sure there is room to move around you.",
-      "Dance on a flat floor that does not slip.",
-      "Take a rest when you feel tired.",
-      "Stop at once if you feel pain or dizziness.",
-  };
-  for (int i = 0; i < 4; ++i) Lettering(p, 20, 170 + 56 * i, 600, 44, lines[i], 27.0f, kText, 1);
-  Lettering(p, 20, 410, 600, 40, "PRESS START", 24.0f, kSign, 1);
-}
-
 }  // namespace
 
 void RegisterPainters_session(PainterRegistry& registry) {
   registry.ByName("RSLIT_25", PaintResultsParts);
   registry.ByName("RSLUP_16", PaintResultsTopBand);
-  registry.ByName("CAUT_25", PaintCaution);
 }

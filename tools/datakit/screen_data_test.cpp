@@ -57,20 +57,27 @@ TEST_F(ScreenData, EveryListPictureHasTheSizeAndDepthOfItsList) {
       const std::vector<uint8_t> bmp = Entry(d->entry);
       ASSERT_GE(bmp.size(), 54u) << l.label << " entry " << d->entry;
       ASSERT_EQ(bmp[0], 'B') << d->entry;
-      const int bits = d->clutWidth >= 256 ? 8 : 4;
+      // No colour table: a 16-bit picture, kept as 24-bit colours.
+      const int bits = d->clutWidth >= 256 ? 8 : d->clutWidth > 0 ? 4 : 16;
       const int width = static_cast<int32_t>(U32(bmp, 18));
       const int height = static_cast<int32_t>(U32(bmp, 22));
-      EXPECT_EQ(width, d->w * (bits == 4 ? 4 : 2)) << l.label << " entry " << d->entry;
+      EXPECT_EQ(width, d->w * (bits == 4   ? 4
+                               : bits == 8 ? 2
+                                           : 1))
+          << l.label << " entry " << d->entry;
       EXPECT_EQ(std::abs(height), d->h) << l.label << " entry " << d->entry;
-      EXPECT_EQ(bmp[28], bits) << l.label << " entry " << d->entry;
+      EXPECT_EQ(bmp[28], bits == 16 ? 24 : bits) << l.label << " entry " << d->entry;
       // The texture loader takes no more colours than the depth holds; a picture of several
       // colour rows gets the others from a colour block of its list at its colour table.
-      EXPECT_EQ(U32(bmp, 46), 1u << bits) << d->entry;
-      if (d->clutRows > 1) {
-        bool block = false;
-        for (const VramBlockDesc* b = l.list->blocks; b != nullptr && (b->w != 0 || b->h != 0); ++b)
-          block = block || (b->x == d->clutX && b->y == d->clutY && b->h >= d->clutRows);
-        EXPECT_TRUE(block) << l.label << " entry " << d->entry;
+      if (bits != 16) {
+        EXPECT_EQ(U32(bmp, 46), 1u << bits) << d->entry;
+        if (d->clutRows > 1) {
+          bool block = false;
+          for (const VramBlockDesc* b = l.list->blocks; b != nullptr && (b->w != 0 || b->h != 0);
+               ++b)
+            block = block || (b->x == d->clutX && b->y == d->clutY && b->h >= d->clutRows);
+          EXPECT_TRUE(block) << l.label << " entry " << d->entry;
+        }
       }
       ++pictures;
     }

@@ -1,0 +1,15 @@
+#include "frontend/front_end.h"
+
+#include "frontend/attract.h"
+#include "frontend/difficulty_select.h"
+#include "frontend/main_menu.h"
+#include "frontend/prim_builders.h"
+#include "frontend/style_select.h"
+
+void ResetFrontEndScreens() {
+  ResetAttract();
+  ResetMainMenu();
+  ResetStyleSelect();
+  ResetDifficultySelect();
+  ResetShutterWipe();
+}

@@ -1,0 +1,366 @@
+// The front end on the headless host with the demo data: the real start-up, the logos and the
+// title, the main menu, the style select and on through the dancer select and the group wheel
+// to the difficulty select by scripted keys, with the frames along the way
+// written as PNG (build/<preset>/pictures/e2e_front_*.png) and measured; and the attract
+// sequence left alone for minutes of game time.
+//
+// The key script is a list of steps, each a condition on the running screen and the key it
+// then taps, so the run does not hang on frame numbers that other screens' timings move.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "frontend/attract.h"
+#include "frontend/dancer_select.h"
+#include "frontend/difficulty_select.h"
+#include "frontend/main_menu.h"
+#include "frontend/music_select_list.h"
+#include "frontend/music_wheel.h"
+#include "frontend/style_select.h"
+#include "gameplay/play/player_records.h"
+#include "gameplay/stage/dancer_layer.h"
+#include "gameplay/stage/dancers.h"
+#include "platform/host/dik_codes.h"
+#include "platform/host/entry.h"
+#include "platform/host/headless_host.h"
+#include "platform/win_window.h"
+#include "runtime/entry/frame_tick.h"
+#include "runtime/entry/game_state.h"
+#include "runtime/entry/music_folder.h"
+#include "runtime/entry/program_entry.h"
+#include "runtime/screens/main_game_mode.h"
+#include "runtime/screens/screen_links.h"
+#include "tests/e2e/game_folder.h"
+#include "vrgl/app.h"
+#include "vrgl/audio.h"
+#include "vrgl/input.h"
+#include "workout/ranking_options.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// One step of the key script: once `ready` holds, `key` is tapped (pressed for one frame) and
+// the picture of the frame shown last is kept under `picture` (when given).
+struct Step {
+  const char* what;
+  std::function<bool()> ready;
+  int key;
+  const char* picture;
+};
+
+struct KeyRun {
+  std::vector<Step> steps;
+  size_t next = 0;
+  int held = -1;
+  std::vector<std::string> pictures;
+  std::vector<int> stylesChosen;
+  std::vector<int> difficultiesChosen;
+  std::vector<int> screens;  // screen states entered
+  bool closeAsked = false;
+};
+KeyRun run;
+
+host::HeadlessHost* Host() {
+  return host::CurrentHeadless();
+}
+
+std::string PictureDir() {
+  return (fs::path(PENDARO_BINARY_DIR) / "pictures").string();
+}
+
+// Once per game frame, from the screens' spies.
+void Drive() {
+  if (run.held >= 0) {
+    Host()->SetKey(run.held, false);
+    run.held = -1;
+    return;  // a frame with nothing held between taps
+  }
+  if (run.next >= run.steps.size()) return;
+  const Step& s = run.steps[run.next];
+  if (!s.ready()) return;
+  if (s.picture != nullptr) {
+    fs::create_directories(PictureDir());
+    const std::string path = PictureDir() + "/e2e_front_" + s.picture + ".png";
+    if (Host()->WriteLastFramePng(path)) run.pictures.push_back(s.picture);
+  }
+  if (s.key >= 0) {
+    Host()->SetKey(s.key, true);
+    run.held = s.key;
+  }
+  ++run.next;
+}
+
+int ScreenState() {
+  return mainGameModeContext.screen.state;
+}
+
+void (*enterSession)(void*) = nullptr;
+
+void Spy() {
+  ScreenLinks& l = screenLinks;
+  enterSession = l.EnterGameSession;
+  l.RunAttract = [](void* r) {
+    Drive();
+    RunAttract(r);
+  };
+  l.EnterAttract = [](void* r) {
+    run.screens.push_back(0);
+    EnterAttract(r);
+  };
+  l.EnterMainMenu = [] {
+    run.screens.push_back(1);
+    EnterMainMenu();
+  };
+  l.RunMainMenu = [] {
+    Drive();
+    return RunMainMenu();
+  };
+  l.EnterGameSession = [](void* c) {
+    run.screens.push_back(2);
+    enterSession(c);
+  };
+  l.RunStyleSelect = [](void* c) {
+    Drive();
+    return RunStyleSelect(c);
+  };
+  l.LeaveStyleSelect = [] {
+    run.stylesChosen.push_back(sessionGlobals.style);
+    LeaveStyleSelect();
+  };
+  l.RunDancerSelect = [] {
+    Drive();
+    return RunDancerSelect();
+  };
+  l.RunMusicSelect = [](void* list) {
+    Drive();
+    return RunMusicSelect(list);
+  };
+  l.RunDifficultySelect = [] {
+    Drive();
+    return RunDifficultySelect();
+  };
+  l.LeaveDifficultySelect = [] {
+    LeaveDifficultySelect();
+    for (const PlayerRecord& p : playerRecords)
+      run.difficultiesChosen.push_back(p.settings.difficulty);
+    // The script's last screen is over: end the run instead of idling out the frame limit.
+    if (run.next >= run.steps.size() && !run.closeAsked) {
+      run.closeAsked = true;
+      Host()->PushEvent({host::EventType::CloseRequested, 0});
+    }
+  };
+}
+
+// The frame shown last: light and dark pixels side by side in a rectangle (lettering).
+bool ShowsLettering(int x, int y, int w, int h) {
+  const std::vector<uint32_t>& f = Host()->LastFrame();
+  if (f.size() < 640u * 480u) return false;
+  int light = 0, dark = 0;
+  for (int j = y; j < y + h; ++j) {
+    for (int i = x; i < x + w; ++i) {
+      const uint32_t p = f[static_cast<size_t>(j) * 640 + i];
+      const int l = static_cast<int>(((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)) / 3;
+      light += l >= 140;
+      dark += l <= 100;
+    }
+  }
+  return light > 1500 && dark > 1500;
+}
+
+class FrontEndE2eTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char tmpl[] = "/tmp/pendaro_front_XXXXXX";
+    ASSERT_NE(mkdtemp(tmpl), nullptr);
+    dir_ = tmpl;
+    previous_ = fs::current_path();
+    fs::current_path(dir_);
+    setenv("PENDARO_LOCK_DIR", dir_.c_str(), 1);
+    e2e::MakeGameFolder(dir_);
+    if (!fs::exists(dir_ + "/data.bin") || fs::file_size(dir_ + "/data.bin") < 1000) {
+      GTEST_SKIP() << "the build made no demo folder";
+    }
+    ResetMusicArchiveFolder();
+    ResetGameStateRecords();
+    ResetFrameTick();
+    ResetRankingOptions();
+    ResetAttract();
+    ResetMainMenu();
+    ResetStyleSelect();
+    // A whole run of the program in this process: no dancer of an earlier run's device.
+    ResetDancerState();
+    ResetDancerLayer();
+    vrgl_app.Reset();
+    win::ResetWindowState();
+    run = KeyRun{};
+    Spy();
+  }
+  void TearDown() override {
+    ResetScreenLinks();
+    vrgl_audio.Release();
+    vrgl_input.Release();
+    host::Shutdown();
+    // The run's dancers belong to its device, which is gone.
+    ResetDancerState();
+    ResetDancerLayer();
+    ReleaseInstanceMutex();
+    fs::current_path(previous_);
+    fs::remove_all(dir_);
+  }
+  host::HeadlessHost* Start(uint32_t frames) {
+    host::HeadlessConfig config;
+    config.frameLimit = frames;
+    auto h = std::make_unique<host::HeadlessHost>(config);
+    host::HeadlessHost* raw = h.get();
+    host::Install(std::move(h));
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+    return raw;
+  }
+
+  std::string dir_;
+  fs::path previous_;
+};
+
+TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleAndTheMenuToTheDifficultySelect) {
+  auto attractState = [] {
+    return reinterpret_cast<AttractRecord*>(mainGameModeContext.screen.work)->state;
+  };
+  bool logoLegible = false, titleLegible = false, menuLegible = false, styleLegible = false,
+       difficultyLegible = false;
+  int difficultyFrames = 0;
+  run.steps = {
+      // The first logo, held: start does nothing yet.
+      {"logo",
+       [&] {
+         if (ScreenState() != 0 || attractState() != 0 || attractGlobals.logoStep != 3 ||
+             sessionGlobals.screenFrame != 60)
+           return false;
+         logoLegible = ShowsLettering(60, 120, 520, 240);
+         return true;
+       },
+       DIK_RETURN, "logo"},
+      // The title, fully shown: start opens the menu.
+      {"title",
+       [&] {
+         if (ScreenState() != 0 || attractState() != 4 || sessionGlobals.screenFrame != 100)
+           return false;
+         titleLegible = ShowsLettering(40, 120, 560, 130);
+         return true;
+       },
+       DIK_RETURN, "title"},
+      // The menu faded in: down once, then back up to GAME START.
+      {"menu",
+       [&] {
+         if (ScreenState() != 1 || mainMenuState.fade != 0 || mainMenuState.slide != 0 ||
+             mainMenuState.idleFrames < 60)
+           return false;
+         menuLegible = ShowsLettering(216, 44, 208, 320);
+         return true;
+       },
+       DIK_DOWN, "menu"},
+      {"menu down", [] { return mainMenuState.cursor == 2 && mainMenuState.idleFrames > 10; },
+       DIK_UP, "menu_endless"},
+      {"game start", [] { return mainMenuState.cursor == 0 && mainMenuState.idleFrames > 10; },
+       DIK_RETURN, nullptr},
+      // The style select browsing: up to VERSUS, then start.
+      {"style",
+       [&] {
+         if (styleSelect.phase != 5 || styleSelect.cursor != 0) return false;
+         styleLegible = ShowsLettering(180, 0, 280, 110);
+         return true;
+       },
+       DIK_UP, "style_single"},
+      {"versus", [] { return styleSelect.phase == 5 && styleSelect.cursor == 3; }, DIK_RETURN,
+       "style_versus"},
+      {"dancer", [] { return dancerSelect.phase == DancerPhase::Browse; }, DIK_RETURN, nullptr},
+      {"wheel", [] { return musicWheelScreen.phase == WheelPhase::Browse; }, DIK_RETURN, nullptr},
+      // The difficulty select with its curtain open: both versus panels; down to TRICK, start.
+      {"difficulty",
+       [&] {
+         // The curtain has run (the wheel's frames see the records of no difficulty select).
+         if (difficultyPlayers[0].fadeCounter != 255 || ++difficultyFrames < 10) return false;
+         difficultyLegible =
+             ShowsLettering(-286 + 320, 100, 236, 200) && ShowsLettering(50 + 320, 100, 236, 200);
+         return true;
+       },
+       DIK_DOWN, "difficulty"},
+      {"trick",
+       [] {
+         return difficultyPlayers[0].cursor == kEntryTrick && difficultySelect.arrowFlash[1] == 0;
+       },
+       DIK_RETURN, "difficulty_trick"},
+  };
+  Start(4000);
+  EXPECT_EQ(run.next, run.steps.size()) << "stopped at " << run.steps[run.next].what;
+  ASSERT_GE(run.screens.size(), 3u);
+  EXPECT_EQ(run.screens[0], 0);
+  EXPECT_EQ(run.screens[1], 1);
+  EXPECT_EQ(run.screens[2], 2);
+  EXPECT_TRUE(logoLegible);
+  EXPECT_TRUE(titleLegible);
+  EXPECT_TRUE(menuLegible);
+  EXPECT_TRUE(styleLegible);
+  ASSERT_FALSE(run.stylesChosen.empty());
+  EXPECT_EQ(run.stylesChosen.front(), kStyleVersus);
+  EXPECT_TRUE(difficultyLegible);
+  EXPECT_EQ(run.difficultiesChosen, (std::vector<int>{kDifficultyTrick, kDifficultyBasic}));
+  EXPECT_EQ(run.pictures.size(), 8u);
+}
+
+// Left alone, the attract sequence cycles through logos, title, dancer show and demo play.
+// CI runs one whole cycle, back to the logos; PENDARO_ATTRACT_MINUTES=N runs N minutes of game
+// time instead (ten for the full run).
+host::HeadlessHost* attractHost = nullptr;
+std::vector<int> attractStates;
+bool attractOneCycle = true;
+
+TEST_F(FrontEndE2eTest, AttractLoopRunsOnItsOwnWithoutAFault) {
+  const char* minutes = std::getenv("PENDARO_ATTRACT_MINUTES");
+  attractOneCycle = minutes == nullptr;
+  const uint32_t gameFrames = 30u * 60u * static_cast<uint32_t>(minutes ? std::atoi(minutes) : 3);
+  attractStates.clear();
+  const std::vector<int> cycle = {0, 3, 4, 7, 6, 5, 8};
+  screenLinks.RunAttract = [](void* r) {
+    RunAttract(r);
+    const int s = reinterpret_cast<AttractRecord*>(r)->state;
+    if (attractStates.empty() || attractStates.back() != s) {
+      attractStates.push_back(s);
+      // Back at the logos after a whole cycle: enough for the short form.
+      if (attractOneCycle && attractStates.size() == 8) {
+        attractHost->PushEvent({host::EventType::CloseRequested, 0});
+      }
+    }
+  };
+  // Host frames run a little faster than game frames; the flow counter tells game time.
+  attractHost = nullptr;
+  host::HeadlessConfig config;
+  config.frameLimit = gameFrames * 12 / 10 + 200;
+  auto owned = std::make_unique<host::HeadlessHost>(config);
+  attractHost = owned.get();
+  host::Install(std::move(owned));
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+  host::HeadlessHost* h = attractHost;
+  if (!attractOneCycle) {
+    EXPECT_GE(sessionGlobals.flowFrame, gameFrames);
+  }
+  EXPECT_EQ(ScreenState(), 0);  // still the attract
+  EXPECT_TRUE(h->MessageBoxes().empty());
+  // Every state of the cycle, in order, from the logos on.
+  ASSERT_GT(attractStates.size(), cycle.size());
+  for (size_t i = 0; i < attractStates.size(); ++i) {
+    EXPECT_EQ(attractStates[i], cycle[i % cycle.size()]) << i;
+  }
+  // A cycle lasts under 2.5 minutes.
+  if (!attractOneCycle) {
+    EXPECT_GE(attractStates.size() / cycle.size(), gameFrames / 4500u);
+  }
+}
+
+}  // namespace
