@@ -4,6 +4,7 @@
 // the presses and the music clock; "records.rec" and "system.opt" are checked byte for byte.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -102,6 +103,49 @@ TEST(ArcadeE2e, SinglePlayOfThreeStagesThroughTheEnding) {
   EXPECT_EQ(Changed(run), expected);
 }
 
+// One stage each of versus (two players on one keyboard) and double play (one player on both
+// pads' keys) to its results: every player's counts, score and grade against the oracle, the
+// song's records byte for byte.
+TEST(ArcadeE2e, VersusAndDoubleEachPlayAStageToItsResults) {
+  struct Case {
+    const char* scenario;
+    const char* players;
+    int style;
+  };
+  for (const Case& c : {Case{"versus", "0,1", 5}, Case{"double", "0", 2}}) {
+    SCOPED_TRACE(c.scenario);
+    ScenarioRun run;
+    if (!run.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
+    auto r = run.Run(c.scenario);
+    ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+    const auto stages = run.Lines("stage");
+    ASSERT_EQ(stages.size(), 1u);
+    EXPECT_EQ(stages[0].Str("players"), c.players);
+    const int players = std::string(c.players) == "0,1" ? 2 : 1;
+    for (int p = 0; p < players; ++p) {
+      CheckStage(run, 0, p);
+      const auto got = ResultOf(run, 0, p);
+      EXPECT_EQ(got.Int("style"), c.style) << "player " << p;
+      EXPECT_EQ(got.Int("failed"), 0) << "player " << p;
+      EXPECT_GT(got.Int("judged"), 0) << "player " << p;
+    }
+    if (players == 1) {
+      // Double play steps on both pads: the chart has arrows on the second pad's panels.
+      bool secondPad = false;
+      for (const auto& row : e2e::Of(run, "row", 0, 0))
+        secondPad |= (row.Int("panels") & 0xF0) != 0;
+      EXPECT_TRUE(secondPad);
+    }
+    const auto records = e2e::ExpectedRecords(run);
+    ASSERT_EQ(records.size(), 1u);
+    for (const auto& [file, bytes] : records) {
+      ASSERT_TRUE(run.HasGameFile(file)) << file;
+      EXPECT_EQ(run.GameFile(file), bytes)
+          << file << ":" << e2e::Differences(run.GameFile(file), bytes);
+    }
+  }
+}
+
 TEST(ArcadeE2e, AStageFailedOnPurposeEndsTheGameAndWritesNothing) {
   ScenarioRun run;
   if (!run.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
@@ -130,6 +174,56 @@ TEST(ArcadeE2e, AStageFailedOnPurposeEndsTheGameAndWritesNothing) {
   EXPECT_EQ(std::vector<int>(states.end() - 3, states.end()), (std::vector<int>{14, 15, 1}));
   // A lost game records nothing: no song record, no system data.
   EXPECT_EQ(Changed(run), std::set<std::string>{});
+}
+
+// Endless mode to its end: two stages stepped on every arrow's time, a third left alone until
+// the life runs out. The counts run on from stage to stage; the total follows the endless
+// scoring from the oracle's judgements; the best record (stage and total) lands in "system.opt"
+// and nothing else is written.
+TEST(ArcadeE2e, EndlessModeToItsEndKeepsItsBestRecord) {
+  ScenarioRun run;
+  if (!run.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
+  auto r = run.Run("endless");
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  const auto stages = run.Lines("stage");
+  ASSERT_EQ(stages.size(), 3u);
+
+  int counts[5] = {};
+  std::vector<int> levels;
+  for (int n = 0; n < 3; ++n) {
+    const oracle::StageResult want = e2e::OracleStage(run, n, 0);
+    for (int k = 0; k < 5; ++k) counts[k] += want.counts[k];
+    for (int level : want.levelOfRow) {
+      if (level >= 0) levels.push_back(level);
+    }
+    const auto got = ResultOf(run, n, 0);
+    EXPECT_EQ(got.Ints("counts"), std::vector<long long>(counts, counts + 5)) << "stage " << n;
+    EXPECT_EQ(got.Int("failed"), n == 2 ? 1 : 0) << "stage " << n;
+    if (n < 2) {
+      EXPECT_EQ(want.counts[0], want.judged) << "every row PERFECT in stage " << n;
+      EXPECT_GT(want.judged, 0);
+    } else {
+      EXPECT_EQ(want.counts[4], want.judged) << "every row missed in the last stage";
+      EXPECT_EQ(got.Int("life"), 0);
+    }
+  }
+
+  const auto endless = run.Lines("endless");
+  ASSERT_EQ(endless.size(), 1u);
+  EXPECT_EQ(endless[0].Int("stage"), 2);
+  const std::array<int, 16> total = oracle::EndlessTotal(levels);
+  EXPECT_EQ(endless[0].Ints("total"), std::vector<long long>(total.begin(), total.end()));
+
+  // The best record: the stage the run ended in (from 1) and the total, in base-10000 groups.
+  ASSERT_TRUE(run.HasGameFile("system.opt"));
+  const std::string system = run.GameFile("system.opt");
+  ASSERT_EQ(system.size(), oracle::kSystemSize);
+  constexpr size_t kBestRecord = 13706;
+  EXPECT_EQ(oracle::Get16(system, kBestRecord), 3u);
+  for (int g = 0; g < 16; ++g) {
+    EXPECT_EQ(static_cast<int>(oracle::Get16(system, kBestRecord + 2 + 2 * g)), total[g]) << g;
+  }
+  EXPECT_EQ(Changed(run), std::set<std::string>{"system.opt"});
 }
 
 // The game is deterministic on the headless host: the keys one run pressed, replayed by the

@@ -130,6 +130,30 @@ inline StageResult PlayStage(const std::vector<Row>& rows, const std::vector<Pre
   return r;
 }
 
+// ---- Endless mode ----------------------------------------------------------------------
+
+// The total of an endless run's first stages (to the fifth, where a step's value is not yet
+// multiplied), as base-10000 groups, least significant first: every PERFECT or GREAT, in the
+// order judged, adds (combo / 4)^2 plus 301 or 101 at the combo it made; the combo runs on from
+// stage to stage, and anything else breaks it.
+inline std::array<int, 16> EndlessTotal(const std::vector<int>& levels) {
+  uint64_t total = 0, combo = 0;
+  for (int level : levels) {
+    if (level > 1) {
+      combo = 0;
+      continue;
+    }
+    ++combo;
+    total += (combo / 4) * (combo / 4) + (level == 0 ? 301 : 101);
+  }
+  std::array<int, 16> groups{};
+  for (int& g : groups) {
+    g = static_cast<int>(total % 10000);
+    total /= 10000;
+  }
+  return groups;
+}
+
 // ---- Little-endian bytes ---------------------------------------------------------------
 
 inline void Put16(std::string& b, size_t at, uint32_t v) {

@@ -34,9 +34,8 @@ inline ReportLine ResultOf(const ScenarioRun& run, int stage, int p) {
   return lines.empty() ? ReportLine{} : lines.back();
 }
 
-// The oracle's account of one player's stage, checked against what the game counted; the
-// test fails on every difference.
-inline oracle::StageResult CheckStage(const ScenarioRun& run, int stage, int p) {
+// The oracle's account of one player's stage, from its rows, presses and clock.
+inline oracle::StageResult OracleStage(const ScenarioRun& run, int stage, int p) {
   std::vector<oracle::Row> rows;
   for (const ReportLine& l : Of(run, "row", stage, p)) {
     rows.push_back({static_cast<int>(l.Int("i")), static_cast<int>(l.Int("time")),
@@ -54,10 +53,16 @@ inline oracle::StageResult CheckStage(const ScenarioRun& run, int stage, int p) 
     from = static_cast<int>(clocks[0].Int("from"));
     for (long long t : clocks[0].Ints("times")) clock.push_back(static_cast<int>(t));
   }
-  const oracle::StageResult want = oracle::PlayStage(rows, presses, from, clock);
+  return oracle::PlayStage(rows, presses, from, clock);
+}
+
+// The oracle's account of one player's stage, checked against what the game counted; the
+// test fails on every difference.
+inline oracle::StageResult CheckStage(const ScenarioRun& run, int stage, int p) {
+  const oracle::StageResult want = OracleStage(run, stage, p);
   const ReportLine got = ResultOf(run, stage, p);
   const std::string where = "stage " + std::to_string(stage) + " player " + std::to_string(p);
-  EXPECT_FALSE(rows.empty()) << where;
+  EXPECT_FALSE(want.levelOfRow.empty()) << where;
   const std::vector<long long> counts = got.Ints("counts");
   EXPECT_EQ(counts, std::vector<long long>(want.counts, want.counts + 5)) << where;
   EXPECT_EQ(got.Int("judged"), want.judged) << where;

@@ -6,7 +6,10 @@
 #include <cstdio>
 #include <string>
 
+#include "frontend/main_menu.h"
+#include "frontend/style_select.h"
 #include "gameplay/play/player_records.h"
+#include "gameplay/session/endless_score.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/screen_links.h"
@@ -52,6 +55,33 @@ bool Frozen() {
 bool TitleTakesStart() {
   return TopMode() == static_cast<int>(GameMode::MainGame) && ScreenState() == 0 &&
          screenLinks.IsAttractStartEnabled() != 0;
+}
+
+int MenuChoice() {
+  return MenuItemResult(mainMenuState.cursor);
+}
+
+bool StyleSelectTakesKeys() {
+  return Scene() == 9 && styleSelect.phase == 5;
+}
+
+bool EndlessSetupTakesKeys() {
+  // The screen machine's endless entry runs the caution screen first, then the set-up, which
+  // reads the pad from its frame 64 on and then holds its count: between frames it reads 63.
+  return ScreenState() == 7 && playModeFlags.endlessSub == 2 && ScreenFrame() >= 63;
+}
+
+int EndlessStage() {
+  return GetEndlessStage();
+}
+
+std::string EndlessTotal() {
+  std::string groups;
+  for (int g = 0; g < kBigGroups; ++g) {
+    if (g > 0) groups += ',';
+    groups += std::to_string(endlessScore.total.group[g]);
+  }
+  return groups;
 }
 
 Memory MemoryNow() {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/host/dik_codes.h"
 
@@ -25,8 +26,15 @@ int TopMode();      // the top-level dispatcher's mode (2 once the main game mod
 int ScreenState();  // the screen machine's state
 int Scene();        // the session's scene number
 uint32_t ScreenFrame();
-bool Frozen();           // the main state's frozen flag
-bool TitleTakesStart();  // the title would take a Start press now
+bool Frozen();                 // the main state's frozen flag
+bool TitleTakesStart();        // the title would take a Start press now
+int MenuChoice();              // what the main menu's cursor item starts (its result code)
+bool StyleSelectTakesKeys();   // the style select's panels are up and move with the pad
+bool EndlessSetupTakesKeys();  // the endless set-up screen reads the pad
+// The endless run's stage and its total score's base-10000 groups, least significant first,
+// as a comma-separated list.
+int EndlessStage();
+std::string EndlessTotal();
 // The game's memory in use: the allocator's bytes in use and the resident set.
 struct Memory {
   size_t heapBytes;

@@ -12,6 +12,7 @@ namespace scenario {
 namespace {
 
 constexpr uint32_t kStartUpFrames = 600;
+constexpr int kSceneClosingRoll = 25;
 
 uint32_t ArgOr(const std::vector<std::string>& args, size_t i, uint32_t fallback) {
   return i < args.size() ? static_cast<uint32_t>(std::strtoul(args[i].c_str(), nullptr, 10))
@@ -67,7 +68,8 @@ Task SessionEnd(Driver& d, uint32_t timeout) {
 Task ThroughResults(Driver& d, const std::string& picture) {
   co_await d.Until(
       "the results", [] { return Scene() == 6; }, 20000);
-  co_await d.Frames(240);
+  // The numbers roll in for about 250 frames.
+  co_await d.Frames(270);
   if (!picture.empty()) d.SaveFrame(picture);
   while (Scene() == 6) {
     d.Tap(kPlayer1Keys.start);
@@ -80,23 +82,33 @@ bool RoundScene(int scene) {
 }
 
 // The round's selection: each screen decided with Start as it comes, so each takes what it
-// offers first, after `moves` presses of right on the music select for another song. Ends
-// with the stage intro.
-Task ChooseRound(Driver& d, int moves) {
+// offers first, after `styleMoves` presses of right on the style select (SINGLE, 6PANELS,
+// DOUBLE, VERSUS) and `musicMoves` on the music select for another song. Ends with the stage
+// intro.
+Task ChooseRound(Driver& d, int musicMoves, int styleMoves = 0) {
   const uint32_t start = d.Frame();
-  int moved = 0;
+  int moved = 0, styled = 0;
   while (Scene() != 1 && Scene() != 2) {
     if (d.Frame() - start > 6000) {
       d.Fail("the round selection did not end (scene " + std::to_string(Scene()) + ")");
       co_return;
     }
-    if (Scene() == 12 && moved < moves) {
+    const int scene = Scene();
+    if (scene == 9 && styled < styleMoves) {
+      if (StyleSelectTakesKeys()) {
+        d.Tap(kPlayer1Keys.right);
+        ++styled;
+      }
+      co_await d.Frames(StyleSelectTakesKeys() ? 12 : 1);
+      continue;
+    }
+    if (scene == 12 && moved < musicMoves) {
       d.Tap(kPlayer1Keys.right);
       ++moved;
       co_await d.Frames(12);
       continue;
     }
-    if (RoundScene(Scene())) d.Tap(kPlayer1Keys.start);
+    if (RoundScene(scene)) d.Tap(kPlayer1Keys.start);
     co_await d.Frames(20);
   }
 }
@@ -114,19 +126,34 @@ Task Single(Driver& d, const std::vector<std::string>&) {
   co_await SessionEnd(d, 20000);
 }
 
-// Versus: player 2 joins the session by holding Start while player 1 plays; one stage with
-// both stepping, to its results.
-Task Versus(Driver& d, const std::vector<std::string>&) {
-  co_await ToMainMenu(d);
-  PlayStages(d, PlayPlan{{Steps::kCycle, Steps::kPerfect}, -1});
-  co_await StartGame(d);
+// Player 2 joins the session by holding Start on the caution screen.
+Task JoinPlayer2(Driver& d) {
   co_await d.Until(
       "the caution screen", [] { return Scene() == 26; }, 600);
   co_await d.Frames(40);
   d.Down(kPlayer2Keys.start);
   co_await d.Frames(20);
   d.Up(kPlayer2Keys.start);
-  co_await ChooseRound(d, 0);
+}
+
+// Versus: player 2 joins, VERSUS on the style select; one stage with both stepping, to its
+// results.
+Task Versus(Driver& d, const std::vector<std::string>&) {
+  co_await ToMainMenu(d);
+  PlayStages(d, PlayPlan{{Steps::kCycle, Steps::kPerfect}, -1});
+  co_await StartGame(d);
+  co_await JoinPlayer2(d);
+  co_await ChooseRound(d, 0, 3);
+  co_await ThroughResults(d, "results0");
+}
+
+// Double play: player 1 alone on both pads, DOUBLE on the style select; one stage to its
+// results.
+Task Double(Driver& d, const std::vector<std::string>&) {
+  co_await ToMainMenu(d);
+  PlayStages(d, PlayPlan{{Steps::kCycle, Steps::kNone}, -1});
+  co_await StartGame(d);
+  co_await ChooseRound(d, 0, 2);
   co_await ThroughResults(d, "results0");
 }
 
@@ -139,6 +166,42 @@ Task Fail(Driver& d, const std::vector<std::string>&) {
   co_await ChooseRound(d, 0);
   co_await d.Until(
       "the game over", [] { return Scene() == 20; }, 20000);
+  co_await SessionEnd(d, 3000);
+}
+
+// Endless mode to its end: the main menu's endless item, the caution and set-up screens, two
+// stages stepped on every arrow's time and a third with no step until the life runs out; the
+// endless results (an "endless" line with the stage and total they show), the auto-save and
+// the main menu.
+Task Endless(Driver& d, const std::vector<std::string>&) {
+  constexpr int kEndlessChoice = 7;
+  co_await ToMainMenu(d);
+  PlayStages(d, PlayPlan{{Steps::kPerfect, Steps::kNone}, -1, 1});
+  co_await d.Until(
+      "the menu takes keys", [] { return ScreenFrame() > 30; }, 120);
+  for (int moves = 0; MenuChoice() != kEndlessChoice; ++moves) {
+    if (moves > 14) {
+      d.Fail("the main menu offers no endless item");
+      co_return;
+    }
+    d.Tap(kPlayer1Keys.down);
+    co_await d.Frames(12);
+  }
+  d.Tap(kPlayer1Keys.start);
+  co_await d.Until("the endless set-up", EndlessSetupTakesKeys, 900);
+  d.SaveFrame("setup");
+  d.Tap(kPlayer1Keys.start);
+  co_await d.Until(
+      "the endless results", [] { return Scene() == kSceneClosingRoll; }, 60000);
+  co_await d.Frames(300);
+  d.Out().Line("endless", {{"frame", std::to_string(d.Frame())},
+                           {"stage", std::to_string(EndlessStage())},
+                           {"total", EndlessTotal()}});
+  d.SaveFrame("results");
+  while (ScreenState() == 2 && Scene() == kSceneClosingRoll) {
+    d.Tap(kPlayer1Keys.start);
+    co_await d.Frames(20);
+  }
   co_await SessionEnd(d, 3000);
 }
 
@@ -192,7 +255,9 @@ ScenarioFn FindScenario(const std::string& name) {
       {"soak", Soak},
       {"single", Single},
       {"versus", Versus},
+      {"double", Double},
       {"fail", Fail},
+      {"endless", Endless},
   };
   for (const Entry& e : kScenarios) {
     if (name == e.name) return e.fn;
