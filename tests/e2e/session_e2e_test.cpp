@@ -212,6 +212,7 @@ class SessionE2eTest : public ::testing::Test {
     fs::current_path(game_);
     setenv("PENDARO_LOCK_DIR", dir_.c_str(), 1);
     ResetMusicArchiveFolder();
+    ResetMusicWheel();  // the wheel keeps the song a run before this one ended on
     ResetGameStateRecords();
     ResetFrameTick();
     ResetRankingOptions();

@@ -74,6 +74,7 @@ struct Sim {
 // Known state for a stage of scene 4 with player 0 (and optionally player 1) in single play.
 inline void ResetForPlay(bool twoPlayers) {
   ResetPlayLinks();
+  ResetGameStateRecords();  // the main state: a six-panel play variant left by another test
   // No dancers: their motions draw on the game's generator, which the core's voices use too.
   playLinks.SetUpDanceStage = [] {};
   playLinks.UpdateDanceStage = [] {};
