@@ -36,11 +36,19 @@ Window FindWindow(Display* d, const std::string& name) {
   return found;
 }
 
+// The program's windows come and go while they are listed: an error about one that has just
+// gone must not end the test process, as Xlib's default handler would (the request then just
+// reports failure).
+int IgnoreXError(Display*, XErrorEvent*) {
+  return 0;
+}
+
 }  // namespace
 
 XScreen::XScreen(const std::string& display) {
   display_ = XOpenDisplay(display.c_str());
   if (display_ == nullptr) return;
+  XSetErrorHandler(IgnoreXError);
   int event = 0, error = 0, major = 0, minor = 0;
   xtest_ = XTestQueryExtension(D(display_), &event, &error, &major, &minor) != 0;
 }
