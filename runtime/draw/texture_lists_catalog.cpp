@@ -175,15 +175,17 @@ constexpr VramBlockDesc kInstSBlocks[] = {INSTRUCTION_CLUTS(595),
                                           Clut(607, 4, 800, 496),
                                           Clut(608, 4, 880, 497),
                                           kNoBlock};
+// The four-panel list has no title band (the scene never shows it): its 20 and 21 are the
+// subtitle band and the background tile, as the six-panel list's 33 and 34.
 constexpr TexImageDesc kInstDImages[] = {INSTRUCTIONS(10),
-                                         P8(20, 320, 0, 256, 64, 0, 488),
-                                         P8(21, 320, 64, 256, 64, 0, 489),
+                                         P8(20, 320, 64, 256, 64, 0, 489),
+                                         P8(21, 320, 128, 64, 64, 0, 490),
                                          P4(1967, 800, 256, 32, 32, 800, 496),
                                          Pic(1969, 4, 992, 286, 128, 122, 992, 414, 7),
                                          kNoImage};
 constexpr VramBlockDesc kInstDBlocks[] = {INSTRUCTION_CLUTS(569),
-                                          Clut(578, 8, 0, 488),
-                                          Clut(579, 8, 0, 489),
+                                          Clut(578, 8, 0, 489),
+                                          Clut(579, 8, 0, 490),
                                           Clut(580, 4, 800, 496),
                                           Clut(581, 4, 992, 414, 7),
                                           Clut(582, 4, 928, 497),

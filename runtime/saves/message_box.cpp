@@ -61,17 +61,211 @@ void Pieces(int length, int piece, Draw draw) {
   for (int at = 0; at < length; at += piece) draw(at, length - at < piece ? length - at : piece);
 }
 
+// Card messages are table lines of up to 115 characters, most of them wider than the screen in
+// the scaled font. They are broken at word gaps into lines that fit: sentence by sentence where
+// that fits in the box's four lines, else each table line evenly over the lines it can have.
+constexpr int kMaxLines = 4;
+constexpr int kMessageMargin = 10;  // each side of the screen
+constexpr int kMaxWords = kCardLineChars / 2;
+
+struct Word {
+  int begin, end;  // [begin, end) of the table line
+};
+
+bool IsSentenceEnd(char c) {
+  return c == '.' || c == '?' || c == '!';
+}
+
+struct SourceLine {
+  const char* text = nullptr;
+  int length = 0;
+  int wordCount = 0;
+  Word words[kMaxWords];
+  // The reach of the first i characters. A centred line's right end lies at (measured width +
+  // twice the characters) / 2 - 5, as the centring measures a pixel a character less than the
+  // text draws; the font's measure is a sum over the characters.
+  int edge[kCardLineChars];
+
+  void Take(const char* line) {
+    text = line != nullptr ? line : "";
+    length = static_cast<int>(std::strlen(text));
+    if (length > kCardLineChars - 1) length = kCardLineChars - 1;
+    edge[0] = 0;
+    for (int i = 0; i < length; ++i) {
+      const char one[2] = {text[i], '\0'};
+      edge[i + 1] = edge[i] + savesLinks.SchemeTextWidth(one, kSchemeSize) + 2;
+    }
+    SplitWords();
+  }
+  // Words end at a run of spaces (unless a '.' follows it, so ". . ." holds together) and
+  // between a sentence's end and a capital that follows it unspaced ("data.Do").
+  void SplitWords() {
+    wordCount = 0;
+    int i = 0;
+    while (i < length && wordCount < kMaxWords) {
+      while (i < length && text[i] == ' ') ++i;
+      if (i >= length) break;
+      const int begin = i;
+      while (i < length) {
+        if (text[i] == ' ') {
+          int j = i;
+          while (j < length && text[j] == ' ') ++j;
+          if (j < length && text[j] == '.') {
+            i = j;
+            continue;
+          }
+          break;
+        }
+        if (i > begin && IsSentenceEnd(text[i - 1]) && text[i] >= 'A' && text[i] <= 'Z') break;
+        ++i;
+      }
+      words[wordCount++] = {begin, i};
+    }
+  }
+  void Copy(int first, int last, char* out) const {
+    const int begin = words[first].begin;
+    const int size = words[last].end - begin;
+    std::memcpy(out, text + begin, static_cast<size_t>(size));
+    out[size] = '\0';
+  }
+  bool EndsSentence(int word) const { return IsSentenceEnd(text[words[word].end - 1]); }
+  int Width(int first, int last) const { return edge[words[last].end] - edge[words[first].begin]; }
+  // Words first..last over k lines with the widest as narrow as it can be: fills starts[] with
+  // each line's first word and answers the widest line's width.
+  int Balance(int first, int last, int k, int* starts) const {
+    const int n = last - first + 1;
+    if (k > n) k = n;
+    // widest[j][i]: the widest line when words first + i .. last take j + 1 lines.
+    int widest[kMaxLines][kMaxWords] = {};
+    int next[kMaxLines][kMaxWords] = {};
+    for (int i = 0; i < n; ++i) widest[0][i] = Width(first + i, last);
+    for (int j = 1; j < k; ++j) {
+      for (int i = 0; i + j < n; ++i) {
+        widest[j][i] = -1;
+        for (int c = i + 1; c <= n - j; ++c) {
+          const int here = Width(first + i, first + c - 1);
+          const int w = here > widest[j - 1][c] ? here : widest[j - 1][c];
+          if (widest[j][i] < 0 || w < widest[j][i]) {
+            widest[j][i] = w;
+            next[j][i] = c;
+          }
+        }
+      }
+    }
+    int at = 0;
+    starts[0] = first;
+    for (int j = k - 1, line = 1; j > 0; --j, ++line) {
+      at = next[j][at];
+      starts[line] = first + at;
+    }
+    return widest[k - 1][0];
+  }
+  // The fewest lines, up to `limit`, in which words first..last reach no further than
+  // `maxReach`.
+  int LinesNeeded(int first, int last, int limit, int maxReach) const {
+    int starts[kMaxLines];
+    const int most = limit < last - first + 1 ? limit : last - first + 1;
+    for (int k = 1; k < most; ++k) {
+      if (Balance(first, last, k, starts) <= maxReach) return k;
+    }
+    return most;
+  }
+};
+
+// Breaks the table lines into at most four that reach no further than `maxReach`; answers how
+// many.
+int BreakMessageLines(const char* const* lines, int count, int maxReach,
+                      CardMessageLayout::Line* out) {
+  SourceLine source[kMaxLines];
+  for (int g = 0; g < count; ++g) source[g].Take(lines[g]);
+  int n = 0;
+  auto emit = [&](const SourceLine& s, int first, int last, int k) {
+    if (s.wordCount == 0) {
+      out[n++].text[0] = '\0';
+      return;
+    }
+    int starts[kMaxLines];
+    const int used = k < last - first + 1 ? k : last - first + 1;
+    s.Balance(first, last, used, starts);
+    for (int l = 0; l < used && n < kMaxLines; ++l) {
+      const int a = starts[l];
+      const int b = l + 1 < used ? starts[l + 1] - 1 : last;
+      s.Copy(a, b, out[n++].text);
+    }
+  };
+  auto whole = [&](const SourceLine& s) {
+    return s.wordCount == 0 || s.Width(0, s.wordCount - 1) <= maxReach;
+  };
+
+  // A table line that does not fit is broken sentence by sentence, each starting a line.
+  int runNeed[kMaxLines][kMaxWords];
+  int total = 0;
+  for (int g = 0; g < count; ++g) {
+    const SourceLine& s = source[g];
+    if (whole(s)) {
+      ++total;
+      continue;
+    }
+    for (int first = 0, w = 0; w < s.wordCount; ++w) {
+      if (!s.EndsSentence(w) && w + 1 < s.wordCount) continue;
+      runNeed[g][first] = s.LinesNeeded(first, w, kMaxLines, maxReach);
+      total += runNeed[g][first];
+      first = w + 1;
+    }
+  }
+  if (total <= kMaxLines) {
+    for (int g = 0; g < count; ++g) {
+      const SourceLine& s = source[g];
+      if (whole(s)) {
+        emit(s, 0, s.wordCount - 1, 1);
+        continue;
+      }
+      for (int first = 0, w = 0; w < s.wordCount; ++w) {
+        if (!s.EndsSentence(w) && w + 1 < s.wordCount) continue;
+        emit(s, first, w, runNeed[g][first]);
+        first = w + 1;
+      }
+    }
+    return n;
+  }
+
+  // Too many sentences for the box: each table line evenly over the lines it can have, the
+  // longest giving way first.
+  int need[kMaxLines];
+  total = 0;
+  for (int g = 0; g < count; ++g) {
+    const SourceLine& s = source[g];
+    need[g] = s.wordCount == 0 ? 1 : s.LinesNeeded(0, s.wordCount - 1, kMaxLines, maxReach);
+    total += need[g];
+  }
+  while (total > kMaxLines) {
+    int longest = 0;
+    for (int g = 1; g < count; ++g) {
+      if (need[g] > need[longest]) longest = g;
+    }
+    if (need[longest] <= 1) break;
+    --need[longest];
+    --total;
+  }
+  for (int g = 0; g < count; ++g) emit(source[g], 0, source[g].wordCount - 1, need[g]);
+  return n;
+}
+
 }  // namespace
 
 CardMessageLayout LayoutMessageLines(const char* const* lines, int count, bool question, int answer,
                                      int y, int brightness) {
   CardMessageLayout layout{};
-  const int n = count < 0 ? 0 : count > 4 ? 4 : count;
+  const int given = count < 0 ? 0 : count > kMaxLines ? kMaxLines : count;
+  const int screenWidth = GetMainState()->screenWidth;
+  // The right end, where a line reaches furthest, stays kMessageMargin inside the screen.
+  const int maxReach = screenWidth - 2 * kMessageMargin + 10;
+  const int n = BreakMessageLines(lines, given, maxReach, layout.lines);
   layout.lineCount = n;
   for (int i = 0; i < n; ++i) {
-    const char* text = lines[i];
-    layout.lines[i] = {text, -savesLinks.SchemeTextWidth(text, kSchemeSize) / 2 - 5,
-                       102 - 8 * n + kLineStep * i};
+    CardMessageLayout::Line& line = layout.lines[i];
+    line.x = -savesLinks.SchemeTextWidth(line.text, kSchemeSize) / 2 - 5;
+    line.y = 102 - 8 * n + kLineStep * i;
   }
   layout.question = question;
   const int pulse = GetMainState()->pulseBrightness;

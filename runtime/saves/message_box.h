@@ -7,10 +7,13 @@
 
 #include <cstdint>
 
+// Room for one line of a card message, the longest table line included.
+constexpr int kCardLineChars = 128;
+
 // Where the card message box puts its texts, worked out before anything is drawn.
 struct CardMessageLayout {
   struct Line {
-    const char* text;
+    char text[kCardLineChars];
     int x, y;
   };
   struct Answer {
@@ -26,7 +29,8 @@ struct CardMessageLayout {
 };
 
 // The layout of up to four lines and, for a question, the answers (`answer` 1 Yes selected)
-// at y + their row for that many lines.
+// at y + their row for that many lines. Lines wider than the screen are broken at word gaps
+// into lines that fit, four in all at most.
 CardMessageLayout LayoutMessageLines(const char* const* lines, int count, bool question, int answer,
                                      int y, int brightness);
 // The same for the current CardJob message.

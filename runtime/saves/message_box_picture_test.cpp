@@ -67,4 +67,35 @@ TEST_F(MessageBoxPicture, FailureQuestionReadsAboveItsAnswers) {
   EXPECT_GT(yes * 32, no * 48) << "the selected answer is the brighter";
 }
 
+// The auto-save's 512 x 480 display, stretched across the 640-wide frame: the failure question
+// and the longest card message both stay inside the screen, their lines 16 apart.
+TEST_F(MessageBoxPicture, LongMessagesStayInsideTheAutoSaveScreen) {
+  ResetCardLayer();
+  ResetSavesLinks();
+  ASSERT_EQ(TexTransSub2(&BootImageListHolder), 1);
+  ASSERT_EQ(LoadScaledFont(), 1);
+  ASSERT_EQ(SetDisplayResolution(512, 480), 1);
+  GetMainState()->pulseBrightness = 128;
+  struct Case {
+    int row;
+    int lines;
+    const char* name;
+  };
+  for (const Case c :
+       {Case{33, 2, "card_message_512_failure"}, Case{6, 4, "card_message_512_long"}}) {
+    NewFrame();
+    ShowCardMessage(c.row);
+    StartYesNo(1);
+    DrawCardMessageBox(0, 0, 960, 256, nullptr, 128, 10);
+    Render(512, c.name);
+    const int firstTop = 240 + 102 - 8 * c.lines;
+    for (int i = 0; i < c.lines; ++i) {
+      EXPECT_GT(Lit(0, firstTop + 16 * i, 640, 14), 300) << c.row << " line " << i;
+    }
+    EXPECT_EQ(Lit(0, 240, 640, firstTop - 240), 0) << c.row << ": nothing above the message";
+    EXPECT_EQ(Lit(0, 0, 24, 480), 0) << c.row << ": the left edge is clear";
+    EXPECT_EQ(Lit(616, 0, 24, 480), 0) << c.row << ": the right edge is clear";
+  }
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include "pc_psx/ordering_table.h"
 #include "pc_psx/vram.h"
 #include "runtime/draw/packet_builders.h"
+#include "runtime/draw/proportional_fonts.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/saves/card_layer.h"
 #include "runtime/saves/saves_links.h"
@@ -86,6 +87,7 @@ TEST_F(MessageBoxTest, LinesCentreAboutTheMiddleAndAnswersFollowTheLineCount) {
 }
 
 TEST_F(MessageBoxTest, SelectedAnswerPulsesTheOtherIsDimmed) {
+  GetMainState()->screenWidth = 640;  // wide enough for the question on one line
   GetMainState()->pulseBrightness = 96;
   ShowCardMessage(33);
   StartYesNo(0);
@@ -117,6 +119,82 @@ TEST_F(MessageBoxTest, SelectedAnswerPulsesTheOtherIsDimmed) {
   EXPECT_EQ(drawn[0].text, "Saving. . .");
   EXPECT_EQ(drawn[0].y, 86);
   EXPECT_EQ(drawn[1].y, 102);
+}
+
+// Every table row at the auto-save's 512-wide screen, in the scaled font's real widths: at most
+// four lines, each inside the screen with its margins, no word lost, changed or split.
+TEST_F(MessageBoxTest, EveryCardMessageFitsTheAutoSaveScreen) {
+  ResetSavesLinks();
+  GetMainState()->screenWidth = 512;
+  const auto words = [](const std::string& text) {
+    std::vector<std::string> out;
+    std::string word;
+    for (char c : text + " ") {
+      if (c != ' ') {
+        word += c;
+      } else if (!word.empty()) {
+        out.push_back(word);
+        word.clear();
+      }
+    }
+    return out;
+  };
+  for (int row = 1; row <= 36; ++row) {
+    std::string given;
+    for (int i = 0; i < CardMessageLineCount(row); ++i)
+      given += CardMessageTable[row][i] + std::string(" ");
+    const CardMessageLayout l =
+        LayoutMessageLines(CardMessageTable[row], CardMessageLineCount(row), false, 0, 0, 128);
+    ASSERT_GE(l.lineCount, CardMessageLineCount(row)) << row;
+    ASSERT_LE(l.lineCount, 4) << row;
+    std::string shown;
+    for (int i = 0; i < l.lineCount; ++i) {
+      const std::string line = l.lines[i].text;
+      ASSERT_FALSE(line.empty()) << row;
+      EXPECT_NE(line.front(), ' ') << row;
+      EXPECT_NE(line.back(), ' ') << row;
+      const int drawnWidth = SchemeTextWidth(line.c_str(), -2) + static_cast<int>(line.size());
+      EXPECT_GE(l.lines[i].x, -256 + 8) << row << ": " << line;
+      EXPECT_LE(l.lines[i].x + drawnWidth, 256 - 8) << row << ": " << line;
+      shown += line + " ";
+    }
+    // ". . ." may not be split, nor a word; "data.Do" may be broken after its full stop.
+    std::string joinedGiven, joinedShown;
+    for (const std::string& w : words(given)) joinedGiven += w;
+    for (const std::string& w : words(shown)) joinedShown += w;
+    EXPECT_EQ(joinedShown, joinedGiven) << row;
+    EXPECT_EQ(shown.find(". .") == std::string::npos, given.find(". .") == std::string::npos)
+        << row;
+  }
+
+  struct Case {
+    int row;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {33, {"Failed saving system data.", "Continue save?"}},
+      {18, {"There is no system data.", "Do you wish to create system data?"}},
+      {26, {"Formatting. . .", "Do not remove memory card."}},
+      {28, {"Saving. . .", "Do not restart computer."}},  // short lines stay as given
+      {9, {"The game does not", "auto save by default.", "Do you wish to auto save?"}},
+      // Five lines sentence by sentence: evenly over four.
+      {6,
+       {"Memory card is not inserted", "in memory card slot 1. 1 empty",
+        "block needed to save memory", "card data. Start game anyway?"}},
+  };
+  for (const Case& c : cases) {
+    const CardMessageLayout l =
+        LayoutMessageLines(CardMessageTable[c.row], CardMessageLineCount(c.row), true, 1, 0, 128);
+    std::vector<std::string> got;
+    for (int i = 0; i < l.lineCount; ++i) got.emplace_back(l.lines[i].text);
+    EXPECT_EQ(got, c.lines) << c.row;
+  }
+
+  // The wider screen keeps the question on one line.
+  GetMainState()->screenWidth = 640;
+  const CardMessageLayout wide = LayoutMessageLines(CardMessageTable[33], 1, true, 1, 0, 128);
+  ASSERT_EQ(wide.lineCount, 1);
+  EXPECT_STREQ(wide.lines[0].text, "Failed saving system data. Continue save?");
 }
 
 TEST_F(MessageBoxTest, ResolutionChangeTakesNineCalls) {

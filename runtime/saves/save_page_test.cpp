@@ -211,9 +211,10 @@ TEST_F(AutoSaveTest, FailedWriteKeepsTheOldFileAndAsks) {
     }
     ASSERT_EQ(cardJob->message, 33);
     EXPECT_EQ(cardJob->questionActive, 1);
-    EXPECT_NE(std::find(drawnLines.begin(), drawnLines.end(),
-                        "Failed saving system data. Continue save?"),
-              drawnLines.end());
+    // Too wide for the 512-wide screen on one line: one sentence a line.
+    for (const char* line : {"Failed saving system data.", "Continue save?"}) {
+      EXPECT_NE(std::find(drawnLines.begin(), drawnLines.end(), line), drawnLines.end()) << line;
+    }
     EXPECT_EQ(dir.Read("system.opt"), old);
     EXPECT_EQ(FolderNames(), std::vector<std::string>{"system.opt"});  // no temporary left
 

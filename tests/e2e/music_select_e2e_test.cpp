@@ -157,7 +157,12 @@ class MusicSelectE2eTest : public ::testing::Test {
     fs::current_path(game_);
     setenv("PENDARO_LOCK_DIR", dir_.c_str(), 1);
     ResetMusicArchiveFolder();
+    // The records a fresh process starts with: a play variant, player record or session
+    // global left by another test would change the run.
     ResetGameStateRecords();
+    ResetPlayModeFlags();
+    ResetPlayerRecords();
+    ResetSessionGlobals();
     ResetFrameTick();
     ResetRankingOptions();
     ResetScreenPlaceholders();

@@ -213,7 +213,12 @@ class SessionE2eTest : public ::testing::Test {
     setenv("PENDARO_LOCK_DIR", dir_.c_str(), 1);
     ResetMusicArchiveFolder();
     ResetMusicWheel();  // the wheel keeps the song a run before this one ended on
+    // The records a fresh process starts with: a play variant, player record or session
+    // global left by another test would change the run.
     ResetGameStateRecords();
+    ResetPlayModeFlags();
+    ResetPlayerRecords();
+    ResetSessionGlobals();
     ResetFrameTick();
     ResetRankingOptions();
     ResetScreenPlaceholders();

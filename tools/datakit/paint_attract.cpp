@@ -11,13 +11,18 @@
 namespace {
 
 // Index 0 the ground around a panel, 1 the panel's edge, 2 the panel, 3..15 a ramp to the
-// white ink. The pictures are opaque: the scene draws them as plates over its background.
+// white ink. The pictures are opaque plates; the instruction groups overlap theirs, so the
+// plates of those groups leave their ground clear (the key colour): the rounded corners, the
+// speech bubbles' insides and the space around the words.
 constexpr int kGround = 0, kEdge = 1, kPanel = 2, kInkFirst = 3, kInkLast = 15;
 constexpr uint32_t kInk = 0xF8F8F8;
+constexpr uint32_t kSolidGround = 0x101828;
+constexpr uint32_t kClearGround = kKeyColour;
 
-void SetPalette(Picture& p, uint32_t edge, uint32_t panel, uint32_t ink = kInk) {
+void SetPalette(Picture& p, uint32_t edge, uint32_t panel, uint32_t ink = kInk,
+                uint32_t ground = kSolidGround) {
   for (uint32_t& c : p.palette) c = 0x808080;
-  p.palette[kGround] = 0x101828;
+  p.palette[kGround] = ground;
   p.palette[kEdge] = edge;
   p.palette[kPanel] = panel;
   for (int i = kInkFirst; i <= kInkLast; ++i) {
@@ -52,13 +57,16 @@ void Panel(Picture& p, int inset) {
   }
 }
 
-// Text centred in the picture over one or more lines, anti-aliased into the ink ramp.
-void Lines(Picture& p, const std::vector<std::string>& lines, float size) {
+// Text centred in a band of the picture (the whole height by default) over one or more lines,
+// anti-aliased into the ink ramp.
+void Lines(Picture& p, const std::vector<std::string>& lines, float size, int bandTop = 0,
+           int bandHeight = -1) {
   const GlyphFont& font = KitFont();
   Canvas canvas(p.width, p.height);
   const int rows = static_cast<int>(lines.size());
   const int lineHeight = static_cast<int>(size * 1.15f);
-  const int top = (p.height - rows * lineHeight) / 2;
+  const int band = bandHeight < 0 ? p.height : bandHeight;
+  const int top = bandTop + (band - rows * lineHeight) / 2;
   for (int i = 0; i < rows; ++i) {
     float fit = size;
     while (fit > 6.0f && font.TextWidth(lines[i], fit) > p.width - 12) fit -= 1.0f;
@@ -110,8 +118,27 @@ void Tile(const PictureSpec&, Picture& p) {
   }
 }
 
+// A dark rim around the ink on a clear ground, so the words read over any background.
+void Outline(Picture& p, int reach) {
+  const std::vector<uint8_t> ink = p.indices;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      if (p.At(x, y) != kGround) continue;
+      bool near = false;
+      for (int dy = -reach; dy <= reach && !near; ++dy) {
+        for (int dx = -reach; dx <= reach && !near; ++dx) {
+          const int u = x + dx, v = y + dy;
+          near = u >= 0 && v >= 0 && u < p.width && v < p.height &&
+                 ink[static_cast<size_t>(v) * p.width + u] >= kInkFirst + 4;
+        }
+      }
+      if (near) p.At(x, y) = kEdge;
+    }
+  }
+}
+
 void Instruction(Picture& p, const std::vector<std::string>& lines) {
-  SetPalette(p, 0x0A1830, 0x183870);
+  SetPalette(p, 0x0A1830, 0x183870, kInk, kClearGround);
   Clear(p, kGround);
   Panel(p, 1);
   Lines(p, lines, p.height * 0.3f);
@@ -128,39 +155,57 @@ void Inst2(const PictureSpec&, Picture& p) {
 void Inst3(const PictureSpec&, Picture& p) {
   Instruction(p, {"Two arrows at once?", "Jump onto both!"});
 }
+// The praise word sits in the top band: the scene shows it over the top of the instruction
+// plate drawn at the same place.
 void Inst4(const PictureSpec&, Picture& p) {
-  SetPalette(p, 0x402000, 0x905000);
+  SetPalette(p, 0x201000, 0x905000, 0xFFE070, kClearGround);
   Clear(p, kGround);
-  Lines(p, {"PERFECT!"}, p.height * 0.6f);
-}
-void Inst5(const PictureSpec&, Picture& p) {
-  SetPalette(p, 0x003020, 0x007050);
-  Clear(p, kGround);
-  Lines(p, {"GREAT!"}, p.height * 0.6f);
+  Lines(p, {"PERFECT!"}, p.height * 0.2f, 0, p.height / 4);
+  Outline(p, 2);
 }
 
-// A speech bubble whose tail points down at the panel.
-void Bubble(const PictureSpec&, Picture& p) {
-  SetPalette(p, 0x305070, 0x8090B0);
+// An exclamation sign. The scene squeezes this 256 x 80 picture into 32 x 48, so it is drawn in
+// those proportions.
+void Inst5(const PictureSpec&, Picture& p) {
+  SetPalette(p, 0x604000, 0xE0A020, kInk, kClearGround);
   Clear(p, kGround);
-  const float cx = p.width / 2.0f, cy = p.height * 0.42f;
-  const float rx = p.width * 0.46f, ry = p.height * 0.38f;
+  constexpr float kW = 32.0f, kH = 48.0f;
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const float tx = (x + 0.5f) * kW / p.width, ty = (y + 0.5f) * kH / p.height;
+      const float dx = std::max(std::fabs(tx - kW / 2) - (kW / 2 - 6), 0.0f);
+      const float dy = std::max(std::fabs(ty - kH / 2) - (kH / 2 - 6), 0.0f);
+      const float corner = dx * dx + dy * dy;
+      if (corner > 25.0f) continue;
+      p.At(x, y) = corner > 12.0f ? kEdge : kPanel;
+      const float bx = std::fabs(tx - kW / 2);
+      const bool bar = ty > 8 && ty < 31 && bx < 4.5f - (ty - 8) * 0.08f;
+      const bool dot = (tx - kW / 2) * (tx - kW / 2) + (ty - 38) * (ty - 38) < 16.0f;
+      if (bar || dot) p.At(x, y) = kInkLast;
+    }
+  }
+}
+
+// A speech bubble's outline with its tail pointing down at the panel; inside it the ground is
+// clear, so the words drawn behind it show through.
+void Bubble(const PictureSpec&, Picture& p) {
+  SetPalette(p, 0x102040, 0x8090B0, 0xE8F0FF, kClearGround);
+  Clear(p, kGround);
+  const float cx = p.width / 2.0f, cy = p.height * 0.45f;
+  const float rx = p.width * 0.48f, ry = p.height * 0.43f;
   for (int y = 0; y < p.height; ++y) {
     for (int x = 0; x < p.width; ++x) {
       const float dx = (x + 0.5f - cx) / rx, dy = (y + 0.5f - cy) / ry;
       const float d = dx * dx + dy * dy;
-      const float tail = (y + 0.5f - (cy + ry * 0.8f)) / (p.height - (cy + ry * 0.8f));
+      const float tail = (y + 0.5f - (cy + ry * 0.9f)) / (p.height - (cy + ry * 0.9f));
       const bool inTail = tail >= 0 && tail <= 1 &&
                           std::fabs(x + 0.5f - (cx - p.width * 0.1f * tail)) < 10 * (1 - tail);
-      if (d <= 1.0f || inTail) p.At(x, y) = static_cast<uint8_t>(d > 0.86f ? kEdge : kPanel);
-    }
-  }
-  // A "step here" arrow in the bubble, pointing down.
-  const float s = ry * 0.55f;
-  for (int y = 0; y < p.height; ++y) {
-    for (int x = 0; x < p.width; ++x) {
-      const float dx = std::fabs(x + 0.5f - cx), dy = y + 0.5f - cy;
-      if (dy > -s && dy < s && dx < (s - dy) * 0.6f) p.At(x, y) = kInkLast;
+      if (d > 1.05f && !inTail) continue;
+      if (d >= 0.80f) {
+        p.At(x, y) = d > 0.98f || d < 0.85f ? kEdge : kInkLast;
+      } else if (inTail) {
+        p.At(x, y) = kInkLast;
+      }
     }
   }
 }

@@ -32,11 +32,14 @@ class DemoFrameTest : public GpuEmulationTest {
     s.texQuad2DCount = 2048;
     s.colQuad2DCount = s.colTri2DCount = s.colLine2DCount = 64;
     s.textureCount = 256;
+    MoreGraphics(s);
     ASSERT_TRUE(OpenGraphics(s));
     ResetGameStateRecords();
     packets_.assign(1 << 18, 0);
     NewFrame();
   }
+  // Pools a test needs beyond the 2D ones (3D objects, lights).
+  virtual void MoreGraphics(GraphicSettings&) {}
   // An empty packet buffer and ordering table for the next frame.
   void NewFrame() {
     PacketCursor = packets_.data();
@@ -54,10 +57,10 @@ class DemoFrameTest : public GpuEmulationTest {
     }
     GpuEmulationTest::TearDown();
   }
-  // Renders the ordering table on a 320 x 240 or 640 x 480 screen, centre-relative, and keeps
-  // the 640 x 480 frame; writes it as pictures/<name>.png.
+  // Renders the ordering table on a 320 x 240, 512 x 480 or 640 x 480 screen, centre-relative,
+  // and keeps the 640 x 480 frame; writes it as pictures/<name>.png.
   void Render(int width, const std::string& name) {
-    const int height = width == 640 ? 480 : 240;
+    const int height = width == 320 ? 240 : 480;
     DISPENV disp;
     SetDefDispEnv(&disp, 0, 0, width, height);
     PutDispEnv(&disp);
