@@ -308,6 +308,9 @@ void BuildCourseList(CourseList* l) {
   PlaceTexture(236, 800, 0, 800, 160);
   // The stage ratings' digits, where the music select keeps them.
   PlaceTexture(230, 960, 0, 1008, 0);
+  // The hint's up and down key icons: the title's caution picture has covered the place
+  // start-up gave them.
+  UploadKeyIconImage();
   sessionGlobals.course = static_cast<uint8_t>(n > 0 ? l->entries[1] + 1 : 0);
 }
 
@@ -327,7 +330,9 @@ void UploadCourseStageBanner(int slot, int key) {
     Tim_Trans(&BannerImageTable[GetSongBannerIndex(song)], x | 0x8000, y, 512, 256, 0);
   } else {
     ReleaseVramArea(x, y, 64, 55);
-    RECT place = {static_cast<int16_t>(x), static_cast<int16_t>(y), 64, 55};
+    // The page spans the picture itself, so the banner quad's 128 x 32 texels show all of it.
+    RECT place = {static_cast<int16_t>(x), static_cast<int16_t>(y), kBannerPictureWords,
+                  kBannerPictureRows};
     LoadPackSongAsset(song, 14, nullptr, 0, reinterpret_cast<intptr_t>(&place));
   }
 }

@@ -187,8 +187,9 @@ void BuildListTypeLists(ListSelectContext* c) {
 
 void EnterListSelect(void* context) {
   ListSelectContext* c = AsContext(context);
-  // The countdown's digits, where the music select keeps them.
-  PlaceTexture(230, 960, 0, 1008, 0);
+  // The countdown's digits (the proportional font of its style), where the session's pictures
+  // put them: the style select leaves that part of VRAM released.
+  PlaceTexture(239, 992, 256, 1008, 480);
   lastContext = c;
   playModeFlags.editListLoadState = kEditListIdle;
   WheelVariantFlag() = 0;

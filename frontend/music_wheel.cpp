@@ -292,7 +292,9 @@ void UploadGroupBanners() {
       // Every built-in banner shares one palette, kept at the banner area's corner.
       Tim_Trans(&BannerImageTable[GetSongBannerIndex(song)], x | 0x8000, y, 512, 256, 0);
     } else {
-      RECT place = {static_cast<int16_t>(x), static_cast<int16_t>(y), kBannerSlotW, kBannerSlotH};
+      // The page spans the picture itself, so the carousel's 128 x 32 texels show all of it.
+      RECT place = {static_cast<int16_t>(x), static_cast<int16_t>(y), kBannerPictureWords,
+                    kBannerPictureRows};
       LoadPackSongAsset(song, 14, nullptr, 0, reinterpret_cast<intptr_t>(&place));
     }
   }

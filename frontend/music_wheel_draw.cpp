@@ -98,10 +98,11 @@ void DrawMedal(int medal, int x, int y, int slot) {
   m.u = static_cast<int16_t>(m.u + 24 * medal);
   Piece(m, x, y, kRowMedalFirst + medal, 128, slot);
   if (medal > 1) return;
-  // A ring of sparkling stars turns round the two best medals.
+  // A ring of sparkling stars turns round the two best medals, kept within four pixels of the
+  // medal so that it stays clear of the next chart's rating.
   for (int k = 0; k < 4; ++k) {
     const int a = static_cast<int>(Clock() * 48 + 1024 * k) & 4095;
-    const int sx = x + 6 + rcos(a) * 14 / 4096, sy = y + 6 + rsin(a) * 14 / 4096;
+    const int sx = x + 6 + rcos(a) * 10 / 4096, sy = y + 6 + rsin(a) * 10 / 4096;
     const int grey = 96 + ((static_cast<int>(Clock()) + 8 * k) & 31);
     Piece(kStar, sx, sy, kStar.w, kStar.h, kRowMedalFirst, grey, slot, true);
   }
@@ -110,7 +111,7 @@ void DrawMedal(int medal, int x, int y, int slot) {
 void DrawWheelRecords(int x, int y) {
   const int base = GetStyleKind() == 2 ? 3 : GetStyleKind() == 3 ? 6 : 0;
   for (int d = 0; d < 3; ++d)
-    DrawMedal(MedalForGrade(musicWheelScreen.record.grade[base + d]), x + 76 * d + 44, y, 1);
+    DrawMedal(MedalForGrade(musicWheelScreen.record.grade[base + d]), x + 76 * d + 48, y, 1);
 }
 
 // The group list rows with their labels, the head label and the cursor bar.
@@ -273,6 +274,6 @@ void DrawWheelScreen() {
                        (s.phase == WheelPhase::Turn && s.timer >= 5) ||
                        (s.phase == WheelPhase::SlideIn && s.offset == -20);
   if (records && show && w.currentGroup >= 0 && playModeFlags.workout == 0)
-    DrawWheelRecords(87, 170);
+    DrawWheelRecords(87, 198);  // each medal beside its chart's rating, clear of the title
   EndText();
 }

@@ -94,22 +94,17 @@ constexpr VramBlockDesc kJob6Blocks[] = {Clut(806, 8, 320, 491), kNoBlock};
 
 // --- Job 8: the pictures of the course select and the stage song grid, which follow it: the
 // top band, the labels and plates, the mode plate, the band pieces and item bars, the type
-// plates and the button plate. Both screens are also entered in later stages, after the play
-// screen has taken this part of VRAM.
-constexpr TexImageDesc kCourseImages[] = {P4(273, 0, 256, 640, 96, 672, 483),
-                                          P8(274, 512, 160, 256, 64, 320, 486),
-                                          P4(275, 416, 160, 256, 64, 688, 483),
-                                          P8(276, 160, 96, 256, 128, 576, 487),
-                                          P8(277, 320, 480, 640, 24, 320, 504),
-                                          P8(278, 288, 96, 256, 152, 576, 486),
-                                          kNoImage};
-constexpr VramBlockDesc kCourseBlocks[] = {Clut(752, 4, 672, 483),
-                                           Clut(753, 8, 320, 486),
-                                           Clut(754, 4, 688, 483),
-                                           Clut(755, 8, 576, 487),
-                                           Clut(756, 8, 320, 504),
-                                           Clut(757, 8, 576, 486),
-                                           kNoBlock};
+// plates and the button plate; and the select sheet of the wheel variant, which the grid's
+// option lines read their labels and plates from. Both screens are also entered in later
+// stages, after the play screen has taken this part of VRAM.
+constexpr TexImageDesc kCourseImages[] = {
+    P4(273, 0, 256, 640, 96, 672, 483),         P8(274, 512, 160, 256, 64, 320, 486),
+    P4(275, 416, 160, 256, 64, 688, 483),       P8(276, 160, 96, 256, 128, 576, 487),
+    P8(277, 320, 480, 640, 24, 320, 504),       P8(278, 288, 96, 256, 152, 576, 486),
+    Pic(1516, 4, 640, 0, 512, 256, 640, 0, 16), kNoImage};
+constexpr VramBlockDesc kCourseBlocks[] = {
+    Clut(752, 4, 672, 483), Clut(753, 8, 320, 486), Clut(754, 4, 688, 483), Clut(755, 8, 576, 487),
+    Clut(756, 8, 320, 504), Clut(757, 8, 576, 486), {640, 0, 16, 16, 1517}, kNoBlock};
 
 // --- Job 10: the workout results, and the stage results beside the number fonts at x 800.
 constexpr TexImageDesc kWorkoutImages[] = {P4(36, 320, 0, 256, 256, 320, 492),
@@ -214,9 +209,12 @@ constexpr VramBlockDesc kWheelVariantBlocks[] = {
 constexpr TexImageDesc kSession0[] = {
     P4(357, 0, 0, 256, 128, 320, 498), P4(358, 64, 0, 256, 128, 336, 498),
     P4(359, 0, 128, 256, 128, 352, 498), P4(360, 64, 128, 256, 128, 368, 498), kNoImage};
+// The list-type select's, with its backdrop (the select screens' shared LSLBK_16 place; the
+// style select before it releases that part of VRAM).
 constexpr TexImageDesc kSession1[] = {
     P8(345, 512, 160, 256, 64, 320, 486), P4(346, 416, 160, 256, 64, 688, 483),
-    P4(347, 0, 256, 640, 96, 672, 483), P8(348, 288, 96, 256, 152, 576, 486), kNoImage};
+    P4(347, 0, 256, 640, 96, 672, 483),   P8(348, 288, 96, 256, 152, 576, 486),
+    P4(896, 640, 0, 640, 480, 640, 483),  kNoImage};
 constexpr TexImageDesc kSession2[] = {P4(351, 0, 352, 256, 128, 384, 498),
                                       P4(352, 64, 352, 256, 128, 400, 498),
                                       P4(353, 128, 352, 128, 128, 416, 498), kNoImage};

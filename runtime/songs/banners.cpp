@@ -14,8 +14,8 @@ namespace {
 
 constexpr int kAreaX = 512;
 constexpr int kAreaY = 256;
-constexpr int kCellW = 64;  // VRAM words: 128 texels of an 8-bit banner
-constexpr int kCellH = 32;
+constexpr int kCellW = kBannerPictureWords;
+constexpr int kCellH = kBannerPictureRows;
 
 // The first AllSongIndex position of a song with that key, or -1.
 int AllSongPositionByKey(int key) {

@@ -9,6 +9,9 @@
 #include "runtime/draw/texture_transfer.h"
 #include "runtime/songs/song_record.h"
 
+// A banner picture: 128 x 32 texels of 8 bits, 64 VRAM words wide.
+constexpr int kBannerPictureWords = 64;
+constexpr int kBannerPictureRows = 32;
 constexpr int kBannerCellCount = 64;
 constexpr int kBannerColumnCells = 8;
 constexpr int kBannerListCapacity = 128;

@@ -1,24 +1,34 @@
 // Choosing what to play, end to end on the headless host: the real program from the title into
 // a game, the dancer select, the group wheel and the difficulty select steered by scripted key
-// presses, until the
-// chosen song's stage is loaded and playing; once with a built-in song, once with the demo
-// pack's song as the edition. The dancer select's and the wheel's frames are dumped.
+// presses, until the chosen song's stage is loaded and playing; once with a built-in song, once
+// with the demo pack's song as the edition. The dancer select's and the wheel's frames are
+// dumped. Then games of the lists: the list-type select leading to the course select, the
+// sorted music select and the stage grid, each frame checked by region.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "frontend/course_select.h"
 #include "frontend/dancer_select.h"
 #include "frontend/difficulty_select.h"
+#include "frontend/list_select.h"
+#include "frontend/music_select_list.h"
 #include "frontend/music_wheel.h"
 #include "frontend/style_select.h"
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/session/game_session.h"
 #include "gameplay/session/session_links.h"
+#include "gameplay/stage/dancer_layer.h"
+#include "gameplay/stage/dancers.h"
+#include "pc_psx/cd_audio.h"
+#include "pc_psx/sound_effects.h"
 #include "platform/host/entry.h"
 #include "platform/host/headless_host.h"
 #include "platform/win_window.h"
@@ -27,11 +37,14 @@
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/music_folder.h"
 #include "runtime/entry/program_entry.h"
+#include "runtime/saves/song_high_score_record.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/screen_links.h"
 #include "runtime/screens/screen_placeholders.h"
+#include "runtime/songs/music_database.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_table.h"
+#include "runtime/songs/stage_grid.h"
 #include "tests/e2e/game_folder.h"
 #include "vrgl/app.h"
 #include "vrgl/audio.h"
@@ -56,11 +69,13 @@ struct Chooser {
   void (*drawPlayScreen)() = nullptr;
   uint32_t nextPress = 0;  // no press before this frame
   bool dancerChosen = false;
+  bool songShown = false;
   bool songChosen = false;
   bool chartChosen = false;
   const SongRecord* played = nullptr;
   int playFrames = 0;
   int dumps = 0;
+  uint8_t gradesShown[3] = {};  // the single grades of the chosen song's records, as read
 };
 Chooser chooser;
 
@@ -81,9 +96,11 @@ void Reload(bool dropTaps = false) {
   EXPECT_TRUE(chooser.host->LoadScript(left, &error)) << error;
 }
 
+// A press of `key` (none when empty) on the next frame, whose picture is dumped.
 void Press(const std::string& key) {
   const uint32_t at = chooser.host->FrameNumber() + 1;
-  chooser.script += std::to_string(at) + " tap " + key + "\n" + std::to_string(at) + " dump\n";
+  if (!key.empty()) chooser.script += std::to_string(at) + " tap " + key + "\n";
+  chooser.script += std::to_string(at) + " dump\n";
   Reload();
   chooser.nextPress = at + 4;
   ++chooser.dumps;
@@ -111,8 +128,13 @@ int SteerTheWheel(void* list) {
     Press("DOWN");
   } else if (w.songIndex != chooser.wantIndex) {
     Press("RIGHT");
+  } else if (!chooser.songShown) {
+    // The wheel at rest on the song, with its records, before the decision.
+    chooser.songShown = true;
+    Press("");
   } else {
     chooser.songChosen = true;
+    for (int d = 0; d < 3; ++d) chooser.gradesShown[d] = musicWheelScreen.record.grade[d];
     Press("SPACE");
   }
   return rc;
@@ -142,6 +164,126 @@ void WatchThePlay() {
   }
 }
 
+// The list-type select and the course select in a game whose style select chose a list
+// (play mode other than 1): frame 63 of each (everything slid in, no input yet) is kept, left
+// picks the nonstop course and Start decides; once the course select's frame is kept the run
+// ends. The frames go to the build folder ("pictures/list_select.png", "course_select.png").
+struct ListRun {
+  int (*runStyleSelect)(void*) = nullptr;
+  int (*runListSelect)(void*) = nullptr;
+  int (*runCourseSelect)(void*) = nullptr;
+  std::vector<uint32_t> listFrame, courseFrame, rankingFrame, gridFrame;
+  int wantCursor = 1;  // 1 nonstop course, 2 ranking songs (the cursor at entry), 3 stage list
+  int listCursor = 0;  // the cursor when Start was pressed
+  int sortedFrames = 0;
+  bool moved = false, startPressed = false;
+};
+ListRun listRun;
+
+void KeepFrame(const char* name, std::vector<uint32_t>& into) {
+  into = chooser.host->LastFrame();
+  const fs::path out = fs::path(PENDARO_BINARY_DIR) / "pictures";
+  fs::create_directories(out);
+  chooser.host->WriteLastFramePng((out / name).string());
+}
+
+// Mean red, green and blue of a rectangle of a kept 640 x 480 frame.
+struct Rgb {
+  long r, g, b;
+};
+Rgb Mean(const std::vector<uint32_t>& f, int x0, int y0, int w, int h) {
+  Rgb sum{0, 0, 0};
+  for (int y = y0; y < y0 + h; ++y) {
+    for (int x = x0; x < x0 + w; ++x) {
+      const uint32_t p = f[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+      sum.r += (p >> 16) & 255;
+      sum.g += (p >> 8) & 255;
+      sum.b += p & 255;
+    }
+  }
+  const long n = static_cast<long>(w) * h;
+  return {sum.r / n, sum.g / n, sum.b / n};
+}
+// Pixels of a rectangle whose every channel is at least `level`.
+int Bright(const std::vector<uint32_t>& f, int x0, int y0, int w, int h, int level) {
+  int n = 0;
+  for (int y = y0; y < y0 + h; ++y) {
+    for (int x = x0; x < x0 + w; ++x) {
+      const uint32_t p = f[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+      n += static_cast<int>((p >> 16 & 255) >= static_cast<uint32_t>(level) &&
+                            (p >> 8 & 255) >= static_cast<uint32_t>(level) &&
+                            (p & 255) >= static_cast<uint32_t>(level));
+    }
+  }
+  return n;
+}
+
+// The frame kept, and the run closed on the next frame.
+void KeepFrameAndClose(const char* name, std::vector<uint32_t>& into) {
+  KeepFrame(name, into);
+  std::string error;
+  EXPECT_TRUE(chooser.host->LoadScript(std::to_string(chooser.host->FrameNumber() + 1) + " close\n",
+                                       &error));
+}
+
+int ChooseAList(void* context) {
+  const int rc = listRun.runStyleSelect(context);
+  sessionGlobals.playMode = 2;
+  return rc;
+}
+
+int SteerTheListSelect(void* context) {
+  const int rc = listRun.runListSelect(context);
+  const ListSelectContext* c = static_cast<const ListSelectContext*>(context);
+  if (sessionGlobals.screenFrame == 63 && listRun.listFrame.empty())
+    KeepFrame("list_select.png", listRun.listFrame);
+  // Input is taken from frame 64 (the frame may be held there while the timer is off), and a
+  // move only once the screen has settled for 15 frames.
+  if (sessionGlobals.screenFrame < 64 || c->settle <= 15 ||
+      chooser.host->FrameNumber() < chooser.nextPress)
+    return rc;
+  if (listRun.wantCursor != 2 && !listRun.moved) {
+    listRun.moved = true;
+    Press(listRun.wantCursor == 1 ? "LEFT" : "RIGHT");
+  } else if (!listRun.startPressed && c->cursor == listRun.wantCursor) {
+    listRun.startPressed = true;
+    listRun.listCursor = c->cursor;
+    Press("SPACE");
+  }
+  return rc;
+}
+
+// The sorted music select of the internet-ranking songs: a frame once it takes input is kept,
+// then the run ends.
+int WatchTheSortedList(void* list) {
+  const int rc = chooser.runMusicSelect(list);
+  // The frame stays at 64 while the select timer is off: ten frames of the running screen.
+  if (sessionGlobals.screenFrame >= 64 && ++listRun.sortedFrames == 10) {
+    KeepFrameAndClose("music_select_ranking.png", listRun.rankingFrame);
+  }
+  return rc;
+}
+
+// The stage song grid of the official stage list: its frame 64 (every cell faded in) is kept,
+// then the run ends.
+int WatchTheGrid(void* context) {
+  // Player 1 plays LITTLE, so the option line has a label to show.
+  playerRecords[0].settings.modifiers |= kModLittle;
+  const int rc = StepStageSongGrid(context);
+  if (sessionGlobals.screenFrame == 64 && listRun.gridFrame.empty()) {
+    KeepFrameAndClose("stage_grid_list_game.png", listRun.gridFrame);
+  }
+  return rc;
+}
+
+int WatchTheCourseSelect(void* context) {
+  const int rc = listRun.runCourseSelect(context);
+  if (sessionGlobals.screenFrame == 63 && listRun.courseFrame.empty()) {
+    KeepFrameAndClose("course_select.png", listRun.courseFrame);
+  }
+  return rc;
+}
+
 class MusicSelectE2eTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -158,17 +300,23 @@ class MusicSelectE2eTest : public ::testing::Test {
     setenv("PENDARO_LOCK_DIR", dir_.c_str(), 1);
     ResetMusicArchiveFolder();
     // The records a fresh process starts with: a play variant, player record or session
-    // global left by another test would change the run.
+    // global left by another test would change the run; no dancer of an earlier run's device.
     ResetGameStateRecords();
     ResetPlayModeFlags();
     ResetPlayerRecords();
     ResetSessionGlobals();
+    ResetDancerState();
+    ResetDancerLayer();
+    // No sound-effect slot or music stream pointing into an earlier run's released sounds.
+    ResetSoundEffects();
+    ResetMusicStreamState();
     ResetFrameTick();
     ResetRankingOptions();
     ResetScreenPlaceholders();
     vrgl_app.Reset();
     win::ResetWindowState();
     chooser = Chooser{};
+    listRun = ListRun{};
     chooser.runDancerSelect = screenLinks.RunDancerSelect;
     screenLinks.RunDancerSelect = SteerTheDancerSelect;
     chooser.runMusicSelect = screenLinks.RunMusicSelect;
@@ -195,6 +343,11 @@ class MusicSelectE2eTest : public ::testing::Test {
     vrgl_audio.Release();
     vrgl_input.Release();
     host::Shutdown();
+    // The run's dancers and sounds belong to its devices, which are gone.
+    ResetDancerState();
+    ResetDancerLayer();
+    ResetSoundEffects();
+    ResetMusicStreamState();
     ReleaseInstanceMutex();
     if (!previous_.empty()) fs::current_path(previous_);
     fs::remove_all(dir_);
@@ -219,6 +372,15 @@ class MusicSelectE2eTest : public ::testing::Test {
                fs::copy_options::recursive | fs::copy_options::overwrite_existing);
     }
   }
+  // A game whose style select chose a list; the list-type select's cursor is steered to
+  // `cursor` (1 course, 2 ranking songs, 3 stage list) and Start pressed there.
+  void SteerAListGame(int cursor) {
+    listRun.wantCursor = cursor;
+    listRun.runStyleSelect = screenLinks.RunStyleSelect;
+    screenLinks.RunStyleSelect = ChooseAList;
+    listRun.runListSelect = screenLinks.RunListSelect;
+    screenLinks.RunListSelect = SteerTheListSelect;
+  }
   int Frames() const {
     int n = 0;
     for (const auto& e : fs::directory_iterator(dir_ + "/frames"))
@@ -231,6 +393,19 @@ class MusicSelectE2eTest : public ::testing::Test {
 };
 
 TEST_F(MusicSelectE2eTest, ABuiltInSongChosenOnTheWheelIsPlayed) {
+  // The song's stored results: the wheel shows them as medals (best, a middle and the last).
+  SongHighScoreRecord record{};
+  record.grade[0] = 1;
+  record.grade[1] = 4;
+  record.grade[2] = 9;
+  uint8_t bytes[kSongHighScoreRecordSize];
+  ASSERT_TRUE(SongHighScoreToBytes(record, bytes, sizeof bytes));
+  {
+    const std::string folder = game_ + "/data/music/" + MusicDatabase.songs[17].shortName;
+    ASSERT_TRUE(fs::is_directory(folder));
+    std::ofstream out(folder + "/records.rec", std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+  }
   // Group 3 (table slots 16..23), its second song: two groups down, one song right.
   Run(2, 1);
   EXPECT_TRUE(chooser.dancerChosen);
@@ -240,6 +415,9 @@ TEST_F(MusicSelectE2eTest, ABuiltInSongChosenOnTheWheelIsPlayed) {
   EXPECT_TRUE(IsBaseGameSong(chooser.played));
   EXPECT_GE(chooser.playFrames, 30);
   EXPECT_GE(Frames(), chooser.dumps);
+  EXPECT_EQ(chooser.gradesShown[0], 1);
+  EXPECT_EQ(chooser.gradesShown[1], 4);
+  EXPECT_EQ(chooser.gradesShown[2], 9);
 }
 
 TEST_F(MusicSelectE2eTest, TheDemoPacksSongChosenOnTheWheelIsPlayed) {
@@ -251,6 +429,94 @@ TEST_F(MusicSelectE2eTest, TheDemoPacksSongChosenOnTheWheelIsPlayed) {
   EXPECT_EQ(chooser.played, GetSongByIndex(1));
   EXPECT_STREQ(chooser.played->title, "Pack Sunset Run");
   EXPECT_GE(chooser.playFrames, 30);
+}
+
+TEST_F(MusicSelectE2eTest, AListGameShowsTheListTypeAndCourseSelects) {
+  SteerAListGame(1);
+  listRun.runCourseSelect = screenLinks.RunCourseSelect;
+  screenLinks.RunCourseSelect = WatchTheCourseSelect;
+  Run(0, 0);
+  ASSERT_FALSE(listRun.listFrame.empty()) << "the list-type select was not reached";
+  EXPECT_EQ(listRun.listCursor, 1) << "left picks the nonstop course";
+  ASSERT_FALSE(listRun.courseFrame.empty()) << "the course select was not reached";
+  EXPECT_FALSE(chooser.dancerChosen) << "a list game has no dancer select";
+
+  // The list-type select: the shared backdrop (dark blue), the three type strips in their own
+  // colours (nonstop red, ranking blue, official green) and the countdown's white digits.
+  const std::vector<uint32_t>& list = listRun.listFrame;
+  ASSERT_EQ(list.size(), 640u * 480u);
+  const Rgb ground = Mean(list, 40, 280, 560, 120);
+  EXPECT_GT(ground.b, ground.r + 20) << "backdrop";
+  EXPECT_LT(ground.r + ground.g + ground.b, 450) << "backdrop, not a white patch";
+  const Rgb nonstop = Mean(list, 80, 204, 180, 36);
+  EXPECT_GT(nonstop.r, nonstop.b + 40);
+  const Rgb ranking = Mean(list, 230, 150, 180, 36);
+  EXPECT_GT(ranking.b, ranking.r + 40);
+  const Rgb official = Mean(list, 380, 96, 180, 36);
+  EXPECT_GT(official.g, official.r + 30);
+  EXPECT_GT(Bright(list, 555, 30, 50, 34, 200), 40) << "countdown";
+  int orange = 0;  // digits drawn from another picture's page show its orange plates
+  for (int y = 30; y < 64; ++y) {
+    for (int x = 555; x < 605; ++x) {
+      const uint32_t p = list[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+      orange += static_cast<int>((p >> 16 & 255) > (p & 255) + 80);
+    }
+  }
+  EXPECT_LT(orange, 10) << "countdown digits from their own font";
+
+  // The course select: the top band, the centre course's stage banners and its name.
+  const std::vector<uint32_t>& course = listRun.courseFrame;
+  ASSERT_EQ(course.size(), 640u * 480u);
+  const Rgb band = Mean(course, 0, 0, 640, 90);
+  EXPECT_GT(band.r + band.g + band.b, 120) << "top band";
+  for (int stage = 0; stage < 5; ++stage) {
+    const Rgb banner = Mean(course, 230, 112 + 60 * stage, 180, 50);
+    EXPECT_GT(banner.r + banner.g + banner.b, 150) << "banner of stage " << stage;
+    // The current course pulses: its titles are light, not always white.
+    EXPECT_GT(Bright(course, 240, 112 + 60 * stage, 160, 50, 140), 200) << "title " << stage;
+  }
+  EXPECT_GT(Bright(course, 255, 57, 128, 16, 200), 40) << "course name";
+  // The key icons of the stage-count hint are drawn from their picture, not a white patch.
+  EXPECT_LT(Bright(course, 558, 412, 60, 18, 250), 60 * 18 / 2) << "key icons";
+}
+
+TEST_F(MusicSelectE2eTest, TheRankingListIsTheSortedMusicSelect) {
+  SteerAListGame(2);
+  screenLinks.RunMusicSelect = WatchTheSortedList;
+  Run(0, 0);
+  EXPECT_EQ(listRun.listCursor, 2);
+  ASSERT_FALSE(listRun.rankingFrame.empty()) << "the sorted music select was not reached";
+  EXPECT_EQ(WheelVariantFlag(), 0) << "the list-type select chose the sorted list";
+  // The large banner of the song under the cursor, with its title in light type, and the
+  // countdown.
+  const std::vector<uint32_t>& f = listRun.rankingFrame;
+  ASSERT_EQ(f.size(), 640u * 480u);
+  const Rgb banner = Mean(f, 170, 125, 300, 80);
+  EXPECT_GT(banner.r + banner.g + banner.b, 200);
+  EXPECT_GT(Bright(f, 240, 140, 230, 50, 220), 300) << "title";
+  EXPECT_GT(Bright(f, 555, 30, 50, 34, 200), 40) << "countdown";
+}
+
+TEST_F(MusicSelectE2eTest, TheStageListShowsTheGridWithThePlayersOptions) {
+  SteerAListGame(3);
+  screenLinks.StepStageSongGrid = WatchTheGrid;
+  Run(0, 0);
+  EXPECT_EQ(listRun.listCursor, 3);
+  ASSERT_FALSE(listRun.gridFrame.empty()) << "the stage song grid was not reached";
+  // Player 1's option line at the left: its row plate and the label "LITTLE" in the option
+  // labels' blue, drawn from the select sheet (without it the plate reads as a grey patch and
+  // the label is missing).
+  const std::vector<uint32_t>& f = listRun.gridFrame;
+  ASSERT_EQ(f.size(), 640u * 480u);
+  int label = 0;
+  for (int y = 172; y < 194; ++y) {
+    for (int x = 8; x < 60; ++x) {
+      const uint32_t p = f[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+      label += static_cast<int>((p & 255) > 100 && (p & 255) > (p >> 16 & 255) + 40);
+    }
+  }
+  EXPECT_GT(label, 20) << "option label";
+  EXPECT_LT(Bright(f, 0, 160, 62, 16, 180), 62 * 16 / 2) << "option plate, not a grey patch";
 }
 
 }  // namespace

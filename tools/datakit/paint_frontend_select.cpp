@@ -207,11 +207,13 @@ void Backdrop(Picture& p, uint32_t from, uint32_t to, const std::string& title, 
     }
   }
   if (!title.empty()) {
-    Canvas text(p.width, p.height / 4);
-    KitFont().DrawCentred(text, 0, 0, p.width, p.height / 4, title, size);
-    for (int j = 0; j < text.height; ++j) {
+    // The screens show the top 240 lines of the picture: the title sits in a band above them.
+    const int shown = std::min(p.height, 240), band = 40, top = shown - band - 8;
+    Canvas text(p.width, band);
+    KitFont().DrawCentred(text, 0, 0, p.width, band, title, size);
+    for (int j = 0; j < text.height && top + j < p.height; ++j) {
       for (int i = 0; i < text.width; ++i) {
-        if (text.At(i, j) > 64) p.At(i, j + p.height * 13 / 16) = 14;
+        if (text.At(i, j) > 64) p.At(i, top + j) = 14;
       }
     }
   }
@@ -306,7 +308,10 @@ void PaintBadge(const PictureSpec& spec, Picture& p) {
   }
 }
 
-void PaintSongBannerPicture(Picture& p, const std::string& title, int colourSlot, int w, int h) {
+// The title is set in the texels from `textLeft` on, so that a piece drawn over the banner's left
+// end leaves it readable.
+void PaintSongBannerPicture(Picture& p, const std::string& title, int colourSlot, int w, int h,
+                            int textLeft = 0) {
   // 4-bit: a dark-to-light ramp of the song's own colour, the title in light type with a rim.
   const uint32_t colour = BannerSlotColour(colourSlot);
   p.palette.assign(16, kKeyColour);
@@ -320,9 +325,11 @@ void PaintSongBannerPicture(Picture& p, const std::string& title, int colourSlot
   p.semiTransparent = false;
   Canvas ink(w, h);
   const GlyphFont& font = KitFont();
+  const int room = w - textLeft;
   float size = h * 0.42f;
-  if (font.TextWidth(title, size) > w - 12) size = size * (w - 12) / font.TextWidth(title, size);
-  font.DrawCentred(ink, 0, 0, w, h, title, std::max(size, 8.0f));
+  if (font.TextWidth(title, size) > room - 12)
+    size = size * (room - 12) / font.TextWidth(title, size);
+  font.DrawCentred(ink, textLeft, 0, room, h, title, std::max(size, 8.0f));
   static constexpr int kBayer[4][4] = {
       {0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
   for (int y = 0; y < h; ++y) {
@@ -373,7 +380,8 @@ void PaintWheelBanner(const PictureSpec& spec, Picture& p) {
   whole.height = 90;
   whole.bits = 4;
   whole.indices.assign(320 * 90, 0);
-  PaintSongBannerPicture(whole, song != nullptr ? song->title : "SONG", position, 320, 90);
+  // The song's badge is drawn over texels 10..74 of the banner's left end.
+  PaintSongBannerPicture(whole, song != nullptr ? song->title : "SONG", position, 320, 90, 80);
   p.palette = whole.palette;
   p.semiTransparent = false;
   for (int n = 0; n < 10; ++n) {
