@@ -41,6 +41,8 @@ struct WindowState {
   std::deque<MSG> queue;
   bool quitPending = false;
   int quitCode = 0;
+  // The host was told this frame has begun; the next "nothing waiting" runs the frame.
+  bool idleTold = false;
   int cursorCount = 0;
   BOOL screenSaverActive = TRUE;
   BOOL screenSaverRunning = FALSE;
@@ -103,12 +105,18 @@ bool TakeMessage(LPMSG out, bool remove, bool idle) {
   std::lock_guard<std::recursive_mutex> guard(stateLock);
   WindowState& s = State();
   if (s.queue.empty()) PumpHostEvents();
-  if (s.queue.empty() && !s.quitPending && idle) {
+  // Once per frame: keys the host gives at the start of a frame come as messages first, and
+  // the frame they belong to runs when those are handled.
+  if (s.queue.empty() && !s.quitPending && idle && !s.idleTold) {
     host::Current().OnIdle();
+    s.idleTold = true;
     PumpHostEvents();
   }
   if (s.queue.empty()) {
-    if (!s.quitPending) return false;
+    if (!s.quitPending) {
+      s.idleTold = false;
+      return false;
+    }
     MSG quit = {};
     quit.message = WM_QUIT;
     quit.wParam = static_cast<WPARAM>(s.quitCode);

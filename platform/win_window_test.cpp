@@ -54,6 +54,30 @@ TEST_F(WinWindow, CloseRequestBecomesDestroyThenQuit) {
   EXPECT_EQ(msg.wParam, 7u);
 }
 
+// The message loop of the program: a message is handled, else a frame runs. Keys that the
+// script gives at a frame arrive as messages before that frame runs and do not count as a frame
+// of their own, so script frame n is the program's frame n.
+TEST_F(WinWindow, KeysOfAFrameArriveBeforeItAndCountNoFrameOfTheirOwn) {
+  host::HeadlessConfig config;
+  UseHost(config);
+  ASSERT_TRUE(headless->LoadScript("1 tap SPACE\n2 down RETURN\n4 up RETURN\n", nullptr));
+  HWND w = MakeWindow();
+  ASSERT_NE(w, nullptr);
+  seen.clear();
+  std::vector<uint32_t> framesRun;
+  MSG msg;
+  while (framesRun.size() < 6) {
+    if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+      ASSERT_TRUE(GetMessageA(&msg, nullptr, 0, 0));
+      DispatchMessageA(&msg);
+    } else {
+      framesRun.push_back(headless->FrameNumber());
+    }
+  }
+  EXPECT_EQ(framesRun, (std::vector<uint32_t>{1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(seen, (std::vector<UINT>{WM_KEYDOWN, WM_KEYDOWN, WM_KEYUP, WM_KEYUP}));
+}
+
 TEST_F(WinWindow, ClassMustBeRegisteredOnce) {
   EXPECT_EQ(CreateWindowExA(0, "Nope", "x", 0, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr),
             nullptr);

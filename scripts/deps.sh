@@ -2,7 +2,8 @@
 # Installs the Debian packages the build and the tests need, when any is missing.
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsdl2-dev libgtest-dev libpng-dev libbenchmark-dev
-          libstb-dev fonts-dejavu-core xvfb clang clang-format libclang-rt-14-dev espeak-ng)
+          libstb-dev fonts-dejavu-core xvfb libx11-dev libxtst-dev clang clang-format
+          libclang-rt-14-dev espeak-ng)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

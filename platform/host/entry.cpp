@@ -19,13 +19,15 @@ namespace {
 void Usage() {
   std::fprintf(stderr,
                "usage: pendaro [--sdl | --headless] [--frames N] [--dump DIR] [--dump-every N]\n"
-               "               [--wav FILE] [--input FILE] [--no-audio] [--joysticks N]\n"
-               "               [--render-threads N]\n"
+               "               [--wav FILE] [--input FILE] [--checksums FILE] [--no-audio]\n"
+               "               [--joysticks N] [--render-threads N]\n"
                "--frames and --render-threads also apply to --sdl; the other options to the\n"
                "headless host.\n");
 }
 
 constexpr uint32_t kMaxRenderThreads = 16;
+
+}  // namespace
 
 bool ParseCount(const char* text, uint32_t& out) {
   char* end = nullptr;
@@ -34,8 +36,6 @@ bool ParseCount(const char* text, uint32_t& out) {
   out = static_cast<uint32_t>(v);
   return true;
 }
-
-}  // namespace
 
 int RunProgram(int argc, char** argv) {
   HeadlessConfig config;
@@ -71,6 +71,8 @@ int RunProgram(int argc, char** argv) {
       config.dumpFolder = argv[++i];
     } else if (a == "--wav" && hasValue) {
       config.wavPath = argv[++i];
+    } else if (a == "--checksums" && hasValue) {
+      config.checksumPath = argv[++i];
     } else if (a == "--input" && hasValue) {
       script = argv[++i];
     } else {
@@ -82,6 +84,7 @@ int RunProgram(int argc, char** argv) {
   if (!sdl && wanted != nullptr && std::strcmp(wanted, "headless") == 0) headless = true;
 
   if (headless) {
+    config.keepSound = !config.wavPath.empty();
     auto h = std::make_unique<HeadlessHost>(config);
     std::string error;
     if (!script.empty() && !h->LoadScriptFile(script, &error)) {

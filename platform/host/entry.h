@@ -3,13 +3,17 @@
 // host and calls the game's WinMain. The game itself reads no command line or environment.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/win_types.h"
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
 
 namespace host {
 // Options: --headless, --sdl, --frames N, --dump DIR, --dump-every N, --wav FILE,
-// --input FILE, --no-audio, --joysticks N, --render-threads N. Environment:
+// --input FILE, --checksums FILE, --no-audio, --joysticks N, --render-threads N. Environment:
 // PENDARO_HOST=headless|sdl.
 int RunProgram(int argc, char** argv);
+// A whole decimal count of the options ("--frames 100"); false for anything else.
+bool ParseCount(const char* text, uint32_t& out);
 }  // namespace host

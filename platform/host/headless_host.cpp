@@ -34,6 +34,17 @@ void CopyText(char* dst, size_t size, const char* src) {
 
 }  // namespace
 
+uint64_t FrameChecksum(const uint32_t* pixels, int width, int height, int pitchPixels) {
+  uint64_t h = 0xcbf29ce484222325ull;
+  for (int y = 0; y < height; ++y) {
+    const uint32_t* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitchPixels);
+    for (int x = 0; x < width; ++x) {
+      h = (h ^ row[x]) * 0x100000001b3ull;
+    }
+  }
+  return h;
+}
+
 HeadlessHost::HeadlessHost(HeadlessConfig config) : config_(std::move(config)) {
   config_.joysticks = std::clamp(config_.joysticks, 0, kMaxJoysticks);
   for (JoystickState& j : joys_) j.pov = -1;
@@ -41,6 +52,9 @@ HeadlessHost::HeadlessHost(HeadlessConfig config) : config_(std::move(config)) {
 
 HeadlessHost::~HeadlessHost() {
   if (!config_.wavPath.empty()) WriteSoundWav(config_.wavPath);
+  if (!config_.checksumPath.empty() && !WriteChecksums(config_.checksumPath)) {
+    std::fprintf(stderr, "pendaro: cannot write %s\n", config_.checksumPath.c_str());
+  }
   if (!config_.dumpFolder.empty() && !lastFrame_.empty()) {
     WriteLastFramePng(config_.dumpFolder + "/last.png");
   }
@@ -191,6 +205,7 @@ void HeadlessHost::OnIdle() {
     }
     return;
   }
+  if (frameHook_) frameHook_(frame_);
   ApplyScript(frame_);
   ++frame_;
 }
@@ -294,6 +309,9 @@ void HeadlessHost::PresentFrame(const uint32_t* pixels, int width, int height, i
   lastWidth_ = width;
   lastHeight_ = height;
   ++presents_;
+  if (!config_.checksumPath.empty()) {
+    checksums_.push_back({frame_, FrameChecksum(lastFrame_.data(), width, height, width)});
+  }
   bool every = config_.dumpEvery != 0 && presents_ % config_.dumpEvery == 0;
   if (!config_.dumpFolder.empty() && (dumpNext_ || every)) {
     char name[64];
@@ -301,6 +319,16 @@ void HeadlessHost::PresentFrame(const uint32_t* pixels, int width, int height, i
     WriteLastFramePng(config_.dumpFolder + name);
   }
   dumpNext_ = false;
+}
+
+bool HeadlessHost::WriteChecksums(const std::string& path) const {
+  FILE* f = std::fopen(path.c_str(), "w");
+  if (f == nullptr) return false;
+  bool ok = true;
+  for (const auto& [frame, sum] : checksums_) {
+    ok = std::fprintf(f, "%u %016llx\n", frame, static_cast<unsigned long long>(sum)) > 0 && ok;
+  }
+  return std::fclose(f) == 0 && ok;
 }
 
 bool HeadlessHost::WriteLastFramePng(const std::string& path) const {
@@ -319,7 +347,7 @@ bool HeadlessHost::OpenAudio(int sampleRate, AudioCallback cb, void* user) {
   audioUser_ = user;
   audioRate_ = sampleRate;
   audioFramesMixed_ = now_ * static_cast<uint64_t>(sampleRate) / 1000000u;
-  sound_.reserve(static_cast<size_t>(sampleRate) * 2u * 120u);
+  if (config_.keepSound) sound_.reserve(static_cast<size_t>(sampleRate) * 2u * 120u);
   return true;
 }
 
@@ -336,7 +364,7 @@ void HeadlessHost::MixUpTo(uint64_t micros) {
     std::memset(block, 0, sizeof(block));
     audioCb_(audioUser_, block, kMixBlockFrames);
     audioFramesMixed_ += kMixBlockFrames;
-    if (sound_.size() + kMixBlockFrames * 2 <= kMaxKeptSamples) {
+    if (config_.keepSound && sound_.size() + kMixBlockFrames * 2 <= kMaxKeptSamples) {
       sound_.insert(sound_.end(), block, block + kMixBlockFrames * 2);
     }
   }

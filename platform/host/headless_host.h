@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -22,11 +23,21 @@ struct HeadlessConfig {
   uint32_t dumpEvery = 0;
   // Write the mixed sound as WAV at shutdown ("" = none).
   std::string wavPath;
+  // Keep the mixed sound in memory (for the WAV file and `Sound()`); off, a long run does not
+  // hold minutes of sound it will never write.
+  bool keepSound = true;
   // Open an audio device (the virtual one). Off makes the game take its no-device paths.
   bool audio = true;
   // Joysticks the script can drive.
   int joysticks = 0;
+  // Write a checksum of every presented frame into this file at shutdown ("" = none), one
+  // line per frame: "<frame> <16 hex digits>". Two runs that agree here showed the same
+  // pictures.
+  std::string checksumPath;
 };
+
+// The checksum of a picture as the checksum file writes it (64-bit FNV-1a over the pixels).
+uint64_t FrameChecksum(const uint32_t* pixels, int width, int height, int pitchPixels);
 
 // One line of the input script: at frame `frame`, `action` with its arguments.
 //   <frame> down <KEY>          key down (DIK name without the prefix, or a number)
@@ -103,6 +114,14 @@ class HeadlessHost : public Host {
   bool Fullscreen() const { return fullscreen_; }
   int RaiseCount() const { return raiseCount_; }
 
+  // Called at the start of every frame, before the script's lines for it, with the frame
+  // number: a test that plays by watching the game sets its keys here.
+  void SetFrameHook(std::function<void(uint32_t frame)> hook) { frameHook_ = std::move(hook); }
+  // Per presented frame: the frame number and the picture's checksum (kept only when a
+  // checksum file is asked for).
+  const std::vector<std::pair<uint32_t, uint64_t>>& FrameChecksums() const { return checksums_; }
+  bool WriteChecksums(const std::string& path) const;
+
   // Direct input for tests that bypass the script.
   void SetKey(int dik, bool down);
   void SetJoystick(int index, const JoystickState& state);
@@ -155,6 +174,8 @@ class HeadlessHost : public Host {
   std::vector<int16_t> sound_;
   std::vector<MessageBoxRecord> boxes_;
   std::vector<std::string> opened_;
+  std::function<void(uint32_t)> frameHook_;
+  std::vector<std::pair<uint32_t, uint64_t>> checksums_;
 };
 
 // The headless host in use, or null when another host runs.

@@ -134,6 +134,42 @@ TEST(HeadlessHostFrames, PresentedFramesAreKeptAndWrittenAsPng) {
   EXPECT_EQ(rgb[3 * 3 + 2], 0x99);
 }
 
+// The hook sees each frame before the script's keys for it, and what it sets holds in that
+// frame; the checksum file has one line per presented frame, and pictures that differ in one
+// pixel or in their pitch padding only get different or equal sums as they should.
+TEST(HeadlessHostFrames, FrameHookRunsFirstAndChecksumsFollowThePictures) {
+  testsupport::TempDir dir;
+  HeadlessConfig config;
+  config.checksumPath = dir.Join("sums.txt");
+  std::vector<std::string> seen;
+  {
+    HeadlessHost h(config);
+    ASSERT_TRUE(h.LoadScript("1 down RETURN\n", nullptr));
+    h.SetFrameHook([&](uint32_t frame) {
+      seen.push_back(std::to_string(frame) + (KeyDown(h, DIK_RETURN) ? "R" : "-"));
+      if (frame == 2) h.SetKey(DIK_SPACE, true);
+    });
+    std::vector<uint32_t> a(4 * 2, 7), b = a;
+    b[7] = 8;  // padding column of row 1: not part of the picture
+    for (int frame = 0; frame < 3; ++frame) {
+      h.OnIdle();
+      if (frame == 2) {
+        EXPECT_TRUE(KeyDown(h, DIK_SPACE));
+      }
+      h.PresentFrame(frame == 1 ? b.data() : a.data(), 3, 2, 4);
+    }
+    ASSERT_EQ(h.FrameChecksums().size(), 3u);
+    EXPECT_EQ(h.FrameChecksums()[0].second, h.FrameChecksums()[1].second);
+    a[0] = 6;
+    h.PresentFrame(a.data(), 3, 2, 4);
+    EXPECT_NE(h.FrameChecksums()[3].second, h.FrameChecksums()[0].second);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"0-", "1-", "2R"}));
+  const std::string sums = dir.Read("sums.txt");
+  EXPECT_EQ(std::count(sums.begin(), sums.end(), '\n'), 4) << sums;
+  EXPECT_EQ(sums.substr(0, 2), "1 ") << sums;  // frame numbers count from the first OnIdle
+}
+
 void Ramp(void* user, int16_t* out, int frames) {
   auto* next = static_cast<int16_t*>(user);
   for (int i = 0; i < frames; ++i) {
@@ -161,6 +197,16 @@ TEST(HeadlessHostSound, MixesOnTheVirtualClockAndWritesWav) {
   quiet.audio = false;
   HeadlessHost silent(quiet);
   EXPECT_FALSE(silent.OpenAudio(44100, Ramp, &next));
+
+  // Not keeping the sound still pulls it from the mixer on the clock.
+  HeadlessConfig unkept;
+  unkept.keepSound = false;
+  HeadlessHost mixer(unkept);
+  next = 0;
+  ASSERT_TRUE(mixer.OpenAudio(44100, Ramp, &next));
+  mixer.SleepMs(1000);
+  EXPECT_EQ(next, static_cast<int16_t>(86 * 512));
+  EXPECT_TRUE(mixer.Sound().empty());
 }
 
 TEST(DikNames, ScriptNamesAndNumbers) {
