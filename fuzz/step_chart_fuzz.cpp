@@ -16,6 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   static chart_fixture::FakeSong song;
   ResetPlayLinks();
+  // The play core is under test, not the play screen: there is no frame to draw into.
+  playLinks.DrawPlayScreen = [] {};
   ResetPlayerRecords();
   ResetPlayModeFlags();
   ResetSessionGlobals();
