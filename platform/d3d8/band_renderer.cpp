@@ -58,9 +58,15 @@ BandRenderer::BandRenderer(int threads, int rows)
   for (int b = 0; b < bandCount_; ++b) {
     bands_[b].y0 = static_cast<int>(static_cast<int64_t>(rows_) * b / bandCount_);
     bands_[b].y1 = static_cast<int>(static_cast<int64_t>(rows_) * (b + 1) / bandCount_);
+    bands_[b].bit = uint64_t{1} << b;
+  }
+  bandOfRow_.resize(static_cast<size_t>(rows_));
+  for (int b = 0; b < bandCount_; ++b) {
+    for (int y = bands_[b].y0; y < bands_[b].y1; ++y)
+      bandOfRow_[static_cast<size_t>(y)] = static_cast<uint8_t>(b);
   }
   workers_.reserve(static_cast<size_t>(threads_ - 1));
-  for (int i = 1; i < threads_; ++i) workers_.emplace_back([this] { Work(); });
+  for (int i = 1; i < threads_; ++i) workers_.emplace_back([this, i] { Work(i); });
 }
 
 BandRenderer::~BandRenderer() {
@@ -79,6 +85,22 @@ BandRenderer::Command& BandRenderer::Next(int ahead) {
   int block = at >> kBlockShift;
   if (!blocks_[block]) blocks_[block] = std::make_unique<Command[]>(kBlock);
   return blocks_[block][at & (kBlock - 1)];
+}
+
+uint64_t& BandRenderer::MaskSlot(int ahead) {
+  int at = count_ + ahead;
+  int block = at >> kBlockShift;
+  if (!maskBlocks_[block]) maskBlocks_[block] = std::make_unique<uint64_t[]>(kBlock);
+  return maskBlocks_[block][at & (kBlock - 1)];
+}
+
+// The bands holding any of the rows yMin..yMax.
+uint64_t BandRenderer::BandsOf(int32_t yMin, int32_t yMax) const {
+  if (yMax < 0 || yMin >= rows_ || yMin > yMax) return 0;
+  int first = bandOfRow_[static_cast<size_t>(std::max(yMin, 0))];
+  int last = bandOfRow_[static_cast<size_t>(std::min(yMax, rows_ - 1))];
+  uint64_t upTo = last >= 63 ? ~uint64_t{0} : (uint64_t{2} << last) - 1;
+  return upTo & ~((uint64_t{1} << first) - 1);
 }
 
 // Makes the command just written visible to the helpers; the first one of a frame wakes them,
@@ -135,10 +157,13 @@ void BandRenderer::AddClear(uint32_t* color, uint32_t colorValue, uint32_t* dept
   c.yMin = y1;
   c.yMax = y2 - 1;
   c.clear = {color, depth, depthRows, colorValue, depthValue, pitch, x1, x2};
+  MaskSlot(0) = BandsOf(c.yMin, c.yMax);
   Publish();
 }
 
 void BandRenderer::AddState(const RasterState& state) {
+  // Draws in a row often share their state: keep it once.
+  if (stateCount_ > 0 && StateAt(stateCount_ - 1) == state) return;
   if (stateCount_ >= kMaxCommands) Flush();
   int block = stateCount_ >> kBlockShift;
   if (!stateBlocks_[block]) stateBlocks_[block] = std::make_unique<RasterState[]>(kBlock);
@@ -166,7 +191,9 @@ void BandRenderer::AddTriangle(const RasterVertex& a, const RasterVertex& b,
   if (stateCount_ == 0) return;
   MakeRoom(1);
   const RasterVertex v[3] = {a, b, c};
-  Fill(Next(0), Kind::Triangle, v, 3);
+  Command& command = Next(0);
+  Fill(command, Kind::Triangle, v, 3);
+  MaskSlot(0) = BandsOf(command.yMin, command.yMax);
   Publish();
 }
 
@@ -182,6 +209,8 @@ void BandRenderer::AddTrianglePair(const RasterVertex& a0, const RasterVertex& a
   Fill(second, Kind::PairSecond, b, 3);
   first.yMin = std::min(first.yMin, second.yMin);
   first.yMax = std::max(first.yMax, second.yMax);
+  MaskSlot(0) = BandsOf(first.yMin, first.yMax);
+  MaskSlot(1) = 0;  // drawn with the first
   Publish(2);
 }
 
@@ -189,14 +218,18 @@ void BandRenderer::AddLine(const RasterVertex& a, const RasterVertex& b) {
   if (stateCount_ == 0) return;
   MakeRoom(1);
   const RasterVertex v[2] = {a, b};
-  Fill(Next(0), Kind::Line, v, 2);
+  Command& c = Next(0);
+  Fill(c, Kind::Line, v, 2);
+  MaskSlot(0) = BandsOf(c.yMin, c.yMax);
   Publish();
 }
 
 void BandRenderer::AddPoint(const RasterVertex& a) {
   if (stateCount_ == 0) return;
   MakeRoom(1);
-  Fill(Next(0), Kind::Point, &a, 1);
+  Command& c = Next(0);
+  Fill(c, Kind::Point, &a, 1);
+  MaskSlot(0) = BandsOf(c.yMin, c.yMax);
   Publish();
 }
 
@@ -215,7 +248,7 @@ void BandRenderer::Flush(const uint32_t* color, uint32_t* present, int pitch) {
   published_.store(count_);
   closed_.store(true);
   WakeSleepers();
-  Help();
+  Help(0);
   {
     // The helpers leave once every band is done; only then, with none left inside and none
     // able to come in, is the record cleared.
@@ -241,7 +274,7 @@ void BandRenderer::Flush(const uint32_t* color, uint32_t* present, int pitch) {
   presentTo_ = nullptr;
 }
 
-void BandRenderer::Work() {
+void BandRenderer::Work(int self) {
   uint64_t seen = 0;
   auto idleSince = std::chrono::steady_clock::now();
   int spins = 0;
@@ -266,7 +299,7 @@ void BandRenderer::Work() {
       seen = frame_;
       ++active_;
     }
-    Help();
+    Help(self);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       --active_;
@@ -276,7 +309,7 @@ void BandRenderer::Work() {
   }
 }
 
-void BandRenderer::Help() {
+void BandRenderer::Help(int self) {
   auto idleSince = std::chrono::steady_clock::now();
   bool idle = false;
   int spins = 0;
@@ -285,18 +318,24 @@ void BandRenderer::Help() {
     bool closed = closed_.load();
     int published = published_.load();
     if (closed && remaining_.load() == 0) return;
-    // The free band furthest behind; once closed, also one that only needs finishing.
+    // The free band of its own furthest behind; once closed, also one that only needs
+    // finishing, its own first, then anyone's.
     Band* pick = nullptr;
+    bool own = false;
     int least = closed ? published : published - kMinBatch + 1;
     for (int b = 0; b < bandCount_; ++b) {
       Band& band = bands_[b];
+      bool mine = self != 0 && OwnerOf(b) == self;
+      if (!mine && !closed) continue;
       if (band.done.load(std::memory_order_relaxed) || band.busy.load(std::memory_order_relaxed)) {
         continue;
       }
       int cursor = band.cursor.load(std::memory_order_relaxed);
-      if (cursor < least || (closed && !pick)) {
+      if (!pick || (mine && !own) || (mine == own && cursor < least)) {
+        if (!closed && cursor >= least) continue;
         pick = &band;
         least = cursor;
+        own = mine;
       }
     }
     if (pick && !pick->busy.exchange(true, std::memory_order_acquire)) {
@@ -338,9 +377,10 @@ void BandRenderer::Draw(Band& band, int from, int to, bool last) {
   const int y0 = band.y0, y1 = band.y1;
   int lastState = -1;
   RasterState state;
+  const uint64_t bit = band.bit;
   for (int i = from; i < to; ++i) {
+    if (!(MaskAt(i) & bit)) continue;
     const Command& c = At(i);
-    if (c.yMax < y0 || c.yMin >= y1) continue;
     if (c.kind == Kind::Clear) {
       const ClearOp& op = c.clear;
       int first = std::max(c.yMin, y0), end = std::min(c.yMax + 1, y1);

@@ -74,6 +74,7 @@ class BandRenderer {
     std::atomic<bool> busy{false};
     std::atomic<bool> done{false};
     int y0 = 0, y1 = 0;
+    uint64_t bit = 0;
   };
 
   Command& Next(int ahead);
@@ -81,23 +82,37 @@ class BandRenderer {
   void WakeSleepers();
   void MakeRoom(int commands);
   const Command& At(int i) const { return blocks_[i >> kBlockShift][i & (kBlock - 1)]; }
+  // The bands a command touches, one bit each, kept apart from the commands so that a band
+  // skips the ones outside it by reading eight bytes each, not a whole command.
+  uint64_t MaskAt(int i) const { return maskBlocks_[i >> kBlockShift][i & (kBlock - 1)]; }
+  uint64_t& MaskSlot(int ahead);
+  uint64_t BandsOf(int32_t yMin, int32_t yMax) const;
   const RasterState& StateAt(int i) const {
     return stateBlocks_[i >> kBlockShift][i & (kBlock - 1)];
   }
   void Fill(Command& c, Kind kind, const RasterVertex* v, int count) const;
-  void Help();  // draws bands until the frame is done
+  // Draws bands until the frame is done. `self` is 0 for the recording thread, else the helper's
+  // number: while the frame is recorded, a helper draws only its own bands, so their rows stay
+  // in its cache; once it is closed, any thread finishes any band.
+  void Help(int self);
+  int OwnerOf(int band) const { return 1 + band % (threads_ - 1); }
   void Draw(Band& band, int from, int to, bool last);
-  void Work();
+  void Work(int self);
 
   const int threads_, rows_, bandCount_;
   Band bands_[kMaxBands];
   std::unique_ptr<Command[]> blocks_[kMaxBlocks];
+  std::unique_ptr<uint64_t[]> maskBlocks_[kMaxBlocks];
+  std::vector<uint8_t> bandOfRow_;  // the band of each row
   std::unique_ptr<RasterState[]> stateBlocks_[kMaxBlocks];
-  int count_ = 0, stateCount_ = 0;  // the recording thread's own counts
-  std::atomic<int> published_{0};
+  // The recording thread's own counts, on a line of their own: the helpers keep reading the
+  // shared counters below, and a write beside them would take the line from all of them.
+  alignas(64) int count_ = 0;
+  int stateCount_ = 0;
+  alignas(64) std::atomic<int> published_{0};
   std::atomic<bool> closed_{false};
   std::atomic<int> remaining_{0};  // bands not done
-  const uint32_t* presentFrom_ = nullptr;
+  alignas(64) const uint32_t* presentFrom_ = nullptr;
   uint32_t* presentTo_ = nullptr;
   int presentPitch_ = 0;
 
