@@ -18,6 +18,7 @@ constexpr auto kLinger = std::chrono::milliseconds(2);
 // the cost of taking it stays small against the drawing.
 constexpr int kMinBatch = 32;
 constexpr int kPublishEvery = 32;  // a power of two
+constexpr int kFetchAhead = 6;     // commands of a band asked for before they are drawn
 
 // The rows a coordinate range can reach, wider on each side than any rounding (truncation is
 // within one of floor and ceil).
@@ -233,18 +234,11 @@ void BandRenderer::AddPoint(const RasterVertex& a) {
   Publish();
 }
 
-void BandRenderer::Flush(const uint32_t* color, uint32_t* present, int pitch) {
+void BandRenderer::Flush() {
   if (count_ == 0) {
-    if (present) {
-      size_t n = static_cast<size_t>(rows_) * static_cast<size_t>(pitch);
-      for (size_t i = 0; i < n; ++i) present[i] = color[i] & 0x00FFFFFFu;
-    }
     stateCount_ = 0;
     return;
   }
-  presentFrom_ = color;
-  presentTo_ = present;
-  presentPitch_ = pitch;
   published_.store(count_);
   closed_.store(true);
   WakeSleepers();
@@ -270,8 +264,6 @@ void BandRenderer::Flush(const uint32_t* color, uint32_t* present, int pitch) {
   stateCount_ = 0;
   published_.store(0, std::memory_order_relaxed);
   closed_.store(false, std::memory_order_relaxed);
-  presentFrom_ = nullptr;
-  presentTo_ = nullptr;
 }
 
 void BandRenderer::Work(int self) {
@@ -343,7 +335,7 @@ void BandRenderer::Help(int self) {
       if (!pick->done.load(std::memory_order_relaxed)) {
         bool last = closed_.load();
         int to = published_.load();
-        Draw(*pick, pick->cursor.load(std::memory_order_relaxed), to, last);
+        Draw(*pick, pick->cursor.load(std::memory_order_relaxed), to);
         pick->cursor.store(to, std::memory_order_relaxed);
         if (last) {
           pick->done.store(true, std::memory_order_relaxed);
@@ -373,13 +365,27 @@ void BandRenderer::Help(int self) {
   }
 }
 
-void BandRenderer::Draw(Band& band, int from, int to, bool last) {
+void BandRenderer::Draw(Band& band, int from, int to) {
   const int y0 = band.y0, y1 = band.y1;
   int lastState = -1;
   RasterState state;
   const uint64_t bit = band.bit;
+  // The commands were written on another core: ask for the next few of this band (and their
+  // states) ahead of drawing them, so their lines travel while this one is drawn.
+  int ahead = from, queued = 0;
+  auto fetchAhead = [&] {
+    while (ahead < to && !(MaskAt(ahead) & bit)) ++ahead;
+    if (ahead >= to) return;
+    const char* p = reinterpret_cast<const char*>(&At(ahead));
+    for (size_t k = 0; k < sizeof(Command); k += 64) __builtin_prefetch(p + k);
+    __builtin_prefetch(p + sizeof(Command) - 1);
+    ++ahead;
+    ++queued;
+  };
   for (int i = from; i < to; ++i) {
     if (!(MaskAt(i) & bit)) continue;
+    while (queued < kFetchAhead && ahead < to) fetchAhead();
+    --queued;
     const Command& c = At(i);
     if (c.kind == Kind::Clear) {
       const ClearOp& op = c.clear;
@@ -419,11 +425,6 @@ void BandRenderer::Draw(Band& band, int from, int to, bool last) {
         DrawPoint(state, c.v[0]);
         break;
     }
-  }
-  if (last && presentTo_) {
-    size_t begin = static_cast<size_t>(y0) * static_cast<size_t>(presentPitch_);
-    size_t end = static_cast<size_t>(y1) * static_cast<size_t>(presentPitch_);
-    for (size_t i = begin; i < end; ++i) presentTo_[i] = presentFrom_[i] & 0x00FFFFFFu;
   }
 }
 

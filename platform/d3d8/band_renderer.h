@@ -39,9 +39,8 @@ class BandRenderer {
                        const RasterVertex& b0, const RasterVertex& b1, const RasterVertex& b2);
   void AddLine(const RasterVertex& a, const RasterVertex& b);
   void AddPoint(const RasterVertex& a);
-  // Draws everything kept and forgets it; returns when every band is done. With `present`,
-  // each band is then copied there from `color` without its alpha (`pitch` pixels per row).
-  void Flush(const uint32_t* color = nullptr, uint32_t* present = nullptr, int pitch = 0);
+  // Draws everything kept and forgets it; returns when every band is done.
+  void Flush();
 
  private:
   static constexpr int kBlockShift = 10;
@@ -96,7 +95,7 @@ class BandRenderer {
   // in its cache; once it is closed, any thread finishes any band.
   void Help(int self);
   int OwnerOf(int band) const { return 1 + band % (threads_ - 1); }
-  void Draw(Band& band, int from, int to, bool last);
+  void Draw(Band& band, int from, int to);
   void Work(int self);
 
   const int threads_, rows_, bandCount_;
@@ -112,12 +111,9 @@ class BandRenderer {
   alignas(64) std::atomic<int> published_{0};
   std::atomic<bool> closed_{false};
   std::atomic<int> remaining_{0};  // bands not done
-  alignas(64) const uint32_t* presentFrom_ = nullptr;
-  uint32_t* presentTo_ = nullptr;
-  int presentPitch_ = 0;
 
   // The frames' hand-over, under the mutex; helpers between frames watch openFrame_.
-  std::mutex mutex_;
+  alignas(64) std::mutex mutex_;
   std::condition_variable start_, more_;
   uint64_t frame_ = 0;
   bool open_ = false;
