@@ -7,8 +7,9 @@
 namespace d3d8 {
 namespace {
 
-// Bands per thread: several small ones balance a frame whose busy rows are not spread evenly,
-// at the price of setting up the primitives that cross a band edge once per band.
+// Bands per helper: several small ones balance a frame whose busy rows are not spread evenly,
+// at the price of setting up the primitives that cross a band edge once per band. The same
+// number for each helper, which draws its own while the frame is recorded.
 constexpr int kBandsPerThread = 4;
 constexpr int kMinBandRows = 16;
 // A helper with nothing to draw keeps looking, yielding, this long before it sleeps: waking a
@@ -55,7 +56,8 @@ BandRenderer::BandRenderer(int threads, int rows)
     : threads_(std::max(1, threads)),
       rows_(std::max(1, rows)),
       bandCount_(
-          std::clamp(std::min(threads_ * kBandsPerThread, rows_ / kMinBandRows), 1, kMaxBands)) {
+          std::clamp(std::min(std::max(threads_ - 1, 1) * kBandsPerThread, rows_ / kMinBandRows), 1,
+                     kMaxBands)) {
   for (int b = 0; b < bandCount_; ++b) {
     bands_[b].y0 = static_cast<int>(static_cast<int64_t>(rows_) * b / bandCount_);
     bands_[b].y1 = static_cast<int>(static_cast<int64_t>(rows_) * (b + 1) / bandCount_);
