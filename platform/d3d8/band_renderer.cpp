@@ -52,6 +52,8 @@ void Relax(int& spins) {
 
 }  // namespace
 
+static_assert(kPublishEvery + 2 <= 64, "the unpublished masks fit their stage");
+
 BandRenderer::BandRenderer(int threads, int rows)
     : threads_(std::max(1, threads)),
       rows_(std::max(1, rows)),
@@ -91,10 +93,16 @@ BandRenderer::Command& BandRenderer::Next(int ahead) {
 }
 
 uint64_t& BandRenderer::MaskSlot(int ahead) {
-  int at = count_ + ahead;
-  int block = at >> kBlockShift;
-  if (!maskBlocks_[block]) maskBlocks_[block] = std::make_unique<uint64_t[]>(kBlock);
-  return maskBlocks_[block][at & (kBlock - 1)];
+  return maskStage_[count_ + ahead - stageBase_];
+}
+
+void BandRenderer::PublishMasks() {
+  for (int at = stageBase_; at < count_; ++at) {
+    int block = at >> kBlockShift;
+    if (!maskBlocks_[block]) maskBlocks_[block] = std::make_unique<uint64_t[]>(kBlock);
+    maskBlocks_[block][at & (kBlock - 1)] = maskStage_[at - stageBase_];
+  }
+  stageBase_ = count_;
 }
 
 // The bands holding any of the rows yMin..yMax.
@@ -113,6 +121,7 @@ void BandRenderer::Publish(int commands) {
   count_ += commands;
   if (first) {
     remaining_.store(bandCount_, std::memory_order_relaxed);
+    PublishMasks();
     published_.store(count_);
     if (!workers_.empty()) {
       bool wake;
@@ -129,6 +138,7 @@ void BandRenderer::Publish(int commands) {
   }
   // Published a batch at a time: each store takes the line from the helpers reading it.
   if ((count_ & (kPublishEvery - 1)) < commands) {
+    PublishMasks();
     published_.store(count_);
     if (sleepers_.load() > 0) WakeSleepers();
   }
@@ -241,6 +251,7 @@ void BandRenderer::Flush() {
     stateCount_ = 0;
     return;
   }
+  PublishMasks();
   published_.store(count_);
   closed_.store(true);
   WakeSleepers();
@@ -263,6 +274,7 @@ void BandRenderer::Flush() {
     bands_[b].done.store(false, std::memory_order_relaxed);
   }
   count_ = 0;
+  stageBase_ = 0;
   stateCount_ = 0;
   published_.store(0, std::memory_order_relaxed);
   closed_.store(false, std::memory_order_relaxed);

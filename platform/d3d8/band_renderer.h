@@ -85,6 +85,7 @@ class BandRenderer {
   // skips the ones outside it by reading eight bytes each, not a whole command.
   uint64_t MaskAt(int i) const { return maskBlocks_[i >> kBlockShift][i & (kBlock - 1)]; }
   uint64_t& MaskSlot(int ahead);
+  void PublishMasks();
   uint64_t BandsOf(int32_t yMin, int32_t yMax) const;
   const RasterState& StateAt(int i) const {
     return stateBlocks_[i >> kBlockShift][i & (kBlock - 1)];
@@ -108,6 +109,12 @@ class BandRenderer {
   // shared counters below, and a write beside them would take the line from all of them.
   alignas(64) int count_ = 0;
   int stateCount_ = 0;
+  // The masks of the commands not published yet, written here and copied out when they are: the
+  // helpers scan the published masks up to the last one, and their reads would otherwise keep
+  // taking the line the next masks are written into.
+  static constexpr int kMaskStage = 64;
+  int stageBase_ = 0;  // the command of maskStage_[0]
+  uint64_t maskStage_[kMaskStage];
   alignas(64) std::atomic<int> published_{0};
   std::atomic<bool> closed_{false};
   std::atomic<int> remaining_{0};  // bands not done
