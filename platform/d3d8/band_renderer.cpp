@@ -384,8 +384,8 @@ void BandRenderer::Draw(Band& band, int from, int to) {
   int lastState = -1;
   RasterState state;
   const uint64_t bit = band.bit;
-  // The commands were written on another core: ask for the next few of this band (and their
-  // states) ahead of drawing them, so their lines travel while this one is drawn.
+  // The commands were written on another core: ask for the next few of this band ahead of
+  // drawing them, so their lines travel while this one is drawn.
   int ahead = from, queued = 0;
   auto fetchAhead = [&] {
     while (ahead < to && !(MaskAt(ahead) & bit)) ++ahead;
