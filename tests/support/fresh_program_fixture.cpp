@@ -62,6 +62,14 @@ void FreshProgramTest::ResetProgramRecords() {
     ResetSessionGlobals();
     ResetScreenPlaceholders();
   }
+  ResetDeviceRecords();
+  ResetFrameTick();
+  ResetRankingOptions();
+  vrgl_app.Reset();
+  win::ResetWindowState();
+}
+
+void FreshProgramTest::ResetDeviceRecords() {
   if (options_.dancers) {
     ResetDancerState();
     ResetDancerLayer();
@@ -70,10 +78,6 @@ void FreshProgramTest::ResetProgramRecords() {
     ResetSoundEffects();
     ResetMusicStreamState();
   }
-  ResetFrameTick();
-  ResetRankingOptions();
-  vrgl_app.Reset();
-  win::ResetWindowState();
 }
 
 host::HeadlessHost* FreshProgramTest::InstallHost(host::HeadlessConfig config) {
@@ -94,14 +98,7 @@ void FreshProgramTest::ReleaseProgram() {
   vrgl_input.Release();
   host::Shutdown();
   // The run's dancers and sounds belonged to its devices, which are gone now.
-  if (options_.dancers) {
-    ResetDancerState();
-    ResetDancerLayer();
-  }
-  if (options_.sounds) {
-    ResetSoundEffects();
-    ResetMusicStreamState();
-  }
+  ResetDeviceRecords();
   ReleaseInstanceMutex();
 }
 

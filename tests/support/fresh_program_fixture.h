@@ -52,6 +52,8 @@ class FreshProgramTest : public testing::Test {
   std::string game_;  // the game folder within it, the working directory
 
  private:
+  // The records of the chosen options that point into a run's devices.
+  void ResetDeviceRecords();
   void LeaveFolder();
 
   FreshProgramOptions options_;
