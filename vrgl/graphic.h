@@ -75,6 +75,11 @@ struct VRGL_graphic {
   Fog* pFog;
   IDirect3DVertexBuffer8* pVB_org;
   IDirect3DVertexBuffer8* pVB_srn;
+  // Per 2D pool, a slot no free slot lies below: only AllClear frees those slots, so the search
+  // for the first free one starts there instead of at 0 every time (a frame claims hundreds).
+  struct FreeFrom {
+    int32_t colLine2D = 0, colTri2D = 0, colQuad2D = 0, texQuad2D = 0;
+  } freeFrom;
 
   bool Init(const GraphicSettings& source);
   void SetDefaultRenderStates();

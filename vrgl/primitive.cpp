@@ -2,6 +2,7 @@
 // initialisers and the pool operations.
 #include "vrgl/primitive.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "vrgl/graphic.h"
@@ -100,6 +101,20 @@ K* FirstFree(K* pool, int32_t count) {
   for (int32_t i = 0; i < count; ++i) {
     if (pool[i].inUse == 0) return &pool[i];
   }
+  return nullptr;
+}
+
+// The same search from `from`, a slot below which none is free; it moves to the slot found.
+template <typename K>
+K* FirstFreeFrom(K* pool, int32_t count, int32_t& from) {
+  if (!pool) return nullptr;
+  for (int32_t i = std::max(from, 0); i < count; ++i) {
+    if (pool[i].inUse == 0) {
+      from = i;
+      return &pool[i];
+    }
+  }
+  from = std::max(count, 0);
   return nullptr;
 }
 
@@ -335,16 +350,20 @@ Billboard::Billboard() {
 // --- pools ---
 
 ColLine2D* NewColLine2D() {
-  return FirstFree(vrgl_graphic.pColLine2D, vrgl_graphic.settings.colLine2DCount);
+  return FirstFreeFrom(vrgl_graphic.pColLine2D, vrgl_graphic.settings.colLine2DCount,
+                       vrgl_graphic.freeFrom.colLine2D);
 }
 ColTri2D* NewColTri2D() {
-  return FirstFree(vrgl_graphic.pColTri2D, vrgl_graphic.settings.colTri2DCount);
+  return FirstFreeFrom(vrgl_graphic.pColTri2D, vrgl_graphic.settings.colTri2DCount,
+                       vrgl_graphic.freeFrom.colTri2D);
 }
 ColQuad2D* NewColQuad2D() {
-  return FirstFree(vrgl_graphic.pColQuad2D, vrgl_graphic.settings.colQuad2DCount);
+  return FirstFreeFrom(vrgl_graphic.pColQuad2D, vrgl_graphic.settings.colQuad2DCount,
+                       vrgl_graphic.freeFrom.colQuad2D);
 }
 TexQuad2D* NewTexQuad2D() {
-  return FirstFree(vrgl_graphic.pTexQuad2D, vrgl_graphic.settings.texQuad2DCount);
+  return FirstFreeFrom(vrgl_graphic.pTexQuad2D, vrgl_graphic.settings.texQuad2DCount,
+                       vrgl_graphic.freeFrom.texQuad2D);
 }
 Object3D* NewObject3D() {
   return FirstFree(vrgl_graphic.pObject3D, vrgl_graphic.settings.object3DCount);
@@ -358,15 +377,19 @@ void AllClearColDot2D() {
 }
 void AllClearColLine2D() {
   ClearPool(vrgl_graphic.pColLine2D, vrgl_graphic.settings.colLine2DCount);
+  vrgl_graphic.freeFrom.colLine2D = 0;
 }
 void AllClearColTri2D() {
   ClearPool(vrgl_graphic.pColTri2D, vrgl_graphic.settings.colTri2DCount);
+  vrgl_graphic.freeFrom.colTri2D = 0;
 }
 void AllClearColQuad2D() {
   ClearPool(vrgl_graphic.pColQuad2D, vrgl_graphic.settings.colQuad2DCount);
+  vrgl_graphic.freeFrom.colQuad2D = 0;
 }
 void AllClearTexQuad2D() {
   ClearPool(vrgl_graphic.pTexQuad2D, vrgl_graphic.settings.texQuad2DCount);
+  vrgl_graphic.freeFrom.texQuad2D = 0;
 }
 void AllClearLight() {
   ClearPool(vrgl_graphic.pLight, vrgl_graphic.settings.lightCount);

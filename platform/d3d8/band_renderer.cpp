@@ -7,8 +7,9 @@
 namespace d3d8 {
 namespace {
 
-// Bands per thread: several small ones balance a frame whose busy rows are not spread evenly,
-// at the price of setting up the primitives that cross a band edge once per band.
+// Bands per helper: several small ones balance a frame whose busy rows are not spread evenly,
+// at the price of setting up the primitives that cross a band edge once per band. The same
+// number for each helper, which draws its own while the frame is recorded.
 constexpr int kBandsPerThread = 4;
 constexpr int kMinBandRows = 16;
 // A helper with nothing to draw keeps looking, yielding, this long before it sleeps: waking a
@@ -18,6 +19,7 @@ constexpr auto kLinger = std::chrono::milliseconds(2);
 // the cost of taking it stays small against the drawing.
 constexpr int kMinBatch = 32;
 constexpr int kPublishEvery = 32;  // a power of two
+constexpr int kFetchAhead = 6;     // commands of a band asked for before they are drawn
 
 // The rows a coordinate range can reach, wider on each side than any rounding (truncation is
 // within one of floor and ceil).
@@ -50,17 +52,26 @@ void Relax(int& spins) {
 
 }  // namespace
 
+static_assert(kPublishEvery + 2 <= 64, "the unpublished masks fit their stage");
+
 BandRenderer::BandRenderer(int threads, int rows)
     : threads_(std::max(1, threads)),
       rows_(std::max(1, rows)),
       bandCount_(
-          std::clamp(std::min(threads_ * kBandsPerThread, rows_ / kMinBandRows), 1, kMaxBands)) {
+          std::clamp(std::min(std::max(threads_ - 1, 1) * kBandsPerThread, rows_ / kMinBandRows), 1,
+                     kMaxBands)) {
   for (int b = 0; b < bandCount_; ++b) {
     bands_[b].y0 = static_cast<int>(static_cast<int64_t>(rows_) * b / bandCount_);
     bands_[b].y1 = static_cast<int>(static_cast<int64_t>(rows_) * (b + 1) / bandCount_);
+    bands_[b].bit = uint64_t{1} << b;
+  }
+  bandOfRow_.resize(static_cast<size_t>(rows_));
+  for (int b = 0; b < bandCount_; ++b) {
+    for (int y = bands_[b].y0; y < bands_[b].y1; ++y)
+      bandOfRow_[static_cast<size_t>(y)] = static_cast<uint8_t>(b);
   }
   workers_.reserve(static_cast<size_t>(threads_ - 1));
-  for (int i = 1; i < threads_; ++i) workers_.emplace_back([this] { Work(); });
+  for (int i = 1; i < threads_; ++i) workers_.emplace_back([this, i] { Work(i); });
 }
 
 BandRenderer::~BandRenderer() {
@@ -81,6 +92,28 @@ BandRenderer::Command& BandRenderer::Next(int ahead) {
   return blocks_[block][at & (kBlock - 1)];
 }
 
+uint64_t& BandRenderer::MaskSlot(int ahead) {
+  return maskStage_[count_ + ahead - stageBase_];
+}
+
+void BandRenderer::PublishMasks() {
+  for (int at = stageBase_; at < count_; ++at) {
+    int block = at >> kBlockShift;
+    if (!maskBlocks_[block]) maskBlocks_[block] = std::make_unique<uint64_t[]>(kBlock);
+    maskBlocks_[block][at & (kBlock - 1)] = maskStage_[at - stageBase_];
+  }
+  stageBase_ = count_;
+}
+
+// The bands holding any of the rows yMin..yMax.
+uint64_t BandRenderer::BandsOf(int32_t yMin, int32_t yMax) const {
+  if (yMax < 0 || yMin >= rows_ || yMin > yMax) return 0;
+  int first = bandOfRow_[static_cast<size_t>(std::max(yMin, 0))];
+  int last = bandOfRow_[static_cast<size_t>(std::min(yMax, rows_ - 1))];
+  uint64_t upTo = last >= 63 ? ~uint64_t{0} : (uint64_t{2} << last) - 1;
+  return upTo & ~((uint64_t{1} << first) - 1);
+}
+
 // Makes the command just written visible to the helpers; the first one of a frame wakes them,
 // and now and then the ones asleep waiting for more are woken.
 void BandRenderer::Publish(int commands) {
@@ -88,6 +121,7 @@ void BandRenderer::Publish(int commands) {
   count_ += commands;
   if (first) {
     remaining_.store(bandCount_, std::memory_order_relaxed);
+    PublishMasks();
     published_.store(count_);
     if (!workers_.empty()) {
       bool wake;
@@ -104,6 +138,7 @@ void BandRenderer::Publish(int commands) {
   }
   // Published a batch at a time: each store takes the line from the helpers reading it.
   if ((count_ & (kPublishEvery - 1)) < commands) {
+    PublishMasks();
     published_.store(count_);
     if (sleepers_.load() > 0) WakeSleepers();
   }
@@ -135,10 +170,13 @@ void BandRenderer::AddClear(uint32_t* color, uint32_t colorValue, uint32_t* dept
   c.yMin = y1;
   c.yMax = y2 - 1;
   c.clear = {color, depth, depthRows, colorValue, depthValue, pitch, x1, x2};
+  MaskSlot(0) = BandsOf(c.yMin, c.yMax);
   Publish();
 }
 
 void BandRenderer::AddState(const RasterState& state) {
+  // Draws in a row often share their state: keep it once.
+  if (stateCount_ > 0 && StateAt(stateCount_ - 1) == state) return;
   if (stateCount_ >= kMaxCommands) Flush();
   int block = stateCount_ >> kBlockShift;
   if (!stateBlocks_[block]) stateBlocks_[block] = std::make_unique<RasterState[]>(kBlock);
@@ -166,7 +204,9 @@ void BandRenderer::AddTriangle(const RasterVertex& a, const RasterVertex& b,
   if (stateCount_ == 0) return;
   MakeRoom(1);
   const RasterVertex v[3] = {a, b, c};
-  Fill(Next(0), Kind::Triangle, v, 3);
+  Command& command = Next(0);
+  Fill(command, Kind::Triangle, v, 3);
+  MaskSlot(0) = BandsOf(command.yMin, command.yMax);
   Publish();
 }
 
@@ -182,6 +222,8 @@ void BandRenderer::AddTrianglePair(const RasterVertex& a0, const RasterVertex& a
   Fill(second, Kind::PairSecond, b, 3);
   first.yMin = std::min(first.yMin, second.yMin);
   first.yMax = std::max(first.yMax, second.yMax);
+  MaskSlot(0) = BandsOf(first.yMin, first.yMax);
+  MaskSlot(1) = 0;  // drawn with the first
   Publish(2);
 }
 
@@ -189,33 +231,31 @@ void BandRenderer::AddLine(const RasterVertex& a, const RasterVertex& b) {
   if (stateCount_ == 0) return;
   MakeRoom(1);
   const RasterVertex v[2] = {a, b};
-  Fill(Next(0), Kind::Line, v, 2);
+  Command& c = Next(0);
+  Fill(c, Kind::Line, v, 2);
+  MaskSlot(0) = BandsOf(c.yMin, c.yMax);
   Publish();
 }
 
 void BandRenderer::AddPoint(const RasterVertex& a) {
   if (stateCount_ == 0) return;
   MakeRoom(1);
-  Fill(Next(0), Kind::Point, &a, 1);
+  Command& c = Next(0);
+  Fill(c, Kind::Point, &a, 1);
+  MaskSlot(0) = BandsOf(c.yMin, c.yMax);
   Publish();
 }
 
-void BandRenderer::Flush(const uint32_t* color, uint32_t* present, int pitch) {
+void BandRenderer::Flush() {
   if (count_ == 0) {
-    if (present) {
-      size_t n = static_cast<size_t>(rows_) * static_cast<size_t>(pitch);
-      for (size_t i = 0; i < n; ++i) present[i] = color[i] & 0x00FFFFFFu;
-    }
     stateCount_ = 0;
     return;
   }
-  presentFrom_ = color;
-  presentTo_ = present;
-  presentPitch_ = pitch;
+  PublishMasks();
   published_.store(count_);
   closed_.store(true);
   WakeSleepers();
-  Help();
+  Help(0);
   {
     // The helpers leave once every band is done; only then, with none left inside and none
     // able to come in, is the record cleared.
@@ -234,14 +274,13 @@ void BandRenderer::Flush(const uint32_t* color, uint32_t* present, int pitch) {
     bands_[b].done.store(false, std::memory_order_relaxed);
   }
   count_ = 0;
+  stageBase_ = 0;
   stateCount_ = 0;
   published_.store(0, std::memory_order_relaxed);
   closed_.store(false, std::memory_order_relaxed);
-  presentFrom_ = nullptr;
-  presentTo_ = nullptr;
 }
 
-void BandRenderer::Work() {
+void BandRenderer::Work(int self) {
   uint64_t seen = 0;
   auto idleSince = std::chrono::steady_clock::now();
   int spins = 0;
@@ -266,7 +305,7 @@ void BandRenderer::Work() {
       seen = frame_;
       ++active_;
     }
-    Help();
+    Help(self);
     {
       std::lock_guard<std::mutex> lock(mutex_);
       --active_;
@@ -276,7 +315,7 @@ void BandRenderer::Work() {
   }
 }
 
-void BandRenderer::Help() {
+void BandRenderer::Help(int self) {
   auto idleSince = std::chrono::steady_clock::now();
   bool idle = false;
   int spins = 0;
@@ -285,18 +324,24 @@ void BandRenderer::Help() {
     bool closed = closed_.load();
     int published = published_.load();
     if (closed && remaining_.load() == 0) return;
-    // The free band furthest behind; once closed, also one that only needs finishing.
+    // The free band of its own furthest behind; once closed, also one that only needs
+    // finishing, its own first, then anyone's.
     Band* pick = nullptr;
+    bool own = false;
     int least = closed ? published : published - kMinBatch + 1;
     for (int b = 0; b < bandCount_; ++b) {
       Band& band = bands_[b];
+      bool mine = self != 0 && OwnerOf(b) == self;
+      if (!mine && !closed) continue;
       if (band.done.load(std::memory_order_relaxed) || band.busy.load(std::memory_order_relaxed)) {
         continue;
       }
       int cursor = band.cursor.load(std::memory_order_relaxed);
-      if (cursor < least || (closed && !pick)) {
+      if (!pick || (mine && !own) || (mine == own && cursor < least)) {
+        if (!closed && cursor >= least) continue;
         pick = &band;
         least = cursor;
+        own = mine;
       }
     }
     if (pick && !pick->busy.exchange(true, std::memory_order_acquire)) {
@@ -304,7 +349,7 @@ void BandRenderer::Help() {
       if (!pick->done.load(std::memory_order_relaxed)) {
         bool last = closed_.load();
         int to = published_.load();
-        Draw(*pick, pick->cursor.load(std::memory_order_relaxed), to, last);
+        Draw(*pick, pick->cursor.load(std::memory_order_relaxed), to);
         pick->cursor.store(to, std::memory_order_relaxed);
         if (last) {
           pick->done.store(true, std::memory_order_relaxed);
@@ -334,13 +379,28 @@ void BandRenderer::Help() {
   }
 }
 
-void BandRenderer::Draw(Band& band, int from, int to, bool last) {
+void BandRenderer::Draw(Band& band, int from, int to) {
   const int y0 = band.y0, y1 = band.y1;
   int lastState = -1;
   RasterState state;
+  const uint64_t bit = band.bit;
+  // The commands were written on another core: ask for the next few of this band (and their
+  // states) ahead of drawing them, so their lines travel while this one is drawn.
+  int ahead = from, queued = 0;
+  auto fetchAhead = [&] {
+    while (ahead < to && !(MaskAt(ahead) & bit)) ++ahead;
+    if (ahead >= to) return;
+    const char* p = reinterpret_cast<const char*>(&At(ahead));
+    for (size_t k = 0; k < sizeof(Command); k += 64) __builtin_prefetch(p + k);
+    __builtin_prefetch(p + sizeof(Command) - 1);
+    ++ahead;
+    ++queued;
+  };
   for (int i = from; i < to; ++i) {
+    if (!(MaskAt(i) & bit)) continue;
+    while (queued < kFetchAhead && ahead < to) fetchAhead();
+    --queued;
     const Command& c = At(i);
-    if (c.yMax < y0 || c.yMin >= y1) continue;
     if (c.kind == Kind::Clear) {
       const ClearOp& op = c.clear;
       int first = std::max(c.yMin, y0), end = std::min(c.yMax + 1, y1);
@@ -379,11 +439,6 @@ void BandRenderer::Draw(Band& band, int from, int to, bool last) {
         DrawPoint(state, c.v[0]);
         break;
     }
-  }
-  if (last && presentTo_) {
-    size_t begin = static_cast<size_t>(y0) * static_cast<size_t>(presentPitch_);
-    size_t end = static_cast<size_t>(y1) * static_cast<size_t>(presentPitch_);
-    for (size_t i = begin; i < end; ++i) presentTo_[i] = presentFrom_[i] & 0x00FFFFFFu;
   }
 }
 

@@ -39,9 +39,8 @@ class BandRenderer {
                        const RasterVertex& b0, const RasterVertex& b1, const RasterVertex& b2);
   void AddLine(const RasterVertex& a, const RasterVertex& b);
   void AddPoint(const RasterVertex& a);
-  // Draws everything kept and forgets it; returns when every band is done. With `present`,
-  // each band is then copied there from `color` without its alpha (`pitch` pixels per row).
-  void Flush(const uint32_t* color = nullptr, uint32_t* present = nullptr, int pitch = 0);
+  // Draws everything kept and forgets it; returns when every band is done.
+  void Flush();
 
  private:
   static constexpr int kBlockShift = 10;
@@ -74,6 +73,7 @@ class BandRenderer {
     std::atomic<bool> busy{false};
     std::atomic<bool> done{false};
     int y0 = 0, y1 = 0;
+    uint64_t bit = 0;
   };
 
   Command& Next(int ahead);
@@ -81,28 +81,46 @@ class BandRenderer {
   void WakeSleepers();
   void MakeRoom(int commands);
   const Command& At(int i) const { return blocks_[i >> kBlockShift][i & (kBlock - 1)]; }
+  // The bands a command touches, one bit each, kept apart from the commands so that a band
+  // skips the ones outside it by reading eight bytes each, not a whole command.
+  uint64_t MaskAt(int i) const { return maskBlocks_[i >> kBlockShift][i & (kBlock - 1)]; }
+  uint64_t& MaskSlot(int ahead);
+  void PublishMasks();
+  uint64_t BandsOf(int32_t yMin, int32_t yMax) const;
   const RasterState& StateAt(int i) const {
     return stateBlocks_[i >> kBlockShift][i & (kBlock - 1)];
   }
   void Fill(Command& c, Kind kind, const RasterVertex* v, int count) const;
-  void Help();  // draws bands until the frame is done
-  void Draw(Band& band, int from, int to, bool last);
-  void Work();
+  // Draws bands until the frame is done. `self` is 0 for the recording thread, else the helper's
+  // number: while the frame is recorded, a helper draws only its own bands, so their rows stay
+  // in its cache; once it is closed, any thread finishes any band.
+  void Help(int self);
+  int OwnerOf(int band) const { return 1 + band % (threads_ - 1); }
+  void Draw(Band& band, int from, int to);
+  void Work(int self);
 
   const int threads_, rows_, bandCount_;
   Band bands_[kMaxBands];
   std::unique_ptr<Command[]> blocks_[kMaxBlocks];
+  std::unique_ptr<uint64_t[]> maskBlocks_[kMaxBlocks];
+  std::vector<uint8_t> bandOfRow_;  // the band of each row
   std::unique_ptr<RasterState[]> stateBlocks_[kMaxBlocks];
-  int count_ = 0, stateCount_ = 0;  // the recording thread's own counts
-  std::atomic<int> published_{0};
+  // The recording thread's own counts, on a line of their own: the helpers keep reading the
+  // shared counters below, and a write beside them would take the line from all of them.
+  alignas(64) int count_ = 0;
+  int stateCount_ = 0;
+  // The masks of the commands not published yet, written here and copied out when they are: the
+  // helpers scan the published masks up to the last one, and their reads would otherwise keep
+  // taking the line the next masks are written into.
+  static constexpr int kMaskStage = 64;
+  int stageBase_ = 0;  // the command of maskStage_[0]
+  uint64_t maskStage_[kMaskStage];
+  alignas(64) std::atomic<int> published_{0};
   std::atomic<bool> closed_{false};
   std::atomic<int> remaining_{0};  // bands not done
-  const uint32_t* presentFrom_ = nullptr;
-  uint32_t* presentTo_ = nullptr;
-  int presentPitch_ = 0;
 
   // The frames' hand-over, under the mutex; helpers between frames watch openFrame_.
-  std::mutex mutex_;
+  alignas(64) std::mutex mutex_;
   std::condition_variable start_, more_;
   uint64_t frame_ = 0;
   bool open_ = false;

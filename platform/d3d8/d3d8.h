@@ -621,7 +621,6 @@ class IDirect3DDevice8 {
   std::vector<uint32_t> color_;
   std::vector<uint32_t> depth_;
   std::vector<d3d8::DepthRow> depthRows_;  // rows of depth_ with a clear kept
-  std::vector<uint32_t> presentBuffer_;
 };
 
 // The Direct3D object: adapter 0 with its display modes and formats.

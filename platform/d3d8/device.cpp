@@ -198,7 +198,6 @@ void IDirect3DDevice8::AllocateTargets() {
   depth_.assign(params_.EnableAutoDepthStencil ? n : 0, d3d8::kDepthMax);
   depthRows_.assign(params_.EnableAutoDepthStencil ? static_cast<size_t>(height_) : 0,
                     d3d8::DepthRow{});
-  presentBuffer_.assign(n, 0);
 }
 
 void IDirect3DDevice8::ResetStates() {
@@ -300,13 +299,9 @@ HRESULT IDirect3DDevice8::EndScene() {
 
 HRESULT IDirect3DDevice8::Present(const void*, const void*, HWND, const void*) {
   if (coop_ != Coop::Ok) return D3DERR_DEVICELOST;
-  if (bands_) {
-    bands_->Flush(color_.data(), presentBuffer_.data(), width_);
-  } else {
-    size_t n = color_.size();
-    for (size_t i = 0; i < n; ++i) presentBuffer_[i] = color_[i] & 0x00FFFFFFu;
-  }
-  host::Current().PresentFrame(presentBuffer_.data(), width_, height_, width_);
+  FlushBands();
+  // The host reads the picture as it is: the alpha the frame kept is not part of it.
+  host::Current().PresentFrame(color_.data(), width_, height_, width_);
   return D3D_OK;
 }
 

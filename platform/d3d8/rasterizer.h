@@ -24,6 +24,7 @@ struct RasterTexture {
   const uint32_t* texels = nullptr;  // A8R8G8B8, width per row
   int width = 0;
   int height = 0;
+  bool operator==(const RasterTexture&) const = default;
 };
 
 // A row of the depth buffer cleared whole and not filled yet: the clear is written into the row
@@ -62,6 +63,7 @@ struct RasterState {
   // The rows [bandY0, bandY1) this call may write, for a frame shared by several threads. The
   // clip rectangle alone decides the values, so bands put together give the one-call picture.
   int bandY0 = 0, bandY1 = INT32_MAX;
+  bool operator==(const RasterState&) const = default;
 };
 
 constexpr uint32_t kDepthMax = 0xFFFFFFu;

@@ -301,10 +301,11 @@ void HeadlessHost::SetJoystick(int index, const JoystickState& state) {
 void HeadlessHost::PresentFrame(const uint32_t* pixels, int width, int height, int pitchPixels) {
   if (pixels == nullptr || width <= 0 || height <= 0 || pitchPixels < width) return;
   lastFrame_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  // Kept as 0x00RRGGBB: the top byte is not part of the picture.
   for (int y = 0; y < height; ++y) {
-    std::memcpy(&lastFrame_[static_cast<size_t>(y) * static_cast<size_t>(width)],
-                pixels + static_cast<size_t>(y) * static_cast<size_t>(pitchPixels),
-                static_cast<size_t>(width) * sizeof(uint32_t));
+    uint32_t* to = &lastFrame_[static_cast<size_t>(y) * static_cast<size_t>(width)];
+    const uint32_t* from = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitchPixels);
+    for (int x = 0; x < width; ++x) to[x] = from[x] & 0x00FFFFFFu;
   }
   lastWidth_ = width;
   lastHeight_ = height;

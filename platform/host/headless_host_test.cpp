@@ -113,7 +113,7 @@ TEST(HeadlessHostFrames, PresentedFramesAreKeptAndWrittenAsPng) {
   h.OnIdle();
   std::vector<uint32_t> pixels(4 * 3, 0x00336699);
   pixels[0] = 0x00FF0000;
-  pixels[5] = 0x0000FF00;  // row 1, column 1 with a pitch of 4
+  pixels[5] = 0xFF00FF00;  // row 1, column 1 with a pitch of 4; the top byte is not kept
   h.PresentFrame(pixels.data(), 3, 2, 4);
   EXPECT_EQ(h.PresentCount(), 1u);
   ASSERT_EQ(h.LastFrame().size(), 6u);

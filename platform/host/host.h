@@ -86,7 +86,8 @@ class Host {
   virtual bool GetJoystickInfo(int index, JoystickInfo& out) = 0;
   virtual bool ReadJoystick(int index, JoystickState& out) = 0;
 
-  // Video: one finished picture, 32-bit 0x00RRGGBB pixels.
+  // Video: one finished picture, 32-bit 0xXXRRGGBB pixels; the top byte is not part of the
+  // picture (the renderer leaves its alpha there), and hosts ignore it.
   virtual void PresentFrame(const uint32_t* pixels, int width, int height, int pitchPixels) = 0;
 
   // Audio: the host pulls mixed sound through the callback. False when there is no device.

@@ -472,7 +472,7 @@ class SdlHost : public Host {
     if (renderer_ == nullptr || pixels == nullptr || width <= 0 || height <= 0) return;
     if (texture_ == nullptr || width != texWidth_ || height != texHeight_) {
       if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
                                    width, height);
       if (texture_ == nullptr) return;
       texWidth_ = width;
