@@ -174,10 +174,12 @@ void DrawFrame(CourseList* l, int frame) {
     b.hintGrey += b.hintStep;
     if (b.hintGrey >= 180) b.hintStep = -4;
     if (b.hintGrey <= 71) b.hintStep = 4;
+    // Each hint beside the keys that do it: up/down (icon 4) the stage count, left/right
+    // (icon 5) the course.
     quad = DrawTextBright(kLayer, quad, 150, 172, "STAGE MAX", kHintStyle, b.hintGrey);
     DrawKeyIcon(4, 236, 170, b.hintGrey, 9, 0);
-    DrawKeyIcon(5, 258, 170, b.hintGrey, 9, 0);
     quad = DrawTextBright(kLayer, quad, -300, 172, "SELECT", kHintStyle, b.hintGrey);
+    DrawKeyIcon(5, -250, 170, b.hintGrey, 9, 0);
     char count[8];
     std::snprintf(count, sizeof count, "%d", CourseStagesShown());
     quad = DrawTextBright(kLayer, quad, 286, 172, count, kHintStyle, 128);

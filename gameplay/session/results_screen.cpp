@@ -127,6 +127,13 @@ int MarkedLabel(int layer, int quad, int p, int x, int y, const char* label, uin
   return DrawTextBright(layer, quad, x + 12 + 10 * p, y, label, style, brightness);
 }
 
+// Where "SCORE" follows "STAGE" and "TOTAL", from the column's left edge. Player 2's wider
+// marker moves the label 10 pixels on, and the second word moves with it, or the two words run
+// together.
+int ScoreWordX(int p) {
+  return 78 + 10 * p;
+}
+
 // A label row sliding in from the right and brightening; `a` is the row's own time.
 struct Slide {
   int offset, brightness;
@@ -538,14 +545,14 @@ void DrawStageResults() {
     const Slide stage = RowSlide(t - 18);
     fr.q[kRow1] = MarkedLabel(kRow1, fr.q[kRow1], p, xp + stage.offset, yo + 18, "STAGE",
                               kCountLabelStyle, stage.brightness);
-    fr.q[kRow1] = DrawTextBright(kRow1, fr.q[kRow1], xp + stage.offset + 78, yo + 18, "SCORE",
-                                 kCountLabelStyle, stage.brightness);
+    fr.q[kRow1] = DrawTextBright(kRow1, fr.q[kRow1], xp + stage.offset + ScoreWordX(p), yo + 18,
+                                 "SCORE", kCountLabelStyle, stage.brightness);
     fr.q[kRow1] = Rect(kRow1, fr.q[kRow1], xp + stage.offset, yo + 18, 180, 16, 0, 0, 0);
     const Slide total = RowSlide(t - 21);
     fr.q[kRow1] = MarkedLabel(kRow1, fr.q[kRow1], p, xp + total.offset, yo + 40, "TOTAL",
                               kCountLabelStyle, total.brightness);
-    fr.q[kRow1] = DrawTextBright(kRow1, fr.q[kRow1], xp + total.offset + 78, yo + 40, "SCORE",
-                                 kCountLabelStyle, total.brightness);
+    fr.q[kRow1] = DrawTextBright(kRow1, fr.q[kRow1], xp + total.offset + ScoreWordX(p), yo + 40,
+                                 "SCORE", kCountLabelStyle, total.brightness);
     fr.q[kRow1] = Rect(kRow1, fr.q[kRow1], xp + total.offset, yo + 40, 180, 16, 0, 0, 0);
     if (t > 55) {
       const int time = 2 * t - 110;

@@ -4,6 +4,7 @@
 // the presses and the music clock; "records.rec" and "system.opt" are checked byte for byte.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <set>
@@ -13,6 +14,7 @@
 #include "tests/e2e/game_oracle.h"
 #include "tests/e2e/scenario_checks.h"
 #include "tests/support/scenario_run.h"
+#include "tests/support/x_screen.h"
 
 namespace {
 
@@ -103,6 +105,24 @@ TEST(ArcadeE2e, SinglePlayOfThreeStagesThroughTheEnding) {
   EXPECT_EQ(Changed(run), expected);
 }
 
+// The widest run of columns without the labels' orange ink in a band of the results picture,
+// counted between the first and the last inked column.
+int WidestInkGap(const testsupport::ScreenImage& im, int x0, int x1, int y0, int h) {
+  int first = -1, last = -1, widest = 0;
+  for (int x = x0; x < x1; ++x) {
+    bool ink = false;
+    for (int y = y0; y < y0 + h && !ink; ++y) {
+      const uint32_t p = im.At(x, y);
+      ink = (p >> 16 & 255) > 150 && (p & 255) < 100;
+    }
+    if (!ink) continue;
+    if (last >= 0) widest = std::max(widest, x - last - 1);
+    if (first < 0) first = x;
+    last = x;
+  }
+  return first < 0 ? -1 : widest;
+}
+
 // One stage each of versus (two players on one keyboard) and double play (one player on both
 // pads' keys) to its results: every player's counts, score and grade against the oracle, the
 // song's records byte for byte.
@@ -128,6 +148,19 @@ TEST(ArcadeE2e, VersusAndDoubleEachPlayAStageToItsResults) {
       EXPECT_EQ(got.Int("style"), c.style) << "player " << p;
       EXPECT_EQ(got.Int("failed"), 0) << "player " << p;
       EXPECT_GT(got.Int("judged"), 0) << "player " << p;
+    }
+    if (players == 2) {
+      // Both columns of the results read "STAGE SCORE" and "TOTAL SCORE": the two words of
+      // each label keep a space between them, player 2's wider marker notwithstanding.
+      const testsupport::ScreenImage results = testsupport::ReadPng(run.OutFile("results0.png"));
+      ASSERT_EQ(results.width, 640);
+      for (int p = 0; p < 2; ++p) {
+        for (int row : {258, 280}) {
+          const int label = 42 + 310 * p;  // after the player's marker, on the display
+          EXPECT_GE(WidestInkGap(results, label, label + 140, row, 16), 7)
+              << "player " << p << ", label row at y " << row;
+        }
+      }
     }
     if (players == 1) {
       // Double play steps on both pads: the chart has arrows on the second pad's panels.

@@ -415,6 +415,8 @@ TEST_F(MusicSelectE2eTest, AListGameShowsTheListTypeAndCourseSelects) {
   EXPECT_GT(Bright(course, 255, 57, 128, 16, 200), 40) << "course name";
   // The key icons of the stage-count hint are drawn from their picture, not a white patch.
   EXPECT_LT(Bright(course, 558, 412, 60, 18, 250), 60 * 18 / 2) << "key icons";
+  // Each hint has its own keys: up/down beside "STAGE MAX", left/right beside "SELECT".
+  EXPECT_GT(Bright(course, 68, 410, 50, 24, 200), 40) << "the keys of the course choice";
 }
 
 TEST_F(MusicSelectE2eTest, TheRankingListIsTheSortedMusicSelect) {

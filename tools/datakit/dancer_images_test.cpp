@@ -185,3 +185,44 @@ TEST(AttractPictures, EveryInstructionPictureHasItsOwnPainting) {
 }
 
 }  // namespace
+
+namespace {
+
+// The scene stretches each instruction plate to its placement and shows only part of some:
+// INST0's left end is behind the dancer, INST2's words sit inside the speech bubble drawn over
+// it, and INST3 is shown from row 96, only its top 24 rows above the screen's foot. Its words
+// must lie in the part a player sees (all in screen pixels of the placement).
+TEST(AttractPictures, InstructionWordsLieInThePartOfThePlateOnScreen) {
+  struct Case {
+    const char* name;
+    int shownW, shownH;            // the placement's size
+    int left, top, right, bottom;  // where the words may be
+  };
+  const Case cases[] = {
+      {"INST0_16", 240, 32, 96, 0, 240, 32},
+      {"INST1_16", 160, 60, 0, 0, 160, 60},
+      {"INST2_16", 174, 51, 12, 0, 162, 33},
+      {"INST3_16", 160, 72, 0, 0, 160, 24},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    PictureSpec spec;
+    bool found = false;
+    for (int i = 1; i <= 240 && !found; ++i) found = DirectorySpec(i, &spec) && spec.name == c.name;
+    ASSERT_TRUE(found);
+    const Picture p = PaintPicture(spec);
+    int inked = 0, outside = 0;
+    for (int y = 0; y < p.height; ++y) {
+      for (int x = 0; x < p.width; ++x) {
+        if (p.indices[static_cast<size_t>(y) * p.width + x] < 7) continue;  // ground, panel, edges
+        ++inked;
+        const int sx = x * c.shownW / p.width, sy = y * c.shownH / p.height;
+        outside += sx < c.left || sx >= c.right || sy < c.top || sy >= c.bottom ? 1 : 0;
+      }
+    }
+    EXPECT_GT(inked, 400);
+    EXPECT_EQ(outside, 0);
+  }
+}
+
+}  // namespace

@@ -57,6 +57,17 @@ void Panel(Picture& p, int inset) {
   }
 }
 
+// Coverage onto the ink ramp, over what the picture holds.
+void Ink(Picture& p, Canvas& canvas) {
+  for (int y = 0; y < p.height; ++y) {
+    for (int x = 0; x < p.width; ++x) {
+      const int c = canvas.At(x, y);
+      if (c == 0) continue;
+      p.At(x, y) = static_cast<uint8_t>(kInkFirst + c * (kInkLast - kInkFirst) / 255);
+    }
+  }
+}
+
 // Text centred in a band of the picture (the whole height by default) over one or more lines,
 // anti-aliased into the ink ramp.
 void Lines(Picture& p, const std::vector<std::string>& lines, float size, int bandTop = 0,
@@ -72,13 +83,44 @@ void Lines(Picture& p, const std::vector<std::string>& lines, float size, int ba
     while (fit > 6.0f && font.TextWidth(lines[i], fit) > p.width - 12) fit -= 1.0f;
     font.DrawCentred(canvas, 0, top + i * lineHeight, p.width, lineHeight, lines[i], fit);
   }
-  for (int y = 0; y < p.height; ++y) {
-    for (int x = 0; x < p.width; ++x) {
-      const int c = canvas.At(x, y);
-      if (c == 0) continue;
-      p.At(x, y) = static_cast<uint8_t>(kInkFirst + c * (kInkLast - kInkFirst) / 255);
-    }
+  Ink(p, canvas);
+}
+
+// The size on screen at which the scene shows a plate: it stretches the whole picture to its
+// placement, so an instruction plate's words are drawn squeezed by the inverse and read at
+// their own shape there.
+struct Shown {
+  int w, h;
+};
+
+// A part of a shown plate, in screen pixels from its top-left corner.
+struct Band {
+  float left, top, w, h;
+};
+
+// Lines of words for a plate shown at `shown`, centred in `band`. Every line takes one size:
+// `size` (screen pixels), or less where the widest line would not fit, so no line ends up
+// squeezed more than another.
+void ShownLines(Picture& p, Shown shown, const std::vector<std::string>& lines, float size,
+                Band band) {
+  const GlyphFont& font = KitFont();
+  const float sx = static_cast<float>(p.width) / shown.w;
+  const float sy = static_cast<float>(p.height) / shown.h;
+  const float room = band.w - 12.0f;
+  for (const std::string& line : lines) {
+    while (size > 6.0f && font.TextWidth(line, size * sy) / sy > room) size -= 0.5f;
   }
+  const float lineHeight = size * 1.15f;
+  const float top = band.top + (band.h - lineHeight * static_cast<float>(lines.size())) / 2;
+  const int left = static_cast<int>(std::lround(band.left * sx));
+  const int width = static_cast<int>(std::lround(band.w * sx));
+  Canvas canvas(p.width, p.height);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const int y = static_cast<int>(std::lround((top + lineHeight * static_cast<float>(i)) * sy));
+    font.DrawCentred(canvas, left, y, width, static_cast<int>(std::lround(lineHeight * sy)),
+                     lines[i], size * sy, sx / sy);
+  }
+  Ink(p, canvas);
 }
 
 void Title(const PictureSpec&, Picture& p) {
@@ -137,23 +179,32 @@ void Outline(Picture& p, int reach) {
   }
 }
 
-void Instruction(Picture& p, const std::vector<std::string>& lines) {
+void Instruction(Picture& p) {
   SetPalette(p, 0x0A1830, 0x183870, kInk, kClearGround);
   Clear(p, kGround);
   Panel(p, 1);
-  Lines(p, lines, p.height * 0.3f);
 }
+// A wide low strip whose left part the dancer stands in front of: the words keep to the right.
 void Inst0(const PictureSpec&, Picture& p) {
-  Instruction(p, {"Arrows rise", "up the screen"});
+  Instruction(p);
+  ShownLines(p, {240, 32}, {"Arrows rise", "up the screen"}, 12.0f, {100, 0, 136, 32});
 }
 void Inst1(const PictureSpec&, Picture& p) {
-  Instruction(p, {"Step on the panel when", "an arrow meets its outline"});
+  Instruction(p);
+  ShownLines(p, {160, 60}, {"Step on the panel", "when an arrow", "meets its outline"}, 11.5f,
+             {0, 0, 160, 60});
 }
+// A speech bubble is drawn over this plate, its inside from screen row 5 to 53 of the scene
+// where the plate starts at row 14: the words sit in the bubble's middle.
 void Inst2(const PictureSpec&, Picture& p) {
-  Instruction(p, {"Keep in time", "with the music"});
+  Instruction(p);
+  ShownLines(p, {174, 51}, {"Keep in time", "with the music"}, 11.0f, {0, 2, 174, 27});
 }
+// The scene shows this plate from row 96 at the foot of the screen, where only its top 24 rows
+// are on screen: the words sit there.
 void Inst3(const PictureSpec&, Picture& p) {
-  Instruction(p, {"Two arrows at once?", "Jump onto both!"});
+  Instruction(p);
+  ShownLines(p, {160, 72}, {"Two arrows at once?", "Jump onto both!"}, 10.0f, {0, 2, 160, 22});
 }
 // The praise word sits in the top band: the scene shows it over the top of the instruction
 // plate drawn at the same place.

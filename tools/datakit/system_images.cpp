@@ -14,11 +14,11 @@ uint32_t Scale(uint32_t rgb, int k, int of) {
   return r << 16 | g << 8 | b;
 }
 
-// Sixteen colours: the key, then a ramp from dark to `colour`, so antialiased glyph edges map
-// onto indices 1..15.
+// Sixteen colours: the key, then a ramp from near black to `colour`, so antialiased glyph edges
+// map onto indices 1..15.
 Palette Ramp(uint32_t colour) {
   Palette p{kKeyColour};
-  for (int k = 1; k < 16; ++k) p.push_back(Scale(colour, 4 + k, 19));
+  for (int k = 1; k < 16; ++k) p.push_back(Scale(colour, k, 15));
   return p;
 }
 
@@ -30,11 +30,12 @@ std::vector<uint8_t> ToRamp(const Canvas& c) {
   return out;
 }
 
-// Key caps and buttons: index 15 for the outline and the label, 6 for the cap's face.
+// Key caps and buttons: index 15 for the outline and the label, 1 for the cap's face, dark so
+// the light label reads even when a screen draws the icon brighter than its colours.
 // A label of one arrow character is drawn as that arrow.
 void Cap(Canvas& c, int x, int y, int w, int h, const std::string& label, float size, float scaleX,
          uint32_t arrow = 0) {
-  c.Fill(x + 1, y + 1, w - 2, h - 2, 100);
+  c.Fill(x + 1, y + 1, w - 2, h - 2, 10);
   c.Frame(x + 1, y, w - 2, 1, 255);
   c.Frame(x + 1, y + h - 1, w - 2, 1, 255);
   c.Fill(x, y + 1, 1, h - 2, 255);
@@ -62,14 +63,23 @@ struct IconPlace {
 Bytes KeyIcons() {
   static const IconPlace kIcons[12] = {
       {0, 0, 48, 24, "<"},           {48, 0, 48, 24, "v"},         {96, 0, 48, 24, "^"},
-      {144, 0, 48, 24, ">"},         {256, 0, 92, 24, "ESC"},      {352, 0, 94, 24, "ENTER"},
+      {144, 0, 48, 24, ">"},         {256, 0, 92, 24, "^v"},       {352, 0, 94, 24, "<>"},
       {512, 0, 86, 24, "TAB"},       {608, 0, 100, 24, "SHIFT"},   {768, 0, 144, 24, "SPACE"},
       {0, 24, 144, 24, "BACKSPACE"}, {256, 24, 152, 24, "DELETE"}, {512, 24, 152, 24, "F1 HELP"}};
   Canvas c(912, 48);
   // Icons 0..3: the arrow keys left, down, up, right.
   const uint32_t arrows[4] = {0x2190, 0x2193, 0x2191, 0x2192};
+  // Icons 4 and 5 label the moves the screens offer: up/down (items, zoom, the stage count)
+  // and left/right (scrolling, the next order). Each is a pair of arrow caps.
+  const uint32_t pairs[2][2] = {{0x2191, 0x2193}, {0x2190, 0x2192}};
   for (int i = 0; i < 12; ++i) {
     const IconPlace& p = kIcons[i];
+    if (i == 4 || i == 5) {
+      const int half = p.w / 2;
+      Cap(c, p.x, p.y, half - 1, p.h, "", 15.0f, 2.0f, pairs[i - 4][0]);
+      Cap(c, p.x + half + 1, p.y, p.w - half - 1, p.h, "", 15.0f, 2.0f, pairs[i - 4][1]);
+      continue;
+    }
     Cap(c, p.x, p.y, p.w, p.h, p.label, 15.0f, 2.0f, i < 4 ? arrows[i] : 0);
   }
   return MakeIndexedBmp(c.width, c.height, 4, Ramp(0xF0F0F0), ToRamp(c));
