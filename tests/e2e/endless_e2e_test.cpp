@@ -5,14 +5,12 @@
 // best record in "system.opt". A second run in the same folder reads the record back at its
 // start, fails at once and keeps it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -23,25 +21,15 @@
 #include "gameplay/play/player_records.h"
 #include "gameplay/session/endless_flow.h"
 #include "gameplay/session/endless_score.h"
-#include "gameplay/session/game_session.h"
 #include "gameplay/session/session_links.h"
 #include "platform/host/entry.h"
 #include "platform/host/headless_host.h"
 #include "platform/win_window.h"
 #include "runtime/draw/vram_upload_queue.h"
-#include "runtime/entry/frame_tick.h"
-#include "runtime/entry/game_state.h"
-#include "runtime/entry/music_folder.h"
 #include "runtime/entry/program_entry.h"
 #include "runtime/saves/system_data.h"
-#include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/screen_links.h"
-#include "runtime/screens/screen_placeholders.h"
-#include "tests/e2e/game_folder.h"
-#include "vrgl/app.h"
-#include "vrgl/audio.h"
-#include "vrgl/input.h"
-#include "workout/ranking_options.h"
+#include "tests/support/fresh_program_fixture.h"
 
 namespace {
 
@@ -277,55 +265,23 @@ int ResultsStage() {
   return stage;
 }
 
-class EndlessE2eTest : public ::testing::Test {
+class EndlessE2eTest : public testsupport::FreshProgramTest {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/pendaro_endless_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    game_ = dir_ + "/game";
-    previous_ = fs::current_path();
-    e2e::MakeGameFolder(game_);
-    if (!fs::exists(game_ + "/data.bin") || fs::file_size(game_ + "/data.bin") < 1000) {
-      GTEST_SKIP() << "the build made no demo folder";
-    }
-    fs::current_path(game_);
-    setenv("PENDARO_LOCK_DIR", dir_.c_str(), 1);
-  }
   void TearDown() override {
-    Release();
-    if (!previous_.empty()) fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
-  void Release() {
-    ResetScreenLinks();
-    ResetSessionLinks();
-    ResetPlayLinks();
-    ResetMainGameMode();
-    ResetGameSession();
-    ResetVramUploadQueue();
     ClearEndlessFlow();
     ClearEndlessScore();
-    vrgl_audio.Release();
-    vrgl_input.Release();
-    host::Shutdown();
-    ReleaseInstanceMutex();
+    FreshProgramTest::TearDown();
+  }
+  void Release() {
+    ClearEndlessFlow();
+    ClearEndlessScore();
+    ReleaseProgram();
   }
   // One whole program run of at most `frames` frames, with the hooks above; `setupKeys` are
   // pressed on the set-up screen before Start.
   void Play(uint32_t frames, int stagesPressed, const std::string& frameFolder,
             std::vector<std::string> setupKeys = {}, bool breakOn = false) {
-    // The records a fresh process starts with.
-    ResetMusicArchiveFolder();
-    ResetGameStateRecords();
-    ResetPlayModeFlags();
-    ResetPlayerRecords();
-    ResetSessionGlobals();
-    ResetFrameTick();
-    ResetRankingOptions();
-    ResetScreenPlaceholders();
-    vrgl_app.Reset();
-    win::ResetWindowState();
+    ResetProgramRecords();
     run = EndlessRun{};
     run.stagesPressed = stagesPressed;
     run.setupKeys = std::move(setupKeys);
@@ -349,9 +305,7 @@ class EndlessE2eTest : public ::testing::Test {
     config.frameLimit = frames;
     config.dumpFolder = frameFolder;
     fs::create_directories(config.dumpFolder);
-    auto h = std::make_unique<host::HeadlessHost>(config);
-    run.host = h.get();
-    host::Install(std::move(h));
+    run.host = InstallHost(config);
     // Start every few frames until the menu runs: the logos refuse it, the title takes it.
     for (uint32_t f = 90; f < 2000; f += 10) Schedule(f, "tap SPACE");
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
@@ -365,9 +319,6 @@ class EndlessE2eTest : public ::testing::Test {
   static int16_t Group(const std::string& b, size_t at) {
     return static_cast<int16_t>(static_cast<uint8_t>(b[at]) | static_cast<uint8_t>(b[at + 1]) << 8);
   }
-
-  std::string dir_, game_;
-  fs::path previous_;
 };
 
 TEST_F(EndlessE2eTest, TwoStagesAndAFailureKeepTheBestRecordInTheSystemData) {

@@ -7,12 +7,10 @@
 // The key script is a list of steps, each a condition on the running screen and the key it
 // then taps, so the run does not hang on frame numbers that other screens' timings move.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -24,23 +22,14 @@
 #include "frontend/music_wheel.h"
 #include "frontend/style_select.h"
 #include "gameplay/play/player_records.h"
-#include "gameplay/stage/dancer_layer.h"
-#include "gameplay/stage/dancers.h"
 #include "platform/host/dik_codes.h"
 #include "platform/host/entry.h"
 #include "platform/host/headless_host.h"
 #include "platform/win_window.h"
-#include "runtime/entry/frame_tick.h"
-#include "runtime/entry/game_state.h"
-#include "runtime/entry/music_folder.h"
 #include "runtime/entry/program_entry.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/screen_links.h"
-#include "tests/e2e/game_folder.h"
-#include "vrgl/app.h"
-#include "vrgl/audio.h"
-#include "vrgl/input.h"
-#include "workout/ranking_options.h"
+#include "tests/support/fresh_program_fixture.h"
 
 namespace {
 
@@ -174,58 +163,27 @@ bool ShowsLettering(int x, int y, int w, int h) {
   return light > 1500 && dark > 1500;
 }
 
-class FrontEndE2eTest : public ::testing::Test {
+class FrontEndE2eTest : public testsupport::FreshProgramTest {
  protected:
+  // A whole run of the program in this process: no dancer of an earlier run's device. The play
+  // records are left as they are, as this run has always started from them.
+  FrontEndE2eTest() : FreshProgramTest({.playRecords = false, .dancers = true}) {}
   void SetUp() override {
-    char tmpl[] = "/tmp/pendaro_front_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
-    setenv("PENDARO_LOCK_DIR", dir_.c_str(), 1);
-    e2e::MakeGameFolder(dir_);
-    if (!fs::exists(dir_ + "/data.bin") || fs::file_size(dir_ + "/data.bin") < 1000) {
-      GTEST_SKIP() << "the build made no demo folder";
-    }
-    ResetMusicArchiveFolder();
-    ResetGameStateRecords();
-    ResetFrameTick();
-    ResetRankingOptions();
+    FreshProgramTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     ResetAttract();
     ResetMainMenu();
     ResetStyleSelect();
-    // A whole run of the program in this process: no dancer of an earlier run's device.
-    ResetDancerState();
-    ResetDancerLayer();
-    vrgl_app.Reset();
-    win::ResetWindowState();
     run = KeyRun{};
     Spy();
-  }
-  void TearDown() override {
-    ResetScreenLinks();
-    vrgl_audio.Release();
-    vrgl_input.Release();
-    host::Shutdown();
-    // The run's dancers belong to its device, which is gone.
-    ResetDancerState();
-    ResetDancerLayer();
-    ReleaseInstanceMutex();
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
   }
   host::HeadlessHost* Start(uint32_t frames) {
     host::HeadlessConfig config;
     config.frameLimit = frames;
-    auto h = std::make_unique<host::HeadlessHost>(config);
-    host::HeadlessHost* raw = h.get();
-    host::Install(std::move(h));
+    host::HeadlessHost* raw = InstallHost(config);
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
     return raw;
   }
-
-  std::string dir_;
-  fs::path previous_;
 };
 
 TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleAndTheMenuToTheDifficultySelect) {
@@ -342,9 +300,7 @@ TEST_F(FrontEndE2eTest, AttractLoopRunsOnItsOwnWithoutAFault) {
   attractHost = nullptr;
   host::HeadlessConfig config;
   config.frameLimit = gameFrames * 12 / 10 + 200;
-  auto owned = std::make_unique<host::HeadlessHost>(config);
-  attractHost = owned.get();
-  host::Install(std::move(owned));
+  attractHost = InstallHost(config);
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
   host::HeadlessHost* h = attractHost;
   if (!attractOneCycle) {

@@ -5,12 +5,10 @@
 // dumped. Then games of the lists: the list-type select leading to the course select, the
 // sorted music select and the stage grid, each frame checked by region.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -23,32 +21,18 @@
 #include "frontend/style_select.h"
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
-#include "gameplay/session/game_session.h"
 #include "gameplay/session/session_links.h"
-#include "gameplay/stage/dancer_layer.h"
-#include "gameplay/stage/dancers.h"
-#include "pc_psx/cd_audio.h"
-#include "pc_psx/sound_effects.h"
 #include "platform/host/entry.h"
 #include "platform/host/headless_host.h"
 #include "platform/win_window.h"
-#include "runtime/draw/vram_upload_queue.h"
-#include "runtime/entry/frame_tick.h"
-#include "runtime/entry/game_state.h"
-#include "runtime/entry/music_folder.h"
 #include "runtime/entry/program_entry.h"
 #include "runtime/saves/song_high_score_record.h"
-#include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/screen_links.h"
-#include "runtime/screens/screen_placeholders.h"
 #include "runtime/songs/music_database.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_table.h"
 #include "runtime/songs/stage_grid.h"
-#include "tests/e2e/game_folder.h"
-#include "vrgl/app.h"
-#include "vrgl/audio.h"
-#include "vrgl/input.h"
+#include "tests/support/fresh_program_fixture.h"
 #include "workout/ranking_options.h"
 
 namespace {
@@ -284,37 +268,14 @@ int WatchTheCourseSelect(void* context) {
   return rc;
 }
 
-class MusicSelectE2eTest : public ::testing::Test {
+class MusicSelectE2eTest : public testsupport::FreshProgramTest {
  protected:
+  // No dancer of an earlier run's device; no sound-effect slot or music stream pointing into an
+  // earlier run's released sounds.
+  MusicSelectE2eTest() : FreshProgramTest({.dancers = true, .sounds = true}) {}
   void SetUp() override {
-    char tmpl[] = "/tmp/pendaro_music_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    game_ = dir_ + "/game";
-    previous_ = fs::current_path();
-    e2e::MakeGameFolder(game_);
-    if (!fs::exists(game_ + "/data.bin") || fs::file_size(game_ + "/data.bin") < 1000) {
-      GTEST_SKIP() << "the build made no demo folder";
-    }
-    fs::current_path(game_);
-    setenv("PENDARO_LOCK_DIR", dir_.c_str(), 1);
-    ResetMusicArchiveFolder();
-    // The records a fresh process starts with: a play variant, player record or session
-    // global left by another test would change the run; no dancer of an earlier run's device.
-    ResetGameStateRecords();
-    ResetPlayModeFlags();
-    ResetPlayerRecords();
-    ResetSessionGlobals();
-    ResetDancerState();
-    ResetDancerLayer();
-    // No sound-effect slot or music stream pointing into an earlier run's released sounds.
-    ResetSoundEffects();
-    ResetMusicStreamState();
-    ResetFrameTick();
-    ResetRankingOptions();
-    ResetScreenPlaceholders();
-    vrgl_app.Reset();
-    win::ResetWindowState();
+    FreshProgramTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     chooser = Chooser{};
     listRun = ListRun{};
     chooser.runDancerSelect = screenLinks.RunDancerSelect;
@@ -333,25 +294,6 @@ class MusicSelectE2eTest : public ::testing::Test {
     chooser.drawPlayScreen = playLinks.DrawPlayScreen;
     playLinks.DrawPlayScreen = WatchThePlay;
   }
-  void TearDown() override {
-    ResetScreenLinks();
-    ResetSessionLinks();
-    ResetPlayLinks();
-    ResetMainGameMode();
-    ResetGameSession();
-    ResetVramUploadQueue();
-    vrgl_audio.Release();
-    vrgl_input.Release();
-    host::Shutdown();
-    // The run's dancers and sounds belong to its devices, which are gone.
-    ResetDancerState();
-    ResetDancerLayer();
-    ResetSoundEffects();
-    ResetMusicStreamState();
-    ReleaseInstanceMutex();
-    if (!previous_.empty()) fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
   void Run(int group, int index) {
     chooser.wantGroup = group;
     chooser.wantIndex = index;
@@ -359,9 +301,7 @@ class MusicSelectE2eTest : public ::testing::Test {
     config.frameLimit = kFrameLimit;
     config.dumpFolder = dir_ + "/frames";
     fs::create_directories(config.dumpFolder);
-    auto h = std::make_unique<host::HeadlessHost>(config);
-    chooser.host = h.get();
-    host::Install(std::move(h));
+    chooser.host = InstallHost(config);
     chooser.script.clear();
     for (uint32_t f = 90; f < 2000; f += 10) chooser.script += std::to_string(f) + " tap SPACE\n";
     std::string error;
@@ -387,9 +327,6 @@ class MusicSelectE2eTest : public ::testing::Test {
       n += e.path().extension() == ".png";
     return n;
   }
-
-  std::string dir_, game_;
-  fs::path previous_;
 };
 
 TEST_F(MusicSelectE2eTest, ABuiltInSongChosenOnTheWheelIsPlayed) {

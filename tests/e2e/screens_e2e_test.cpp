@@ -4,12 +4,9 @@
 // with the real screens where they are built and the placeholders elsewhere. Spies wrapped
 // around the screens note each screen entered with the state it was entered from.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <iterator>
-#include <memory>
 #include <set>
 #include <string>
 #include <utility>
@@ -24,9 +21,7 @@
 #include "platform/host/entry.h"
 #include "platform/host/headless_host.h"
 #include "platform/win_window.h"
-#include "runtime/entry/frame_tick.h"
 #include "runtime/entry/game_state.h"
-#include "runtime/entry/music_folder.h"
 #include "runtime/entry/program_entry.h"
 #include "runtime/saves/save_page.h"
 #include "runtime/screens/load_jobs.h"
@@ -36,11 +31,7 @@
 #include "runtime/screens/screen_placeholders.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/stage_grid.h"
-#include "tests/e2e/game_folder.h"
-#include "vrgl/app.h"
-#include "vrgl/audio.h"
-#include "vrgl/input.h"
-#include "workout/ranking_options.h"
+#include "tests/support/fresh_program_fixture.h"
 
 namespace {
 
@@ -200,32 +191,12 @@ void SpyOnTheScreens() {
   };
 }
 
-class ScreensE2eTest : public ::testing::Test {
+class ScreensE2eTest : public testsupport::FreshProgramTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/pendaro_screens_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    previous_ = fs::current_path();
-    fs::current_path(dir_);
-    setenv("PENDARO_LOCK_DIR", dir_.c_str(), 1);
-    e2e::MakeGameFolder(dir_);
-    if (!fs::exists(dir_ + "/data.bin") || fs::file_size(dir_ + "/data.bin") < 1000) {
-      GTEST_SKIP() << "the build made no demo folder";
-    }
-    ResetMusicArchiveFolder();
-    // The records a fresh process starts with: a main player or play variant left by another
-    // test would take the steering from player 1's Start presses.
-    ResetGameStateRecords();
-    ResetPlayModeFlags();
-    ResetPlayerRecords();
-    ResetSessionGlobals();
-    ResetFrameTick();
-    ResetRankingOptions();
-    ResetScreenPlaceholders();
+    FreshProgramTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     listKindTurn = 0;
-    vrgl_app.Reset();
-    win::ResetWindowState();
     screensEntered.clear();
     roundsEntered.clear();
     menuFrames = 0;
@@ -235,25 +206,13 @@ class ScreensE2eTest : public ::testing::Test {
     ResetStyleSelect();
     SpyOnTheScreens();
   }
-  void TearDown() override {
-    ResetScreenLinks();
-    ResetMainGameMode();
-    vrgl_audio.Release();
-    vrgl_input.Release();
-    host::Shutdown();
-    ReleaseInstanceMutex();
-    fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
   host::HeadlessHost* Run(uint32_t frames, const std::string& script,
                           host::HeadlessHost** running = nullptr) {
     host::HeadlessConfig config;
     config.frameLimit = frames;
     config.audio = false;
-    auto h = std::make_unique<host::HeadlessHost>(config);
-    host::HeadlessHost* raw = h.get();
+    host::HeadlessHost* raw = InstallHost(config);
     if (running != nullptr) *running = raw;
-    host::Install(std::move(h));
     std::string error;
     EXPECT_TRUE(raw->LoadScript(script, &error)) << error;
     EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
@@ -265,9 +224,6 @@ class ScreensE2eTest : public ::testing::Test {
     for (uint32_t f = every; f < frames; f += every) s += std::to_string(f) + " tap SPACE\n";
     return s;
   }
-
-  std::string dir_;
-  fs::path previous_;
 };
 
 TEST_F(ScreensE2eTest, StartUpReachesTheTitleAndStartTheMainMenu) {

@@ -4,12 +4,10 @@
 // The presses go into the host's input script a frame ahead as the chart comes up; the whole
 // script is kept and played again by the real executable, which must end with the same files.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -22,28 +20,18 @@
 #include "frontend/style_select.h"
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
-#include "gameplay/session/game_session.h"
 #include "gameplay/session/results_screen.h"
 #include "gameplay/session/session_links.h"
 #include "platform/host/entry.h"
 #include "platform/host/headless_host.h"
 #include "platform/win_window.h"
-#include "runtime/draw/vram_upload_queue.h"
-#include "runtime/entry/frame_tick.h"
-#include "runtime/entry/game_state.h"
-#include "runtime/entry/music_folder.h"
 #include "runtime/entry/program_entry.h"
-#include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/screen_links.h"
-#include "runtime/screens/screen_placeholders.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_record.h"
-#include "tests/e2e/game_folder.h"
+#include "tests/support/fresh_program_fixture.h"
 #include "tests/support/run_program.h"
 #include "vrgl/app.h"
-#include "vrgl/audio.h"
-#include "vrgl/input.h"
-#include "workout/ranking_options.h"
 
 namespace {
 
@@ -196,34 +184,13 @@ void CountRounds(RoundContext* round) {
   }
 }
 
-class SessionE2eTest : public ::testing::Test {
+class SessionE2eTest : public testsupport::FreshProgramTest {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/pendaro_session_XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    game_ = dir_ + "/game";
-    previous_ = fs::current_path();
-    e2e::MakeGameFolder(game_);
-    if (!fs::exists(game_ + "/data.bin") || fs::file_size(game_ + "/data.bin") < 1000) {
-      GTEST_SKIP() << "the build made no demo folder";
-    }
+    FreshProgramTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
     fs::copy(game_, dir_ + "/replay", fs::copy_options::recursive);
-    fs::current_path(game_);
-    setenv("PENDARO_LOCK_DIR", dir_.c_str(), 1);
-    ResetMusicArchiveFolder();
     ResetMusicWheel();  // the wheel keeps the song a run before this one ended on
-    // The records a fresh process starts with: a play variant, player record or session
-    // global left by another test would change the run.
-    ResetGameStateRecords();
-    ResetPlayModeFlags();
-    ResetPlayerRecords();
-    ResetSessionGlobals();
-    ResetFrameTick();
-    ResetRankingOptions();
-    ResetScreenPlaceholders();
-    vrgl_app.Reset();
-    win::ResetWindowState();
     player = Player{};
     player.drawPlayScreen = playLinks.DrawPlayScreen;
     playLinks.DrawPlayScreen = PressTheComingRows;
@@ -238,28 +205,12 @@ class SessionE2eTest : public ::testing::Test {
     player.runDifficultySelect = screenLinks.RunDifficultySelect;
     screenLinks.RunDifficultySelect = ChooseTheChart;
   }
-  void TearDown() override {
-    ResetScreenLinks();
-    ResetSessionLinks();
-    ResetPlayLinks();
-    ResetMainGameMode();
-    ResetGameSession();
-    ResetVramUploadQueue();
-    vrgl_audio.Release();
-    vrgl_input.Release();
-    host::Shutdown();
-    ReleaseInstanceMutex();
-    if (!previous_.empty()) fs::current_path(previous_);
-    fs::remove_all(dir_);
-  }
   void Run() {
     host::HeadlessConfig config;
     config.frameLimit = kFrameLimit;
     config.dumpFolder = dir_ + "/frames";
     fs::create_directories(config.dumpFolder);
-    auto h = std::make_unique<host::HeadlessHost>(config);
-    player.host = h.get();
-    host::Install(std::move(h));
+    player.host = InstallHost(config);
     // Start every few frames until the style select has taken it: the logos refuse it, the
     // title takes it, the main menu's first item is the game, the style select's first SINGLE.
     for (uint32_t f = 90; f < 2000; f += 10) Schedule(f, "tap SPACE");
@@ -279,9 +230,6 @@ class SessionE2eTest : public ::testing::Test {
     s << in.rdbuf();
     return s.str();
   }
-
-  std::string dir_, game_;
-  fs::path previous_;
 };
 
 void Put32(std::string& b, size_t at, uint32_t v) {
