@@ -152,8 +152,6 @@ void BM_WholeDemoStage(benchmark::State& state) {
 
     host::HeadlessConfig config;
     config.frameLimit = 6000;
-    config.dumpFolder = "/tmp/benchdump";
-    config.dumpEvery = 100;
     auto h = std::make_unique<host::HeadlessHost>(config);
     run.host = h.get();
     host::Install(std::move(h));
