@@ -20,6 +20,7 @@
 #include "runtime/screens/select_routines.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_table.h"
+#include "workout/key_icons.h"
 
 DifficultySelectPlayer difficultyPlayers[2];
 DifficultySelectGlobals difficultySelect;
@@ -266,6 +267,10 @@ void EnterDifficultySelect() {
   difficultySelect = DifficultySelectGlobals{};
   difficultySelect.intro[0] = difficultySelect.intro[1] = 1;
   ReleaseVramArea(896, 256, 128, 128);
+  // The panels show button icon 1. Its image went up at start-up; the caution picture and the
+  // stage's pictures have been placed over its place since, and their pages are the ones its
+  // texels would be found in. Putting it up again makes its page the one found.
+  UploadButtonIconImage();
   const SongRecord* song = sessionGlobals.songRecord;
   const bool battle = sessionGlobals.style == kStyleVersus && playModeFlags.workout == 0 &&
                       song != nullptr && SongAllowsBattle(song);

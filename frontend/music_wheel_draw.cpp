@@ -26,6 +26,7 @@ constexpr uint32_t kTitleStyle = kStyleProportional | 0 | 16u << 16;
 constexpr int kBackgroundX = 960;  // the wheel's full-screen background
 constexpr int kPanelX = -286;
 constexpr int kBannerTurn = 800;
+constexpr int kHeaderRight = 300;  // where the song title and the stage text end
 
 int textQuad = 0;
 
@@ -64,8 +65,8 @@ void DrawTitle(const SongRecord* song, int grey) {
   const int slot = song != nullptr ? FindSongIndexByRecord(song) : -1;
   char main[64], sub[64];
   if (SplitSongTitle(slot, main, sizeof main, sub, sizeof sub) < 0) return;
-  Text(300, 165, main, kTitleStyle, grey, true);
-  if (sub[0] != '\0') Text(300, 185, sub, kTitleStyle, grey, true);
+  Text(kHeaderRight, 165, main, kTitleStyle, grey, true);
+  if (sub[0] != '\0') Text(kHeaderRight, 185, sub, kTitleStyle, grey, true);
 }
 
 const char* StageText() {
@@ -211,7 +212,8 @@ void DrawHeaderParts(int frame, const SongRecord* song, int titleGrey) {
   const int styleX = frame * 444 / 16 - 444 < -124 ? frame * 444 / 16 - 444 : -124;
   const uint8_t style = playerRecords[playModeFlags.mainPlayer & 1].settings.style;
   DrawLargeText(GetStyleName(style), styleX, -228, 1, kRowHighlight, 17, 0, 128);
-  DrawLargeText(StageText(), 312, -228, -2, kRowPale, 17, 1, 128);
+  // Right-aligned with the song title below, clear of the screen's edge.
+  DrawLargeText(StageText(), kHeaderRight, -228, -2, kRowPale, 17, 1, 128);
   if (song != nullptr) {
     const int slide = frame < 16 ? (16 - frame) * 24 : 0;
     DrawSongFootRatings(song, 87 + slide, 198, 128);

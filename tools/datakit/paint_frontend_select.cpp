@@ -128,10 +128,20 @@ void PaintSelectSheet(const PictureSpec&, Picture& p) {
   SheetPalette(p);
   p.semiTransparent = true;
   // The large font: each glyph drawn wide and short, as the screen stretches it four times up.
+  // A glyph's quad runs from the first texel of its cell to the last, so it shows the cell's
+  // first 17 columns and 7 rows: the character is drawn within those, its foot on the 7th row.
+  // Drawn at twice the height and folded two rows into one by their darker coverage, so thin
+  // strokes (the bar of an E) keep a row of their own.
   for (int g = 0; g < kLargeGlyphCount; ++g) {
+    constexpr int kShownW = kLargeGlyphW - 1, kShownH = kLargeGlyphH - 1;
+    Canvas tall(kShownW, 2 * kShownH);
+    KitFont().DrawInCell(tall, 0, 0, kShownW, 2 * kShownH, static_cast<uint32_t>(32 + g), 17.5f,
+                         0.9f);
     Canvas cell(kLargeGlyphW, kLargeGlyphH);
-    KitFont().DrawInCell(cell, 0, 0, kLargeGlyphW, kLargeGlyphH, static_cast<uint32_t>(32 + g),
-                         10.0f, 1.7f);
+    for (int j = 0; j < kShownH; ++j) {
+      for (int i = 0; i < kShownW; ++i)
+        cell.At(i, j) = std::max(tall.At(i, 2 * j), tall.At(i, 2 * j + 1));
+    }
     Ink(p, cell, kLargeGlyphW * (g / 16), kLargeGlyphTop + kLargeGlyphH * (g % 16), 4);
   }
   Plate(p, kPanelTop, 4, 11);
