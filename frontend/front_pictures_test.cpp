@@ -4,16 +4,21 @@
 #include <gtest/gtest.h>
 
 #include "frontend/attract.h"
+#include "frontend/difficulty_select.h"
 #include "frontend/frontend_links.h"
+#include "frontend/large_text.h"
 #include "frontend/main_menu.h"
+#include "frontend/select_sheet.h"
 #include "frontend/style_select.h"
 #include "gameplay/play/player_records.h"
+#include "pc_psx/texture_pages.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/testdata/demo_frame.h"
 #include "runtime/draw/texture_lists.h"
 #include "runtime/draw/texture_transfer.h"
 #include "runtime/songs/music_database.h"
 #include "runtime/songs/song_table.h"
+#include "workout/key_icons.h"
 
 namespace {
 
@@ -154,6 +159,63 @@ TEST_F(FrontPictures, StyleSelectShowsEachChoice) {
   }
   ResetStyleSelect();
   ResetPlayerRecords();
+}
+
+// The large font's letters drawn whole at the sizes the screens use: the quad of a glyph shows
+// its cell up to the last texel, so a letter drawn into the cell's last row or column loses it
+// (the foot of "E", "L", "Z" under the difficulty and group rows).
+TEST_F(FrontPictures, LargeFontLettersAreDrawnWhole) {
+  ASSERT_EQ(TexTransSub2(&WheelVariantListHolder), 1);
+  struct Case {
+    char letter;
+    int scale;
+    bool topBar, middleBar;  // bars across the top and the middle rows besides the foot
+  };
+  const Case cases[] = {{'E', -2, true, true}, {'L', -2, false, false}, {'Z', -2, true, false},
+                        {'E', 1, true, true},  {'L', 1, false, false},  {'B', 1, true, true}};
+  for (const Case& c : cases) {
+    const int size = c.scale > 0 ? 32 * c.scale : 32 / -c.scale;
+    NewFrame();
+    const char text[2] = {c.letter, '\0'};
+    DrawLargeText(text, -size / 2, -size / 2, c.scale, kRowPale, 1, 0, 128);
+    Render(640, std::string("front_large_") + c.letter + std::to_string(size));
+    const int x0 = 320 - size / 2, y0 = 240 - size / 2, texel = size / 7;
+    auto band = [&](int row) { return Luma(x0, y0 + row * size / 7, size, texel, 120, 255); };
+    const int bar = size * texel / 3;
+    // The foot bar in the lowest texel row; the top row holds a bar or at least the stem.
+    EXPECT_GT(band(6), bar) << c.letter << " at " << size << ": foot";
+    EXPECT_GT(band(0), c.topBar ? bar : texel) << c.letter << " at " << size << ": top";
+    if (c.middleBar) {
+      EXPECT_GT(band(3), bar * 3 / 4) << c.letter << " at " << size << ": middle";
+    }
+    // Nothing outside the quad.
+    EXPECT_EQ(Lit(0, 0, 640, 480) - Lit(x0, y0, size, size), 0) << c.letter;
+  }
+}
+
+// The difficulty select's button icons over the pictures placed since start-up on the icon
+// image's place: the caution picture before a game, the play screen's after a stage.
+TEST_F(FrontPictures, DifficultySelectShowsItsButtonIconOverLaterPictures) {
+  struct Case {
+    const char* name;
+    TexTransList* const* placedSince;
+  };
+  const Case cases[] = {{"title", &TitleListHolder}, {"play", &PlayCommonListHolder}};
+  for (const Case& c : cases) {
+    ResetTexturePages();
+    UploadButtonIconImage();
+    ASSERT_EQ(TexTransSub2(c.placedSince), 1);
+    sessionGlobals.songRecord = SongTable.songs[0];
+    EnterDifficultySelect();
+    NewFrame();
+    DrawButtonIcon(1, -12, -9, 128, 1, 0);
+    Render(640, std::string("front_button_icon_") + c.name);
+    // The cap: a light label and edge on a dark face, not a flat box.
+    EXPECT_GT(Luma(308, 231, 24, 18, 140, 255), 12) << c.name;
+    EXPECT_GT(Luma(308, 231, 24, 18, 0, 60), 24 * 18 / 2) << c.name;
+    ResetDifficultySelect();
+  }
+  sessionGlobals.songRecord = nullptr;
 }
 
 }  // namespace

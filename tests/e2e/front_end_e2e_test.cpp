@@ -163,6 +163,26 @@ bool ShowsLettering(int x, int y, int w, int h) {
   return light > 1500 && dark > 1500;
 }
 
+// Pixels of the frame shown last in a rectangle whose brightness lies in lo..hi.
+int CountLuma(int x, int y, int w, int h, int lo, int hi) {
+  const std::vector<uint32_t>& f = Host()->LastFrame();
+  if (f.size() < 640u * 480u) return 0;
+  int n = 0;
+  for (int j = y; j < y + h; ++j) {
+    for (int i = x; i < x + w; ++i) {
+      const uint32_t p = f[static_cast<size_t>(j) * 640 + i];
+      const int l = static_cast<int>(((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)) / 3;
+      n += l >= lo && l <= hi;
+    }
+  }
+  return n;
+}
+
+// A 24 x 18 button icon: a light label and edge on a dark face, not a flat box.
+bool ShowsButtonIcon(int x, int y) {
+  return CountLuma(x, y, 24, 18, 140, 255) > 12 && CountLuma(x, y, 24, 18, 0, 60) > 24 * 18 / 2;
+}
+
 class FrontEndE2eTest : public testsupport::FreshProgramTest {
  protected:
   // A whole run of the program in this process: no dancer of an earlier run's device. The play
@@ -191,7 +211,7 @@ TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleAndTheMenuToTheDifficultySelec
     return reinterpret_cast<AttractRecord*>(mainGameModeContext.screen.work)->state;
   };
   bool logoLegible = false, titleLegible = false, menuLegible = false, styleLegible = false,
-       difficultyLegible = false;
+       difficultyLegible = false, iconsShown = false, stageTextInside = false;
   int difficultyFrames = 0;
   run.steps = {
       // The first logo, held: start does nothing yet.
@@ -238,7 +258,15 @@ TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleAndTheMenuToTheDifficultySelec
       {"versus", [] { return styleSelect.phase == 5 && styleSelect.cursor == 3; }, DIK_RETURN,
        "style_versus"},
       {"dancer", [] { return dancerSelect.phase == DancerPhase::Browse; }, DIK_RETURN, nullptr},
-      {"wheel", [] { return musicWheelScreen.phase == WheelPhase::Browse; }, DIK_RETURN, nullptr},
+      // The group wheel: the stage text at the top right ends clear of the screen's edge.
+      {"wheel",
+       [&] {
+         if (musicWheelScreen.phase != WheelPhase::Browse) return false;
+         stageTextInside =
+             CountLuma(480, 8, 140, 24, 140, 255) > 100 && CountLuma(624, 0, 16, 40, 140, 255) == 0;
+         return true;
+       },
+       DIK_RETURN, "wheel"},
       // The difficulty select with its curtain open: both versus panels; down to TRICK, start.
       {"difficulty",
        [&] {
@@ -246,6 +274,9 @@ TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleAndTheMenuToTheDifficultySelec
          if (difficultyPlayers[0].fadeCounter != 255 || ++difficultyFrames < 10) return false;
          difficultyLegible =
              ShowsLettering(-286 + 320, 100, 236, 200) && ShowsLettering(50 + 320, 100, 236, 200);
+         // Button icon 1 beside each panel, after the caution picture went up over its place.
+         iconsShown =
+             ShowsButtonIcon(-286 + 8 + 320, 134 + 240) && ShowsButtonIcon(50 + 8 + 320, 134 + 240);
          return true;
        },
        DIK_DOWN, "difficulty"},
@@ -268,8 +299,10 @@ TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleAndTheMenuToTheDifficultySelec
   ASSERT_FALSE(run.stylesChosen.empty());
   EXPECT_EQ(run.stylesChosen.front(), kStyleVersus);
   EXPECT_TRUE(difficultyLegible);
+  EXPECT_TRUE(iconsShown);
+  EXPECT_TRUE(stageTextInside);
   EXPECT_EQ(run.difficultiesChosen, (std::vector<int>{kDifficultyTrick, kDifficultyBasic}));
-  EXPECT_EQ(run.pictures.size(), 8u);
+  EXPECT_EQ(run.pictures.size(), 9u);
 }
 
 // Left alone, the attract sequence cycles through logos, title, dancer show and demo play.

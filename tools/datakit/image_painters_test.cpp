@@ -6,12 +6,14 @@
 #include <cstring>
 #include <set>
 
+#include "frontend/select_sheet.h"
 #include "pc_psx/testdata/gpu_fixture.h"
 #include "platform/d3dx/d3dx8.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/image_drawers.h"
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/sprite_layers.h"
+#include "runtime/draw/texture_lists.h"
 #include "runtime/draw/texture_transfer.h"
 #include "runtime/entry/game_state.h"
 
@@ -89,6 +91,38 @@ void PaintRed(const PictureSpec&, Picture& p) {
 void PaintBlue(const PictureSpec&, Picture& p) {
   std::fill(p.indices.begin(), p.indices.end(), 3);
   p.palette.assign(p.palette.size(), 0x0000C0u);
+}
+
+// A large-font glyph's quad runs from the first texel of its cell to the last, so it shows the
+// cell's first 17 columns and 7 rows: every glyph lies in those, and capitals fill their rows.
+TEST(ImagePainters, LargeFontGlyphsLieInThePartOfTheirCellsAQuadShows) {
+  const TexImageDesc& sheet = WheelVariantListHolder->images[1];
+  PictureSpec spec;
+  spec.entry = sheet.entry;
+  spec.width = kSheetWidth;
+  spec.height = kSheetHeight;
+  spec.bits = 4;
+  spec.paletteRows = 16;
+  Picture p = PaintPicture(spec);
+  ASSERT_EQ(p.width, kSheetWidth);
+  for (int g = 1; g < kLargeGlyphCount; ++g) {
+    const char c = static_cast<char>(32 + g);
+    const int u = kLargeGlyphW * (g / 16), v = kLargeGlyphTop + kLargeGlyphH * (g % 16);
+    auto inked = [&](int x0, int y0, int w, int h) {
+      int n = 0;
+      for (int y = y0; y < y0 + h; ++y) {
+        for (int x = x0; x < x0 + w; ++x) n += p.At(x, y) != 0;
+      }
+      return n;
+    };
+    EXPECT_EQ(inked(u, v + kLargeGlyphH - 1, kLargeGlyphW, 1), 0) << c << ": last row";
+    EXPECT_EQ(inked(u + kLargeGlyphW - 1, v, 1, kLargeGlyphH), 0) << c << ": last column";
+    EXPECT_GT(inked(u, v, kLargeGlyphW, kLargeGlyphH), 0) << c;
+    if (c >= 'A' && c <= 'Z') {
+      EXPECT_GT(inked(u, v, kLargeGlyphW, 1), 0) << c << ": top";
+      EXPECT_GT(inked(u, v + kLargeGlyphH - 2, kLargeGlyphW, 1), 0) << c << ": foot";
+    }
+  }
 }
 
 TEST(ImagePainters, AnEntryPainterComesBeforeTheNamesAndDuplicatesAreReported) {

@@ -123,27 +123,41 @@ void Foot(Picture& p, int u, int v, int w, int h) {
   }
 }
 
+// One glyph of the large font, drawn wide and short as the screen stretches it four times up.
+// A glyph's quad runs from the first texel of its cell to the last, so it shows the cell's first
+// 17 columns and 7 rows: capitals fill those 7 rows, standing on the last of them, and a glyph
+// that reaches below the line (the descenders, "_") is lifted until it ends there. Drawn at
+// twice the height and folded two rows into one by their darker coverage, so thin strokes (the
+// bar of an E) keep a row of their own.
+void PaintLargeGlyph(Picture& p, int g) {
+  constexpr int kShownW = kLargeGlyphW - 1, kShownH = kLargeGlyphH - 1;
+  constexpr int kLine = 2 * kShownH, kBelow = 8;
+  constexpr float kHeight = 21.5f, kWiden = 0.85f;
+  const uint32_t c = static_cast<uint32_t>(32 + g);
+  Canvas tall(kShownW, kLine + kBelow);
+  const int width = static_cast<int>(static_cast<float>(KitFont().Advance(c, kHeight)) * kWiden);
+  KitFont().DrawText(tall, (kShownW - width) / 2, kLine, std::string(1, static_cast<char>(c)),
+                     kHeight, kWiden);
+  int lowest = 0;
+  for (int j = 0; j < tall.height; ++j) {
+    for (int i = 0; i < kShownW; ++i) {
+      if (tall.At(i, j) > 24) lowest = j;
+    }
+  }
+  const int lift = std::max(0, lowest - (kLine - 1));
+  Canvas cell(kLargeGlyphW, kLargeGlyphH);
+  for (int j = 0; j < kShownH; ++j) {
+    for (int i = 0; i < kShownW; ++i)
+      cell.At(i, j) = std::max(tall.At(i, 2 * j + lift), tall.At(i, 2 * j + 1 + lift));
+  }
+  Ink(p, cell, kLargeGlyphW * (g / 16), kLargeGlyphTop + kLargeGlyphH * (g % 16), 4);
+}
+
 void PaintSelectSheet(const PictureSpec&, Picture& p) {
   std::fill(p.indices.begin(), p.indices.end(), 0);
   SheetPalette(p);
   p.semiTransparent = true;
-  // The large font: each glyph drawn wide and short, as the screen stretches it four times up.
-  // A glyph's quad runs from the first texel of its cell to the last, so it shows the cell's
-  // first 17 columns and 7 rows: the character is drawn within those, its foot on the 7th row.
-  // Drawn at twice the height and folded two rows into one by their darker coverage, so thin
-  // strokes (the bar of an E) keep a row of their own.
-  for (int g = 0; g < kLargeGlyphCount; ++g) {
-    constexpr int kShownW = kLargeGlyphW - 1, kShownH = kLargeGlyphH - 1;
-    Canvas tall(kShownW, 2 * kShownH);
-    KitFont().DrawInCell(tall, 0, 0, kShownW, 2 * kShownH, static_cast<uint32_t>(32 + g), 17.5f,
-                         0.9f);
-    Canvas cell(kLargeGlyphW, kLargeGlyphH);
-    for (int j = 0; j < kShownH; ++j) {
-      for (int i = 0; i < kShownW; ++i)
-        cell.At(i, j) = std::max(tall.At(i, 2 * j), tall.At(i, 2 * j + 1));
-    }
-    Ink(p, cell, kLargeGlyphW * (g / 16), kLargeGlyphTop + kLargeGlyphH * (g % 16), 4);
-  }
+  for (int g = 0; g < kLargeGlyphCount; ++g) PaintLargeGlyph(p, g);
   Plate(p, kPanelTop, 4, 11);
   Plate(p, kPanelRow, 5, 9);
   Plate(p, kPanelBottom, 4, 10);
