@@ -11,6 +11,7 @@
 #include "frontend/select_sheet.h"
 #include "frontend/style_select.h"
 #include "gameplay/play/player_records.h"
+#include "gameplay/session/results_screen.h"
 #include "pc_psx/texture_pages.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/testdata/demo_frame.h"
@@ -193,20 +194,24 @@ TEST_F(FrontPictures, LargeFontLettersAreDrawnWhole) {
   }
 }
 
-// The difficulty select's button icons over the pictures placed since start-up on the icon
-// image's place: the caution picture before a game, the play screen's after a stage.
-TEST_F(FrontPictures, DifficultySelectShowsItsButtonIconOverLaterPictures) {
+// The button icons of the difficulty select and of the results (event mode) over the pictures
+// placed since start-up on the icon image's place: the caution picture before a game, the play
+// screen's after a stage. Each screen puts the image up again on entry.
+TEST_F(FrontPictures, ButtonIconsShowOverPicturesPlacedSinceStartUp) {
   struct Case {
     const char* name;
     TexTransList* const* placedSince;
+    void (*enter)();
   };
-  const Case cases[] = {{"title", &TitleListHolder}, {"play", &PlayCommonListHolder}};
+  const Case cases[] = {{"difficulty_title", &TitleListHolder, EnterDifficultySelect},
+                        {"difficulty_play", &PlayCommonListHolder, EnterDifficultySelect},
+                        {"results_play", &PlayCommonListHolder, PrepareResultsScreen}};
+  sessionGlobals.songRecord = SongTable.songs[0];
   for (const Case& c : cases) {
     ResetTexturePages();
     UploadButtonIconImage();
     ASSERT_EQ(TexTransSub2(c.placedSince), 1);
-    sessionGlobals.songRecord = SongTable.songs[0];
-    EnterDifficultySelect();
+    c.enter();
     NewFrame();
     DrawButtonIcon(1, -12, -9, 128, 1, 0);
     Render(640, std::string("front_button_icon_") + c.name);
@@ -214,6 +219,7 @@ TEST_F(FrontPictures, DifficultySelectShowsItsButtonIconOverLaterPictures) {
     EXPECT_GT(Luma(308, 231, 24, 18, 140, 255), 12) << c.name;
     EXPECT_GT(Luma(308, 231, 24, 18, 0, 60), 24 * 18 / 2) << c.name;
     ResetDifficultySelect();
+    ResetResultsScreen();
   }
   sessionGlobals.songRecord = nullptr;
 }

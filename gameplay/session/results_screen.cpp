@@ -476,6 +476,9 @@ void PrepareResultsScreen() {
   }
   ResultsSettled = 0;
   ResultsSparkleTimer = 0;
+  // In event mode the bottom band shows button icon 1, whose image went up at start-up: the
+  // stage's pictures lie over its place now, so it goes up again to be the page found there.
+  UploadButtonIconImage();
 }
 
 void CloseResultsScreen() {
