@@ -1,7 +1,10 @@
 // The span loops, written once and instantiated per blend mode by raster_spans_*.cpp (each
-// compiles a few of them, so the build spreads them over several compilers).
+// compiles a few of them, so the build spreads them over several compilers). A file that
+// defines PENDARO_SPANS_AVX2 first gets them for AVX2, in namespace avx2, with the sprite spans
+// eight pixels at a time; everything included before the pragma keeps the build's own target.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <type_traits>
@@ -10,7 +13,18 @@
 #include "platform/d3d8/raster_core.h"
 #include "platform/d3d8/simd.h"
 
+#if !defined(PENDARO_SPANS_AVX2) || defined(PENDARO_RASTER_AVX2)
+
+#if defined(PENDARO_SPANS_AVX2)
+#include <immintrin.h>
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
 namespace d3d8::raster {
+#if defined(PENDARO_SPANS_AVX2)
+namespace avx2 {
+#endif
 
 // --- vector spans ---
 // Four pixels at a time for the library's common states (no texture or a modulated, wrapped
@@ -178,6 +192,139 @@ constexpr int kFetchRun = 0;  // one texel per pixel along a texel row: four tex
 constexpr int kFetchRow = 1;  // one texel row, power-of-two width
 constexpr int kFetchAny = 2, kFetchKinds = 3;
 
+#if defined(PENDARO_SPANS_AVX2)
+// --- eight-pixel groups ---
+// For the sprite spans: constant colours, texels one per pixel along a texel row or none, no
+// depth, whole groups only. Each 128-bit half is worked exactly as a four-pixel group (the
+// byte unpacks and packs stay within their half), so the pixels are those of the four-pixel
+// loops, which draw what is left of a span.
+namespace wide {
+
+struct Px8 {
+  __m256i v;
+};
+struct Ch8 {
+  __m256i v;
+};
+
+PENDARO_VEC Px8 Load8(const uint32_t* p) {
+  return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))};
+}
+PENDARO_VEC void Store8(uint32_t* p, Px8 a) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), a.v);
+}
+PENDARO_VEC Px8 Twice(Px a) {
+  return {_mm256_broadcastsi128_si256(a.v)};
+}
+PENDARO_VEC Px8 AddSat(Px8 a, Px8 b) {
+  return {_mm256_adds_epu8(a.v, b.v)};
+}
+PENDARO_VEC Px8 SubSat(Px8 a, Px8 b) {
+  return {_mm256_subs_epu8(a.v, b.v)};
+}
+PENDARO_VEC Ch8 Lo(Px8 a) {
+  return {_mm256_unpacklo_epi8(a.v, _mm256_setzero_si256())};
+}
+PENDARO_VEC Ch8 Hi(Px8 a) {
+  return {_mm256_unpackhi_epi8(a.v, _mm256_setzero_si256())};
+}
+PENDARO_VEC Px8 Narrow(Ch8 lo, Ch8 hi) {
+  return {_mm256_packus_epi16(lo.v, hi.v)};
+}
+PENDARO_VEC Ch8 Add(Ch8 a, Ch8 b) {
+  return {_mm256_add_epi16(a.v, b.v)};
+}
+PENDARO_VEC Ch8 Mul255(Ch8 a, Ch8 b) {
+  __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a.v, b.v), _mm256_set1_epi16(128));
+  return {_mm256_mulhi_epu16(t, _mm256_set1_epi16(257))};
+}
+PENDARO_VEC Ch8 Alpha(Ch8 a) {
+  return {_mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a.v, _MM_SHUFFLE(3, 3, 3, 3)),
+                                 _MM_SHUFFLE(3, 3, 3, 3))};
+}
+PENDARO_VEC Ch8 Inverse(Ch8 a) {
+  return {_mm256_sub_epi16(_mm256_set1_epi16(255), a.v)};
+}
+PENDARO_VEC uint32_t ZeroBytes(Px8 a) {
+  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a.v, _mm256_setzero_si256())));
+}
+PENDARO_VEC bool AlphasZero(Px8 a) {
+  return (ZeroBytes(a) & 0x88888888u) == 0x88888888u;
+}
+PENDARO_VEC bool AlphasFull(Px8 a) {
+  uint32_t full =
+      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a.v, _mm256_set1_epi8(-1))));
+  return (full & 0x88888888u) == 0x88888888u;
+}
+PENDARO_VEC bool AllZero(Px8 a) {
+  return _mm256_testz_si256(a.v, a.v) != 0;
+}
+
+PENDARO_HOT Px8 Modulate(Px8 t, Px8 d) {
+  return Narrow(Mul255(Lo(t), Lo(d)), Mul255(Hi(t), Hi(d)));
+}
+
+// BlendPx and BlendShortcut on eight pixels; a shortcut holds only when it holds for all eight.
+template <int Blend>
+PENDARO_HOT Px8 BlendPx(Px8 c, Px8 d) {
+  if constexpr (Blend == kBlendOff) {
+    return c;
+  } else if constexpr (Blend == kBlendOneOne) {
+    return AddSat(c, d);
+  } else if constexpr (Blend == kBlendRevSubOneOne) {
+    return SubSat(d, c);
+  } else {
+    Ch8 cl = Lo(c), ch = Hi(c);
+    Ch8 al = Alpha(cl), ah = Alpha(ch);
+    if constexpr (Blend == kBlendSrcAlphaOne) {
+      return AddSat(Narrow(Mul255(cl, al), Mul255(ch, ah)), d);
+    } else if constexpr (Blend == kBlendInvSrcAlphaOne) {
+      return AddSat(Narrow(Mul255(cl, Inverse(al)), Mul255(ch, Inverse(ah))), d);
+    } else {
+      return Narrow(Add(Mul255(cl, al), Mul255(Lo(d), Inverse(al))),
+                    Add(Mul255(ch, ah), Mul255(Hi(d), Inverse(ah))));
+    }
+  }
+}
+
+template <int Blend>
+PENDARO_HOT int BlendShortcut(Px8 c) {
+  if constexpr (Blend == kBlendOneOne || Blend == kBlendRevSubOneOne) {
+    return AllZero(c) ? 1 : 0;
+  } else if constexpr (Blend == kBlendSrcAlphaOne) {
+    return AlphasZero(c) ? 1 : 0;
+  } else if constexpr (Blend == kBlendInvSrcAlphaOne) {
+    return AlphasFull(c) ? 1 : 0;
+  } else if constexpr (Blend == kBlendSrcAlphaInv) {
+    return AlphasZero(c) ? 1 : (AlphasFull(c) ? 2 : 0);
+  } else {
+    return 2;
+  }
+}
+
+// `n` pixels (a multiple of eight) from `cp`, their texels from `texels` when textured.
+template <bool Textured, int Blend, int Diffuse, int Specular>
+PENDARO_HOT void Groups(const uint32_t* texels, uint32_t* cp, int n, Px8 diffuse, Px8 specular) {
+  for (int i = 0; i < n; i += 8) {
+    Px8 c = diffuse;
+    if constexpr (Textured) {
+      Px8 t = Load8(texels + i);
+      c = Diffuse == kDiffuseWhite ? t : Modulate(t, c);
+    }
+    if constexpr (Specular == kSpecularConst) c = AddSat(c, specular);
+    int shortcut = BlendShortcut<Blend>(c);
+    if (shortcut == 1) continue;
+    if (shortcut == 2) {
+      Store8(cp + i, c);
+      continue;
+    }
+    Store8(cp + i, BlendPx<Blend>(c, Load8(cp + i)));
+  }
+}
+
+}  // namespace wide
+#endif
+
 // Four colours stepping in 16.16 fixed point, one I4 per pixel.
 struct ColorSteps {
   I4 p[4], step4;
@@ -260,6 +407,13 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
   const I4 specularBase = ColorLanes(t.base, kAttrSpecular, false);
   const Px diffuseConst = FixedToPx(diffuseBase, diffuseBase, diffuseBase, diffuseBase);
   const Px specularConst = FixedToPx(specularBase, specularBase, specularBase, specularBase);
+#if defined(PENDARO_SPANS_AVX2)
+  // Eight at a time where a group carries nothing from pixel to pixel but the texel pointer.
+  constexpr bool kWide = !kDepth && Diffuse != kDiffuseVarying && Specular != kSpecularVarying &&
+                         (Tex == kTexNone || Fetch == kFetchRun);
+  [[maybe_unused]] const wide::Px8 diffuse8 = wide::Twice(diffuseConst);
+  [[maybe_unused]] const wide::Px8 specular8 = wide::Twice(specularConst);
+#endif
   PairRows rows(t, second, rect);
   int64_t rowAttr[kAttrs];
   for (int k = 0; k < kAttrs; ++k) rowAttr[k] = t.base[k] + t.stepY[k] * (rows.First() - t.y0);
@@ -356,6 +510,19 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
       // end reads texel by texel.
       int left = count, room = s.pitch - lo;
       while (left > 0) {
+#if defined(PENDARO_SPANS_AVX2)
+        if constexpr (kWide) {
+          int n8 = static_cast<int>(std::min<int64_t>(left, width - runU)) & ~7;
+          if (n8 > 0) {
+            wide::Groups<true, Blend, Diffuse, Specular>(texRow + runU, cp, n8, diffuse8,
+                                                         specular8);
+            runU += n8;
+            if (runU >= width) runU -= width;
+            left -= n8, room -= n8, cp += n8;
+            continue;
+          }
+        }
+#endif
         int inside = static_cast<int>(std::min<int64_t>(left, width - runU)) & ~3;
         int n = inside > 0 ? inside : std::min(left, 4);
         if (inside > 0) {
@@ -371,7 +538,15 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
         left -= n, room -= n, cp += n;
       }
     } else {
-      ForGroups<kDepth>(count, s.pitch - lo, cp, dp, wrapping);
+      int room = s.pitch - lo, left = count;
+#if defined(PENDARO_SPANS_AVX2)
+      if constexpr (kWide && Tex == kTexNone) {
+        int n8 = left & ~7;
+        wide::Groups<false, Blend, Diffuse, Specular>(nullptr, cp, n8, diffuse8, specular8);
+        left -= n8, room -= n8, cp += n8;
+      }
+#endif
+      ForGroups<kDepth>(left, room, cp, dp, wrapping);
     }
   };
   for (int y = rows.First(); y <= rows.Last(); ++y) {
@@ -614,4 +789,13 @@ constexpr BlendSpans MakeBlendSpans() {
   return b;
 }
 
+#if defined(PENDARO_SPANS_AVX2)
+}  // namespace avx2
+#endif
 }  // namespace d3d8::raster
+
+#if defined(PENDARO_SPANS_AVX2)
+#pragma GCC pop_options
+#endif
+
+#endif

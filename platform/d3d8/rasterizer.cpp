@@ -2,6 +2,7 @@
 #include "platform/d3d8/rasterizer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -11,8 +12,60 @@
 
 namespace d3d8 {
 
+namespace {
+
+using raster::BlendSpans;
+using SpanSet = const BlendSpans* const[raster::kBlendGeneric];
+
+constexpr SpanSet kBaseSpans = {
+    &raster::kSpansOff,         &raster::kSpansOneOne,         &raster::kSpansSrcAlphaOne,
+    &raster::kSpansSrcAlphaInv, &raster::kSpansInvSrcAlphaOne, &raster::kSpansRevSubOneOne};
+#if defined(PENDARO_RASTER_AVX2)
+constexpr SpanSet kAvx2Spans = {&raster::kSpansOffAvx2,
+                                &raster::kSpansOneOneAvx2,
+                                &raster::kSpansSrcAlphaOneAvx2,
+                                &raster::kSpansSrcAlphaInvAvx2,
+                                &raster::kSpansInvSrcAlphaOneAvx2,
+                                &raster::kSpansRevSubOneOneAvx2};
+bool HasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
+}
+#endif
+
+struct Spans {
+  const SpanSet* set;
+  const char* name;
+};
+Spans BestSpans() {
+#if defined(PENDARO_RASTER_AVX2)
+  if (HasAvx2()) return {&kAvx2Spans, "avx2"};
+#endif
+  return {&kBaseSpans, simd::kName};
+}
+// Read on every primitive, by every drawing thread; changed only by UseRasterSpans.
+std::atomic<const SpanSet*> gSpans{BestSpans().set};
+std::atomic<const char*> gSpansName{BestSpans().name};
+
+}  // namespace
+
 const char* RasterSimdName() {
-  return simd::kName;
+  return gSpansName.load(std::memory_order_relaxed);
+}
+
+bool UseRasterSpans(std::string_view name) {
+  Spans pick{nullptr, nullptr};
+  if (name == simd::kName) pick = {&kBaseSpans, simd::kName};
+#if defined(PENDARO_RASTER_AVX2)
+  if (name == "avx2" && HasAvx2()) pick = {&kAvx2Spans, "avx2"};
+#endif
+  if (pick.set == nullptr) return false;
+  gSpans.store(pick.set, std::memory_order_relaxed);
+  gSpansName.store(pick.name, std::memory_order_relaxed);
+  return true;
 }
 
 namespace raster {
@@ -188,10 +241,8 @@ namespace {
 using namespace raster;
 
 const BlendSpans* SpansFor(int blend) {
-  static constexpr const BlendSpans* kByBlend[kBlendGeneric] = {
-      &kSpansOff,         &kSpansOneOne,         &kSpansSrcAlphaOne,
-      &kSpansSrcAlphaInv, &kSpansInvSrcAlphaOne, &kSpansRevSubOneOne};
-  return blend >= 0 && blend < kBlendGeneric ? kByBlend[blend] : nullptr;
+  return blend >= 0 && blend < kBlendGeneric ? (*gSpans.load(std::memory_order_relaxed))[blend]
+                                             : nullptr;
 }
 
 // The triangle's loop: the vector spans for their states, else the pixel path.
