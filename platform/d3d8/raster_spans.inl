@@ -245,26 +245,12 @@ PENDARO_VEC Ch8 Alpha(Ch8 a) {
 PENDARO_VEC Ch8 Inverse(Ch8 a) {
   return {_mm256_sub_epi16(_mm256_set1_epi16(255), a.v)};
 }
-PENDARO_VEC uint32_t ZeroBytes(Px8 a) {
-  return static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a.v, _mm256_setzero_si256())));
-}
-PENDARO_VEC bool AlphasZero(Px8 a) {
-  return (ZeroBytes(a) & 0x88888888u) == 0x88888888u;
-}
-PENDARO_VEC bool AlphasFull(Px8 a) {
-  uint32_t full =
-      static_cast<uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(a.v, _mm256_set1_epi8(-1))));
-  return (full & 0x88888888u) == 0x88888888u;
-}
-PENDARO_VEC bool AllZero(Px8 a) {
-  return _mm256_testz_si256(a.v, a.v) != 0;
-}
-
 PENDARO_HOT Px8 Modulate(Px8 t, Px8 d) {
   return Narrow(Mul255(Lo(t), Lo(d)), Mul255(Hi(t), Hi(d)));
 }
 
-// BlendPx and BlendShortcut on eight pixels; a shortcut holds only when it holds for all eight.
+// BlendPx on eight pixels. No shortcuts for clear or opaque groups: at sprite edges they are
+// taken at random, and a missed branch costs more than the blend, which gives the same pixels.
 template <int Blend>
 PENDARO_HOT Px8 BlendPx(Px8 c, Px8 d) {
   if constexpr (Blend == kBlendOff) {
@@ -287,21 +273,6 @@ PENDARO_HOT Px8 BlendPx(Px8 c, Px8 d) {
   }
 }
 
-template <int Blend>
-PENDARO_HOT int BlendShortcut(Px8 c) {
-  if constexpr (Blend == kBlendOneOne || Blend == kBlendRevSubOneOne) {
-    return AllZero(c) ? 1 : 0;
-  } else if constexpr (Blend == kBlendSrcAlphaOne) {
-    return AlphasZero(c) ? 1 : 0;
-  } else if constexpr (Blend == kBlendInvSrcAlphaOne) {
-    return AlphasFull(c) ? 1 : 0;
-  } else if constexpr (Blend == kBlendSrcAlphaInv) {
-    return AlphasZero(c) ? 1 : (AlphasFull(c) ? 2 : 0);
-  } else {
-    return 2;
-  }
-}
-
 // `n` pixels (a multiple of eight) from `cp`, their texels from `texels` when textured.
 template <bool Textured, int Blend, int Diffuse, int Specular>
 PENDARO_HOT void Groups(const uint32_t* texels, uint32_t* cp, int n, Px8 diffuse, Px8 specular) {
@@ -312,12 +283,6 @@ PENDARO_HOT void Groups(const uint32_t* texels, uint32_t* cp, int n, Px8 diffuse
       c = Diffuse == kDiffuseWhite ? t : Modulate(t, c);
     }
     if constexpr (Specular == kSpecularConst) c = AddSat(c, specular);
-    int shortcut = BlendShortcut<Blend>(c);
-    if (shortcut == 1) continue;
-    if (shortcut == 2) {
-      Store8(cp + i, c);
-      continue;
-    }
     Store8(cp + i, BlendPx<Blend>(c, Load8(cp + i)));
   }
 }
@@ -634,17 +599,103 @@ void AffineVector(const RasterState& s, const Triangle& t, const Triangle* secon
                                                      specular](s, t, second, rect);
 }
 
-// A perspective triangle in four-pixel groups: the same expressions as PerspectiveFragment, two
-// pixels per operation.
+// Four doubles, one per pixel of a group: one AVX register, else a pair of two-lane ones. The
+// same operations lane by lane either way, so the same values.
+#if defined(PENDARO_SPANS_AVX2)
+struct D4 {
+  __m256d v;
+};
+PENDARO_VEC D4 Splat4(double a) {
+  return {_mm256_set1_pd(a)};
+}
+// x, x + 1, x + 2, x + 3.
+PENDARO_VEC D4 Ramp4(int x) {
+  double d = x;
+  return {_mm256_set_pd(d + 3.0, d + 2.0, d + 1.0, d)};
+}
+PENDARO_VEC D4 operator+(D4 a, D4 b) {
+  return {_mm256_add_pd(a.v, b.v)};
+}
+PENDARO_VEC D4 operator*(D4 a, D4 b) {
+  return {_mm256_mul_pd(a.v, b.v)};
+}
+PENDARO_VEC D4 operator/(D4 a, D4 b) {
+  return {_mm256_div_pd(a.v, b.v)};
+}
+PENDARO_VEC D4 Clamp(D4 a, D4 lo, D4 hi) {
+  return {_mm256_min_pd(_mm256_max_pd(a.v, lo.v), hi.v)};
+}
+PENDARO_VEC int PositiveBits(D4 a) {
+  return _mm256_movemask_pd(_mm256_cmp_pd(a.v, _mm256_setzero_pd(), _CMP_GT_OS));
+}
+PENDARO_VEC int WithinBits(D4 a, double limit) {
+  __m256d abs = _mm256_andnot_pd(_mm256_set1_pd(-0.0), a.v);
+  return _mm256_movemask_pd(_mm256_cmp_pd(abs, _mm256_set1_pd(limit), _CMP_LT_OS));
+}
+PENDARO_VEC I4 Trunc(D4 a) {
+  return {_mm256_cvttpd_epi32(a.v)};
+}
+PENDARO_VEC I4 Floor(D4 a) {
+  __m128i t = _mm256_cvttpd_epi32(a.v);
+  // One off where truncation went up.
+  __m256d up = _mm256_and_pd(_mm256_cmp_pd(_mm256_cvtepi32_pd(t), a.v, _CMP_GT_OS),
+                             _mm256_set1_pd(1.0));
+  return {_mm_sub_epi32(t, _mm256_cvttpd_epi32(up))};
+}
+PENDARO_VEC double Lane(D4 a, int i) {
+  alignas(32) double d[4];
+  _mm256_store_pd(d, a.v);
+  return d[i];
+}
+#else
+struct D4 {
+  D2 lo, hi;
+};
+PENDARO_HOT D4 Splat4(double a) {
+  return {simd::SplatD2(a), simd::SplatD2(a)};
+}
+PENDARO_HOT D4 Ramp4(int x) {
+  return {simd::SetD2(x, x + 1.0), simd::SetD2(x + 2.0, x + 3.0)};
+}
+PENDARO_HOT D4 operator+(D4 a, D4 b) {
+  return {simd::Add(a.lo, b.lo), simd::Add(a.hi, b.hi)};
+}
+PENDARO_HOT D4 operator*(D4 a, D4 b) {
+  return {simd::Mul(a.lo, b.lo), simd::Mul(a.hi, b.hi)};
+}
+PENDARO_HOT D4 operator/(D4 a, D4 b) {
+  return {simd::Div(a.lo, b.lo), simd::Div(a.hi, b.hi)};
+}
+PENDARO_HOT D4 Clamp(D4 a, D4 lo, D4 hi) {
+  return {simd::Clamp(a.lo, lo.lo, hi.lo), simd::Clamp(a.hi, lo.hi, hi.hi)};
+}
+PENDARO_HOT int PositiveBits(D4 a) {
+  return simd::PositiveBits(a.lo) | simd::PositiveBits(a.hi) << 2;
+}
+PENDARO_HOT int WithinBits(D4 a, double limit) {
+  return simd::WithinBits(a.lo, limit) | simd::WithinBits(a.hi, limit) << 2;
+}
+PENDARO_HOT I4 Trunc(D4 a) {
+  return simd::Trunc(a.lo, a.hi);
+}
+PENDARO_HOT I4 Floor(D4 a) {
+  return simd::Floor(a.lo, a.hi);
+}
+PENDARO_HOT double Lane(D4 a, int i) {
+  return i < 2 ? simd::D2Lane(a.lo, i) : simd::D2Lane(a.hi, i - 2);
+}
+#endif
+
+// A perspective triangle in four-pixel groups: the same expressions as PerspectiveFragment.
 template <int Tex, int Blend, bool ZTest, bool ZWrite>
 void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
   using namespace simd;
   constexpr bool kDepth = ZTest || ZWrite;
   const bool slow = s.fog || s.alphaTest;
   const bool needZ = kDepth || s.fog;
-  D2 slope[kAttrs + 1];
-  for (int k = 0; k <= kAttrs; ++k) slope[k] = SplatD2(t.pa[k]);
-  const D2 one = SplatD2(1.0), zero = SplatD2(0.0), top = SplatD2(255.0);
+  D4 slope[kAttrs + 1];
+  for (int k = 0; k <= kAttrs; ++k) slope[k] = Splat4(t.pa[k]);
+  const D4 one = Splat4(1.0), zero = Splat4(0.0), top = Splat4(255.0);
   const RasterTexture& tex = s.texture;
   const bool pow2 =
       tex.width > 0 && (tex.width & (tex.width - 1)) == 0 && (tex.height & (tex.height - 1)) == 0;
@@ -661,71 +712,67 @@ void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
       ReadyDepthRow(s, y);
       dp = s.depth + static_cast<std::ptrdiff_t>(y) * s.pitch + lo;
     }
-    D2 rowAt[kAttrs + 1];
-    for (int k = 0; k <= kAttrs; ++k) rowAt[k] = SplatD2(t.pc[k] + t.pb[k] * y);
+    D4 rowAt[kAttrs + 1];
+    for (int k = 0; k <= kAttrs; ++k) rowAt[k] = Splat4(t.pc[k] + t.pb[k] * y);
     int x = lo;
     auto group = [&](uint32_t* c4, uint32_t* d4, int live, auto slowTag) PENDARO_HOT_LAMBDA {
-      const D2 x01 = SetD2(x, x + 1.0), x23 = SetD2(x + 2.0, x + 3.0);
+      const D4 xs = Ramp4(x);
       x += 4;
-      auto plane = [&](int k, D2 xv) { return Add(rowAt[k], Mul(slope[k], xv)); };
-      D2 q01 = plane(kAttrs, x01), q23 = plane(kAttrs, x23);
-      live &= PositiveBits(q01) | PositiveBits(q23) << 2;
+      auto plane = [&](int k) { return rowAt[k] + slope[k] * xs; };
+      D4 q = plane(kAttrs);
+      live &= PositiveBits(q);
       if (live == 0) return;
-      D2 w01 = Div(one, q01), w23 = Div(one, q23);
-      auto channel = [&](int k) {
-        return Trunc(Clamp(Mul(plane(k, x01), w01), zero, top),
-                     Clamp(Mul(plane(k, x23), w23), zero, top));
-      };
+      D4 w = one / q;
+      auto channel = [&](int k) { return Trunc(Clamp(plane(k) * w, zero, top)); };
       Px c = ChannelsToPx(channel(2), channel(1), channel(0), channel(3));
       if constexpr (Tex == kTexModulate) {
-        D2 u01 = Mul(plane(kAttrU, x01), w01), u23 = Mul(plane(kAttrU, x23), w23);
-        D2 v01 = Mul(plane(kAttrU + 1, x01), w01), v23 = Mul(plane(kAttrU + 1, x23), w23);
+        D4 u = plane(kAttrU) * w, v = plane(kAttrU + 1) * w;
         constexpr double kInt32 = 2147483647.0;
         Px texels;
-        if ((WithinBits(u01, kInt32) & WithinBits(u23, kInt32) & WithinBits(v01, kInt32) &
-             WithinBits(v23, kInt32)) == 3) {
-          I4 iu = Floor(u01, u23), iv = Floor(v01, v23);
+        if ((WithinBits(u, kInt32) & WithinBits(v, kInt32)) == 15) {
+          I4 iu = Floor(u), iv = Floor(v);
           if (pow2) {
             // Power-of-two sides: the wrapped texel addresses in the lanes.
-            uint32_t at[4];
-            StoreI4(at, Add(ShiftLeft(And(iv, hMask), widthShift), And(iu, wMask)));
+            I4 at = Add(ShiftLeft(And(iv, hMask), widthShift), And(iu, wMask));
+#if defined(PENDARO_SPANS_AVX2)
+            texels = {_mm_i32gather_epi32(reinterpret_cast<const int*>(tex.texels), at.v, 4)};
+#else
+            uint32_t w4[4];
+            StoreI4(w4, at);
             texels =
-                SetPx(tex.texels[at[0]], tex.texels[at[1]], tex.texels[at[2]], tex.texels[at[3]]);
+                SetPx(tex.texels[w4[0]], tex.texels[w4[1]], tex.texels[w4[2]], tex.texels[w4[3]]);
+#endif
           } else {
-            uint32_t u[4], v[4];
-            StoreI4(u, iu);
-            StoreI4(v, iv);
+            uint32_t us[4], vs[4];
+            StoreI4(us, iu);
+            StoreI4(vs, iv);
             auto at = [&](int i) {
-              return SampleWrap(tex, static_cast<int32_t>(u[i]), static_cast<int32_t>(v[i]));
+              return SampleWrap(tex, static_cast<int32_t>(us[i]), static_cast<int32_t>(vs[i]));
             };
             texels = SetPx(at(0), at(1), at(2), at(3));
           }
         } else {
-          auto at = [&](D2 uu, D2 vv, int i) {
-            return SampleWrap(tex, SafeFloor(D2Lane(uu, i)), SafeFloor(D2Lane(vv, i)));
+          auto at = [&](int i) {
+            return SampleWrap(tex, SafeFloor(Lane(u, i)), SafeFloor(Lane(v, i)));
           };
-          texels = SetPx(at(u01, v01, 0), at(u01, v01, 1), at(u23, v23, 0), at(u23, v23, 1));
+          texels = SetPx(at(0), at(1), at(2), at(3));
         }
         c = Modulate(texels, c);
       }
-      {
-        c = AddSat(c, ChannelsToPx(channel(kAttrSpecular + 2), channel(kAttrSpecular + 1),
-                                   channel(kAttrSpecular), SplatI4(0)));
-      }
+      c = AddSat(c, ChannelsToPx(channel(kAttrSpecular + 2), channel(kAttrSpecular + 1),
+                                 channel(kAttrSpecular), SplatI4(0)));
       I4 depth = SplatI4(0);
       double zs[4] = {0, 0, 0, 0};
       if (needZ) {
-        D2 z01 = plane(kAttrZ, x01), z23 = plane(kAttrZ, x23);
+        D4 z = plane(kAttrZ);
         if constexpr (kDepth) {
           // DepthFromDouble: z * 2^32 rounded half up (below zero everything gives 0), less 8
           // bits, saturated at the 24-bit maximum.
-          const D2 scale = SplatD2(kDepthScale), half = SplatD2(0.5), down = SplatD2(1.0 / 256);
-          const D2 dmax = SplatD2(static_cast<double>(kDepthMax));
-          depth = Trunc(Clamp(Mul(Add(Mul(z01, scale), half), down), zero, dmax),
-                        Clamp(Mul(Add(Mul(z23, scale), half), down), zero, dmax));
+          const D4 scale = Splat4(kDepthScale), half = Splat4(0.5), down = Splat4(1.0 / 256);
+          const D4 dmax = Splat4(static_cast<double>(kDepthMax));
+          depth = Trunc(Clamp((z * scale + half) * down, zero, dmax));
         }
-        zs[0] = D2Lane(z01, 0), zs[1] = D2Lane(z01, 1);
-        zs[2] = D2Lane(z23, 0), zs[3] = D2Lane(z23, 1);
+        for (int i = 0; i < 4; ++i) zs[i] = Lane(z, i);
       }
       if constexpr (decltype(slowTag)::value) {
         SlowTail(s, zs, c, live);
