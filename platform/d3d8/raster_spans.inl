@@ -273,6 +273,14 @@ PENDARO_HOT Px8 BlendPx(Px8 c, Px8 d) {
   }
 }
 
+// The texels texRow[((tu + k * tuStep) >> 16) & (width - 1)] for k 0..3 (`uLanes` holds
+// k * tuStep, `wMask` width - 1): a logical shift keeps the low bits of the arithmetic one.
+PENDARO_VEC __m128i GatherRow(const uint32_t* texRow, int64_t tu, __m256i uLanes, __m256i wMask) {
+  __m256i u = _mm256_add_epi64(_mm256_set1_epi64x(tu), uLanes);
+  __m256i at = _mm256_and_si256(_mm256_srli_epi64(u, 16), wMask);
+  return _mm256_i64gather_epi32(reinterpret_cast<const int*>(texRow), at, 4);
+}
+
 // `n` pixels (a multiple of eight) from `cp`, their texels from `texels` when textured.
 template <bool Textured, int Blend, int Diffuse, int Specular>
 PENDARO_HOT void Groups(const uint32_t* texels, uint32_t* cp, int n, Px8 diffuse, Px8 specular) {
@@ -289,6 +297,87 @@ PENDARO_HOT void Groups(const uint32_t* texels, uint32_t* cp, int n, Px8 diffuse
 
 }  // namespace wide
 #endif
+
+// Texel coordinates in 16.16 kept modulo the texture's width and height (times 65536):
+// ((tu >> 16) wrapped) is (tu mod 65536 w) >> 16, so stepping the remainders gives the texels
+// SampleWrap gives. Each step is reduced once, so a step is an add and one subtraction at most.
+class TexelWalk {
+ public:
+#if defined(PENDARO_SPANS_AVX2)
+  struct Lanes {  // the coordinates of the next four pixels
+    __m256i u, v;
+  };
+#else
+  struct Lanes {
+    int64_t u, v;
+  };
+#endif
+  TexelWalk() = default;
+  PENDARO_HOT TexelWalk(const RasterTexture& t, int64_t tuStep, int64_t tvStep)
+      : texels_(t.texels),
+        width_(t.width),
+        mu_(int64_t{std::max(t.width, 1)} << 16),
+        mv_(int64_t{std::max(t.height, 1)} << 16),
+        su_(Mod(tuStep, mu_)),
+        sv_(Mod(tvStep, mv_)) {
+#if defined(PENDARO_SPANS_AVX2)
+    step4_ = {_mm256_set1_epi64x(Mod(4 * su_, mu_)), _mm256_set1_epi64x(Mod(4 * sv_, mv_))};
+    top_ = {_mm256_set1_epi64x(mu_ - 1), _mm256_set1_epi64x(mv_ - 1)};
+    size_ = {_mm256_set1_epi64x(mu_), _mm256_set1_epi64x(mv_)};
+#endif
+  }
+  PENDARO_HOT Lanes Start(int64_t tu, int64_t tv) const {
+    int64_t u = Mod(tu, mu_), v = Mod(tv, mv_);
+#if defined(PENDARO_SPANS_AVX2)
+    int64_t us[4], vs[4];
+    for (int k = 0; k < 4; ++k) {
+      us[k] = u, vs[k] = v;
+      u = Next(u, su_, mu_), v = Next(v, sv_, mv_);
+    }
+    return {_mm256_setr_epi64x(us[0], us[1], us[2], us[3]),
+            _mm256_setr_epi64x(vs[0], vs[1], vs[2], vs[3])};
+#else
+    return {u, v};
+#endif
+  }
+  // The texels of the next four pixels.
+  PENDARO_HOT simd::Px Take(Lanes& at) const {
+#if defined(PENDARO_SPANS_AVX2)
+    __m256i row = _mm256_mul_epu32(_mm256_srli_epi64(at.v, 16), _mm256_set1_epi64x(width_));
+    __m256i index = _mm256_add_epi64(row, _mm256_srli_epi64(at.u, 16));
+    simd::Px out{_mm256_i64gather_epi32(reinterpret_cast<const int*>(texels_), index, 4)};
+    at.u = Step(at.u, step4_.u, top_.u, size_.u);
+    at.v = Step(at.v, step4_.v, top_.v, size_.v);
+    return out;
+#else
+    uint32_t w[4];
+    for (uint32_t& x : w) {
+      x = texels_[(at.v >> 16) * width_ + (at.u >> 16)];
+      at.u = Next(at.u, su_, mu_), at.v = Next(at.v, sv_, mv_);
+    }
+    return simd::SetPx(w[0], w[1], w[2], w[3]);
+#endif
+  }
+
+ private:
+  PENDARO_HOT static int64_t Mod(int64_t a, int64_t m) {
+    int64_t r = a % m;
+    return r < 0 ? r + m : r;
+  }
+  PENDARO_HOT static int64_t Next(int64_t a, int64_t step, int64_t m) {
+    a += step;
+    return a >= m ? a - m : a;
+  }
+#if defined(PENDARO_SPANS_AVX2)
+  PENDARO_VEC static __m256i Step(__m256i a, __m256i step, __m256i top, __m256i size) {
+    a = _mm256_add_epi64(a, step);
+    return _mm256_sub_epi64(a, _mm256_and_si256(_mm256_cmpgt_epi64(a, top), size));
+  }
+  Lanes step4_{}, top_{}, size_{};
+#endif
+  const uint32_t* texels_ = nullptr;
+  int64_t width_ = 0, mu_ = 1, mv_ = 1, su_ = 0, sv_ = 0;
+};
 
 // Four colours stepping in 16.16 fixed point, one I4 per pixel.
 struct ColorSteps {
@@ -365,7 +454,7 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
   constexpr bool kDepth = ZTest || ZWrite;
   const RasterTexture& tex = s.texture;
   const int width = tex.width;
-  const int64_t wMask = width - 1;
+  [[maybe_unused]] const int64_t wMask = width - 1;
   const int64_t tuStep = t.stepX[kAttrU], tvStep = t.stepX[kAttrU + 1], zStep = t.stepX[kAttrZ];
   // Constant colours come from the base: their slopes are zero.
   const I4 diffuseBase = ColorLanes(t.base, 0, true);
@@ -378,7 +467,15 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
                          (Tex == kTexNone || Fetch == kFetchRun);
   [[maybe_unused]] const wide::Px8 diffuse8 = wide::Twice(diffuseConst);
   [[maybe_unused]] const wide::Px8 specular8 = wide::Twice(specularConst);
+  // One texel row of power-of-two width: four addresses in the lanes, gathered.
+  [[maybe_unused]] const __m256i uLanes = _mm256_setr_epi64x(0, tuStep, 2 * tuStep, 3 * tuStep);
+  [[maybe_unused]] const __m256i wMask4 = _mm256_set1_epi64x(width - 1);
 #endif
+  // Texels anywhere: the coordinates are kept modulo the texture's size in 16.16 (wrapping
+  // the integer part is the same as wrapping the whole), so a pixel steps them with an add and
+  // at most one subtraction, where wrapping each one took two divisions.
+  [[maybe_unused]] TexelWalk walk;
+  if constexpr (Tex == kTexModulate && Fetch == kFetchAny) walk = TexelWalk(tex, tuStep, tvStep);
   PairRows rows(t, second, rect);
   int64_t rowAttr[kAttrs];
   for (int k = 0; k < kAttrs; ++k) rowAttr[k] = t.base[k] + t.stepY[k] * (rows.First() - t.y0);
@@ -407,6 +504,8 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
       texRow = tex.texels + WrapCoord(tv >> 16, tex.height) * width;
       runU = WrapCoord(tu >> 16, width);
     }
+    [[maybe_unused]] TexelWalk::Lanes at;
+    if constexpr (Tex == kTexModulate && Fetch == kFetchAny) at = walk.Start(tu, tv);
     const int count = hi - lo + 1;
     const uint32_t* run = texRow + runU;
     auto group = [&](uint32_t* c4, uint32_t* d4, int live, auto straightTag) PENDARO_HOT_LAMBDA {
@@ -435,17 +534,16 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
             if (runU >= width) runU -= width;
           }
         } else if constexpr (Fetch == kFetchRow) {
+#if defined(PENDARO_SPANS_AVX2)
+          texels = {wide::GatherRow(texRow, tu, uLanes, wMask4)};
+#else
           texels = SetPx(texRow[(tu >> 16) & wMask], texRow[((tu + tuStep) >> 16) & wMask],
                          texRow[((tu + 2 * tuStep) >> 16) & wMask],
                          texRow[((tu + 3 * tuStep) >> 16) & wMask]);
+#endif
           tu += 4 * tuStep;
         } else {
-          texels = SetPx(SampleWrap(tex, tu >> 16, tv >> 16),
-                         SampleWrap(tex, (tu + tuStep) >> 16, (tv + tvStep) >> 16),
-                         SampleWrap(tex, (tu + 2 * tuStep) >> 16, (tv + 2 * tvStep) >> 16),
-                         SampleWrap(tex, (tu + 3 * tuStep) >> 16, (tv + 3 * tvStep) >> 16));
-          tu += 4 * tuStep;
-          tv += 4 * tvStep;
+          texels = walk.Take(at);
         }
         c = Diffuse == kDiffuseWhite ? texels : Modulate(texels, c);  // x 255 / 255 is x
       }
