@@ -273,14 +273,6 @@ PENDARO_HOT Px8 BlendPx(Px8 c, Px8 d) {
   }
 }
 
-// The texels texRow[((tu + k * tuStep) >> 16) & (width - 1)] for k 0..3 (`uLanes` holds
-// k * tuStep, `wMask` width - 1): a logical shift keeps the low bits of the arithmetic one.
-PENDARO_VEC __m128i GatherRow(const uint32_t* texRow, int64_t tu, __m256i uLanes, __m256i wMask) {
-  __m256i u = _mm256_add_epi64(_mm256_set1_epi64x(tu), uLanes);
-  __m256i at = _mm256_and_si256(_mm256_srli_epi64(u, 16), wMask);
-  return _mm256_i64gather_epi32(reinterpret_cast<const int*>(texRow), at, 4);
-}
-
 // `n` pixels (a multiple of eight) from `cp`, their texels from `texels` when textured.
 template <bool Textured, int Blend, int Diffuse, int Specular>
 PENDARO_HOT void Groups(const uint32_t* texels, uint32_t* cp, int n, Px8 diffuse, Px8 specular) {
@@ -345,7 +337,9 @@ class TexelWalk {
 #if defined(PENDARO_SPANS_AVX2)
     __m256i row = _mm256_mul_epu32(_mm256_srli_epi64(at.v, 16), _mm256_set1_epi64x(width_));
     __m256i index = _mm256_add_epi64(row, _mm256_srli_epi64(at.u, 16));
-    simd::Px out{_mm256_i64gather_epi32(reinterpret_cast<const int*>(texels_), index, 4)};
+    alignas(32) int64_t i4[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(i4), index);
+    simd::Px out = simd::SetPx(texels_[i4[0]], texels_[i4[1]], texels_[i4[2]], texels_[i4[3]]);
     at.u = Step(at.u, step4_.u, top_.u, size_.u);
     at.v = Step(at.v, step4_.v, top_.v, size_.v);
     return out;
@@ -454,7 +448,7 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
   constexpr bool kDepth = ZTest || ZWrite;
   const RasterTexture& tex = s.texture;
   const int width = tex.width;
-  [[maybe_unused]] const int64_t wMask = width - 1;
+  const int64_t wMask = width - 1;
   const int64_t tuStep = t.stepX[kAttrU], tvStep = t.stepX[kAttrU + 1], zStep = t.stepX[kAttrZ];
   // Constant colours come from the base: their slopes are zero.
   const I4 diffuseBase = ColorLanes(t.base, 0, true);
@@ -467,9 +461,6 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
                          (Tex == kTexNone || Fetch == kFetchRun);
   [[maybe_unused]] const wide::Px8 diffuse8 = wide::Twice(diffuseConst);
   [[maybe_unused]] const wide::Px8 specular8 = wide::Twice(specularConst);
-  // One texel row of power-of-two width: four addresses in the lanes, gathered.
-  [[maybe_unused]] const __m256i uLanes = _mm256_setr_epi64x(0, tuStep, 2 * tuStep, 3 * tuStep);
-  [[maybe_unused]] const __m256i wMask4 = _mm256_set1_epi64x(width - 1);
 #endif
   // Texels anywhere: the coordinates are kept modulo the texture's size in 16.16 (wrapping
   // the integer part is the same as wrapping the whole), so a pixel steps them with an add and
@@ -534,13 +525,9 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
             if (runU >= width) runU -= width;
           }
         } else if constexpr (Fetch == kFetchRow) {
-#if defined(PENDARO_SPANS_AVX2)
-          texels = {wide::GatherRow(texRow, tu, uLanes, wMask4)};
-#else
           texels = SetPx(texRow[(tu >> 16) & wMask], texRow[((tu + tuStep) >> 16) & wMask],
                          texRow[((tu + 2 * tuStep) >> 16) & wMask],
                          texRow[((tu + 3 * tuStep) >> 16) & wMask]);
-#endif
           tu += 4 * tuStep;
         } else {
           texels = walk.Take(at);
@@ -832,14 +819,10 @@ void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
           if (pow2) {
             // Power-of-two sides: the wrapped texel addresses in the lanes.
             I4 at = Add(ShiftLeft(And(iv, hMask), widthShift), And(iu, wMask));
-#if defined(PENDARO_SPANS_AVX2)
-            texels = {_mm_i32gather_epi32(reinterpret_cast<const int*>(tex.texels), at.v, 4)};
-#else
             uint32_t w4[4];
             StoreI4(w4, at);
             texels =
                 SetPx(tex.texels[w4[0]], tex.texels[w4[1]], tex.texels[w4[2]], tex.texels[w4[3]]);
-#endif
           } else {
             uint32_t us[4], vs[4];
             StoreI4(us, iu);
