@@ -36,19 +36,11 @@ bool HasAvx2() {
 }
 #endif
 
-struct Spans {
-  const SpanSet* set;
-  const char* name;
-};
-Spans BestSpans() {
-#if defined(PENDARO_RASTER_AVX2)
-  if (HasAvx2()) return {&kAvx2Spans, "avx2"};
-#endif
-  return {&kBaseSpans, simd::kName};
-}
-// Read on every primitive, by every drawing thread; changed only by UseRasterSpans.
-std::atomic<const SpanSet*> gSpans{BestSpans().set};
-std::atomic<const char*> gSpansName{BestSpans().name};
+// Read on every primitive, by every drawing thread. The build's own loops from the start (so
+// nothing drawn before static initialization ends meets an empty table), the best the
+// processor runs once it has been asked.
+constinit std::atomic<const SpanSet*> gSpans{&kBaseSpans};
+constinit std::atomic<const char*> gSpansName{simd::kName};
 
 }  // namespace
 
@@ -57,16 +49,24 @@ const char* RasterSimdName() {
 }
 
 bool UseRasterSpans(std::string_view name) {
-  Spans pick{nullptr, nullptr};
-  if (name == simd::kName) pick = {&kBaseSpans, simd::kName};
+  const SpanSet* set = name == simd::kName ? &kBaseSpans : nullptr;
+  const char* kept = simd::kName;
 #if defined(PENDARO_RASTER_AVX2)
-  if (name == "avx2" && HasAvx2()) pick = {&kAvx2Spans, "avx2"};
+  if (name == "avx2" && HasAvx2()) {
+    set = &kAvx2Spans;
+    kept = "avx2";
+  }
 #endif
-  if (pick.set == nullptr) return false;
-  gSpans.store(pick.set, std::memory_order_relaxed);
-  gSpansName.store(pick.name, std::memory_order_relaxed);
+  if (set == nullptr) return false;
+  gSpans.store(set, std::memory_order_relaxed);
+  gSpansName.store(kept, std::memory_order_relaxed);
   return true;
 }
+
+namespace {
+// The AVX2 loops where the processor has them.
+[[maybe_unused]] const bool gBestSpans = UseRasterSpans("avx2");
+}  // namespace
 
 namespace raster {
 
