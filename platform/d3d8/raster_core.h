@@ -566,4 +566,15 @@ struct BlendSpans {
 extern const BlendSpans kSpansOff, kSpansOneOne, kSpansSrcAlphaOne, kSpansSrcAlphaInv,
     kSpansInvSrcAlphaOne, kSpansRevSubOneOne;
 
+// On x86-64 the span loops are also built for AVX2 (raster_spans_avx2_*.cpp), used when the
+// processor has it: the same values, sprite spans eight pixels at a time and perspective ones
+// four pixels' doubles to a register. GCC only: those files take the instruction set by a
+// pragma, which leaves the rest of the program untouched.
+#if !defined(PENDARO_PLAIN_RASTER) && defined(__x86_64__) && defined(__SSE2__) && \
+    defined(__GNUC__) && !defined(__clang__)
+#define PENDARO_RASTER_AVX2 1
+extern const BlendSpans kSpansOffAvx2, kSpansOneOneAvx2, kSpansSrcAlphaOneAvx2,
+    kSpansSrcAlphaInvAvx2, kSpansInvSrcAlphaOneAvx2, kSpansRevSubOneOneAvx2;
+#endif
+
 }  // namespace d3d8::raster

@@ -1,7 +1,10 @@
 // The span loops, written once and instantiated per blend mode by raster_spans_*.cpp (each
-// compiles a few of them, so the build spreads them over several compilers).
+// compiles a few of them, so the build spreads them over several compilers). A file that
+// defines PENDARO_SPANS_AVX2 first gets them for AVX2, in namespace avx2, with the sprite spans
+// eight pixels at a time; everything included before the pragma keeps the build's own target.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <type_traits>
@@ -10,7 +13,18 @@
 #include "platform/d3d8/raster_core.h"
 #include "platform/d3d8/simd.h"
 
+#if !defined(PENDARO_SPANS_AVX2) || defined(PENDARO_RASTER_AVX2)
+
+#if defined(PENDARO_SPANS_AVX2)
+#include <immintrin.h>
+#pragma GCC push_options
+#pragma GCC target("avx2")
+#endif
+
 namespace d3d8::raster {
+#if defined(PENDARO_SPANS_AVX2)
+namespace avx2 {
+#endif
 
 // --- vector spans ---
 // Four pixels at a time for the library's common states (no texture or a modulated, wrapped
@@ -178,6 +192,187 @@ constexpr int kFetchRun = 0;  // one texel per pixel along a texel row: four tex
 constexpr int kFetchRow = 1;  // one texel row, power-of-two width
 constexpr int kFetchAny = 2, kFetchKinds = 3;
 
+#if defined(PENDARO_SPANS_AVX2)
+// --- eight-pixel groups ---
+// For the sprite spans: constant colours, texels one per pixel along a texel row or none, no
+// depth, whole groups only. Each 128-bit half is worked exactly as a four-pixel group (the
+// byte unpacks and packs stay within their half), so the pixels are those of the four-pixel
+// loops, which draw what is left of a span.
+namespace wide {
+
+struct Px8 {
+  __m256i v;
+};
+struct Ch8 {
+  __m256i v;
+};
+
+PENDARO_VEC Px8 Load8(const uint32_t* p) {
+  return {_mm256_loadu_si256(reinterpret_cast<const __m256i*>(p))};
+}
+PENDARO_VEC void Store8(uint32_t* p, Px8 a) {
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), a.v);
+}
+PENDARO_VEC Px8 Twice(Px a) {
+  return {_mm256_broadcastsi128_si256(a.v)};
+}
+PENDARO_VEC Px8 AddSat(Px8 a, Px8 b) {
+  return {_mm256_adds_epu8(a.v, b.v)};
+}
+PENDARO_VEC Px8 SubSat(Px8 a, Px8 b) {
+  return {_mm256_subs_epu8(a.v, b.v)};
+}
+PENDARO_VEC Ch8 Lo(Px8 a) {
+  return {_mm256_unpacklo_epi8(a.v, _mm256_setzero_si256())};
+}
+PENDARO_VEC Ch8 Hi(Px8 a) {
+  return {_mm256_unpackhi_epi8(a.v, _mm256_setzero_si256())};
+}
+PENDARO_VEC Px8 Narrow(Ch8 lo, Ch8 hi) {
+  return {_mm256_packus_epi16(lo.v, hi.v)};
+}
+PENDARO_VEC Ch8 Add(Ch8 a, Ch8 b) {
+  return {_mm256_add_epi16(a.v, b.v)};
+}
+PENDARO_VEC Ch8 Mul255(Ch8 a, Ch8 b) {
+  __m256i t = _mm256_add_epi16(_mm256_mullo_epi16(a.v, b.v), _mm256_set1_epi16(128));
+  return {_mm256_mulhi_epu16(t, _mm256_set1_epi16(257))};
+}
+PENDARO_VEC Ch8 Alpha(Ch8 a) {
+  return {_mm256_shufflehi_epi16(_mm256_shufflelo_epi16(a.v, _MM_SHUFFLE(3, 3, 3, 3)),
+                                 _MM_SHUFFLE(3, 3, 3, 3))};
+}
+PENDARO_VEC Ch8 Inverse(Ch8 a) {
+  return {_mm256_sub_epi16(_mm256_set1_epi16(255), a.v)};
+}
+PENDARO_HOT Px8 Modulate(Px8 t, Px8 d) {
+  return Narrow(Mul255(Lo(t), Lo(d)), Mul255(Hi(t), Hi(d)));
+}
+
+// BlendPx on eight pixels. No shortcuts for clear or opaque groups: at sprite edges they are
+// taken at random, and a missed branch costs more than the blend, which gives the same pixels.
+template <int Blend>
+PENDARO_HOT Px8 BlendPx(Px8 c, Px8 d) {
+  if constexpr (Blend == kBlendOff) {
+    return c;
+  } else if constexpr (Blend == kBlendOneOne) {
+    return AddSat(c, d);
+  } else if constexpr (Blend == kBlendRevSubOneOne) {
+    return SubSat(d, c);
+  } else {
+    Ch8 cl = Lo(c), ch = Hi(c);
+    Ch8 al = Alpha(cl), ah = Alpha(ch);
+    if constexpr (Blend == kBlendSrcAlphaOne) {
+      return AddSat(Narrow(Mul255(cl, al), Mul255(ch, ah)), d);
+    } else if constexpr (Blend == kBlendInvSrcAlphaOne) {
+      return AddSat(Narrow(Mul255(cl, Inverse(al)), Mul255(ch, Inverse(ah))), d);
+    } else {
+      return Narrow(Add(Mul255(cl, al), Mul255(Lo(d), Inverse(al))),
+                    Add(Mul255(ch, ah), Mul255(Hi(d), Inverse(ah))));
+    }
+  }
+}
+
+// `n` pixels (a multiple of eight) from `cp`, their texels from `texels` when textured.
+template <bool Textured, int Blend, int Diffuse, int Specular>
+PENDARO_HOT void Groups(const uint32_t* texels, uint32_t* cp, int n, Px8 diffuse, Px8 specular) {
+  for (int i = 0; i < n; i += 8) {
+    Px8 c = diffuse;
+    if constexpr (Textured) {
+      Px8 t = Load8(texels + i);
+      c = Diffuse == kDiffuseWhite ? t : Modulate(t, c);
+    }
+    if constexpr (Specular == kSpecularConst) c = AddSat(c, specular);
+    Store8(cp + i, BlendPx<Blend>(c, Load8(cp + i)));
+  }
+}
+
+}  // namespace wide
+#endif
+
+// Texel coordinates in 16.16 kept modulo the texture's width and height (times 65536):
+// ((tu >> 16) wrapped) is (tu mod 65536 w) >> 16, so stepping the remainders gives the texels
+// SampleWrap gives. Each step is reduced once, so a step is an add and one subtraction at most.
+class TexelWalk {
+ public:
+#if defined(PENDARO_SPANS_AVX2)
+  struct Lanes {  // the coordinates of the next four pixels
+    __m256i u, v;
+  };
+#else
+  struct Lanes {
+    int64_t u, v;
+  };
+#endif
+  TexelWalk() = default;
+  PENDARO_HOT TexelWalk(const RasterTexture& t, int64_t tuStep, int64_t tvStep)
+      : texels_(t.texels),
+        width_(t.width),
+        mu_(int64_t{std::max(t.width, 1)} << 16),
+        mv_(int64_t{std::max(t.height, 1)} << 16),
+        su_(Mod(tuStep, mu_)),
+        sv_(Mod(tvStep, mv_)) {
+#if defined(PENDARO_SPANS_AVX2)
+    step4_ = {_mm256_set1_epi64x(Mod(4 * su_, mu_)), _mm256_set1_epi64x(Mod(4 * sv_, mv_))};
+    top_ = {_mm256_set1_epi64x(mu_ - 1), _mm256_set1_epi64x(mv_ - 1)};
+    size_ = {_mm256_set1_epi64x(mu_), _mm256_set1_epi64x(mv_)};
+#endif
+  }
+  PENDARO_HOT Lanes Start(int64_t tu, int64_t tv) const {
+    int64_t u = Mod(tu, mu_), v = Mod(tv, mv_);
+#if defined(PENDARO_SPANS_AVX2)
+    int64_t us[4], vs[4];
+    for (int k = 0; k < 4; ++k) {
+      us[k] = u, vs[k] = v;
+      u = Next(u, su_, mu_), v = Next(v, sv_, mv_);
+    }
+    return {_mm256_setr_epi64x(us[0], us[1], us[2], us[3]),
+            _mm256_setr_epi64x(vs[0], vs[1], vs[2], vs[3])};
+#else
+    return {u, v};
+#endif
+  }
+  // The texels of the next four pixels.
+  PENDARO_HOT simd::Px Take(Lanes& at) const {
+#if defined(PENDARO_SPANS_AVX2)
+    __m256i row = _mm256_mul_epu32(_mm256_srli_epi64(at.v, 16), _mm256_set1_epi64x(width_));
+    __m256i index = _mm256_add_epi64(row, _mm256_srli_epi64(at.u, 16));
+    alignas(32) int64_t i4[4];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(i4), index);
+    simd::Px out = simd::SetPx(texels_[i4[0]], texels_[i4[1]], texels_[i4[2]], texels_[i4[3]]);
+    at.u = Step(at.u, step4_.u, top_.u, size_.u);
+    at.v = Step(at.v, step4_.v, top_.v, size_.v);
+    return out;
+#else
+    uint32_t w[4];
+    for (uint32_t& x : w) {
+      x = texels_[(at.v >> 16) * width_ + (at.u >> 16)];
+      at.u = Next(at.u, su_, mu_), at.v = Next(at.v, sv_, mv_);
+    }
+    return simd::SetPx(w[0], w[1], w[2], w[3]);
+#endif
+  }
+
+ private:
+  PENDARO_HOT static int64_t Mod(int64_t a, int64_t m) {
+    int64_t r = a % m;
+    return r < 0 ? r + m : r;
+  }
+  PENDARO_HOT static int64_t Next(int64_t a, int64_t step, int64_t m) {
+    a += step;
+    return a >= m ? a - m : a;
+  }
+#if defined(PENDARO_SPANS_AVX2)
+  PENDARO_VEC static __m256i Step(__m256i a, __m256i step, __m256i top, __m256i size) {
+    a = _mm256_add_epi64(a, step);
+    return _mm256_sub_epi64(a, _mm256_and_si256(_mm256_cmpgt_epi64(a, top), size));
+  }
+  Lanes step4_{}, top_{}, size_{};
+#endif
+  const uint32_t* texels_ = nullptr;
+  int64_t width_ = 0, mu_ = 1, mv_ = 1, su_ = 0, sv_ = 0;
+};
+
 // Four colours stepping in 16.16 fixed point, one I4 per pixel.
 struct ColorSteps {
   I4 p[4], step4;
@@ -260,6 +455,18 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
   const I4 specularBase = ColorLanes(t.base, kAttrSpecular, false);
   const Px diffuseConst = FixedToPx(diffuseBase, diffuseBase, diffuseBase, diffuseBase);
   const Px specularConst = FixedToPx(specularBase, specularBase, specularBase, specularBase);
+#if defined(PENDARO_SPANS_AVX2)
+  // Eight at a time where a group carries nothing from pixel to pixel but the texel pointer.
+  constexpr bool kWide = !kDepth && Diffuse != kDiffuseVarying && Specular != kSpecularVarying &&
+                         (Tex == kTexNone || Fetch == kFetchRun);
+  [[maybe_unused]] const wide::Px8 diffuse8 = wide::Twice(diffuseConst);
+  [[maybe_unused]] const wide::Px8 specular8 = wide::Twice(specularConst);
+#endif
+  // Texels anywhere: the coordinates are kept modulo the texture's size in 16.16 (wrapping
+  // the integer part is the same as wrapping the whole), so a pixel steps them with an add and
+  // at most one subtraction, where wrapping each one took two divisions.
+  [[maybe_unused]] TexelWalk walk;
+  if constexpr (Tex == kTexModulate && Fetch == kFetchAny) walk = TexelWalk(tex, tuStep, tvStep);
   PairRows rows(t, second, rect);
   int64_t rowAttr[kAttrs];
   for (int k = 0; k < kAttrs; ++k) rowAttr[k] = t.base[k] + t.stepY[k] * (rows.First() - t.y0);
@@ -288,6 +495,8 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
       texRow = tex.texels + WrapCoord(tv >> 16, tex.height) * width;
       runU = WrapCoord(tu >> 16, width);
     }
+    [[maybe_unused]] TexelWalk::Lanes at;
+    if constexpr (Tex == kTexModulate && Fetch == kFetchAny) at = walk.Start(tu, tv);
     const int count = hi - lo + 1;
     const uint32_t* run = texRow + runU;
     auto group = [&](uint32_t* c4, uint32_t* d4, int live, auto straightTag) PENDARO_HOT_LAMBDA {
@@ -321,12 +530,7 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
                          texRow[((tu + 3 * tuStep) >> 16) & wMask]);
           tu += 4 * tuStep;
         } else {
-          texels = SetPx(SampleWrap(tex, tu >> 16, tv >> 16),
-                         SampleWrap(tex, (tu + tuStep) >> 16, (tv + tvStep) >> 16),
-                         SampleWrap(tex, (tu + 2 * tuStep) >> 16, (tv + 2 * tvStep) >> 16),
-                         SampleWrap(tex, (tu + 3 * tuStep) >> 16, (tv + 3 * tvStep) >> 16));
-          tu += 4 * tuStep;
-          tv += 4 * tvStep;
+          texels = walk.Take(at);
         }
         c = Diffuse == kDiffuseWhite ? texels : Modulate(texels, c);  // x 255 / 255 is x
       }
@@ -356,6 +560,19 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
       // end reads texel by texel.
       int left = count, room = s.pitch - lo;
       while (left > 0) {
+#if defined(PENDARO_SPANS_AVX2)
+        if constexpr (kWide) {
+          int n8 = static_cast<int>(std::min<int64_t>(left, width - runU)) & ~7;
+          if (n8 > 0) {
+            wide::Groups<true, Blend, Diffuse, Specular>(texRow + runU, cp, n8, diffuse8,
+                                                         specular8);
+            runU += n8;
+            if (runU >= width) runU -= width;
+            left -= n8, room -= n8, cp += n8;
+            continue;
+          }
+        }
+#endif
         int inside = static_cast<int>(std::min<int64_t>(left, width - runU)) & ~3;
         int n = inside > 0 ? inside : std::min(left, 4);
         if (inside > 0) {
@@ -371,7 +588,15 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
         left -= n, room -= n, cp += n;
       }
     } else {
-      ForGroups<kDepth>(count, s.pitch - lo, cp, dp, wrapping);
+      int room = s.pitch - lo, left = count;
+#if defined(PENDARO_SPANS_AVX2)
+      if constexpr (kWide && Tex == kTexNone) {
+        int n8 = left & ~7;
+        wide::Groups<false, Blend, Diffuse, Specular>(nullptr, cp, n8, diffuse8, specular8);
+        left -= n8, room -= n8, cp += n8;
+      }
+#endif
+      ForGroups<kDepth>(left, room, cp, dp, wrapping);
     }
   };
   for (int y = rows.First(); y <= rows.Last(); ++y) {
@@ -459,17 +684,103 @@ void AffineVector(const RasterState& s, const Triangle& t, const Triangle* secon
                                                      specular](s, t, second, rect);
 }
 
-// A perspective triangle in four-pixel groups: the same expressions as PerspectiveFragment, two
-// pixels per operation.
+// Four doubles, one per pixel of a group: one AVX register, else a pair of two-lane ones. The
+// same operations lane by lane either way, so the same values.
+#if defined(PENDARO_SPANS_AVX2)
+struct D4 {
+  __m256d v;
+};
+PENDARO_VEC D4 Splat4(double a) {
+  return {_mm256_set1_pd(a)};
+}
+// x, x + 1, x + 2, x + 3.
+PENDARO_VEC D4 Ramp4(int x) {
+  double d = x;
+  return {_mm256_set_pd(d + 3.0, d + 2.0, d + 1.0, d)};
+}
+PENDARO_VEC D4 operator+(D4 a, D4 b) {
+  return {_mm256_add_pd(a.v, b.v)};
+}
+PENDARO_VEC D4 operator*(D4 a, D4 b) {
+  return {_mm256_mul_pd(a.v, b.v)};
+}
+PENDARO_VEC D4 operator/(D4 a, D4 b) {
+  return {_mm256_div_pd(a.v, b.v)};
+}
+PENDARO_VEC D4 Clamp(D4 a, D4 lo, D4 hi) {
+  return {_mm256_min_pd(_mm256_max_pd(a.v, lo.v), hi.v)};
+}
+PENDARO_VEC int PositiveBits(D4 a) {
+  return _mm256_movemask_pd(_mm256_cmp_pd(a.v, _mm256_setzero_pd(), _CMP_GT_OS));
+}
+PENDARO_VEC int WithinBits(D4 a, double limit) {
+  __m256d abs = _mm256_andnot_pd(_mm256_set1_pd(-0.0), a.v);
+  return _mm256_movemask_pd(_mm256_cmp_pd(abs, _mm256_set1_pd(limit), _CMP_LT_OS));
+}
+PENDARO_VEC I4 Trunc(D4 a) {
+  return {_mm256_cvttpd_epi32(a.v)};
+}
+PENDARO_VEC I4 Floor(D4 a) {
+  __m128i t = _mm256_cvttpd_epi32(a.v);
+  // One off where truncation went up.
+  __m256d up = _mm256_and_pd(_mm256_cmp_pd(_mm256_cvtepi32_pd(t), a.v, _CMP_GT_OS),
+                             _mm256_set1_pd(1.0));
+  return {_mm_sub_epi32(t, _mm256_cvttpd_epi32(up))};
+}
+PENDARO_VEC double Lane(D4 a, int i) {
+  alignas(32) double d[4];
+  _mm256_store_pd(d, a.v);
+  return d[i];
+}
+#else
+struct D4 {
+  D2 lo, hi;
+};
+PENDARO_HOT D4 Splat4(double a) {
+  return {simd::SplatD2(a), simd::SplatD2(a)};
+}
+PENDARO_HOT D4 Ramp4(int x) {
+  return {simd::SetD2(x, x + 1.0), simd::SetD2(x + 2.0, x + 3.0)};
+}
+PENDARO_HOT D4 operator+(D4 a, D4 b) {
+  return {simd::Add(a.lo, b.lo), simd::Add(a.hi, b.hi)};
+}
+PENDARO_HOT D4 operator*(D4 a, D4 b) {
+  return {simd::Mul(a.lo, b.lo), simd::Mul(a.hi, b.hi)};
+}
+PENDARO_HOT D4 operator/(D4 a, D4 b) {
+  return {simd::Div(a.lo, b.lo), simd::Div(a.hi, b.hi)};
+}
+PENDARO_HOT D4 Clamp(D4 a, D4 lo, D4 hi) {
+  return {simd::Clamp(a.lo, lo.lo, hi.lo), simd::Clamp(a.hi, lo.hi, hi.hi)};
+}
+PENDARO_HOT int PositiveBits(D4 a) {
+  return simd::PositiveBits(a.lo) | simd::PositiveBits(a.hi) << 2;
+}
+PENDARO_HOT int WithinBits(D4 a, double limit) {
+  return simd::WithinBits(a.lo, limit) | simd::WithinBits(a.hi, limit) << 2;
+}
+PENDARO_HOT I4 Trunc(D4 a) {
+  return simd::Trunc(a.lo, a.hi);
+}
+PENDARO_HOT I4 Floor(D4 a) {
+  return simd::Floor(a.lo, a.hi);
+}
+PENDARO_HOT double Lane(D4 a, int i) {
+  return i < 2 ? simd::D2Lane(a.lo, i) : simd::D2Lane(a.hi, i - 2);
+}
+#endif
+
+// A perspective triangle in four-pixel groups: the same expressions as PerspectiveFragment.
 template <int Tex, int Blend, bool ZTest, bool ZWrite>
 void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
   using namespace simd;
   constexpr bool kDepth = ZTest || ZWrite;
   const bool slow = s.fog || s.alphaTest;
   const bool needZ = kDepth || s.fog;
-  D2 slope[kAttrs + 1];
-  for (int k = 0; k <= kAttrs; ++k) slope[k] = SplatD2(t.pa[k]);
-  const D2 one = SplatD2(1.0), zero = SplatD2(0.0), top = SplatD2(255.0);
+  D4 slope[kAttrs + 1];
+  for (int k = 0; k <= kAttrs; ++k) slope[k] = Splat4(t.pa[k]);
+  const D4 one = Splat4(1.0), zero = Splat4(0.0), top = Splat4(255.0);
   const RasterTexture& tex = s.texture;
   const bool pow2 =
       tex.width > 0 && (tex.width & (tex.width - 1)) == 0 && (tex.height & (tex.height - 1)) == 0;
@@ -486,71 +797,63 @@ void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
       ReadyDepthRow(s, y);
       dp = s.depth + static_cast<std::ptrdiff_t>(y) * s.pitch + lo;
     }
-    D2 rowAt[kAttrs + 1];
-    for (int k = 0; k <= kAttrs; ++k) rowAt[k] = SplatD2(t.pc[k] + t.pb[k] * y);
+    D4 rowAt[kAttrs + 1];
+    for (int k = 0; k <= kAttrs; ++k) rowAt[k] = Splat4(t.pc[k] + t.pb[k] * y);
     int x = lo;
     auto group = [&](uint32_t* c4, uint32_t* d4, int live, auto slowTag) PENDARO_HOT_LAMBDA {
-      const D2 x01 = SetD2(x, x + 1.0), x23 = SetD2(x + 2.0, x + 3.0);
+      const D4 xs = Ramp4(x);
       x += 4;
-      auto plane = [&](int k, D2 xv) { return Add(rowAt[k], Mul(slope[k], xv)); };
-      D2 q01 = plane(kAttrs, x01), q23 = plane(kAttrs, x23);
-      live &= PositiveBits(q01) | PositiveBits(q23) << 2;
+      auto plane = [&](int k) { return rowAt[k] + slope[k] * xs; };
+      D4 q = plane(kAttrs);
+      live &= PositiveBits(q);
       if (live == 0) return;
-      D2 w01 = Div(one, q01), w23 = Div(one, q23);
-      auto channel = [&](int k) {
-        return Trunc(Clamp(Mul(plane(k, x01), w01), zero, top),
-                     Clamp(Mul(plane(k, x23), w23), zero, top));
-      };
+      D4 w = one / q;
+      auto channel = [&](int k) { return Trunc(Clamp(plane(k) * w, zero, top)); };
       Px c = ChannelsToPx(channel(2), channel(1), channel(0), channel(3));
       if constexpr (Tex == kTexModulate) {
-        D2 u01 = Mul(plane(kAttrU, x01), w01), u23 = Mul(plane(kAttrU, x23), w23);
-        D2 v01 = Mul(plane(kAttrU + 1, x01), w01), v23 = Mul(plane(kAttrU + 1, x23), w23);
+        D4 u = plane(kAttrU) * w, v = plane(kAttrU + 1) * w;
         constexpr double kInt32 = 2147483647.0;
         Px texels;
-        if ((WithinBits(u01, kInt32) & WithinBits(u23, kInt32) & WithinBits(v01, kInt32) &
-             WithinBits(v23, kInt32)) == 3) {
-          I4 iu = Floor(u01, u23), iv = Floor(v01, v23);
+        if ((WithinBits(u, kInt32) & WithinBits(v, kInt32)) == 15) {
+          I4 iu = Floor(u), iv = Floor(v);
           if (pow2) {
             // Power-of-two sides: the wrapped texel addresses in the lanes.
-            uint32_t at[4];
-            StoreI4(at, Add(ShiftLeft(And(iv, hMask), widthShift), And(iu, wMask)));
+            I4 at = Add(ShiftLeft(And(iv, hMask), widthShift), And(iu, wMask));
+            uint32_t w4[4];
+            StoreI4(w4, at);
             texels =
-                SetPx(tex.texels[at[0]], tex.texels[at[1]], tex.texels[at[2]], tex.texels[at[3]]);
+                SetPx(tex.texels[w4[0]], tex.texels[w4[1]], tex.texels[w4[2]], tex.texels[w4[3]]);
           } else {
-            uint32_t u[4], v[4];
-            StoreI4(u, iu);
-            StoreI4(v, iv);
+            uint32_t us[4], vs[4];
+            StoreI4(us, iu);
+            StoreI4(vs, iv);
             auto at = [&](int i) {
-              return SampleWrap(tex, static_cast<int32_t>(u[i]), static_cast<int32_t>(v[i]));
+              return SampleWrap(tex, static_cast<int32_t>(us[i]), static_cast<int32_t>(vs[i]));
             };
             texels = SetPx(at(0), at(1), at(2), at(3));
           }
         } else {
-          auto at = [&](D2 uu, D2 vv, int i) {
-            return SampleWrap(tex, SafeFloor(D2Lane(uu, i)), SafeFloor(D2Lane(vv, i)));
+          auto at = [&](int i) {
+            return SampleWrap(tex, SafeFloor(Lane(u, i)), SafeFloor(Lane(v, i)));
           };
-          texels = SetPx(at(u01, v01, 0), at(u01, v01, 1), at(u23, v23, 0), at(u23, v23, 1));
+          texels = SetPx(at(0), at(1), at(2), at(3));
         }
         c = Modulate(texels, c);
       }
-      {
-        c = AddSat(c, ChannelsToPx(channel(kAttrSpecular + 2), channel(kAttrSpecular + 1),
-                                   channel(kAttrSpecular), SplatI4(0)));
-      }
+      c = AddSat(c, ChannelsToPx(channel(kAttrSpecular + 2), channel(kAttrSpecular + 1),
+                                 channel(kAttrSpecular), SplatI4(0)));
       I4 depth = SplatI4(0);
       double zs[4] = {0, 0, 0, 0};
       if (needZ) {
-        D2 z01 = plane(kAttrZ, x01), z23 = plane(kAttrZ, x23);
+        D4 z = plane(kAttrZ);
         if constexpr (kDepth) {
           // DepthFromDouble: z * 2^32 rounded half up (below zero everything gives 0), less 8
           // bits, saturated at the 24-bit maximum.
-          const D2 scale = SplatD2(kDepthScale), half = SplatD2(0.5), down = SplatD2(1.0 / 256);
-          const D2 dmax = SplatD2(static_cast<double>(kDepthMax));
-          depth = Trunc(Clamp(Mul(Add(Mul(z01, scale), half), down), zero, dmax),
-                        Clamp(Mul(Add(Mul(z23, scale), half), down), zero, dmax));
+          const D4 scale = Splat4(kDepthScale), half = Splat4(0.5), down = Splat4(1.0 / 256);
+          const D4 dmax = Splat4(static_cast<double>(kDepthMax));
+          depth = Trunc(Clamp((z * scale + half) * down, zero, dmax));
         }
-        zs[0] = D2Lane(z01, 0), zs[1] = D2Lane(z01, 1);
-        zs[2] = D2Lane(z23, 0), zs[3] = D2Lane(z23, 1);
+        for (int i = 0; i < 4; ++i) zs[i] = Lane(z, i);
       }
       if constexpr (decltype(slowTag)::value) {
         SlowTail(s, zs, c, live);
@@ -614,4 +917,13 @@ constexpr BlendSpans MakeBlendSpans() {
   return b;
 }
 
+#if defined(PENDARO_SPANS_AVX2)
+}  // namespace avx2
+#endif
 }  // namespace d3d8::raster
+
+#if defined(PENDARO_SPANS_AVX2)
+#pragma GCC pop_options
+#endif
+
+#endif

@@ -2,6 +2,7 @@
 #include "platform/d3d8/rasterizer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <utility>
@@ -11,9 +12,61 @@
 
 namespace d3d8 {
 
-const char* RasterSimdName() {
-  return simd::kName;
+namespace {
+
+using raster::BlendSpans;
+using SpanSet = const BlendSpans* const[raster::kBlendGeneric];
+
+constexpr SpanSet kBaseSpans = {
+    &raster::kSpansOff,         &raster::kSpansOneOne,         &raster::kSpansSrcAlphaOne,
+    &raster::kSpansSrcAlphaInv, &raster::kSpansInvSrcAlphaOne, &raster::kSpansRevSubOneOne};
+#if defined(PENDARO_RASTER_AVX2)
+constexpr SpanSet kAvx2Spans = {&raster::kSpansOffAvx2,
+                                &raster::kSpansOneOneAvx2,
+                                &raster::kSpansSrcAlphaOneAvx2,
+                                &raster::kSpansSrcAlphaInvAvx2,
+                                &raster::kSpansInvSrcAlphaOneAvx2,
+                                &raster::kSpansRevSubOneOneAvx2};
+bool HasAvx2() {
+  static const bool has = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
+  }();
+  return has;
 }
+#endif
+
+// Read on every primitive, by every drawing thread. The build's own loops from the start (so
+// nothing drawn before static initialization ends meets an empty table), the best the
+// processor runs once it has been asked.
+constinit std::atomic<const SpanSet*> gSpans{&kBaseSpans};
+constinit std::atomic<const char*> gSpansName{simd::kName};
+
+}  // namespace
+
+const char* RasterSimdName() {
+  return gSpansName.load(std::memory_order_relaxed);
+}
+
+bool UseRasterSpans(std::string_view name) {
+  const SpanSet* set = name == simd::kName ? &kBaseSpans : nullptr;
+  const char* kept = simd::kName;
+#if defined(PENDARO_RASTER_AVX2)
+  if (name == "avx2" && HasAvx2()) {
+    set = &kAvx2Spans;
+    kept = "avx2";
+  }
+#endif
+  if (set == nullptr) return false;
+  gSpans.store(set, std::memory_order_relaxed);
+  gSpansName.store(kept, std::memory_order_relaxed);
+  return true;
+}
+
+namespace {
+// The AVX2 loops where the processor has them.
+[[maybe_unused]] const bool gBestSpans = UseRasterSpans("avx2");
+}  // namespace
 
 namespace raster {
 
@@ -188,10 +241,8 @@ namespace {
 using namespace raster;
 
 const BlendSpans* SpansFor(int blend) {
-  static constexpr const BlendSpans* kByBlend[kBlendGeneric] = {
-      &kSpansOff,         &kSpansOneOne,         &kSpansSrcAlphaOne,
-      &kSpansSrcAlphaInv, &kSpansInvSrcAlphaOne, &kSpansRevSubOneOne};
-  return blend >= 0 && blend < kBlendGeneric ? kByBlend[blend] : nullptr;
+  return blend >= 0 && blend < kBlendGeneric ? (*gSpans.load(std::memory_order_relaxed))[blend]
+                                             : nullptr;
 }
 
 // The triangle's loop: the vector spans for their states, else the pixel path.

@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 namespace d3d8 {
 
@@ -85,8 +86,12 @@ void DrawTriangleReference(const RasterState& state, const RasterVertex& v0, con
 void DrawLine(const RasterState& state, const RasterVertex& v0, const RasterVertex& v1);
 void DrawPoint(const RasterState& state, const RasterVertex& v);
 
-// The vector instructions the span loops were built for: "sse2", "neon" or "plain".
+// The vector instructions the span loops draw with: "avx2" where this build has those loops
+// and the processor runs them, else the build's own ("sse2", "neon" or "plain").
 const char* RasterSimdName();
+// Draws with the span loops of that name from now on (the tests compare each with the
+// reference); false, and nothing changes, where they are not built or the processor lacks them.
+bool UseRasterSpans(std::string_view name);
 
 // a * b / 255, rounded, for 0..255 operands.
 constexpr uint32_t Mul255(uint32_t a, uint32_t b) {

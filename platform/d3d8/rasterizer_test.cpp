@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace d3d8 {
@@ -464,29 +465,91 @@ TEST(RasterizerTest, KeptDepthClearsDrawAsFilledOnes) {
   }
 }
 
+// Runs `body` once with each set of span loops this build has and this processor runs (the
+// AVX2 ones, then the build's own), and goes back to the one drawing before.
+template <typename Body>
+void ForEachSpanSet(Body&& body) {
+  const std::string before = RasterSimdName();
+  int ran = 0;
+  for (const char* name : {"avx2", "sse2", "neon", "plain"}) {
+    if (!UseRasterSpans(name)) continue;
+    SCOPED_TRACE(name);
+    body();
+    ++ran;
+  }
+  UseRasterSpans(before);
+  EXPECT_GT(ran, 0);
+  EXPECT_EQ(RasterSimdName(), before);
+}
+
 // The specialised span loops against the plain per-pixel path, on random triangles and states.
 TEST(RasterizerTest, FastPathMatchesReferenceOnRandomPrimitives) {
-  RandomCases cases(12345);
-  for (int iter = 0; iter < 1500; ++iter) {
-    Target a, b;
-    RasterState sa = cases.State(a);
-    b.color = a.color, b.depth = a.depth;
-    bool perspective = cases.Pick(2) == 0;
-    RasterVertex v[3];
-    for (RasterVertex& x : v) x = cases.Vertex(perspective);
-    if (cases.Pick(2) == 0) cases.Spriteish(sa, v, 3);
-    RasterState sb = On(sa, b);
-    DrawTriangle(sa, v[0], v[1], v[2]);
-    DrawTriangleReference(sb, v[0], v[1], v[2]);
-    ASSERT_EQ(a.color, b.color) << "iteration " << iter;
-    ASSERT_EQ(a.depth, b.depth) << "iteration " << iter;
-  }
+  ForEachSpanSet([] {
+    RandomCases cases(12345);
+    for (int iter = 0; iter < 1500; ++iter) {
+      Target a, b;
+      RasterState sa = cases.State(a);
+      b.color = a.color, b.depth = a.depth;
+      bool perspective = cases.Pick(2) == 0;
+      RasterVertex v[3];
+      for (RasterVertex& x : v) x = cases.Vertex(perspective);
+      if (cases.Pick(2) == 0) cases.Spriteish(sa, v, 3);
+      RasterState sb = On(sa, b);
+      DrawTriangle(sa, v[0], v[1], v[2]);
+      DrawTriangleReference(sb, v[0], v[1], v[2]);
+      ASSERT_EQ(a.color, b.color) << "iteration " << iter;
+      ASSERT_EQ(a.depth, b.depth) << "iteration " << iter;
+    }
+  });
+}
+
+// Sprites as the 2D drawing makes them, wide enough for whole groups of eight: upright
+// rectangles at one texel per pixel along texel rows of 64 (keyed, opaque and translucent
+// texels, runs that wrap round the row end), or untextured, with one colour and specular, in
+// each blend the library uses, against the reference.
+TEST(RasterizerTest, SpriteSpansMatchReference) {
+  constexpr int kTexW = 64, kTexH = 4;
+  ForEachSpanSet([] {
+    RandomCases cases(4242);
+    std::vector<uint32_t> texels(kTexW * kTexH);
+    for (uint32_t& t : texels) {
+      int kind = cases.Pick(3);
+      t = kind == 0 ? 0u : (cases.Word() | (kind == 1 ? 0xFF000000u : 0u));
+    }
+    for (int iter = 0; iter < 600; ++iter) {
+      Target a, b;
+      RasterState sa = cases.LibraryState(a);
+      sa.fog = false;
+      sa.blend = cases.Pick(6) != 0;
+      sa.specular = cases.Pick(2) == 0;
+      if (cases.Pick(4) != 0) sa.texture = {texels.data(), kTexW, kTexH};
+      b.color = a.color, b.depth = a.depth;
+      float x0 = static_cast<float>(cases.Pick(kW) - 4), y0 = static_cast<float>(cases.Pick(kH));
+      float w = static_cast<float>(1 + cases.Pick(kW)), h = static_cast<float>(1 + cases.Pick(6));
+      float u0 = static_cast<float>(cases.Pick(kTexW));
+      RasterVertex p = cases.Vertex(false);
+      if (cases.Pick(2) == 0) p.r = p.g = p.b = p.a = 255.0f;
+      if (cases.Pick(2) == 0) p.sr = p.sg = p.sb = 0.0f;
+      RasterVertex q[4];
+      const float xs[4] = {x0, x0 + w, x0, x0 + w}, ys[4] = {y0, y0, y0 + h, y0 + h};
+      for (int i = 0; i < 4; ++i) {
+        q[i] = p;
+        q[i].x = xs[i], q[i].y = ys[i];
+        q[i].u = (u0 + xs[i] - x0) / kTexW, q[i].v = (ys[i] - y0 + 0.5f) / kTexH;
+      }
+      RasterState sb = On(sa, b);
+      DrawTrianglePair(sa, q[0], q[1], q[2], q[1], q[3], q[2]);
+      DrawTriangleReference(sb, q[0], q[1], q[2]);
+      DrawTriangleReference(sb, q[1], q[3], q[2]);
+      ASSERT_EQ(a.color, b.color) << "iteration " << iter;
+    }
+  });
 }
 
 // Quads as the two triangles of a strip, (p0, p1, p2) then (p1, p3, p2): upright rectangles cut
 // either way, turned ones, ones whose second triangle folds over the first, drawn whole or in
 // bands of rows, against the reference drawing the two triangles.
-TEST(RasterizerTest, TrianglePairsMatchTwoReferenceTriangles) {
+void TrianglePairsAgainstReference() {
   RandomCases cases(777);
   for (int iter = 0; iter < 2000; ++iter) {
     Target a, b;
@@ -546,6 +609,10 @@ TEST(RasterizerTest, TrianglePairsMatchTwoReferenceTriangles) {
     ASSERT_EQ(a.color, b.color) << "iteration " << iter;
     ASSERT_EQ(a.depth, b.depth) << "iteration " << iter;
   }
+}
+
+TEST(RasterizerTest, TrianglePairsMatchTwoReferenceTriangles) {
+  ForEachSpanSet([] { TrianglePairsAgainstReference(); });
 }
 
 }  // namespace

@@ -1,0 +1,12 @@
+// The span loops of one blend mode for AVX2 (see raster_spans.inl); empty where they are not
+// built.
+#define PENDARO_SPANS_AVX2 1
+#include "platform/d3d8/raster_spans.inl"
+
+#if defined(PENDARO_RASTER_AVX2)
+namespace d3d8::raster {
+
+constinit const BlendSpans kSpansOneOneAvx2 = avx2::MakeBlendSpans<kBlendOneOne>();
+
+}  // namespace d3d8::raster
+#endif
