@@ -36,13 +36,16 @@ using simd::D2;
 using simd::I4;
 using simd::Px;
 
-PENDARO_HOT Px Modulate(Px t, Px d) {
-  return simd::Narrow(simd::Mul255(simd::Lo(t), simd::Lo(d)),
-                      simd::Mul255(simd::Hi(t), simd::Hi(d)));
+// Modulate and BlendPx are written once for four pixels (Px) and, in the AVX2 loops, for eight
+// (wide::Px8): the operations are found by the pixel type's namespace.
+template <typename P>
+PENDARO_HOT P Modulate(P t, P d) {
+  using namespace simd;
+  return Narrow(Mul255(Lo(t), Lo(d)), Mul255(Hi(t), Hi(d)));
 }
 
-template <int Blend>
-PENDARO_HOT Px BlendPx(Px c, Px d) {
+template <int Blend, typename P>
+PENDARO_HOT P BlendPx(P c, P d) {
   using namespace simd;
   if constexpr (Blend == kBlendOff) {
     return c;
@@ -51,8 +54,8 @@ PENDARO_HOT Px BlendPx(Px c, Px d) {
   } else if constexpr (Blend == kBlendRevSubOneOne) {
     return SubSat(d, c);
   } else {
-    Ch cl = Lo(c), ch = Hi(c);
-    Ch al = Alpha(cl), ah = Alpha(ch);
+    auto cl = Lo(c), ch = Hi(c);
+    auto al = Alpha(cl), ah = Alpha(ch);
     if constexpr (Blend == kBlendSrcAlphaOne) {
       return AddSat(Narrow(Mul255(cl, al), Mul255(ch, ah)), d);
     } else if constexpr (Blend == kBlendInvSrcAlphaOne) {
@@ -245,35 +248,10 @@ PENDARO_VEC Ch8 Alpha(Ch8 a) {
 PENDARO_VEC Ch8 Inverse(Ch8 a) {
   return {_mm256_sub_epi16(_mm256_set1_epi16(255), a.v)};
 }
-PENDARO_HOT Px8 Modulate(Px8 t, Px8 d) {
-  return Narrow(Mul255(Lo(t), Lo(d)), Mul255(Hi(t), Hi(d)));
-}
 
-// BlendPx on eight pixels. No shortcuts for clear or opaque groups: at sprite edges they are
-// taken at random, and a missed branch costs more than the blend, which gives the same pixels.
-template <int Blend>
-PENDARO_HOT Px8 BlendPx(Px8 c, Px8 d) {
-  if constexpr (Blend == kBlendOff) {
-    return c;
-  } else if constexpr (Blend == kBlendOneOne) {
-    return AddSat(c, d);
-  } else if constexpr (Blend == kBlendRevSubOneOne) {
-    return SubSat(d, c);
-  } else {
-    Ch8 cl = Lo(c), ch = Hi(c);
-    Ch8 al = Alpha(cl), ah = Alpha(ch);
-    if constexpr (Blend == kBlendSrcAlphaOne) {
-      return AddSat(Narrow(Mul255(cl, al), Mul255(ch, ah)), d);
-    } else if constexpr (Blend == kBlendInvSrcAlphaOne) {
-      return AddSat(Narrow(Mul255(cl, Inverse(al)), Mul255(ch, Inverse(ah))), d);
-    } else {
-      return Narrow(Add(Mul255(cl, al), Mul255(Lo(d), Inverse(al))),
-                    Add(Mul255(ch, ah), Mul255(Hi(d), Inverse(ah))));
-    }
-  }
-}
-
-// `n` pixels (a multiple of eight) from `cp`, their texels from `texels` when textured.
+// `n` pixels (a multiple of eight) from `cp`, their texels from `texels` when textured. No
+// shortcuts for clear or opaque groups: at sprite edges they are taken at random, and a missed
+// branch costs more than the blend, which gives the same pixels.
 template <bool Textured, int Blend, int Diffuse, int Specular>
 PENDARO_HOT void Groups(const uint32_t* texels, uint32_t* cp, int n, Px8 diffuse, Px8 specular) {
   for (int i = 0; i < n; i += 8) {
@@ -818,11 +796,10 @@ void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
           I4 iu = Floor(u), iv = Floor(v);
           if (pow2) {
             // Power-of-two sides: the wrapped texel addresses in the lanes.
-            I4 at = Add(ShiftLeft(And(iv, hMask), widthShift), And(iu, wMask));
-            uint32_t w4[4];
-            StoreI4(w4, at);
+            uint32_t at[4];
+            StoreI4(at, Add(ShiftLeft(And(iv, hMask), widthShift), And(iu, wMask)));
             texels =
-                SetPx(tex.texels[w4[0]], tex.texels[w4[1]], tex.texels[w4[2]], tex.texels[w4[3]]);
+                SetPx(tex.texels[at[0]], tex.texels[at[1]], tex.texels[at[2]], tex.texels[at[3]]);
           } else {
             uint32_t us[4], vs[4];
             StoreI4(us, iu);

@@ -40,26 +40,20 @@ bool HasAvx2() {
 // nothing drawn before static initialization ends meets an empty table), the best the
 // processor runs once it has been asked.
 constinit std::atomic<const SpanSet*> gSpans{&kBaseSpans};
-constinit std::atomic<const char*> gSpansName{simd::kName};
 
 }  // namespace
 
 const char* RasterSimdName() {
-  return gSpansName.load(std::memory_order_relaxed);
+  return gSpans.load(std::memory_order_relaxed) == &kBaseSpans ? simd::kName : "avx2";
 }
 
 bool UseRasterSpans(std::string_view name) {
   const SpanSet* set = name == simd::kName ? &kBaseSpans : nullptr;
-  const char* kept = simd::kName;
 #if defined(PENDARO_RASTER_AVX2)
-  if (name == "avx2" && HasAvx2()) {
-    set = &kAvx2Spans;
-    kept = "avx2";
-  }
+  if (name == "avx2" && HasAvx2()) set = &kAvx2Spans;
 #endif
   if (set == nullptr) return false;
   gSpans.store(set, std::memory_order_relaxed);
-  gSpansName.store(kept, std::memory_order_relaxed);
   return true;
 }
 
