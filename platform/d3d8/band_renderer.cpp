@@ -52,7 +52,7 @@ void Relax(int& spins) {
 
 }  // namespace
 
-static_assert(kPublishEvery + 2 <= 64, "the unpublished masks fit their stage");
+static_assert(kPublishEvery + 1 <= 64, "the unpublished masks fit their stage");
 
 BandRenderer::BandRenderer(int threads, int rows)
     : threads_(std::max(1, threads)),
@@ -116,9 +116,9 @@ uint64_t BandRenderer::BandsOf(int32_t yMin, int32_t yMax) const {
 
 // Makes the command just written visible to the helpers; the first one of a frame wakes them,
 // and now and then the ones asleep waiting for more are woken.
-void BandRenderer::Publish(int commands) {
+void BandRenderer::Publish() {
   bool first = count_ == 0;
-  count_ += commands;
+  ++count_;
   if (first) {
     remaining_.store(bandCount_, std::memory_order_relaxed);
     PublishMasks();
@@ -137,7 +137,7 @@ void BandRenderer::Publish(int commands) {
     return;
   }
   // Published a batch at a time: each store takes the line from the helpers reading it.
-  if ((count_ & (kPublishEvery - 1)) < commands) {
+  if ((count_ & (kPublishEvery - 1)) == 0) {
     PublishMasks();
     published_.store(count_);
     if (sleepers_.load() > 0) WakeSleepers();
@@ -150,11 +150,11 @@ void BandRenderer::WakeSleepers() {
 }
 
 // Draws what is kept when the room is used up, keeping the state of the draw under way.
-void BandRenderer::MakeRoom(int commands) {
-  if (count_ + commands <= kMaxCommands && stateCount_ < kMaxCommands) return;
-  bool keep = stateCount_ > 0;
+void BandRenderer::MakeRoom() {
+  if (count_ < kMaxCommands && stateCount_ < kMaxCommands) return;
+  bool keep = current_ >= 0;
   RasterState state;
-  if (keep) state = StateAt(stateCount_ - 1);
+  if (keep) state = StateAt(current_);
   Flush();
   if (keep) AddState(state);
 }
@@ -163,7 +163,7 @@ void BandRenderer::AddClear(uint32_t* color, uint32_t colorValue, uint32_t* dept
                             DepthRow* depthRows, uint32_t depthValue, int pitch, int x1, int y1,
                             int x2, int y2) {
   if (x1 >= x2 || y1 >= y2 || (!color && !depth)) return;
-  MakeRoom(1);
+  MakeRoom();
   Command& c = Next(0);
   c.kind = Kind::Clear;
   c.state = -1;
@@ -175,18 +175,29 @@ void BandRenderer::AddClear(uint32_t* color, uint32_t colorValue, uint32_t* dept
 }
 
 void BandRenderer::AddState(const RasterState& state) {
-  // Draws in a row often share their state: keep it once.
-  if (stateCount_ > 0 && StateAt(stateCount_ - 1) == state) return;
+  // Draws often take turns between a few states: refer to the same one when it is kept already.
+  for (int k = 0; k < recentCount_; ++k) {
+    int at = recent_[k];
+    if (!(StateAt(at) == state)) continue;
+    std::copy_backward(recent_, recent_ + k, recent_ + k + 1);
+    recent_[0] = at;
+    current_ = at;
+    return;
+  }
   if (stateCount_ >= kMaxCommands) Flush();
   int block = stateCount_ >> kBlockShift;
   if (!stateBlocks_[block]) stateBlocks_[block] = std::make_unique<RasterState[]>(kBlock);
   stateBlocks_[block][stateCount_ & (kBlock - 1)] = state;
-  ++stateCount_;
+  current_ = stateCount_++;
+  int keep = std::min(recentCount_ + 1, kRecentStates);
+  std::copy_backward(recent_, recent_ + keep - 1, recent_ + keep);
+  recent_[0] = current_;
+  recentCount_ = keep;
 }
 
 void BandRenderer::Fill(Command& c, Kind kind, const RasterVertex* v, int count) const {
   c.kind = kind;
-  c.state = stateCount_ - 1;
+  c.state = current_;
   float lo = v[0].y, hi = v[0].y;
   bool finite = true;
   for (int i = 0; i < count; ++i) {
@@ -201,8 +212,8 @@ void BandRenderer::Fill(Command& c, Kind kind, const RasterVertex* v, int count)
 
 void BandRenderer::AddTriangle(const RasterVertex& a, const RasterVertex& b,
                                const RasterVertex& c) {
-  if (stateCount_ == 0) return;
-  MakeRoom(1);
+  if (current_ < 0) return;
+  MakeRoom();
   const RasterVertex v[3] = {a, b, c};
   Command& command = Next(0);
   Fill(command, Kind::Triangle, v, 3);
@@ -210,26 +221,20 @@ void BandRenderer::AddTriangle(const RasterVertex& a, const RasterVertex& b,
   Publish();
 }
 
-void BandRenderer::AddTrianglePair(const RasterVertex& a0, const RasterVertex& a1,
-                                   const RasterVertex& a2, const RasterVertex& b0,
-                                   const RasterVertex& b1, const RasterVertex& b2) {
-  if (stateCount_ == 0) return;
-  MakeRoom(2);
-  const RasterVertex a[3] = {a0, a1, a2}, b[3] = {b0, b1, b2};
-  Command& first = Next(0);
-  Command& second = Next(1);
-  Fill(first, Kind::Pair, a, 3);
-  Fill(second, Kind::PairSecond, b, 3);
-  first.yMin = std::min(first.yMin, second.yMin);
-  first.yMax = std::max(first.yMax, second.yMax);
-  MaskSlot(0) = BandsOf(first.yMin, first.yMax);
-  MaskSlot(1) = 0;  // drawn with the first
-  Publish(2);
+void BandRenderer::AddStripPair(const RasterVertex& v0, const RasterVertex& v1,
+                                const RasterVertex& v2, const RasterVertex& v3) {
+  if (current_ < 0) return;
+  MakeRoom();
+  const RasterVertex v[4] = {v0, v1, v2, v3};
+  Command& c = Next(0);
+  Fill(c, Kind::Pair, v, 4);
+  MaskSlot(0) = BandsOf(c.yMin, c.yMax);
+  Publish();
 }
 
 void BandRenderer::AddLine(const RasterVertex& a, const RasterVertex& b) {
-  if (stateCount_ == 0) return;
-  MakeRoom(1);
+  if (current_ < 0) return;
+  MakeRoom();
   const RasterVertex v[2] = {a, b};
   Command& c = Next(0);
   Fill(c, Kind::Line, v, 2);
@@ -238,8 +243,8 @@ void BandRenderer::AddLine(const RasterVertex& a, const RasterVertex& b) {
 }
 
 void BandRenderer::AddPoint(const RasterVertex& a) {
-  if (stateCount_ == 0) return;
-  MakeRoom(1);
+  if (current_ < 0) return;
+  MakeRoom();
   Command& c = Next(0);
   Fill(c, Kind::Point, &a, 1);
   MaskSlot(0) = BandsOf(c.yMin, c.yMax);
@@ -249,6 +254,8 @@ void BandRenderer::AddPoint(const RasterVertex& a) {
 void BandRenderer::Flush() {
   if (count_ == 0) {
     stateCount_ = 0;
+    recentCount_ = 0;
+    current_ = -1;
     return;
   }
   PublishMasks();
@@ -276,6 +283,8 @@ void BandRenderer::Flush() {
   count_ = 0;
   stageBase_ = 0;
   stateCount_ = 0;
+  recentCount_ = 0;
+  current_ = -1;
   published_.store(0, std::memory_order_relaxed);
   closed_.store(false, std::memory_order_relaxed);
 }
@@ -425,12 +434,8 @@ void BandRenderer::Draw(Band& band, int from, int to) {
       case Kind::Triangle:
         DrawTriangle(state, c.v[0], c.v[1], c.v[2]);
         break;
-      case Kind::Pair: {
-        const Command& b = At(++i);  // published with this one
-        DrawTrianglePair(state, c.v[0], c.v[1], c.v[2], b.v[0], b.v[1], b.v[2]);
-        break;
-      }
-      case Kind::PairSecond:
+      case Kind::Pair:
+        DrawTrianglePair(state, c.v[0], c.v[1], c.v[2], c.v[1], c.v[3], c.v[2]);
         break;
       case Kind::Line:
         DrawLine(state, c.v[0], c.v[1]);

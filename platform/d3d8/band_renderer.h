@@ -35,8 +35,9 @@ class BandRenderer {
   // Primitives drawn with the state given by the last AddState.
   void AddState(const RasterState& state);
   void AddTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
-  void AddTrianglePair(const RasterVertex& a0, const RasterVertex& a1, const RasterVertex& a2,
-                       const RasterVertex& b0, const RasterVertex& b1, const RasterVertex& b2);
+  // Two triangles of a strip: (v0, v1, v2), then (v1, v3, v2).
+  void AddStripPair(const RasterVertex& v0, const RasterVertex& v1, const RasterVertex& v2,
+                    const RasterVertex& v3);
   void AddLine(const RasterVertex& a, const RasterVertex& b);
   void AddPoint(const RasterVertex& a);
   // Draws everything kept and forgets it; returns when every band is done.
@@ -49,9 +50,10 @@ class BandRenderer {
   static constexpr int kMaxCommands = kBlock * kMaxBlocks;
   static constexpr int kMaxBands = 64;
 
-  // A pair is two commands, published together: Pair with the first triangle and the rows of
-  // both, then PairSecond.
-  enum class Kind : uint8_t { Clear, Triangle, Pair, PairSecond, Line, Point };
+  // A strip pair keeps its four vertices once: the commands are written on one core and read
+  // on others, and each line of them the recording thread writes again next frame has to be
+  // taken back from the helpers' caches first.
+  enum class Kind : uint8_t { Clear, Triangle, Pair, Line, Point };
   struct ClearOp {
     uint32_t* color;
     uint32_t* depth;
@@ -64,7 +66,7 @@ class BandRenderer {
     int32_t state;       // the state a primitive is drawn with
     int32_t yMin, yMax;  // rows it may touch
     union {
-      RasterVertex v[3];
+      RasterVertex v[4];
       ClearOp clear;
     };
   };
@@ -77,9 +79,9 @@ class BandRenderer {
   };
 
   Command& Next(int ahead);
-  void Publish(int commands = 1);
+  void Publish();
   void WakeSleepers();
-  void MakeRoom(int commands);
+  void MakeRoom();
   const Command& At(int i) const { return blocks_[i >> kBlockShift][i & (kBlock - 1)]; }
   // The bands a command touches, one bit each, kept apart from the commands so that a band
   // skips the ones outside it by reading eight bytes each, not a whole command.
@@ -109,6 +111,12 @@ class BandRenderer {
   // shared counters below, and a write beside them would take the line from all of them.
   alignas(64) int count_ = 0;
   int stateCount_ = 0;
+  // The last distinct states kept, newest first: draws often take turns between a few states,
+  // and one kept again costs the helpers' copies of its lines as a command does.
+  static constexpr int kRecentStates = 8;
+  int recent_[kRecentStates];
+  int recentCount_ = 0;
+  int current_ = -1;  // the state of the primitives added now, or none
   // The masks of the commands not published yet, written here and copied out when they are: the
   // helpers scan the published masks up to the last one, and their reads would otherwise keep
   // taking the line the next masks are written into.

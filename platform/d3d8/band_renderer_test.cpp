@@ -272,6 +272,52 @@ TEST_F(BandRendererTest, FramesOnSeveralThreadsMatchOneThreadBitForBit) {
   }
 }
 
+// Draws that take turns between a few states (the record keeps each state once and refers back
+// to it), and a frame of more primitives than the record holds (drawn part-way and begun again).
+TEST_F(BandRendererTest, StatesTakenAgainAndLongFramesMatchOneThread) {
+  auto frame = [&](int threads, bool longFrame) {
+    d3d8::Adapter().renderThreads = threads;
+    std::mt19937 rng(5);
+    auto uni = [&](float lo, float hi) {
+      return std::uniform_real_distribution<float>(lo, hi)(rng);
+    };
+    device->BeginScene();
+    device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000u, 1.0f, 0);
+    static const int kTurns[] = {0, 1, 0, 2, 1, 0, 2, 2, 3, 0, 4, 5, 6, 7, 8, 9, 0, 1};
+    for (int i = 0; i < 90; ++i) {
+      std::mt19937 stateRng(100 + kTurns[i % std::size(kTurns)]);
+      RandomStates(stateRng);
+      float x = std::floor(uni(-10, 280)), y = std::floor(uni(-10, 170));
+      float w = std::floor(uni(8, 60)), h = std::floor(uni(8, 60));
+      D3DCOLOR d = static_cast<D3DCOLOR>(rng()) | 0x40000000u;
+      Tlv a{x, y, 0.5f, 1, d, 0xFF101010u, 0, 0}, b{x + w, y, 0.5f, 1, d, 0xFF101010u, 1, 0};
+      Tlv c{x, y + h, 0.5f, 1, d, 0xFF101010u, 0, 1},
+          e{x + w, y + h, 0.5f, 1, d, 0xFF101010u, 1, 1};
+      DrawTlv(D3DPT_TRIANGLESTRIP, {a, b, c, e}, 2);
+    }
+    if (longFrame) {
+      std::mt19937 stateRng(100);
+      RandomStates(stateRng);
+      std::vector<Tlv> points(kMaxVertices);
+      for (int draw = 0; draw < 140; ++draw) {
+        for (Tlv& p : points) {
+          p = {uni(0, 320), uni(0, 200), uni(0, 1), 1, static_cast<D3DCOLOR>(rng()), 0, 0, 0};
+        }
+        DrawTlv(D3DPT_POINTLIST, points, kMaxVertices);
+      }
+    }
+    device->EndScene();
+    device->Present(nullptr, nullptr, nullptr, nullptr);
+    return headless->LastFrame();
+  };
+  for (bool longFrame : {false, true}) {
+    std::vector<uint32_t> one = frame(1, longFrame);
+    for (int threads : {2, 4}) {
+      EXPECT_EQ(frame(threads, longFrame), one) << threads << " threads, long " << longFrame;
+    }
+  }
+}
+
 TEST_F(BandRendererTest, KeptPrimitivesAreDrawnBeforeTheyAreRead) {
   d3d8::Adapter().renderThreads = 4;
   std::vector<Tlv> v = {{0, 0, 0, 1, 0xFF00FF00u, 0, 0, 0},

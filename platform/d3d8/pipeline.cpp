@@ -375,12 +375,13 @@ struct Sink {
       d3d8::DrawTriangle(state, a, b, c);
     }
   }
-  void TrianglePair(const RasterVertex& a0, const RasterVertex& a1, const RasterVertex& a2,
-                    const RasterVertex& b0, const RasterVertex& b1, const RasterVertex& b2) const {
+  // (v0, v1, v2), then (v1, v3, v2).
+  void StripPair(const RasterVertex& v0, const RasterVertex& v1, const RasterVertex& v2,
+                 const RasterVertex& v3) const {
     if (bands) {
-      bands->AddTrianglePair(a0, a1, a2, b0, b1, b2);
+      bands->AddStripPair(v0, v1, v2, v3);
     } else {
-      d3d8::DrawTrianglePair(state, a0, a1, a2, b0, b1, b2);
+      d3d8::DrawTrianglePair(state, v0, v1, v2, v1, v3, v2);
     }
   }
   void Line(const RasterVertex& a, const RasterVertex& b) const {
@@ -433,19 +434,17 @@ void EmitTriangle(const Sink& out, const VertexContext& ctx, const Pipeline::Pro
   }
 }
 
-// Two triangles of a strip, drawn together when neither reaches the near plane.
-void EmitTrianglePair(const Sink& out, const VertexContext& ctx,
-                      const Pipeline::Processed* const a[3],
-                      const Pipeline::Processed* const b[3]) {
-  bool inside = true;
-  for (int i = 0; i < 3; ++i) inside = inside && InsideNear(*a[i]) && InsideNear(*b[i]);
-  if (inside) {
-    out.TrianglePair(a[0]->screen, a[1]->screen, a[2]->screen, b[0]->screen, b[1]->screen,
-                     b[2]->screen);
+// Two triangles of a strip, (v0, v1, v2) and (v1, v3, v2), drawn together when neither
+// reaches the near plane.
+void EmitStripPair(const Sink& out, const VertexContext& ctx, const Pipeline::Processed& v0,
+                   const Pipeline::Processed& v1, const Pipeline::Processed& v2,
+                   const Pipeline::Processed& v3) {
+  if (InsideNear(v0) && InsideNear(v1) && InsideNear(v2) && InsideNear(v3)) {
+    out.StripPair(v0.screen, v1.screen, v2.screen, v3.screen);
     return;
   }
-  EmitTriangle(out, ctx, *a[0], *a[1], *a[2]);
-  EmitTriangle(out, ctx, *b[0], *b[1], *b[2]);
+  EmitTriangle(out, ctx, v0, v1, v2);
+  EmitTriangle(out, ctx, v1, v3, v2);
 }
 
 void EmitLine(const Sink& out, const VertexContext& ctx, const Pipeline::Processed& a,
@@ -597,14 +596,13 @@ static HRESULT DrawSequence(IDirect3DDevice8::Pipeline& p, const IDirect3DTextur
         if (i + 1 < count) {
           // Two strip triangles at a time: (i, i+1, i+2), then the odd one, which keeps the
           // winding, (i+1, i+3, i+2).
-          const Pipeline::Processed* a[3] = {fetch(indexAt(i)), fetch(indexAt(i + 1)),
-                                             fetch(indexAt(i + 2))};
-          const Pipeline::Processed* b[3] = {a[1], fetch(indexAt(i + 3)), a[2]};
-          if (a[0] && a[1] && a[2] && b[1]) {
-            EmitTrianglePair(out, ctx, a, b);
+          const Pipeline::Processed* v[4] = {fetch(indexAt(i)), fetch(indexAt(i + 1)),
+                                             fetch(indexAt(i + 2)), fetch(indexAt(i + 3))};
+          if (v[0] && v[1] && v[2] && v[3]) {
+            EmitStripPair(out, ctx, *v[0], *v[1], *v[2], *v[3]);
           } else {
-            if (a[0] && a[1] && a[2]) EmitTriangle(out, ctx, *a[0], *a[1], *a[2]);
-            if (b[0] && b[1] && b[2]) EmitTriangle(out, ctx, *b[0], *b[1], *b[2]);
+            if (v[0] && v[1] && v[2]) EmitTriangle(out, ctx, *v[0], *v[1], *v[2]);
+            if (v[1] && v[3] && v[2]) EmitTriangle(out, ctx, *v[1], *v[3], *v[2]);
           }
           ++i;
           break;
