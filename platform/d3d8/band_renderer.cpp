@@ -174,6 +174,20 @@ void BandRenderer::AddClear(uint32_t* color, uint32_t colorValue, uint32_t* dept
   Publish();
 }
 
+void BandRenderer::AddCopy(const uint32_t* from, int fromPitch, uint32_t* to, int toPitch,
+                           int width) {
+  if (!from || !to || width <= 0) return;
+  MakeRoom();
+  Command& c = Next(0);
+  c.kind = Kind::Copy;
+  c.state = -1;
+  c.yMin = 0;
+  c.yMax = rows_ - 1;
+  c.copy = {from, to, fromPitch, toPitch, width};
+  MaskSlot(0) = BandsOf(c.yMin, c.yMax);
+  Publish();
+}
+
 void BandRenderer::AddState(const RasterState& state) {
   // Draws often take turns between a few states: refer to the same one when it is kept already.
   for (int k = 0; k < recentCount_; ++k) {
@@ -421,6 +435,15 @@ void BandRenderer::Draw(Band& band, int from, int to) {
       }
       if (op.depth) {
         ClearDepth(op.depth, op.depthRows, op.pitch, op.x1, first, op.x2, end, op.depthValue);
+      }
+      continue;
+    }
+    if (c.kind == Kind::Copy) {
+      const CopyOp& op = c.copy;
+      for (int y = y0; y < y1; ++y) {
+        const uint32_t* from = op.from + static_cast<std::ptrdiff_t>(y) * op.fromPitch;
+        uint32_t* to = op.to + static_cast<std::ptrdiff_t>(y) * op.toPitch;
+        for (int x = 0; x < op.width; ++x) to[x] = from[x] & 0x00FFFFFFu;
       }
       continue;
     }

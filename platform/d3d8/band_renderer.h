@@ -32,6 +32,10 @@ class BandRenderer {
   // A clear of the rectangle [x1, x2) x [y1, y2) of the given buffers (null: left alone).
   void AddClear(uint32_t* color, uint32_t colorValue, uint32_t* depth, DepthRow* depthRows,
                 uint32_t depthValue, int pitch, int x1, int y1, int x2, int y2);
+  // A copy of rows [0, Rows()) of `width` pixels from `from` to `to` with the top byte cleared,
+  // each band's rows by the thread that drew them: the picture is not read back by another core
+  // before it is shown.
+  void AddCopy(const uint32_t* from, int fromPitch, uint32_t* to, int toPitch, int width);
   // Primitives drawn with the state given by the last AddState.
   void AddState(const RasterState& state);
   void AddTriangle(const RasterVertex& a, const RasterVertex& b, const RasterVertex& c);
@@ -53,13 +57,18 @@ class BandRenderer {
   // A strip pair keeps its four vertices once: the commands are written on one core and read
   // on others, and each line of them the recording thread writes again next frame has to be
   // taken back from the helpers' caches first.
-  enum class Kind : uint8_t { Clear, Triangle, Pair, Line, Point };
+  enum class Kind : uint8_t { Clear, Copy, Triangle, Pair, Line, Point };
   struct ClearOp {
     uint32_t* color;
     uint32_t* depth;
     DepthRow* depthRows;
     uint32_t colorValue, depthValue;
     int pitch, x1, x2;
+  };
+  struct CopyOp {
+    const uint32_t* from;
+    uint32_t* to;
+    int fromPitch, toPitch, width;
   };
   struct Command {
     Kind kind;
@@ -68,6 +77,7 @@ class BandRenderer {
     union {
       RasterVertex v[4];
       ClearOp clear;
+      CopyOp copy;
     };
   };
   struct alignas(64) Band {

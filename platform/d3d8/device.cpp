@@ -299,9 +299,20 @@ HRESULT IDirect3DDevice8::EndScene() {
 
 HRESULT IDirect3DDevice8::Present(const void*, const void*, HWND, const void*) {
   if (coop_ != Coop::Ok) return D3DERR_DEVICELOST;
+  host::Host& host = host::Current();
+  if (d3d8::BandRenderer* bands = Bands()) {
+    // The threads that drew the bands put them in the host's place.
+    int pitch = 0;
+    if (uint32_t* target = host.FrameTarget(width_, height_, pitch)) {
+      bands->AddCopy(color_.data(), width_, target, pitch, width_);
+      bands->Flush();
+      host.PresentTarget();
+      return D3D_OK;
+    }
+  }
   FlushBands();
   // The host reads the picture as it is: the alpha the frame kept is not part of it.
-  host::Current().PresentFrame(color_.data(), width_, height_, width_);
+  host.PresentFrame(color_.data(), width_, height_, width_);
   return D3D_OK;
 }
 

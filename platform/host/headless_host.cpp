@@ -300,18 +300,32 @@ void HeadlessHost::SetJoystick(int index, const JoystickState& state) {
 
 void HeadlessHost::PresentFrame(const uint32_t* pixels, int width, int height, int pitchPixels) {
   if (pixels == nullptr || width <= 0 || height <= 0 || pitchPixels < width) return;
-  lastFrame_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+  int pitch = 0;
+  uint32_t* target = FrameTarget(width, height, pitch);
   // Kept as 0x00RRGGBB: the top byte is not part of the picture.
   for (int y = 0; y < height; ++y) {
-    uint32_t* to = &lastFrame_[static_cast<size_t>(y) * static_cast<size_t>(width)];
+    uint32_t* to = target + static_cast<size_t>(y) * static_cast<size_t>(pitch);
     const uint32_t* from = pixels + static_cast<size_t>(y) * static_cast<size_t>(pitchPixels);
     for (int x = 0; x < width; ++x) to[x] = from[x] & 0x00FFFFFFu;
   }
+  PresentTarget();
+}
+
+uint32_t* HeadlessHost::FrameTarget(int width, int height, int& pitchPixels) {
+  if (width <= 0 || height <= 0) return nullptr;
+  lastFrame_.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
   lastWidth_ = width;
   lastHeight_ = height;
+  pitchPixels = width;
+  return lastFrame_.data();
+}
+
+void HeadlessHost::PresentTarget() {
+  if (lastFrame_.empty()) return;
   ++presents_;
   if (!config_.checksumPath.empty()) {
-    checksums_.push_back({frame_, FrameChecksum(lastFrame_.data(), width, height, width)});
+    checksums_.push_back(
+        {frame_, FrameChecksum(lastFrame_.data(), lastWidth_, lastHeight_, lastWidth_)});
   }
   bool every = config_.dumpEvery != 0 && presents_ % config_.dumpEvery == 0;
   if (!config_.dumpFolder.empty() && (dumpNext_ || every)) {

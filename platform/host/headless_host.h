@@ -89,6 +89,8 @@ class HeadlessHost : public Host {
   bool ReadJoystick(int index, JoystickState& out) override;
 
   void PresentFrame(const uint32_t* pixels, int width, int height, int pitchPixels) override;
+  uint32_t* FrameTarget(int width, int height, int& pitchPixels) override;
+  void PresentTarget() override;
 
   bool OpenAudio(int sampleRate, AudioCallback cb, void* user) override;
   void CloseAudio() override;

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "platform/host/dik_codes.h"
@@ -168,6 +170,35 @@ TEST(HeadlessHostFrames, FrameHookRunsFirstAndChecksumsFollowThePictures) {
   const std::string sums = dir.Read("sums.txt");
   EXPECT_EQ(std::count(sums.begin(), sums.end(), '\n'), 4) << sums;
   EXPECT_EQ(sums.substr(0, 2), "1 ") << sums;  // frame numbers count from the first OnIdle
+}
+
+// A picture filled in the host's own place is kept, counted, summed and dumped as one handed
+// over whole.
+TEST(HeadlessHostFrames, PicturesFilledInPlaceAreKeptAsPresentedOnes) {
+  testsupport::TempDir dir;
+  HeadlessConfig config;
+  config.checksumPath = dir.Join("sums.txt");
+  config.dumpFolder = dir.path();
+  config.dumpEvery = 2;
+  HeadlessHost h(config);
+  std::vector<uint32_t> picture = {0x00112233, 0x00445566, 0x00778899,
+                                   0x00AABBCC, 0x00DDEEFF, 0x00010203};
+  h.OnIdle();
+  h.PresentFrame(picture.data(), 3, 2, 3);
+  h.OnIdle();
+  int pitch = 0;
+  uint32_t* target = h.FrameTarget(3, 2, pitch);
+  ASSERT_NE(target, nullptr);
+  ASSERT_GE(pitch, 3);
+  for (int y = 0; y < 2; ++y) std::copy_n(&picture[y * 3], 3, target + y * pitch);
+  h.PresentTarget();
+  EXPECT_EQ(h.PresentCount(), 2u);
+  EXPECT_EQ(h.LastFrame(), picture);
+  ASSERT_EQ(h.FrameChecksums().size(), 2u);
+  EXPECT_EQ(h.FrameChecksums()[1].second, h.FrameChecksums()[0].second);
+  EXPECT_TRUE(std::filesystem::exists(dir.Join("frame_000002.png")));
+  int unused = 0;
+  EXPECT_EQ(h.FrameTarget(0, 2, unused), nullptr);
 }
 
 void Ramp(void* user, int16_t* out, int frames) {

@@ -89,6 +89,14 @@ class Host {
   // Video: one finished picture, 32-bit 0xXXRRGGBB pixels; the top byte is not part of the
   // picture (the renderer leaves its alpha there), and hosts ignore it.
   virtual void PresentFrame(const uint32_t* pixels, int width, int height, int pitchPixels) = 0;
+  // For a renderer that draws on several threads: the host's own place for the next picture,
+  // `width` x `height` at `pitchPixels`, which any thread may fill with 0x00RRGGBB pixels
+  // until PresentTarget shows it. Null where the host has none; then PresentFrame is the way.
+  virtual uint32_t* FrameTarget(int width, int height, int& pitchPixels) {
+    (void)width, (void)height, (void)pitchPixels;
+    return nullptr;
+  }
+  virtual void PresentTarget() {}
 
   // Audio: the host pulls mixed sound through the callback. False when there is no device.
   virtual bool OpenAudio(int sampleRate, AudioCallback cb, void* user) = 0;
