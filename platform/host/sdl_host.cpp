@@ -469,20 +469,31 @@ class SdlHost : public Host {
   }
 
   void PresentFrame(const uint32_t* pixels, int width, int height, int pitchPixels) override {
-    if (renderer_ == nullptr || pixels == nullptr || width <= 0 || height <= 0) return;
-    if (texture_ == nullptr || width != texWidth_ || height != texHeight_) {
-      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                   width, height);
-      if (texture_ == nullptr) return;
-      texWidth_ = width;
-      texHeight_ = height;
-      SDL_RenderSetLogicalSize(renderer_, 640, 480);
-    }
+    if (pixels == nullptr || !TextureFor(width, height)) return;
     SDL_UpdateTexture(texture_, nullptr, pixels, pitchPixels * 4);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
-    SDL_RenderPresent(renderer_);
+    Show();
+  }
+
+  // The streaming texture's own memory, locked until the picture is shown.
+  uint32_t* FrameTarget(int width, int height, int& pitchPixels) override {
+    if (locked_ || !TextureFor(width, height)) return nullptr;
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return nullptr;
+    if (pixels == nullptr || pitch % 4 != 0 || pitch / 4 < width) {
+      SDL_UnlockTexture(texture_);
+      return nullptr;
+    }
+    locked_ = true;
+    pitchPixels = pitch / 4;
+    return static_cast<uint32_t*>(pixels);
+  }
+
+  void PresentTarget() override {
+    if (!locked_) return;
+    locked_ = false;
+    SDL_UnlockTexture(texture_);
+    Show();
   }
 
   bool OpenAudio(int sampleRate, AudioCallback cb, void* user) override {
@@ -588,7 +599,27 @@ class SdlHost : public Host {
   bool closePending_ = false;
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
+  // The texture pictures of this size go through, made when the size changes.
+  bool TextureFor(int width, int height) {
+    if (renderer_ == nullptr || width <= 0 || height <= 0) return false;
+    if (texture_ != nullptr && width == texWidth_ && height == texHeight_) return true;
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+    texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                 width, height);
+    if (texture_ == nullptr) return false;
+    texWidth_ = width;
+    texHeight_ = height;
+    SDL_RenderSetLogicalSize(renderer_, 640, 480);
+    return true;
+  }
+  void Show() {
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+    SDL_RenderPresent(renderer_);
+  }
+
   SDL_Texture* texture_ = nullptr;
+  bool locked_ = false;
   int texWidth_ = 0;
   int texHeight_ = 0;
   int wheel_ = 0;
