@@ -296,10 +296,11 @@ TEST_F(BandRendererTest, StatesTakenAgainAndLongFramesMatchOneThread) {
       DrawTlv(D3DPT_TRIANGLESTRIP, {a, b, c, e}, 2);
     }
     if (longFrame) {
-      std::mt19937 stateRng(100);
-      RandomStates(stateRng);
       std::vector<Tlv> points(kMaxVertices);
       for (int draw = 0; draw < 140; ++draw) {
+        // Two states in turn across the point where the record is drawn and begun again.
+        std::mt19937 stateRng(100 + draw % 2);
+        RandomStates(stateRng);
         for (Tlv& p : points) {
           p = {uni(0, 320), uni(0, 200), uni(0, 1), 1, static_cast<D3DCOLOR>(rng()), 0, 0, 0};
         }

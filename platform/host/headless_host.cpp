@@ -317,11 +317,14 @@ uint32_t* HeadlessHost::FrameTarget(int width, int height, int& pitchPixels) {
   lastWidth_ = width;
   lastHeight_ = height;
   pitchPixels = width;
+  targetOut_ = true;
   return lastFrame_.data();
 }
 
 void HeadlessHost::PresentTarget() {
-  if (lastFrame_.empty()) return;
+  // Only a picture asked for is shown, once.
+  if (!targetOut_) return;
+  targetOut_ = false;
   ++presents_;
   if (!config_.checksumPath.empty()) {
     checksums_.push_back(

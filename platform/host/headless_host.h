@@ -89,6 +89,7 @@ class HeadlessHost : public Host {
   bool ReadJoystick(int index, JoystickState& out) override;
 
   void PresentFrame(const uint32_t* pixels, int width, int height, int pitchPixels) override;
+  // PresentFrame copies into the target and shows it: every picture ends in PresentTarget.
   uint32_t* FrameTarget(int width, int height, int& pitchPixels) override;
   void PresentTarget() override;
 
@@ -167,6 +168,7 @@ class HeadlessHost : public Host {
   MouseState mouse_ = {};
   JoystickState joys_[kMaxJoysticks] = {};
   std::vector<uint32_t> lastFrame_;
+  bool targetOut_ = false;  // a picture asked for by FrameTarget and not shown yet
   int lastWidth_ = 0;
   int lastHeight_ = 0;
   AudioCallback audioCb_ = nullptr;

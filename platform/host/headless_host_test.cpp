@@ -197,6 +197,10 @@ TEST(HeadlessHostFrames, PicturesFilledInPlaceAreKeptAsPresentedOnes) {
   ASSERT_EQ(h.FrameChecksums().size(), 2u);
   EXPECT_EQ(h.FrameChecksums()[1].second, h.FrameChecksums()[0].second);
   EXPECT_TRUE(std::filesystem::exists(dir.Join("frame_000002.png")));
+  // Shown once: a second call without a new picture shows nothing.
+  h.PresentTarget();
+  EXPECT_EQ(h.PresentCount(), 2u);
+  EXPECT_EQ(h.FrameChecksums().size(), 2u);
   int unused = 0;
   EXPECT_EQ(h.FrameTarget(0, 2, unused), nullptr);
 }

@@ -469,7 +469,7 @@ class SdlHost : public Host {
   }
 
   void PresentFrame(const uint32_t* pixels, int width, int height, int pitchPixels) override {
-    if (pixels == nullptr || !TextureFor(width, height)) return;
+    if (pixels == nullptr || locked_ || !TextureFor(width, height)) return;
     SDL_UpdateTexture(texture_, nullptr, pixels, pitchPixels * 4);
     Show();
   }

@@ -81,12 +81,13 @@ class ProgramEntryTest : public ::testing::Test {
 class PageWatchingHost : public host::HeadlessHost {
  public:
   using HeadlessHost::HeadlessHost;
-  void PresentFrame(const uint32_t* pixels, int width, int height, int pitch) override {
+  // Every picture, handed over whole or filled in place, is shown here.
+  void PresentTarget() override {
     places.clear();
     for (TexturePage* p = TexturePageList; p != nullptr; p = p->next) {
       places.emplace_back(p->x0, p->y0);
     }
-    HeadlessHost::PresentFrame(pixels, width, height, pitch);
+    HeadlessHost::PresentTarget();
   }
   std::vector<std::pair<int, int>> places;
 };
