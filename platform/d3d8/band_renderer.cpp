@@ -439,7 +439,9 @@ void BandRenderer::Draw(Band& band, int from, int to) {
       continue;
     }
     if (c.kind == Kind::Copy) {
-      const CopyOp& op = c.copy;
+      // Held in locals: a store through `to` could change the command as far as the compiler
+      // knows, which would keep the loop one pixel at a time.
+      const CopyOp op = c.copy;
       for (int y = y0; y < y1; ++y) {
         const uint32_t* from = op.from + static_cast<std::ptrdiff_t>(y) * op.fromPitch;
         uint32_t* to = op.to + static_cast<std::ptrdiff_t>(y) * op.toPitch;
