@@ -593,12 +593,6 @@ class SdlHost : public Host {
     return nullptr;
   }
 
-  std::chrono::steady_clock::time_point start_;
-  uint32_t frameLimit_ = 0;
-  uint32_t frames_ = 0;
-  bool closePending_ = false;
-  SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
   // The texture pictures of this size go through, made when the size changes.
   bool TextureFor(int width, int height) {
     if (renderer_ == nullptr || width <= 0 || height <= 0) return false;
@@ -618,6 +612,12 @@ class SdlHost : public Host {
     SDL_RenderPresent(renderer_);
   }
 
+  std::chrono::steady_clock::time_point start_;
+  uint32_t frameLimit_ = 0;
+  uint32_t frames_ = 0;
+  bool closePending_ = false;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
   bool locked_ = false;
   int texWidth_ = 0;
