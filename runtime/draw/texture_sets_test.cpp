@@ -119,7 +119,7 @@ class TextureSetsDataTest : public testsupport::ScreensTest {
 TEST_F(TextureSetsDataTest, TheTitlePackGoesToItsPlaces) {
   StartLoadJob(5, 0);
   EXPECT_EQ(PageAt(640, 0), Hex(304));
-  EXPECT_EQ(PageAt(0, 0), Hex(305));
+  EXPECT_EQ(PageAt(320, 0), Hex(305));  // off the fonts of lines 256..511
   EXPECT_EQ(PageAt(960, 0), Hex(306));
   EXPECT_EQ(PageAt(960, 256), Hex(307));
   EXPECT_EQ(PageAt(960, 384), Hex(308));

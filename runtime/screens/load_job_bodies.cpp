@@ -5,6 +5,7 @@
 #include "pc_psx/sound_effects.h"
 #include "pc_psx/texture_pages.h"
 #include "runtime/draw/c_init.h"
+#include "runtime/draw/proportional_fonts.h"
 #include "runtime/draw/texture_lists.h"
 #include "runtime/draw/texture_sets.h"
 #include "runtime/screens/flow_utils.h"
@@ -293,6 +294,8 @@ int ResultsJob() {
           PlaceTexture(236, 832, 0, 832, 128);
           PlaceTexture(237, 864, 0, 864, 128);
           PlaceTexture(240, 896, 0, 896, 128);
+          // "BACK TO MAIN MENU" is in the scaled font, which the stage's pictures covered.
+          LoadScaledFont();
         }
         NextJobStep();
         break;

@@ -1,12 +1,16 @@
 // The scenarios the driver can play, by name.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "gameplay/play/player_records.h"
+#include "platform/win_file.h"
+#include "runtime/entry/game_state.h"
 #include "tests/e2e/driver/driver.h"
 #include "tests/e2e/driver/game_probe.h"
 #include "tests/e2e/driver/play_driver.h"
+#include "tests/e2e/driver/vram_check.h"
 
 namespace scenario {
 namespace {
@@ -242,6 +246,174 @@ Task Soak(Driver& d, const std::vector<std::string>& args) {
   }
 }
 
+// Each screen that draws words, reached by keys, checked against the VRAM plan and kept as a
+// picture under the name given.
+Task CheckScreen(Driver& d, const std::string& screen, const std::string& picture,
+                 uint32_t settle = 0) {
+  if (settle > 0) co_await d.Frames(settle);
+  CheckScreenFonts(d, screen);
+  d.SaveFrame(picture);
+}
+
+// The round scenes and the plan's name of each.
+const char* RoundScreen(int scene) {
+  switch (scene) {
+    case 9:
+      return "style select";
+    case 11:
+      return "dancer select";
+    case 12:
+    case 16:
+      return "music select";
+    case 13:
+      return "difficulty select";
+    case 14:
+      return "list-type select";
+    case 15:
+      return "course select";
+    case 17:
+      return "stage song grid";
+    default:
+      return nullptr;
+  }
+}
+
+// One round by Start presses, each select checked once it takes keys, then the stage checked
+// while it plays and the results once their numbers are in.
+Task CheckedRound(Driver& d, std::vector<std::string>& seen) {
+  const uint32_t start = d.Frame();
+  while (Scene() != kScenePlay) {
+    if (d.Frame() - start > 6000) {
+      d.Fail("the round selection did not end (scene " + std::to_string(Scene()) + ")");
+      co_return;
+    }
+    const int scene = Scene();
+    const char* screen = RoundScreen(scene);
+    if (screen != nullptr && std::find(seen.begin(), seen.end(), screen) == seen.end()) {
+      if (scene == 9) {
+        co_await d.Until("the style select takes keys", StyleSelectTakesKeys, 600);
+      } else {
+        co_await d.Frames(60);
+      }
+      if (Scene() != scene) continue;
+      seen.push_back(screen);
+      co_await CheckScreen(d, screen, screen);
+    }
+    if (RoundScene(Scene())) d.Tap(kPlayer1Keys.start);
+    co_await d.Frames(20);
+  }
+  co_await d.Frames(400);
+  if (Scene() == kScenePlay) co_await CheckScreen(d, "stage", "stage");
+  co_await d.Until(
+      "the results", [] { return Scene() == 6; }, 20000);
+  co_await d.Frames(270);
+  co_await CheckScreen(d, "results", "results");
+  while (Scene() == 6) {
+    d.Tap(kPlayer1Keys.start);
+    co_await d.Frames(20);
+  }
+}
+
+// Quits the session in the next round's selection by holding back, then waits for the
+// auto-save's first message box.
+Task QuitToAutoSave(Driver& d) {
+  co_await d.Until(
+      "the next round", [] { return (Scene() >= 9 && Scene() <= 17) || Scene() == kScenePlay; },
+      600);
+  d.Down(kPlayer1Keys.back);
+  co_await d.Until(
+      "the quit", [] { return ScreenState() != 2; }, 300);
+  d.Up(kPlayer1Keys.back);
+  co_await d.Until(
+      "the auto-save", [] { return ScreenState() == 15; }, 3000);
+}
+
+// Every screen that draws words, by keys: start-up, the attract's demo play, the main menu and
+// its quit box, a round's selects, the stage and its results, the auto-save's boxes after a
+// save and after a failed one, and the endless set-up and stage. Each is checked against the
+// VRAM plan (a "vramcheck" line, a "vram" line per fault) and kept as a picture.
+Task TextScreens(Driver& d, const std::vector<std::string>&) {
+  co_await d.Until(
+      "the start-up", [] { return TopMode() == static_cast<int>(GameMode::Startup); }, 300);
+  co_await CheckScreen(d, "start-up", "start-up", 2);
+  co_await d.Until("the title", TitleTakesStart, kStartUpFrames);
+  co_await CheckScreen(d, "title", "title", 30);
+  co_await d.Until(
+      "the attract's demo play", [] { return Scene() == kSceneAttractPlay; }, 4000);
+  co_await CheckScreen(d, "attract demo play", "attract demo play", 300);
+  co_await d.Until("the title again", TitleTakesStart, 4000);
+  d.Tap(kPlayer1Keys.start);
+  co_await d.Until(
+      "the main menu faded in", [] { return ScreenState() == 1 && ScreenFrame() > 40; }, 300);
+  co_await CheckScreen(d, "main menu", "main menu");
+  // Up from the first item wraps to the quit question.
+  d.Tap(kPlayer1Keys.up);
+  co_await d.Frames(12);
+  d.Tap(kPlayer1Keys.start);
+  co_await d.Until(
+      "the quit box", [] { return MenuQuitState() == 3; }, 60);
+  co_await CheckScreen(d, "main menu: quit box", "quit box", 4);
+  d.Tap(kPlayer1Keys.start);  // NO
+  co_await d.Until(
+      "the quit box closed", [] { return MenuQuitState() == 0; }, 60);
+  d.Tap(kPlayer1Keys.down);
+  co_await d.Frames(12);
+
+  // A game of one stage, quit in the next round: the auto-save saves.
+  std::vector<std::string> seen;
+  PlayStages(d, PlayPlan{{Steps::kPerfect, Steps::kNone}, -1});
+  co_await StartGame(d);
+  co_await CheckedRound(d, seen);
+  co_await QuitToAutoSave(d);
+  co_await d.Until(
+      "\"Saved system data.\"", [] { return CardMessage() == 21; }, 600);
+  co_await CheckScreen(d, "auto-save", "saved", 10);
+  co_await d.Until(
+      "the main menu after the save", [] { return ScreenState() == 1; }, 600);
+
+  // Again with the disk refusing writes: the save fails and asks.
+  co_await StartGame(d);
+  co_await CheckedRound(d, seen);
+  win::SetWriteFault(win::WriteFault::ReadOnly);
+  co_await QuitToAutoSave(d);
+  co_await d.Until(
+      "\"Failed saving system data. Continue save?\"",
+      [] { return CardMessage() == 33 && CardQuestionOpen(); }, 600);
+  d.Tap(kPlayer1Keys.right);  // NO
+  co_await d.Until(
+      "NO chosen", [] { return CardAnswer() == 0; }, 30);
+  co_await CheckScreen(d, "auto-save", "save failed", 4);
+  d.Tap(kPlayer1Keys.start);
+  co_await d.Until(
+      "\"File will not be saved. OK?\"", [] { return CardMessage() == 29 && CardQuestionOpen(); },
+      120);
+  co_await CheckScreen(d, "auto-save", "not saved", 4);
+  d.Tap(kPlayer1Keys.start);  // YES: no save
+  co_await d.Until(
+      "the main menu after the failed save", [] { return ScreenState() == 1; }, 600);
+  win::SetWriteFault(win::WriteFault::None);
+
+  // Endless mode's set-up and its first stage.
+  constexpr int kEndlessChoice = 7;
+  co_await d.Until(
+      "the menu takes keys", [] { return ScreenFrame() > 30; }, 120);
+  for (int moves = 0; MenuChoice() != kEndlessChoice; ++moves) {
+    if (moves > 14) {
+      d.Fail("the main menu offers no endless item");
+      co_return;
+    }
+    d.Tap(kPlayer1Keys.down);
+    co_await d.Frames(12);
+  }
+  d.Tap(kPlayer1Keys.start);
+  co_await d.Until("the endless set-up", EndlessSetupTakesKeys, 900);
+  co_await CheckScreen(d, "endless set-up", "endless set-up");
+  d.Tap(kPlayer1Keys.start);
+  co_await d.Until(
+      "the endless stage", [] { return Scene() == kScenePlay; }, 3000);
+  co_await CheckScreen(d, "endless stage", "endless stage", 400);
+}
+
 }  // namespace
 
 ScenarioFn FindScenario(const std::string& name) {
@@ -258,6 +430,7 @@ ScenarioFn FindScenario(const std::string& name) {
       {"double", Double},
       {"fail", Fail},
       {"endless", Endless},
+      {"text-screens", TextScreens},
   };
   for (const Entry& e : kScenarios) {
     if (name == e.name) return e.fn;

@@ -1,0 +1,203 @@
+// The VRAM plan's rows (see vram_plan.h). Places are VRAM words; a font's palette place is that
+// of its first row.
+#include <cstring>
+
+#include "runtime/draw/font_tables.h"
+#include "runtime/draw/vram_plan.h"
+#include "runtime/entry/boot_images.h"
+
+namespace {
+
+// The packet fonts where start-up puts them.
+constexpr VramFontPlace kScaled = {kPlanScaledFont, 128, 256, 128, 256, false};
+constexpr VramFontPlace kScaledAgain = {kPlanScaledFont, 128, 256, 128, 256, true};
+constexpr VramFontPlace kSmall = {kPlanSmallFont, 192, 480, 256, 496, false};
+constexpr VramFontPlace kMenu = {kPlanMenuFont, 0, 480, 256, 480, false};
+constexpr VramFontPlace kSystemAgain = {kPlanSystemFont, 256, 256, 256, 256, true};
+
+// The stage's sprite fonts, placed with its pictures.
+#define STAGE_FONTS                                                 \
+  {236, 960, 256, 960, 384, true}, {235, 880, 256, 880, 448, true}, \
+      {233, 944, 256, 944, 456, true}, {9999, 888, 256, 880, 464, true}, kSmall
+
+}  // namespace
+
+const VramScreenPlan VramPlan[] = {
+    // The auto-load overlay's card messages and the loading line. (The PC font's last two lines
+    // lie under the button icons at (128, 382), both places being fixed; no screen built here
+    // draws with the PC font, and one that does must keep to its glyphs above them or place
+    // the font again.)
+    {"start-up", "boot, aload", {kScaled, kSmall, kMenu}},
+    {"title", "boot, title", {}},
+    // The demo play of the attract: the stage's texts.
+    {"attract demo play", "boot, inst d, play common, background slots", {STAGE_FONTS}},
+    {"main menu", "boot, title", {}},
+    {"main menu: quit box", "boot, title", {kScaledAgain}},
+    // The overlay executive's "NOW LOADING" line.
+    {"now loading", "boot", {kMenu}},
+    {"style select", "boot, session common", {}},
+    // The dancers' names are pictures.
+    {"dancer select", "boot, session common, session set 3", {}},
+    // The song wheel's variant (the list of the demo's edition). NMXX32 lies on AC1112's last
+    // two columns (lower-case letters), both places being fixed; the select reads only the
+    // numbers from AC1112.
+    {"music select",
+     "boot, session common, wheel variant",
+     {{230, 800, 0, 800, 208, true, "0123456789/"},
+      {239, 816, 0, 800, 224, true},
+      {240, 960, 256, 800, 240, true},
+      {236, 960, 384, 816, 208, true},
+      {237, 992, 384, 816, 224, true}}},
+    {"difficulty select", "boot, session common, music select 0", {}},
+    {"list-type select",
+     "boot, session common, session set 1",
+     {{236, 992, 0, 992, 128, true}, {239, 992, 256, 1008, 480, true}}},
+    {"course select",
+     "boot, course",
+     {kSystemAgain,
+      {236, 800, 0, 800, 160, true},
+      {230, 960, 0, 1008, 0, true},
+      {237, 832, 256, 832, 384, true},
+      {239, 992, 256, 1008, 480, true}}},
+    {"stage song grid",
+     "boot, course",
+     {{237, 832, 256, 832, 384, true}, {236, 800, 0, 800, 160, false}, kMenu}},
+    {"stage", "boot, play common, background slots", {STAGE_FONTS}},
+    {"results",
+     "boot, results",
+     {kScaledAgain,
+      {235, 800, 0, 800, 192, true},
+      {236, 832, 0, 832, 128, true},
+      {237, 864, 0, 864, 128, true},
+      {240, 896, 0, 896, 128, true}}},
+    // The message boxes after a game: the save's outcome and its questions.
+    {"auto-save", "boot", {kScaledAgain, kMenu}},
+    {"endless set-up",
+     "boot, endless",
+     {{236, 992, 256, 992, 384, true},
+      {239, 800, 256, 800, 448, true},
+      {235, 1008, 0, 1008, 192, true}}},
+    {"endless stage", "boot, play common, background slots", {STAGE_FONTS}},
+};
+const int VramPlanCount = static_cast<int>(sizeof VramPlan / sizeof VramPlan[0]);
+
+#undef STAGE_FONTS
+
+const VramScreenPlan* FindVramScreenPlan(const char* screen) {
+  for (const VramScreenPlan& row : VramPlan) {
+    if (std::strcmp(row.screen, screen) == 0) return &row;
+  }
+  return nullptr;
+}
+
+namespace {
+
+VramFontImage FromList(const TexImageDesc& image, const VramBlockDesc* block) {
+  VramFontImage f{};
+  f.entry = image.entry;
+  f.x = image.x;
+  f.y = image.y;
+  f.w = image.w;
+  f.h = image.h;
+  f.clutX = image.clutX;
+  f.clutY = image.clutY;
+  f.clutRows = block != nullptr ? block->h : image.clutRows;
+  f.paletteEntry = block != nullptr ? static_cast<int>(block->entry) : image.entry;
+  f.paletteInImage = block == nullptr;
+  f.firstGlyph = 0;
+  f.lastGlyph = 95;
+  return f;
+}
+
+}  // namespace
+
+int VramFontImages(const VramFontPlace& place, VramFontImage out[kMaxFontImages]) {
+  switch (place.font) {
+    case kPlanScaledFont: {
+      int n = 0;
+      for (const TexImageDesc* d = ScaledFontListHolder->images; d->w != 0 && n < kMaxFontImages;
+           ++d, ++n) {
+        out[n] = FromList(*d, nullptr);
+        out[n].firstGlyph = 16 * n;
+        out[n].lastGlyph = 16 * n + 15 < 93 ? 16 * n + 15 : 93;
+      }
+      return n;
+    }
+    case kPlanPcFont:
+      out[0] = FromList(PcFontListHolder->images[0], &PcFontListHolder->blocks[0]);
+      return 1;
+    case kPlanSystemFont:
+      out[0] = FromList(SystemFontListHolder->images[0], &SystemFontListHolder->blocks[0]);
+      return 1;
+    case kPlanSmallFont:
+      out[0] = FromList(BootImages[0], &BootImageBlocks[0]);
+      return 1;
+    case kPlanMenuFont:
+      out[0] = FromList(BootImages[1], &BootImageBlocks[1]);
+      return 1;
+    default:
+      break;
+  }
+  for (const SpriteFontImage& s : SpriteFontImages) {
+    if (s.id != place.font) continue;
+    VramFontImage f{};
+    f.entry = s.imageEntry;
+    f.x = place.x;
+    f.y = place.y;
+    f.w = s.w;
+    f.h = s.h;
+    f.clutX = place.clutX;
+    f.clutY = place.clutY;
+    f.clutRows = s.clutRows;
+    f.paletteEntry = s.blockEntry;
+    f.paletteInImage = false;
+    f.firstGlyph = 0;
+    f.lastGlyph = 95;
+    out[0] = f;
+    return 1;
+  }
+  return 0;
+}
+
+const char* VramFontName(int16_t font) {
+  switch (font) {
+    case kPlanScaledFont:
+      return "scaled font";
+    case kPlanPcFont:
+      return "PC font";
+    case kPlanSystemFont:
+      return "system font";
+    case kPlanSmallFont:
+      return "AC0808";
+    case kPlanMenuFont:
+      return "AC1616";
+    case 227:
+      return "AA0808";
+    case 229:
+      return "AC0812";
+    case 230:
+      return "AC1112";
+    case 232:
+      return "NM1216";
+    case 233:
+      return "NM1220";
+    case 234:
+      return "NM1821";
+    case 235:
+      return "SC1216";
+    case 236:
+      return "ACXX12";
+    case 237:
+      return "ACXX16";
+    case 238:
+      return "ACXX20";
+    case 239:
+      return "NMXX32";
+    case 240:
+      return "REXX16";
+    case 9999:
+      return "digit strip";
+    default:
+      return "unknown font";
+  }
+}
