@@ -6,8 +6,10 @@
 // not overlap:
 // - play (320x240): the song's own picture (320, 0) with its palette row (320, 240); the ten
 //   background slots a..j of the running set at (480, 0), (640, 0), (800, 0), (0, 0), (160, 0),
-//   (160, 240), (320, 256), (480, 256), (640, 256) and (320, 0), palettes at (320, 242 + slot);
-//   slot f ends at line 480, above the 8x8 and 16x16 fonts of lines 480..511;
+//   (160, 256), (320, 256), (480, 256), (640, 256) and (320, 0), palettes at (320, 242 + slot);
+//   slot f lies on the first glyph rows of the 8x8 and 16x16 fonts at line 480 (starting higher,
+//   its cells would cross the texture pages' row at line 256), and the screens after play that
+//   read those fonts place them again;
 //   slot j takes the song picture's place, which a set with ten pictures never shows;
 //   GAMEN_25 (0, 228) down to line 480 (its first twelve lines share the slot at (0, 0) and hold
 //   nothing), GMSLC_25 (960, 0), ARROW_16 and ARROS_25 from (800, 256), DANGR_16 (896, 256),
@@ -132,7 +134,7 @@ struct Place {
   int16_t x, y;
 };
 constexpr Place kBgSlotPlaces[10] = {{480, 0},   {640, 0},   {800, 0},   {0, 0},     {160, 0},
-                                     {160, 240}, {320, 256}, {480, 256}, {640, 256}, {320, 0}};
+                                     {160, 256}, {320, 256}, {480, 256}, {640, 256}, {320, 0}};
 
 // One non-background picture, in VRAM words; `same` names an earlier index whose descriptor
 // it shares.

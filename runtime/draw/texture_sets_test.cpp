@@ -8,9 +8,11 @@
 
 #include "pc_psx/texture_pages.h"
 #include "pc_psx/vram.h"
+#include "runtime/draw/font_tables.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/texture_lists.h"
 #include "runtime/entry/boot_images.h"
+#include "runtime/screens/load_jobs.h"
 #include "runtime/screens/testdata/screens_fixture.h"
 #include "vrgl/graphic.h"
 
@@ -123,6 +125,35 @@ TEST_F(TextureSetsDataTest, TheTitlePackGoesToItsPlaces) {
   EXPECT_EQ(PageAt(960, 0), Hex(306));
   EXPECT_EQ(PageAt(960, 256), Hex(307));
   EXPECT_EQ(PageAt(960, 384), Hex(308));
+}
+
+// After play the stage's gauge picture lies on the scaled font and background slot f on the
+// first glyph row of the 16x16 font; the results' job and the course select's (the stage song
+// grid's) place the fonts they read again.
+TEST_F(TextureSetsDataTest, JobsAfterPlayPlaceTheFontsTheStageCovered) {
+  auto shows = [](int x, int y) -> std::string {
+    for (TexturePage* p = TexturePageList; p != nullptr; p = p->next) {
+      if (p->x0 <= x && x < p->x1 && p->y0 <= y && y < p->y1) return p->name;
+    }
+    return "";
+  };
+  auto play = [] {
+    ASSERT_EQ(TexTransSub2(&BootImageListHolder), 1);
+    ASSERT_EQ(TexTransSub2(&ScaledFontListHolder), 1);
+    ASSERT_EQ(TexTransSub2(&PlayCommonListHolder), 1);
+    const TexImageDesc slotF = (*SongBackgroundList(1))->images[0];
+    ASSERT_NE(PlaceTexturePage(&slotF, 160, 256), nullptr);
+  };
+  play();
+  const std::string slotF = Hex((*SongBackgroundList(1))->images[0].entry);
+  EXPECT_EQ(shows(150, 280), Hex(1966));  // GAMEN_25 over the scaled font's second strip
+  EXPECT_EQ(shows(180, 485), slotF);      // slot f over the 16x16 font's glyphs H..O
+
+  StartLoadJob(10, 0);
+  EXPECT_EQ(shows(150, 280), Hex(ScaledFontListHolder->images[1].entry));
+  play();
+  StartLoadJob(8, 0);
+  EXPECT_EQ(shows(180, 485), Hex(BootImages[1].entry));
 }
 
 TEST_F(TextureSetsDataTest, PlacedFontsMoveTheirDescriptor) {

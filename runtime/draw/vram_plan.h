@@ -5,22 +5,31 @@
 // and not a picture's.
 //
 // The console's 1024 x 512 VRAM is shared by every screen, and many pictures lie on the places of
-// fonts that were put there once at start-up: the scaled font at (128, 256..376), the PC font at
+// fonts that start-up puts there once: the scaled font at (128, 256..376), the PC font at
 // (192, 256), the system font at (256, 256), the 8x8 and 16x16 fonts in lines 480..511. In play
-// the stage's gauge picture and its background slots take those places; a later screen that
-// draws with a font a picture covers places the font again (after its own pictures), or the
-// picture moves. A new screen adds its row here, naming its fonts and lists; the kit then fails
-// when one of its pictures covers one of its fonts that it does not place again, and the walk
-// fails when a glyph it reads shows anything but its font.
+// the stage's GAMEN_25 (0, 228) and its background slot f (160, 256) take those places, and no
+// other place is left for either. So a screen that draws with a font a picture may cover places
+// the font again after its own pictures (`placedAgain`), or the picture moves.
+//
+// A new screen or overlay adds its row here: its fonts, where it has them, and its lists. The
+// kit then fails when one of its pictures lies on one of its fonts that it does not place
+// again, and the walk (tests/e2e/vram_e2e_test.cpp, scenario "text-screens") fails when a glyph
+// the screen reads shows anything but its font, naming the screen, the font and the picture.
 //
 // Changes made for the plan:
-// - CAUT_25 lies at (320, 0), the half of the title pack's area left of TITLE_25 (the area the
-//   title's release frees), off the fonts at (128..280, 256..512).
-// - The main menu's quit box, the auto-save's message boxes and the results place the scaled
-//   font again: the stage's GAMEN_25 covers it after any play, the attract's demo play included.
-// - In play, a user chart's name is drawn in the 12-texel sprite font the play pictures leave in
-//   place, as the song title is: no place outside the background slots is left for the scaled
-//   font there.
+// - CAUT_25 lies at (320, 0), the part of the title's area left of TITLE_25 (the area the
+//   title's release frees), off the fonts.
+// - After play the scaled font is placed again by the main menu's quit box, the auto-save and
+//   the results' load job; the display set-up's 8x8 and 16x16 fonts by the auto-save, the
+//   course select's load job (also the stage song grid's) and the overlay executive before its
+//   loading line.
+// - In play a user chart's name is drawn in the 12-texel sprite font the play pictures leave in
+//   place, as the song title is.
+// - The scaled font's 'M' (18 texels sampled) and 'N' (its whole cell) keep out of each other's
+//   cells in the kit's strips: the highlighted "NO" read "INO".
+// Left as the places are fixed: NMXX32 at (816, 0) lies on AC1112's last two columns in the
+// music select (lower case, which it does not read from AC1112); the button icons at (128, 382)
+// lie on the PC font's last two lines, which no screen built here reads.
 #pragma once
 
 #include <cstdint>

@@ -13,20 +13,23 @@ constexpr VramFontPlace kScaled = {kPlanScaledFont, 128, 256, 128, 256, false};
 constexpr VramFontPlace kScaledAgain = {kPlanScaledFont, 128, 256, 128, 256, true};
 constexpr VramFontPlace kSmall = {kPlanSmallFont, 192, 480, 256, 496, false};
 constexpr VramFontPlace kMenu = {kPlanMenuFont, 0, 480, 256, 480, false};
+constexpr VramFontPlace kMenuAgain = {kPlanMenuFont, 0, 480, 256, 480, true};
 constexpr VramFontPlace kSystemAgain = {kPlanSystemFont, 256, 256, 256, 256, true};
 
-// The stage's sprite fonts, placed with its pictures.
-#define STAGE_FONTS                                                 \
-  {236, 960, 256, 960, 384, true}, {235, 880, 256, 880, 448, true}, \
-      {233, 944, 256, 944, 456, true}, {9999, 888, 256, 880, 464, true}, kSmall
+// The stage's sprite fonts, placed with its pictures, and the 8x8 font of its debug line, whose
+// lower-case glyphs lie below background slot f.
+#define STAGE_FONTS                                                        \
+  {236, 960, 256, 960, 384, true}, {235, 880, 256, 880, 448, true},        \
+      {233, 944, 256, 944, 456, true}, {9999, 888, 256, 880, 464, true}, { \
+    kPlanSmallFont, 192, 480, 256, 496, false, "unexpected play disp"      \
+  }
 
 }  // namespace
 
 const VramScreenPlan VramPlan[] = {
-    // The auto-load overlay's card messages and the loading line. (The PC font's last two lines
-    // lie under the button icons at (128, 382), both places being fixed; no screen built here
-    // draws with the PC font, and one that does must keep to its glyphs above them or place
-    // the font again.)
+    // The auto-load overlay's card messages and the loading line. (No screen built here draws
+    // with the PC font; one that does reads its last glyph row from under the button icons at
+    // (128, 382) unless it places the font again.)
     {"start-up", "boot, aload", {kScaled, kSmall, kMenu}},
     {"title", "boot, title", {}},
     // The demo play of the attract: the stage's texts.
@@ -34,7 +37,7 @@ const VramScreenPlan VramPlan[] = {
     {"main menu", "boot, title", {}},
     {"main menu: quit box", "boot, title", {kScaledAgain}},
     // The overlay executive's "NOW LOADING" line.
-    {"now loading", "boot", {kMenu}},
+    {"now loading", "boot", {kMenuAgain}},
     {"style select", "boot, session common", {}},
     // The dancers' names are pictures.
     {"dancer select", "boot, session common, session set 3", {}},
@@ -61,7 +64,7 @@ const VramScreenPlan VramPlan[] = {
       {239, 992, 256, 1008, 480, true}}},
     {"stage song grid",
      "boot, course",
-     {{237, 832, 256, 832, 384, true}, {236, 800, 0, 800, 160, false}, kMenu}},
+     {{237, 832, 256, 832, 384, true}, {236, 800, 0, 800, 160, false}, kMenuAgain}},
     {"stage", "boot, play common, background slots", {STAGE_FONTS}},
     {"results",
      "boot, results",
@@ -71,7 +74,7 @@ const VramScreenPlan VramPlan[] = {
       {237, 864, 0, 864, 128, true},
       {240, 896, 0, 896, 128, true}}},
     // The message boxes after a game: the save's outcome and its questions.
-    {"auto-save", "boot", {kScaledAgain, kMenu}},
+    {"auto-save", "boot", {kScaledAgain, kMenuAgain}},
     {"endless set-up",
      "boot, endless",
      {{236, 992, 256, 992, 384, true},

@@ -4,6 +4,7 @@
 
 #include "gameplay/play/player_records.h"
 #include "runtime/draw/proportional_fonts.h"
+#include "runtime/entry/boot_images.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/saves/card_layer.h"
 #include "runtime/saves/message_box.h"
@@ -73,9 +74,12 @@ int RunAutoSave() {
       StartResolutionChange(512, 480);
       // Nothing to save: the display change is never stepped and nothing is shown.
       s.state = IsAutoSaveDue() ? 2 : 255;
-      // The message boxes' words are in the scaled font, which the session's stage pictures
-      // covered: it is placed again.
-      if (s.state == 2) LoadScaledFont();
+      // The message boxes' words are in the scaled font and their answers in the 16x16 font,
+      // which the session's stage pictures covered: both are placed again.
+      if (s.state == 2) {
+        LoadScaledFont();
+        TexTransSub2(&BootImageListHolder);
+      }
       return 0;
     case 2:
       if (StepResolutionChange() == 1) s.state = 3;

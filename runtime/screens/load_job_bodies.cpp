@@ -8,6 +8,7 @@
 #include "runtime/draw/proportional_fonts.h"
 #include "runtime/draw/texture_lists.h"
 #include "runtime/draw/texture_sets.h"
+#include "runtime/entry/boot_images.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/load_jobs.h"
 #include "runtime/songs/data_archive.h"
@@ -209,6 +210,9 @@ int CourseJob() {
       STOP_MUSIC_STEPS
       case 2:
         Transfer(&CourseListHolder);
+        // The grid's labels are in the 16x16 font, whose first glyph row a stage's background
+        // slot f covers in the later stages: the display set-up's fonts are placed again.
+        TexTransSub2(&BootImageListHolder);
         PlaceTexture(235, 1016, 256, 1008, 464);
         PlaceTexture(237, 832, 256, 832, 384);
         PlaceTexture(240, 896, 256, 896, 384);

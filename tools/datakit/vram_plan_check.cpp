@@ -110,7 +110,9 @@ std::vector<std::string> VramPlanConflicts(const VramScreenPlan* rows, int count
     };
     for (const VramFontPlace& place : row.fonts) {
       if (place.font == 0) break;
-      if (place.placedAgain) continue;
+      // A font the screen reads only some glyphs of is left to the walk, which knows where
+      // each glyph lies.
+      if (place.placedAgain || place.reads != nullptr) continue;
       VramFontImage images[kMaxFontImages];
       const int n = VramFontImages(place, images);
       if (n == 0)
