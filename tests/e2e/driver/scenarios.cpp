@@ -173,14 +173,10 @@ Task Fail(Driver& d, const std::vector<std::string>&) {
   co_await SessionEnd(d, 3000);
 }
 
-// Endless mode to its end: the main menu's endless item, the caution and set-up screens, two
-// stages stepped on every arrow's time and a third with no step until the life runs out; the
-// endless results (an "endless" line with the stage and total they show), the auto-save and
-// the main menu.
-Task Endless(Driver& d, const std::vector<std::string>&) {
+// From the main menu down to its endless item, and through the caution screen to the endless
+// set-up once it reads the pad.
+Task ToEndlessSetUp(Driver& d) {
   constexpr int kEndlessChoice = 7;
-  co_await ToMainMenu(d);
-  PlayStages(d, PlayPlan{{Steps::kPerfect, Steps::kNone}, -1, 1});
   co_await d.Until(
       "the menu takes keys", [] { return ScreenFrame() > 30; }, 120);
   for (int moves = 0; MenuChoice() != kEndlessChoice; ++moves) {
@@ -193,6 +189,16 @@ Task Endless(Driver& d, const std::vector<std::string>&) {
   }
   d.Tap(kPlayer1Keys.start);
   co_await d.Until("the endless set-up", EndlessSetupTakesKeys, 900);
+}
+
+// Endless mode to its end: the main menu's endless item, the caution and set-up screens, two
+// stages stepped on every arrow's time and a third with no step until the life runs out; the
+// endless results (an "endless" line with the stage and total they show), the auto-save and
+// the main menu.
+Task Endless(Driver& d, const std::vector<std::string>&) {
+  co_await ToMainMenu(d);
+  PlayStages(d, PlayPlan{{Steps::kPerfect, Steps::kNone}, -1, 1});
+  co_await ToEndlessSetUp(d);
   d.SaveFrame("setup");
   d.Tap(kPlayer1Keys.start);
   co_await d.Until(
@@ -394,19 +400,7 @@ Task TextScreens(Driver& d, const std::vector<std::string>&) {
   win::SetWriteFault(win::WriteFault::None);
 
   // Endless mode's set-up and its first stage.
-  constexpr int kEndlessChoice = 7;
-  co_await d.Until(
-      "the menu takes keys", [] { return ScreenFrame() > 30; }, 120);
-  for (int moves = 0; MenuChoice() != kEndlessChoice; ++moves) {
-    if (moves > 14) {
-      d.Fail("the main menu offers no endless item");
-      co_return;
-    }
-    d.Tap(kPlayer1Keys.down);
-    co_await d.Frames(12);
-  }
-  d.Tap(kPlayer1Keys.start);
-  co_await d.Until("the endless set-up", EndlessSetupTakesKeys, 900);
+  co_await ToEndlessSetUp(d);
   co_await CheckScreen(d, "endless set-up", "endless set-up");
   d.Tap(kPlayer1Keys.start);
   co_await d.Until(
