@@ -81,6 +81,12 @@ const VramScreenPlan VramPlan[] = {
       {239, 800, 256, 800, 448, true},
       {235, 1008, 0, 1008, 192, true}}},
     {"endless stage", "boot, play common, background slots", {STAGE_FONTS}},
+    {"endless results",
+     "boot, results",
+     {{235, 800, 0, 800, 192, true},
+      {236, 832, 0, 832, 128, true},
+      {237, 864, 0, 864, 128, true},
+      {240, 896, 0, 896, 128, true}}},
 };
 const int VramPlanCount = static_cast<int>(sizeof VramPlan / sizeof VramPlan[0]);
 

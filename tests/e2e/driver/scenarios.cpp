@@ -284,16 +284,27 @@ const char* RoundScreen(int scene) {
   }
 }
 
-// One round by Start presses, each select checked once it takes keys, then the stage checked
-// while it plays and the results once their numbers are in.
-Task CheckedRound(Driver& d, std::vector<std::string>& seen) {
+// One round by Start presses (after `styleMoves` presses of right on the style select), each
+// select checked once it takes keys, then the stage checked while it plays and the results once
+// their numbers are in, their pictures named with `suffix`.
+Task CheckedRound(Driver& d, std::vector<std::string>& seen, int styleMoves,
+                  const std::string& suffix) {
   const uint32_t start = d.Frame();
+  int styled = 0;
   while (Scene() != kScenePlay) {
     if (d.Frame() - start > 6000) {
       d.Fail("the round selection did not end (scene " + std::to_string(Scene()) + ")");
       co_return;
     }
     const int scene = Scene();
+    if (scene == 9 && styled < styleMoves) {
+      if (StyleSelectTakesKeys()) {
+        d.Tap(kPlayer1Keys.right);
+        ++styled;
+      }
+      co_await d.Frames(StyleSelectTakesKeys() ? 12 : 1);
+      continue;
+    }
     const char* screen = RoundScreen(scene);
     if (screen != nullptr && std::find(seen.begin(), seen.end(), screen) == seen.end()) {
       if (scene == 9) {
@@ -309,11 +320,11 @@ Task CheckedRound(Driver& d, std::vector<std::string>& seen) {
     co_await d.Frames(20);
   }
   co_await d.Frames(400);
-  if (Scene() == kScenePlay) co_await CheckScreen(d, "stage", "stage");
+  if (Scene() == kScenePlay) co_await CheckScreen(d, "stage", "stage" + suffix);
   co_await d.Until(
       "the results", [] { return Scene() == 6; }, 20000);
   co_await d.Frames(270);
-  co_await CheckScreen(d, "results", "results");
+  co_await CheckScreen(d, "results", "results" + suffix);
   while (Scene() == 6) {
     d.Tap(kPlayer1Keys.start);
     co_await d.Frames(20);
@@ -336,8 +347,8 @@ Task QuitToAutoSave(Driver& d) {
 
 // Every screen that draws words, by keys: start-up, the attract's demo play, the main menu and
 // its quit box, a round's selects, the stage and its results, the auto-save's boxes after a
-// save and after a failed one, and the endless set-up and stage. Each is checked against the
-// VRAM plan (a "vramcheck" line, a "vram" line per fault) and kept as a picture.
+// save and after a failed one, and the endless set-up, stage and results. Each is checked against
+// the VRAM plan (a "vramcheck" line, a "vram" line per fault) and kept as a picture.
 Task TextScreens(Driver& d, const std::vector<std::string>&) {
   co_await d.Until(
       "the start-up", [] { return TopMode() == static_cast<int>(GameMode::Startup); }, 300);
@@ -369,7 +380,7 @@ Task TextScreens(Driver& d, const std::vector<std::string>&) {
   std::vector<std::string> seen;
   PlayStages(d, PlayPlan{{Steps::kPerfect, Steps::kNone}, -1});
   co_await StartGame(d);
-  co_await CheckedRound(d, seen);
+  co_await CheckedRound(d, seen, 0, "");
   co_await QuitToAutoSave(d);
   co_await d.Until(
       "\"Saved system data.\"", [] { return CardMessage() == 21; }, 600);
@@ -377,9 +388,10 @@ Task TextScreens(Driver& d, const std::vector<std::string>&) {
   co_await d.Until(
       "the main menu after the save", [] { return ScreenState() == 1; }, 600);
 
-  // Again with the disk refusing writes: the save fails and asks.
+  // Again in the six-panel system (its own play pictures), with the disk refusing writes: the
+  // save fails and asks.
   co_await StartGame(d);
-  co_await CheckedRound(d, seen);
+  co_await CheckedRound(d, seen, 1, " six panels");
   win::SetWriteFault(win::WriteFault::ReadOnly);
   co_await QuitToAutoSave(d);
   co_await d.Until(
@@ -406,6 +418,11 @@ Task TextScreens(Driver& d, const std::vector<std::string>&) {
   co_await d.Until(
       "the endless stage", [] { return Scene() == kScenePlay; }, 3000);
   co_await CheckScreen(d, "endless stage", "endless stage", 400);
+  // No more steps from the next stage on: the life runs out, the endless results show.
+  SetPlayPlan(PlayPlan{{Steps::kNone, Steps::kNone}, -1});
+  co_await d.Until(
+      "the endless results", [] { return Scene() == kSceneClosingRoll; }, 60000);
+  co_await CheckScreen(d, "endless results", "endless results", 300);
 }
 
 }  // namespace
