@@ -9,7 +9,7 @@
 #include "gameplay/session/results_screen.h"
 #include "gameplay/session/session_links.h"
 #include "gameplay/session/stage_slots.h"
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "runtime/screens/testdata/screens_fixture.h"
 
 namespace {

@@ -15,7 +15,7 @@
 #include "runtime/entry/game_state.h"
 #include "runtime/songs/data_archive.h"
 #include "tests/support/temp_dir.h"
-#include "vrgl/graphic_fixture.h"
+#include "vrgl/testdata/graphic_fixture.h"
 
 namespace {
 

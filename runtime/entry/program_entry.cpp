@@ -1,6 +1,5 @@
 #include "runtime/entry/program_entry.h"
 
-#include "platform/host/entry.h"
 #include "runtime/entry/entry_links.h"
 #include "runtime/entry/frame_tick.h"
 #include "runtime/entry/game_state.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "runtime/screens/testdata/screens_fixture.h"
 
 namespace {
