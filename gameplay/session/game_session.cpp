@@ -13,6 +13,7 @@
 #include "pc_psx/texture_pages.h"
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/load_jobs.h"
@@ -36,12 +37,6 @@ constexpr int32_t N(S s) {
 }
 
 // Sounds and voices.
-constexpr int kSoundSessionStart = 1031;
-constexpr int kSoundLeadIn = 771;
-constexpr int kSoundGo = 769;
-constexpr int kSoundStageIntro = 1039;
-constexpr int kSoundQuit = 795;
-constexpr int kSoundClosing = 1026;
 constexpr int kBattleVoiceClip = 19;
 constexpr int kStageVoices[3] = {1032, 1037, 1038};
 
@@ -591,13 +586,13 @@ void CheckPlayerQuit() {
     if (ms->selectHoldCounters[p] < 255) ++ms->selectHoldCounters[p];
     if (ms->selectHoldCounters[p] > 15) {
       FreezeDisplay();
-      sessionLinks.PlaySound(kSoundQuit);
+      sessionLinks.PlaySound(kSoundLeave);
     }
   }
   if (gameSession.resultsFlag != 0 && sessionGlobals.eventMode != 0 && playModeFlags.workout == 0 &&
       sessionLinks.IsKeyTriggered(kQuitKey) != 0) {
     FreezeDisplay();
-    sessionLinks.PlaySound(kSoundQuit);
+    sessionLinks.PlaySound(kSoundLeave);
   }
 }
 

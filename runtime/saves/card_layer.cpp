@@ -8,6 +8,7 @@
 #include "pc_psx/system_stubs.h"
 #include "platform/win_file.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/saves_links.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/songs/file_services.h"
@@ -34,9 +35,6 @@ constexpr unsigned long kSwCardEvent = 0xF4000001ul;
 constexpr unsigned long kHwCardEvent = 0xF0000011ul;
 constexpr int kRetryLimit = 20;
 constexpr int kBlockBytes = 8192;
-constexpr int kSoundYesNoMove = 794;
-constexpr int kSoundYes = 780;
-constexpr int kSoundNo = 792;
 
 constexpr const char kOwnSaveCode[] = "BIQVRT-40356";
 constexpr const char kEarlierSaveCode[] = "BIQVRT-40317";
@@ -604,7 +602,7 @@ int StepYesNo() {
   CardJob& j = *cardJob;
   for (int p = 0; p < 2; ++p) {
     if (IsPadSelectTriggered(p)) {
-      savesLinks.PlaySoundEffect(kSoundNo);
+      savesLinks.PlaySoundEffect(kSoundCancel);
       j.questionActive = 0;
       return 3;
     }
@@ -613,11 +611,11 @@ int StepYesNo() {
     if (!IsPadStartTriggered(p)) continue;
     j.questionActive = 0;
     if (j.answer == 1) {
-      savesLinks.PlaySoundEffect(kSoundYes);
+      savesLinks.PlaySoundEffect(kSoundDecide);
       if (j.soundOnYes == 1) savesLinks.ShutterSoundOn();
       return 1;
     }
-    savesLinks.PlaySoundEffect(kSoundNo);
+    savesLinks.PlaySoundEffect(kSoundCancel);
     return 2;
   }
   for (int p = 0; p < 2; ++p) {
@@ -626,7 +624,7 @@ int StepYesNo() {
     if (IsPadRightTriggered(p)) choice = 0;
     if (choice != j.answer) {
       j.answer = choice;
-      savesLinks.PlaySoundEffect(kSoundYesNoMove);
+      savesLinks.PlaySoundEffect(kSoundMenuMove);
     }
   }
   return 0;

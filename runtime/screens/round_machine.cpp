@@ -5,6 +5,7 @@
 #include "pc_psx/sound_effects.h"
 #include "pc_psx/texture_pages.h"
 #include "runtime/draw/texture_sets.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/load_jobs.h"
@@ -19,8 +20,6 @@ constexpr int32_t N(RoundState s) {
   return static_cast<int32_t>(s);
 }
 
-constexpr int kConfirmSound = 780;
-constexpr int kMusicSelectSound = 1034;
 constexpr int kPreviewMenu = 6;
 constexpr int kPreviewSelect = 5;
 constexpr uint32_t kTimerHoldFrom = 30;
@@ -50,7 +49,7 @@ bool Decided(int result, Hold hold = Hold::Timer) {
       HoldSelectTimer(hold == Hold::StyleTimer);
       return false;
     case kSelectConfirm:
-      PlaySound(kConfirmSound);
+      PlaySound(kSoundDecide);
       return false;
     default:
       return result == kSelectDone;
@@ -147,7 +146,7 @@ void EnterMusic(RoundContext* c, int32_t) {
   LoadMusicSelectPictures(kJobNoRestart | kJobAsync);
   ClearChartChoices();
   screenLinks.EnterMusicSelect(c->work);
-  PlaySound(kMusicSelectSound);
+  PlaySound(kSoundMusicSelect);
 }
 int32_t UpdateMusic(RoundContext* c) {
   return Decided(screenLinks.RunMusicSelect(c->work)) ? NextRoundState(3) : N(R::MusicSelect);

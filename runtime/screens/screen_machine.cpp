@@ -9,6 +9,7 @@
 #include "pc_psx/sound_effects.h"
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/load_jobs.h"
@@ -28,9 +29,7 @@ constexpr int32_t N(ScreenState s) {
 constexpr uint32_t kFlowFrameLimit = 0x3FFFFFFF;
 constexpr int kMenuInputFrame = 6;
 constexpr int kMenuWords = 4;
-constexpr int kSoundStartPressed = 781;
 constexpr int kCautionVoice = 1031;
-constexpr int kSoundSetAll = 274;
 constexpr int kSoundEffectSetOption = 81;
 constexpr int kBgEffectsOption = 116;
 constexpr int kMusicFadeFrames = 6;
@@ -62,7 +61,7 @@ int32_t UpdateAttract(ScreenContext* c) {
   Rand();
   screenLinks.RunAttract(c->work);
   if (screenLinks.IsAttractStartEnabled() != 0 && StartNewlyPressed()) {
-    PlaySoundEffect(kSoundStartPressed);
+    PlaySoundEffect(kSoundStart);
     return N(S::MainMenu);
   }
   return N(S::Attract);
@@ -105,7 +104,7 @@ int32_t UpdateMainMenu(ScreenContext*) {
       sessionGlobals.eventMode = static_cast<uint8_t>(IsEventMode());
       return StartSession(1, 0);
     case 3:
-      if (SystemDataByte(kSoundEffectSetOption) == 2) PlaySoundEffect(kSoundSetAll);
+      if (SystemDataByte(kSoundEffectSetOption) == 2) PlaySoundEffect(kEffectFilterB);
       return StartSession(0, 1);
     case 4:
     case 5:
