@@ -373,13 +373,13 @@ int StepCardFormatFlow() {
       return 0;
     case CardFormatState::AskAnswer:
       switch (StepYesNo()) {
-        case 1:
+        case kAnswerYes:
           ShowCardMessage(26);
           StartCardFormat(j.slot);
           j.formatState = CardFormatState::Format;
           break;
-        case 2:
-        case 3:
+        case kAnswerNo:
+        case kAnswerBack:
           ShowCardMessage(29);
           StartYesNo(1);
           j.formatState = CardFormatState::SkipAnswer;
@@ -391,11 +391,11 @@ int StepCardFormatFlow() {
     case CardFormatState::SkipAnswer:
       // "File will not be saved. OK?": Yes declines the format, No asks again.
       switch (StepYesNo()) {
-        case 1:
+        case kAnswerYes:
           j.formatState = CardFormatState::Declined;
           break;
-        case 2:
-        case 3:
+        case kAnswerNo:
+        case kAnswerBack:
           j.formatState = CardFormatState::Ask;
           break;
         default:
@@ -606,7 +606,7 @@ int StepYesNo() {
     if (IsPadSelectTriggered(p)) {
       savesLinks.PlaySoundEffect(kSoundCancel);
       j.questionActive = 0;
-      return 3;
+      return kAnswerBack;
     }
   }
   for (int p = 0; p < 2; ++p) {
@@ -615,10 +615,10 @@ int StepYesNo() {
     if (j.answer == 1) {
       savesLinks.PlaySoundEffect(kSoundDecide);
       if (j.soundOnYes == 1) savesLinks.ShutterSoundOn();
-      return 1;
+      return kAnswerYes;
     }
     savesLinks.PlaySoundEffect(kSoundCancel);
-    return 2;
+    return kAnswerNo;
   }
   for (int p = 0; p < 2; ++p) {
     uint8_t choice = j.answer;
@@ -629,7 +629,7 @@ int StepYesNo() {
       savesLinks.PlaySoundEffect(kSoundMenuMove);
     }
   }
-  return 0;
+  return kYesNoWaiting;
 }
 
 void StartMessageWait(int minFrames, int maxFrames) {

@@ -175,7 +175,8 @@ int StepCardDirectoryScan();
 void StartCardFileLoad(int slot, const char* name, uint8_t* buffer);
 int StepCardFileLoad();
 
-// Questions and messages.
+// Questions and messages. StepYesNo answers with a YesNoAnswer.
+enum YesNoAnswer : int { kYesNoWaiting = 0, kAnswerYes = 1, kAnswerNo = 2, kAnswerBack = 3 };
 int StartYesNo(int defaultAnswer);
 int StepYesNo();
 void StartMessageWait(int minFrames, int maxFrames);
