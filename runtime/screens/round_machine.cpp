@@ -74,7 +74,7 @@ void LoadMusicSelectPictures(int flags) {
 
 // --- 0: style select
 void EnterStyle(RoundContext* c, int32_t) {
-  EnterScene(9);
+  EnterScene(kSceneStyleSelect);
   // The session's texture job advances here once more; its counters are only its own while
   // it is the current job.
   if (loadJobState.jobId == 7) RunLoadJobBody(7);
@@ -128,7 +128,7 @@ void ExitStyle(RoundContext*, int32_t) {
 
 // --- 2: dancer select
 void EnterDancer(RoundContext*, int32_t) {
-  EnterScene(11);
+  EnterScene(kSceneDancerSelect);
   TransferSessionTimEntry3();
   screenLinks.EnterDancerSelect();
 }
@@ -142,7 +142,7 @@ void ExitDancer(RoundContext*, int32_t) {
 
 // --- 3: music select
 void EnterMusic(RoundContext* c, int32_t) {
-  EnterScene(12);
+  EnterScene(kSceneMusicSelect);
   LoadMusicSelectPictures(kJobNoRestart | kJobAsync);
   ClearChartChoices();
   screenLinks.EnterMusicSelect(c->work);
@@ -158,7 +158,7 @@ void ExitMusic(RoundContext*, int32_t) {
 
 // --- 4: difficulty select
 void EnterDifficulty(RoundContext*, int32_t) {
-  EnterScene(13);
+  EnterScene(kSceneDifficultySelect);
   screenLinks.EnterDifficultySelect();
 }
 int32_t UpdateDifficulty(RoundContext*) {
@@ -170,7 +170,7 @@ void ExitDifficulty(RoundContext*, int32_t) {
 
 // --- 5: list select
 void EnterList(RoundContext* c, int32_t) {
-  EnterScene(14);
+  EnterScene(kSceneListSelect);
   TransferSessionTimEntry1();
   screenLinks.PrepareNonstopOrders();
   screenLinks.EnterListSelect(c->work);
@@ -187,7 +187,7 @@ void ExitList(RoundContext*, int32_t) {
 void EnterCourse(RoundContext* c, int32_t) {
   sessionGlobals.playMode = 3;
   screenLinks.PrepareNonstopOrders();
-  EnterScene(15);
+  EnterScene(kSceneCourseSelect);
   ReleaseVramArea(640, 0, 192, 512);
   ReleaseVramArea(832, 256, 128, 256);
   StartLoadJob(8, 0);
@@ -205,7 +205,7 @@ void ExitCourse(RoundContext*, int32_t) {
 
 // --- 7: music select with automatic difficulty
 void EnterAutoMusic(RoundContext* c, int32_t) {
-  EnterScene(16);
+  EnterScene(kSceneAutoMusicSelect);
   LoadMusicSelectPictures(kJobAsync);
   for (uint8_t& s : songSessionStatus) s = 2;
   MarkSelectableSongs(sessionGlobals.musicSelectByte, songSessionStatus);
@@ -229,7 +229,7 @@ void ExitAutoMusic(RoundContext*, int32_t) {
 
 // --- 8: stage song grid
 void EnterGrid(RoundContext* c, int32_t) {
-  EnterScene(17);
+  EnterScene(kSceneStageSongGrid);
   StartLoadJob(8, 0);
   screenLinks.EnterStageSongGrid(c->work);
 }
@@ -243,7 +243,7 @@ void ExitGrid(RoundContext* c, int32_t) {
 
 // --- 9: frame layer, on the way to the list select
 void EnterFrameLayer(RoundContext*, int32_t) {
-  EnterScene(23);
+  EnterScene(kSceneFrameLayer);
 }
 int32_t UpdateFrameLayer(RoundContext*) {
   screenLinks.DrawScreenFrameLayer();

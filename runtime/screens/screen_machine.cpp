@@ -72,7 +72,7 @@ void ExitAttract(ScreenContext* c, int32_t) {
 
 // --- 1: main menu
 void EnterMainMenuState(ScreenContext* c, int32_t) {
-  sessionGlobals.scene = 28;
+  sessionGlobals.scene = kSceneMainMenu;
   sessionGlobals.screenFrame = 0;
   ClearGameFlowFlags();
   SetRunFlag(0);
@@ -162,15 +162,15 @@ struct OverlayScreen {
   ScreenState next;
 };
 constexpr OverlayScreen kOverlayScreens[] = {
-    {S::Lesson, 46, OverlayMode::Lesson, S::AutoSave},
-    {S::Training, 47, OverlayMode::Training, S::MainMenu},
-    {S::Challenge, 56, OverlayMode::Challenge, S::AutoSave},
-    {S::StepEditor, 48, OverlayMode::Edit, S::MainMenu},
-    {S::Link, 57, OverlayMode::Link, S::AutoSave},
-    {S::NonstopEditor, 50, OverlayMode::Nonstop, S::MainMenu},
-    {S::Records, 51, OverlayMode::Records, S::AutoSave},
-    {S::Options, 52, OverlayMode::Options, S::AutoSave},
-    {S::Information, 53, OverlayMode::Info, S::AutoSave},
+    {S::Lesson, kSceneLesson, OverlayMode::Lesson, S::AutoSave},
+    {S::Training, kSceneTraining, OverlayMode::Training, S::MainMenu},
+    {S::Challenge, kSceneChallenge, OverlayMode::Challenge, S::AutoSave},
+    {S::StepEditor, kSceneEditTestPlay, OverlayMode::Edit, S::MainMenu},
+    {S::Link, kSceneLink, OverlayMode::Link, S::AutoSave},
+    {S::NonstopEditor, kSceneNonstopEditor, OverlayMode::Nonstop, S::MainMenu},
+    {S::Records, kSceneRecords, OverlayMode::Records, S::AutoSave},
+    {S::Options, kSceneOptions, OverlayMode::Options, S::AutoSave},
+    {S::Information, kSceneInformation, OverlayMode::Info, S::AutoSave},
 };
 const OverlayScreen& OverlayScreenOf(int32_t state) {
   for (const OverlayScreen& o : kOverlayScreens) {
@@ -202,7 +202,7 @@ int32_t UpdateNonstopEditor(ScreenContext*) {
 
 // --- 7: endless-mode entry
 void EnterEndlessEntry(ScreenContext*, int32_t) {
-  sessionGlobals.scene = 45;
+  sessionGlobals.scene = kSceneEndless;
   playModeFlags.endlessSub = 0;
   screenLinks.UploadCautionImages();
   StartLoadJob(11, kJobAsync);
@@ -355,7 +355,7 @@ void ScreenMachineInit(ScreenContext* context) {
     p.settings.modifiers &= ~0xFu;
   }
   sessionGlobals.frameInterval = 2;
-  sessionGlobals.scene = 29;
+  sessionGlobals.scene = kSceneScreenSession;
   // The front end's screens as at program start: start refused through the first logos, the
   // menu cursor on its first item.
   ResetFrontEndScreens();
