@@ -26,6 +26,7 @@
 #include "vrgl/audio.h"
 #include "vrgl/input.h"
 #include "workout/ranking_options.h"
+#include "tests/support/demo_data.h"
 
 namespace testsupport {
 
@@ -44,7 +45,7 @@ void FreshProgramTest::SetUp() {
   game_ = folder_->Join("game");
   e2e::MakeGameFolder(game_);
   if (!fs::exists(game_ + "/data.bin") || fs::file_size(game_ + "/data.bin") < 1000) {
-    GTEST_SKIP() << "the build made no demo folder";
+    SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   }
   fs::current_path(game_);
   // The single-instance lock lives in the scratch folder, so tests in parallel processes do not

@@ -14,6 +14,7 @@
 #include "runtime/entry/game_state.h"
 #include "runtime/songs/data_archive.h"
 #include "vrgl/graphic.h"
+#include "tests/support/demo_data.h"
 
 namespace testsupport {
 
@@ -23,7 +24,7 @@ class DemoFrameTest : public GpuEmulationTest {
     GpuEmulationTest::SetUp();
     const std::filesystem::path demo = std::filesystem::path(PENDARO_BINARY_DIR) / "demo";
     if (!std::filesystem::exists(demo / "data.bin"))
-      GTEST_SKIP() << "the build made no demo folder";
+      SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(demo);
     ResetDataArchives();
