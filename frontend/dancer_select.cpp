@@ -3,13 +3,13 @@
 #include <cstring>
 
 #include "frontend/music_select_list.h"
-#include "frontend/prim_builders.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/stage/dancers.h"
 #include "pc_psx/pad_predicates.h"
 #include "pc_psx/sound_effects.h"
 #include "pc_psx/texture_pages.h"
 #include "runtime/draw/packet_builders.h"
+#include "runtime/draw/prim_builders.h"
 #include "runtime/draw/texture_transfer.h"
 #include "runtime/saves/system_data.h"
 

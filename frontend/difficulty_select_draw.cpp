@@ -9,10 +9,10 @@
 #include "frontend/frontend_links.h"
 #include "frontend/large_text.h"
 #include "frontend/music_wheel.h"
-#include "frontend/prim_builders.h"
 #include "frontend/select_draw.h"
 #include "frontend/select_sheet.h"
 #include "gameplay/play/player_records.h"
+#include "runtime/draw/prim_builders.h"
 #include "runtime/songs/song_queries.h"
 #include "workout/key_icons.h"
 

@@ -3,13 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "frontend/prim_builders.h"
 #include "gameplay/play/player_records.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/pad_predicates.h"
 #include "pc_psx/sound_effects.h"
 #include "pc_psx/texture_pages.h"
 #include "runtime/draw/c_init.h"
+#include "runtime/draw/prim_builders.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/load_jobs.h"
 #include "runtime/songs/banners.h"

@@ -4,13 +4,13 @@
 #include <utility>
 
 #include "frontend/frontend_links.h"
-#include "frontend/prim_builders.h"
 #include "gameplay/play/player_records.h"
 #include "pc_psx/pad_predicates.h"
 #include "pc_psx/system_stubs.h"
 #include "pc_psx/texture_pages.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/packet_builders.h"
+#include "runtime/draw/prim_builders.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/screens/flow_utils.h"
 #include "workout/workout_screens.h"
