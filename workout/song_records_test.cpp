@@ -12,8 +12,8 @@
 #include "runtime/songs/music_database.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_table.h"
-#include "tests/support/temp_dir.h"
 #include "tests/support/demo_data.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "runtime/draw/texture_lists.h"
 #include "runtime/entry/boot_images.h"
 #include "runtime/screens/testdata/screens_fixture.h"
-#include "vrgl/graphic.h"
 #include "tests/support/demo_data.h"
+#include "vrgl/graphic.h"
 
 namespace {
 

@@ -12,9 +12,9 @@
 #include "runtime/songs/song_files.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_table.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/demo_data.h"
 
 namespace {
 

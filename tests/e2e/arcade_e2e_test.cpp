@@ -13,9 +13,9 @@
 
 #include "tests/e2e/game_oracle.h"
 #include "tests/e2e/scenario_checks.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/scenario_run.h"
 #include "tests/support/x_screen.h"
-#include "tests/support/demo_data.h"
 
 namespace {
 

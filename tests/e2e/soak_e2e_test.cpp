@@ -10,8 +10,8 @@
 #include <sstream>
 #include <string>
 
-#include "tests/support/scenario_run.h"
 #include "tests/support/demo_data.h"
+#include "tests/support/scenario_run.h"
 
 namespace {
 

@@ -11,11 +11,11 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/demo_data.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scenario_run.h"
 #include "tests/support/virtual_display.h"
 #include "tests/support/x_screen.h"
-#include "tests/support/demo_data.h"
 
 namespace {
 

@@ -17,11 +17,11 @@ inline bool RunningInCi() {
 }  // namespace testsupport
 
 // Leaves the test (or its SetUp) at once: skipped, or failed in CI. Takes a message with <<.
-#define SKIP_WITHOUT_DEMO_DATA()                                  \
-  switch (0)                                                      \
-  case 0:                                                         \
-  default:                                                        \
-    if (::testsupport::RunningInCi())                             \
-      GTEST_FAIL() << "the demo data is missing (CI is set): "; \
-    else                                                          \
-      GTEST_SKIP()
+// One statement, as GTEST_SKIP is, so it sits under an unbraced if.
+#define SKIP_WITHOUT_DEMO_DATA()                                                             \
+  return ::testing::internal::AssertHelper(                                                  \
+             ::testsupport::RunningInCi() ? ::testing::TestPartResult::kFatalFailure         \
+                                          : ::testing::TestPartResult::kSkip,                \
+             __FILE__, __LINE__,                                                             \
+             ::testsupport::RunningInCi() ? "the demo data is missing and CI is set" : "") = \
+             ::testing::Message()

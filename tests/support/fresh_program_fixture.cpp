@@ -22,11 +22,11 @@
 #include "runtime/screens/screen_links.h"
 #include "runtime/screens/screen_placeholders.h"
 #include "tests/e2e/game_folder.h"
+#include "tests/support/demo_data.h"
 #include "vrgl/app.h"
 #include "vrgl/audio.h"
 #include "vrgl/input.h"
 #include "workout/ranking_options.h"
-#include "tests/support/demo_data.h"
 
 namespace testsupport {
 

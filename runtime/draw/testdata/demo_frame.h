@@ -13,8 +13,8 @@
 #include "runtime/draw/packet_builders.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/songs/data_archive.h"
-#include "vrgl/graphic.h"
 #include "tests/support/demo_data.h"
+#include "vrgl/graphic.h"
 
 namespace testsupport {
 
