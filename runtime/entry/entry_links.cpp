@@ -107,7 +107,8 @@ void LoadCharacterDlls() {
 
 // Console-library emulation.
 void SetPacketCursor(uint8_t* cursor) {
-  PacketCursor = cursor;
+  // Both frame buffers hold kPacketBufferSize bytes.
+  SetPacketBuffer(cursor, kPacketBufferSize);
 }
 void SetCurrentOrderingTable(GsOT_TAG* table) {
   CurrentOrderingTable = table;

@@ -43,7 +43,7 @@ class DemoFrameTest : public GpuEmulationTest {
   virtual void MoreGraphics(GraphicSettings&) {}
   // An empty packet buffer and ordering table for the next frame.
   void NewFrame() {
-    PacketCursor = packets_.data();
+    SetPacketBuffer(packets_.data(), packets_.size());
     CurrentOrderingTable = ot_;
     ClearOTagR(ot_, 32);
   }
