@@ -42,7 +42,8 @@ class PacketSpaceTest : public ::testing::Test {
     return n;
   }
   bool Untouched(size_t from) const {
-    return std::all_of(buffer + from, buffer + sizeof buffer, [](uint8_t b) { return b == kGuard; });
+    return std::all_of(buffer + from, buffer + sizeof buffer,
+                       [](uint8_t b) { return b == kGuard; });
   }
 
   alignas(8) uint8_t buffer[4096];
@@ -96,7 +97,9 @@ TEST_F(PacketSpaceTest, EveryWriterDropsAndCountsItsPacketWhenTheBufferIsFull) {
        [](auto&, auto&, auto&, auto* image) { DrawImage(0, 3, 128, -320, -240, 64, 64, image); }},
       {"SetDrawOffset", [](auto&, auto&, auto&, auto*) { SetDrawOffset(8, 8, 0, 0, 3); }},
       {"AddQuadSprite",
-       [](auto&, auto&, auto&, auto*) { AddQuadSprite(0, 0, 32, 32, 0, 0, 1, 0, 128, 128, 128, 3, 0, 0, 0); }},
+       [](auto&, auto&, auto&, auto*) {
+         AddQuadSprite(0, 0, 32, 32, 0, 0, 1, 0, 128, 128, 128, 3, 0, 0, 0);
+       }},
   };
   for (const Writer& w : writers) {
     SCOPED_TRACE(w.name);
