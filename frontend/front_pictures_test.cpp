@@ -27,10 +27,15 @@ class FrontPictures : public testsupport::DemoFrameTest {
  protected:
   void SetUp() override {
     DemoFrameTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     ResetImageDirectory();
     ResetMainMenu();
     ResetFrontendLinks();
+    // The screens read the session's records: a workout flag left by another test would run the
+    // workout screens in place of the style panels.
+    ResetPlayerRecords();
+    ResetSessionGlobals();
+    ResetPlayModeFlags();
     frontendLinks.PlaySoundEffect = [](int) { return 0; };
     ResetSongTable();
     ResetMusicDatabase();

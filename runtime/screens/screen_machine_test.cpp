@@ -7,6 +7,7 @@
 
 #include "platform/dinput8/dik_codes.h"
 #include "runtime/screens/testdata/screens_fixture.h"
+#include "tests/support/demo_data.h"
 
 namespace {
 
@@ -227,7 +228,7 @@ TEST_F(ScreenMachineTest, OverlayScreensRequestTheirOverlayOnceAndLeaveOnItsResu
                         {9, 10, 57, 15}, {11, 2, 51, 15}, {12, 1, 52, 15}, {13, 4, 53, 15}};
   for (const Case& c : cases) {
     SetUp();
-    if (!OpenDemoData()) GTEST_SKIP() << "the build made no demo folder";
+    if (!OpenDemoData()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
     d.overlayResultAt = 3;
     EnterFromMenu(c.state);
     ASSERT_EQ(State(), c.state);
@@ -245,7 +246,7 @@ TEST_F(ScreenMachineTest, OverlayScreensRequestTheirOverlayOnceAndLeaveOnItsResu
 }
 
 TEST_F(ScreenMachineTest, NonstopEditorLeavesOnItsOwnResults) {
-  if (!OpenDemoData()) GTEST_SKIP() << "the build made no demo folder";
+  if (!OpenDemoData()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   // Result 3: back to the main menu.
   d.overlayResult = 3;
   EnterFromMenu(10);
@@ -281,7 +282,7 @@ TEST_F(ScreenMachineTest, NonstopEditorLeavesOnItsOwnResults) {
 }
 
 TEST_F(ScreenMachineTest, AnOverlayThatIsNotBuiltReturnsToItsCaller) {
-  if (!OpenDemoData()) GTEST_SKIP() << "the build made no demo folder";
+  if (!OpenDemoData()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   screenLinks.OverlayMains[static_cast<int>(OverlayMode::Options)] = nullptr;
   EnterFromMenu(12);
   for (int i = 0; i < 200 && State() == 12; ++i) Frames(1);

@@ -15,6 +15,7 @@
 #include "runtime/screens/screen_machine.h"
 #include "tests/e2e/game_oracle.h"
 #include "tests/e2e/scenario_checks.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/scenario_run.h"
 #include "tests/support/x_screen.h"
 
@@ -52,7 +53,7 @@ std::set<std::string> Changed(const ScenarioRun& run) {
 
 TEST(ArcadeE2e, SinglePlayOfThreeStagesThroughTheEnding) {
   ScenarioRun run;
-  if (!run.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
+  if (!run.HasDemo()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   auto r = run.Run("single");
   ASSERT_EQ(r.exitCode, 0) << r.stderrText;
   std::printf("single play of three stages: %lld frames in %.1f s\n", run.DoneFrame(),
@@ -139,7 +140,7 @@ TEST(ArcadeE2e, VersusAndDoubleEachPlayAStageToItsResults) {
   for (const Case& c : {Case{"versus", "0,1", 5}, Case{"double", "0", 2}}) {
     SCOPED_TRACE(c.scenario);
     ScenarioRun run;
-    if (!run.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
+    if (!run.HasDemo()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
     auto r = run.Run(c.scenario);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     const auto stages = run.Lines("stage");
@@ -185,7 +186,7 @@ TEST(ArcadeE2e, VersusAndDoubleEachPlayAStageToItsResults) {
 
 TEST(ArcadeE2e, AStageFailedOnPurposeEndsTheGameAndWritesNothing) {
   ScenarioRun run;
-  if (!run.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
+  if (!run.HasDemo()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   auto r = run.Run("fail");
   ASSERT_EQ(r.exitCode, 0) << r.stderrText;
   ASSERT_EQ(run.Lines("stage").size(), 1u);
@@ -221,7 +222,7 @@ TEST(ArcadeE2e, AStageFailedOnPurposeEndsTheGameAndWritesNothing) {
 // and nothing else is written.
 TEST(ArcadeE2e, EndlessModeToItsEndKeepsItsBestRecord) {
   ScenarioRun run;
-  if (!run.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
+  if (!run.HasDemo()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   auto r = run.Run("endless");
   ASSERT_EQ(r.exitCode, 0) << r.stderrText;
   const auto stages = run.Lines("stage");
@@ -269,7 +270,7 @@ TEST(ArcadeE2e, EndlessModeToItsEndKeepsItsBestRecord) {
 // plain executable, give the same frames and the same files.
 TEST(ArcadeE2e, TheSameScenarioTwiceGivesTheSameFilesAndFrames) {
   ScenarioRun first;
-  if (!first.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
+  if (!first.HasDemo()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   ScenarioOptions o;
   o.checksums = true;
   auto r = first.Run("versus", o);
