@@ -116,6 +116,13 @@ SPRT* AddSprt(int x, int y, int w, int h, int u, int v, int clutX, int clutY, in
   return p;
 }
 
+void AddFrontOf3DMarker(int32_t otIndex) {
+  P_TAG* p = TakePacket<P_TAG>();
+  p->r0 = p->g0 = p->b0 = 0;
+  p->code = 0xFF;
+  Link(p, otIndex);
+}
+
 void AddDrawTPage(uint32_t drawMode, int32_t otIndex) {
   DR_TPAGE* p = TakePacket<DR_TPAGE>();
   p->code[0] = 0xE1000000u | (drawMode & 0xFFFFFFu);

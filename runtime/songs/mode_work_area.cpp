@@ -10,7 +10,8 @@ PracticeWorkLayout MakePracticeWorkLayout(uint32_t dataSize) {
 }
 
 LessonWorkLayout MakeLessonWorkLayout(uint32_t scriptsSize, uint32_t tempoSize) {
-  constexpr uint32_t kTablesRoom = kModeWorkAreaSize - kLessonDirectoryBytes - kLessonScriptRoomKept;
+  constexpr uint32_t kTablesRoom =
+      kModeWorkAreaSize - kLessonDirectoryBytes - kLessonScriptRoomKept;
   if (scriptsSize == 0 || tempoSize == 0 || scriptsSize > kTablesRoom ||
       tempoSize > kTablesRoom - scriptsSize) {
     return {};

@@ -45,13 +45,9 @@ TEST(ModeWorkAreaTest, LessonLayoutPutsTheTablesDirectoryAndScriptInOrder) {
     bool fits;
   };
   const Case cases[] = {
-      {6000, 400, true},
-      {kTables - 1, 1, true},  // the script keeps exactly its room
-      {kTables, 1, false},
-      {1, kTables, false},
-      {0, 400, false},
-      {6000, 0, false},
-      {0xFFFFFFF0u, 0x20u, false},  // a sum that wraps must not pass
+      {6000, 400, true},   {kTables - 1, 1, true},  // the script keeps exactly its room
+      {kTables, 1, false}, {1, kTables, false},         {0, 400, false},
+      {6000, 0, false},    {0xFFFFFFF0u, 0x20u, false},  // a sum that wraps must not pass
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.scripts << " + " << c.tempo);

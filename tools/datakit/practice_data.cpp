@@ -36,7 +36,8 @@ Bytes LzStoreLiterals(const Bytes& raw) {
     const size_t n = std::min<size_t>(raw.size() - at, 70);  // 0xFF is the end code
     item(true);
     out.push_back(static_cast<uint8_t>(0xC0 + (n - 8)));
-    out.insert(out.end(), raw.begin() + static_cast<long>(at), raw.begin() + static_cast<long>(at + n));
+    out.insert(out.end(), raw.begin() + static_cast<long>(at),
+               raw.begin() + static_cast<long>(at + n));
     at += n;
   }
   for (; at < raw.size(); ++at) {

@@ -6,8 +6,8 @@
 
 #include "tools/datakit/archive_builder.h"
 
-constexpr int kLessonScripts = 24;     // three categories of eight sections
-constexpr int kChallengeCharts = 54;   // one per row of the challenge's song list
+constexpr int kLessonScripts = 24;    // three categories of eight sections
+constexpr int kChallengeCharts = 54;  // one per row of the challenge's song list
 
 // The console's LZ format holding the bytes as literal runs, closed by the end code.
 Bytes LzStoreLiterals(const Bytes& raw);
