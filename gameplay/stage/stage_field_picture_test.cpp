@@ -108,7 +108,8 @@ TEST_F(StageFieldPicture, TheFieldDrawsOverTheDancers) {
     playerRecords[p].displayPosition = 2048;
     // The score columns at rest on their digits, so frames differ only by the dancers.
     uint32_t value = playerRecords[p].score;
-    for (int i = 8; i >= 0; --i, value /= 10) PlayScoreRolls[p][i] = static_cast<int>(value % 10) * 32;
+    for (int i = 8; i >= 0; --i, value /= 10)
+      PlayScoreRolls[p][i] = static_cast<int>(value % 10) * 32;
   }
   // The field alone (the dancers not shown), once the palettes the field builds are uploaded,
   // then the same frame with them.
