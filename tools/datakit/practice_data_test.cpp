@@ -5,32 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "pc_psx/vram.h"
 #include "runtime/songs/data_archive.h"
 #include "runtime/songs/mode_work_area.h"
+#include "tools/datakit/testdata/demo_data_bin.h"
 
 namespace {
-
-const Bytes& DemoData() {
-  static const Bytes data = [] {
-    std::ifstream in(std::string(DATAKIT_DEMO_DIR) + "/data.bin", std::ios::binary | std::ios::ate);
-    Bytes d(in ? static_cast<size_t>(in.tellg()) : 0);
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(d.data()), static_cast<std::streamsize>(d.size()));
-    return d;
-  }();
-  return data;
-}
-
-Bytes Entry(int n) {
-  const Bytes& d = DemoData();
-  if (DataArchiveOffsets[n + 1] > d.size()) return {};
-  return Bytes(d.begin() + DataArchiveOffsets[n], d.begin() + DataArchiveOffsets[n + 1]);
-}
 
 // Expands the compressed block at `offset` of `entry` into `room` bytes; -1 when it is not in
 // the entry.
@@ -42,13 +25,13 @@ int Expand(const Bytes& entry, uint32_t offset, Bytes& room) {
 TEST(PracticeDataTest, EntriesFitTheWorkAreaWithTheRoomTheReadersKeep) {
   const PracticeWorkLayout practice = PracticeLayout();
   ASSERT_TRUE(practice.fits);
-  EXPECT_EQ(practice.data.size, Entry(kPracticeDataEntry).size());
+  EXPECT_EQ(practice.data.size, kit_test::DemoDataEntry(kPracticeDataEntry).size());
   EXPECT_GE(practice.behind.size, kPracticeRoomKept);
 
   const LessonWorkLayout lesson = LessonLayout();
   ASSERT_TRUE(lesson.fits);
-  EXPECT_EQ(lesson.scripts.size, Entry(kLessonScriptEntry).size());
-  EXPECT_EQ(lesson.tempo.size, Entry(kLessonTempoEntry).size());
+  EXPECT_EQ(lesson.scripts.size, kit_test::DemoDataEntry(kLessonScriptEntry).size());
+  EXPECT_EQ(lesson.tempo.size, kit_test::DemoDataEntry(kLessonTempoEntry).size());
   EXPECT_GE(lesson.script.size, kLessonScriptRoomKept);
 }
 
@@ -59,13 +42,13 @@ TEST(PracticeDataTest, EachLayoutReadsItsEntriesIntoPlace) {
   EXPECT_EQ(ReadEntryIntoWorkArea(kLessonScriptEntry, lesson.scripts), 1);
   EXPECT_EQ(ReadEntryIntoWorkArea(kLessonTempoEntry, lesson.tempo), 1);
   EXPECT_TRUE(std::equal(lesson.tempo.Data(), lesson.tempo.Data() + lesson.tempo.size,
-                         Entry(kLessonTempoEntry).begin()));
-  const Bytes scripts = Entry(kLessonScriptEntry);
+                         kit_test::DemoDataEntry(kLessonTempoEntry).begin()));
+  const Bytes scripts = kit_test::DemoDataEntry(kLessonScriptEntry);
   EXPECT_TRUE(std::equal(scripts.begin(), scripts.end(), lesson.scripts.Data()));
   // Training and the editor lay the practice data over the lesson's tables.
   const PracticeWorkLayout practice = PracticeLayout();
   EXPECT_EQ(ReadEntryIntoWorkArea(kPracticeDataEntry, practice.data), 1);
-  const Bytes want = Entry(kPracticeDataEntry);
+  const Bytes want = kit_test::DemoDataEntry(kPracticeDataEntry);
   EXPECT_TRUE(std::equal(want.begin(), want.end(), practice.data.Data()));
   // The lesson's tables do not fit where the practice data leaves its room.
   EXPECT_EQ(ReadEntryIntoWorkArea(kLessonScriptEntry, {practice.behind.offset, 4}), 0);
@@ -73,7 +56,7 @@ TEST(PracticeDataTest, EachLayoutReadsItsEntriesIntoPlace) {
 }
 
 TEST(PracticeDataTest, ChallengeChartsExpandIntoTheRoomBehindTheEntry) {
-  const Bytes data = Entry(kPracticeDataEntry);
+  const Bytes data = kit_test::DemoDataEntry(kPracticeDataEntry);
   ASSERT_GE(data.size(), 4u * kChallengeCharts);
   Bytes room(PracticeLayout().behind.size);
   for (int i = 0; i < kChallengeCharts; ++i) {
@@ -85,8 +68,8 @@ TEST(PracticeDataTest, ChallengeChartsExpandIntoTheRoomBehindTheEntry) {
 }
 
 TEST(PracticeDataTest, LessonScriptsExpandToRecordsEndedInTime) {
-  const Bytes scripts = Entry(kLessonScriptEntry);
-  const Bytes tempo = Entry(kLessonTempoEntry);
+  const Bytes scripts = kit_test::DemoDataEntry(kLessonScriptEntry);
+  const Bytes tempo = kit_test::DemoDataEntry(kLessonTempoEntry);
   ASSERT_GE(scripts.size(), 4u * kLessonScripts);
   Bytes room(LessonLayout().script.size);
   for (int i = 0; i < kLessonScripts; ++i) {

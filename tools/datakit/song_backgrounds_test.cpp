@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,22 +12,11 @@
 #include "runtime/songs/music_database.h"
 #include "tools/datakit/demo_pack/demo_pack_layout.h"
 #include "tools/datakit/demo_pack_data.h"
+#include "tools/datakit/testdata/demo_data_bin.h"
 
 namespace {
 
 constexpr int kSongBackgroundFirst = 1849;
-
-Bytes DataEntry(int n) {
-  static const Bytes data = [] {
-    std::ifstream in(std::string(DATAKIT_DEMO_DIR) + "/data.bin", std::ios::binary | std::ios::ate);
-    Bytes d(in ? static_cast<size_t>(in.tellg()) : 0);
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(d.data()), static_cast<std::streamsize>(d.size()));
-    return d;
-  }();
-  if (DataArchiveOffsets[n + 1] > data.size()) return {};
-  return Bytes(data.begin() + DataArchiveOffsets[n], data.begin() + DataArchiveOffsets[n + 1]);
-}
 
 void CheckScene(const Bytes& bmp, std::set<uint64_t>& seen) {
   ASSERT_GT(bmp.size(), 54u + 1024u);
@@ -56,7 +44,7 @@ TEST(SongBackgrounds, ScenesWithoutWordsForEverySong) {
   std::set<uint64_t> seen;
   for (int key = 1; key <= kBuiltInSongCount; ++key) {
     SCOPED_TRACE(key);
-    CheckScene(DataEntry(kSongBackgroundFirst + key - 1), seen);
+    CheckScene(kit_test::DemoDataEntry(kSongBackgroundFirst + key - 1), seen);
   }
   const ArchiveBuilder pack = BuildPackDataFile();
   for (int j = 0; j < kDemoPackSongs; ++j) {
