@@ -155,6 +155,18 @@ TEST(ArcadeE2e, VersusAndDoubleEachPlayAStageToItsResults) {
       EXPECT_GT(got.Int("judged"), 0) << "player " << p;
     }
     if (players == 2) {
+      // The stage camera of a fresh program changes its shot every eight beats: a lead-in
+      // shot, then real moves drawn from its pattern tables, never the empty entry.
+      const auto shots = run.Lines("camera");
+      ASSERT_GE(shots.size(), 8u);
+      std::set<int> moves;
+      for (size_t k = 0; k < shots.size(); ++k) {
+        EXPECT_EQ(shots[k].Int("block"), static_cast<int>(k));
+        if (k == 0) continue;
+        moves.insert(shots[k].Int("move"));
+        EXPECT_TRUE(shots[k].Int("move") != 0 || shots[k].Int("moving") != 0) << "block " << k;
+      }
+      EXPECT_GE(moves.size(), 3u);
       // Both columns of the results read "STAGE SCORE" and "TOTAL SCORE": the two words of
       // each label keep a space between them, player 2's wider marker notwithstanding.
       const testsupport::ScreenImage results = testsupport::ReadPng(run.OutFile("results0.png"));
