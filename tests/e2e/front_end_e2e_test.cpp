@@ -213,6 +213,37 @@ TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleAndTheMenuToTheDifficultySelec
   bool logoLegible = false, titleLegible = false, menuLegible = false, styleLegible = false,
        difficultyLegible = false, iconsShown = false, stageTextInside = false;
   int difficultyFrames = 0;
+  // The first player's dancer picture (100 x 160 at (45, 184)) after each move: a checksum of
+  // its pixels and how many of them are near white.
+  struct Shown {
+    int choice = -1;
+    uint64_t sum = 0;
+    int white = 0;
+  };
+  Shown dancer[5];
+  int dancerFrames = 0, lastChoice = -1;
+  auto dancerShown = [&](int k) -> std::function<bool()> {
+    return [&, k] {
+      if (dancerSelect.phase != DancerPhase::Browse) return false;
+      // A few frames after the move, so the frame shown last has the new picture.
+      if (dancerSelect.choice[0] != lastChoice) {
+        lastChoice = dancerSelect.choice[0];
+        dancerFrames = 0;
+      }
+      if (++dancerFrames < 4) return false;
+      const std::vector<uint32_t>& f = Host()->LastFrame();
+      Shown& s = dancer[k];
+      s.choice = dancerSelect.choice[0];
+      for (int y = 184; y < 344; ++y) {
+        for (int x = 45; x < 145; ++x) {
+          const uint32_t p = f[static_cast<size_t>(y) * 640 + x] & 0xFFFFFFu;
+          s.sum = s.sum * 1099511628211ull + p;
+          s.white += ((p >> 16) & 255) > 235 && ((p >> 8) & 255) > 235 && (p & 255) > 235;
+        }
+      }
+      return true;
+    };
+  };
   run.steps = {
       // The first logo, held: start does nothing yet.
       {"logo",
@@ -257,7 +288,13 @@ TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleAndTheMenuToTheDifficultySelec
        DIK_UP, "style_single"},
       {"versus", [] { return styleSelect.phase == 5 && styleSelect.cursor == 3; }, DIK_RETURN,
        "style_versus"},
-      {"dancer", [] { return dancerSelect.phase == DancerPhase::Browse; }, DIK_RETURN, nullptr},
+      // The dancer select: right twice and back; each choice shows its own picture, back on a
+      // slot the same picture again, never the white face of a released texture.
+      {"dancer", dancerShown(0), DIK_RIGHT, "dancer_first"},
+      {"dancer right", dancerShown(1), DIK_RIGHT, "dancer_right"},
+      {"dancer right again", dancerShown(2), DIK_LEFT, "dancer_right_again"},
+      {"dancer left", dancerShown(3), DIK_LEFT, nullptr},
+      {"dancer back", dancerShown(4), DIK_RETURN, "dancer_back"},
       // The group wheel: the stage text at the top right ends clear of the screen's edge.
       {"wheel",
        [&] {
@@ -302,7 +339,17 @@ TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleAndTheMenuToTheDifficultySelec
   EXPECT_TRUE(iconsShown);
   EXPECT_TRUE(stageTextInside);
   EXPECT_EQ(run.difficultiesChosen, (std::vector<int>{kDifficultyTrick, kDifficultyBasic}));
-  EXPECT_EQ(run.pictures.size(), 9u);
+  EXPECT_EQ(run.pictures.size(), 13u);
+  EXPECT_NE(dancer[0].choice, dancer[1].choice);
+  EXPECT_NE(dancer[1].choice, dancer[2].choice);
+  EXPECT_EQ(dancer[3].choice, dancer[1].choice);
+  EXPECT_EQ(dancer[4].choice, dancer[0].choice);
+  for (const Shown& s : dancer) EXPECT_LT(s.white, 100 * 160 / 4) << s.choice;
+  EXPECT_NE(dancer[0].sum, dancer[1].sum);
+  EXPECT_NE(dancer[1].sum, dancer[2].sum);
+  EXPECT_NE(dancer[0].sum, dancer[2].sum);
+  EXPECT_EQ(dancer[3].sum, dancer[1].sum);
+  EXPECT_EQ(dancer[4].sum, dancer[0].sum);
 }
 
 // Left alone, the attract sequence cycles through logos, title, dancer show and demo play.
