@@ -212,7 +212,7 @@ TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleAndTheMenuToTheDifficultySelec
   };
   bool logoLegible = false, titleLegible = false, menuLegible = false, styleLegible = false,
        difficultyLegible = false, iconsShown = false, stageTextInside = false;
-  int difficultyFrames = 0;
+  int difficultyFrames = 0, trickDark = 0, trickLight = 0, panelEdgeBlack = -1;
   // The first player's dancer picture (100 x 160 at (45, 184)) after each move: a checksum of
   // its pixels and how many of them are near white.
   struct Shown {
@@ -318,8 +318,16 @@ TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleAndTheMenuToTheDifficultySelec
        },
        DIK_DOWN, "difficulty"},
       {"trick",
-       [] {
-         return difficultyPlayers[0].cursor == kEntryTrick && difficultySelect.arrowFlash[1] == 0;
+       [&] {
+         if (difficultyPlayers[0].cursor != kEntryTrick || difficultySelect.arrowFlash[1] != 0)
+           return false;
+         // "TRICK" on the cursor bar (x 92, y 232, 70 x 16): its letters light against a dark
+         // middle of the bar, not red on orange.
+         trickDark = CountLuma(92, 230, 72, 20, 0, 60);
+         trickLight = CountLuma(92, 230, 72, 20, 110, 255);
+         // The option line's black box (x 15, y 269, 80 x 50) stands behind the panel's rows.
+         panelEdgeBlack = CountLuma(36, 272, 56, 44, 0, 12);
+         return true;
        },
        DIK_RETURN, "difficulty_trick"},
   };
@@ -340,6 +348,9 @@ TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleAndTheMenuToTheDifficultySelec
   EXPECT_TRUE(stageTextInside);
   EXPECT_EQ(run.difficultiesChosen, (std::vector<int>{kDifficultyTrick, kDifficultyBasic}));
   EXPECT_EQ(run.pictures.size(), 13u);
+  EXPECT_GT(trickDark, 72 * 20 / 3) << trickLight;
+  EXPECT_GT(trickLight, 150) << trickDark;
+  EXPECT_LT(panelEdgeBlack, 56 * 44 / 10);
   EXPECT_NE(dancer[0].choice, dancer[1].choice);
   EXPECT_NE(dancer[1].choice, dancer[2].choice);
   EXPECT_EQ(dancer[3].choice, dancer[1].choice);
