@@ -213,6 +213,7 @@ TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleAndTheMenuToTheDifficultySelec
   bool logoLegible = false, titleLegible = false, menuLegible = false, styleLegible = false,
        difficultyLegible = false, iconsShown = false, stageTextInside = false;
   int difficultyFrames = 0, trickDark = 0, trickLight = 0, panelEdgeBlack = -1;
+  int medalAfterBasic = 0, medalGap = -1;
   // The first player's dancer picture (100 x 160 at (45, 184)) after each move: a checksum of
   // its pixels and how many of them are near white.
   struct Shown {
@@ -301,6 +302,10 @@ TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleAndTheMenuToTheDifficultySelec
          if (musicWheelScreen.phase != WheelPhase::Browse) return false;
          stageTextInside =
              CountLuma(480, 8, 140, 24, 140, 255) > 100 && CountLuma(624, 0, 16, 40, 140, 255) == 0;
+         // The first song's BASIC medal stands right after BASIC's rating (x 441..465, y 438),
+         // with a clear gap before TRICK's foot icon at x 483.
+         medalAfterBasic = CountLuma(441, 440, 24, 20, 120, 255);
+         medalGap = CountLuma(467, 438, 14, 24, 120, 255);
          return true;
        },
        DIK_RETURN, "wheel"},
@@ -351,6 +356,8 @@ TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleAndTheMenuToTheDifficultySelec
   EXPECT_GT(trickDark, 72 * 20 / 3) << trickLight;
   EXPECT_GT(trickLight, 150) << trickDark;
   EXPECT_LT(panelEdgeBlack, 56 * 44 / 10);
+  EXPECT_GT(medalAfterBasic, 40) << medalGap;
+  EXPECT_LT(medalGap, 10) << medalAfterBasic;
   EXPECT_NE(dancer[0].choice, dancer[1].choice);
   EXPECT_NE(dancer[1].choice, dancer[2].choice);
   EXPECT_EQ(dancer[3].choice, dancer[1].choice);
