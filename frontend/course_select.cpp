@@ -140,8 +140,9 @@ void DrawCourseColumn(const CourseList* l, int position, int x, int frame, bool 
   for (int s = 0; s < stages; ++s) {
     const int y = top + spacing * s;
     quad = DrawCourseBanner(kLayer, quad, position, s, x, y, 1, grey);
-    DrawStageRating(group, order, s, 0, x - 34, y + 20, grey);
-    DrawStageRating(group, order, s, 1, x + 196, y + 20, grey);
+    // Each rating against its own banner (foot and digit, 22 wide), far from the next column.
+    DrawStageRating(group, order, s, 0, x - 24, y + 20, grey);
+    DrawStageRating(group, order, s, 1, x + 194, y + 20, grey);
   }
 }
 

@@ -6,6 +6,7 @@
 // sorted music select and the stage grid, each frame checked by region.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -413,6 +414,29 @@ TEST_F(MusicSelectE2eTest, AListGameShowsTheListTypeAndCourseSelects) {
     EXPECT_GT(Bright(course, 240, 112 + 60 * stage, 160, 50, 140), 200) << "title " << stage;
   }
   EXPECT_GT(Bright(course, 255, 57, 128, 16, 200), 40) << "course name";
+  // The top-left plate carries its caption before the name.
+  int caption = 0;
+  for (int y = 38; y < 72; ++y) {
+    for (int x = 40; x < 180; ++x) {
+      const uint32_t p = course[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+      caption += static_cast<int>((p >> 16 & 255) > 150 && (p & 255) > 200);
+    }
+  }
+  EXPECT_GT(caption, 100) << "the plate's caption";
+  // Each stage's rating stands against its own banner (the centre column from x 224): its
+  // foot and digit at x 200..222, and the gap after the left column (x 166..196) empty.
+  auto lit = [&](int x0, int w) {
+    int n = 0;
+    for (int y = 100; y < 400; ++y) {
+      for (int x = x0; x < x0 + w; ++x) {
+        const uint32_t p = course[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+        n += static_cast<int>(std::max({p >> 16 & 255, p >> 8 & 255, p & 255}) >= 120);
+      }
+    }
+    return n;
+  };
+  EXPECT_GT(lit(200, 22), 5 * 40) << "the centre course's ratings";
+  EXPECT_LT(lit(166, 30), 10) << "nothing between the columns";
   // The key icons of the stage-count hint are drawn from their picture, not a white patch.
   EXPECT_LT(Bright(course, 558, 412, 60, 18, 250), 60 * 18 / 2) << "key icons";
   // Each hint has its own keys: up/down beside "STAGE MAX", left/right beside "SELECT".
