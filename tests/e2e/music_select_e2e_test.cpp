@@ -458,6 +458,18 @@ TEST_F(MusicSelectE2eTest, TheRankingListIsTheSortedMusicSelect) {
   EXPECT_GT(banner.r + banner.g + banner.b, 200);
   EXPECT_GT(Bright(f, 240, 140, 230, 50, 220), 300) << "title";
   EXPECT_GT(Bright(f, 555, 30, 50, 34, 200), 40) << "countdown";
+  // The side list: seven strips, each in its own place 88 pixels apart along the band (x 14 +
+  // 88 i), all slid in although the select timer holds the frame at 64.
+  for (int i = 0; i < 7; ++i) {
+    int shown = 0;
+    for (int y = 374; y < 396; ++y) {
+      for (int x = 30 + 88 * i; x < 70 + 88 * i; ++x) {
+        const uint32_t p = f[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+        shown += static_cast<int>(std::max({p >> 16 & 255, p >> 8 & 255, p & 255}) >= 90);
+      }
+    }
+    EXPECT_GT(shown, 150) << "strip " << i;
+  }
 }
 
 TEST_F(MusicSelectE2eTest, TheStageListShowsTheGridWithThePlayersOptions) {
