@@ -414,15 +414,12 @@ TEST_F(MusicSelectE2eTest, AListGameShowsTheListTypeAndCourseSelects) {
     EXPECT_GT(Bright(course, 240, 112 + 60 * stage, 160, 50, 140), 200) << "title " << stage;
   }
   EXPECT_GT(Bright(course, 255, 57, 128, 16, 200), 40) << "course name";
-  // The top-left plate carries its caption before the name.
-  int caption = 0;
-  for (int y = 38; y < 72; ++y) {
-    for (int x = 40; x < 180; ++x) {
-      const uint32_t p = course[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
-      caption += static_cast<int>((p >> 16 & 255) > 150 && (p & 255) > 200);
-    }
-  }
-  EXPECT_GT(caption, 100) << "the plate's caption";
+  // The violet name plate stands behind the name (x 245..501, y 40..80), not empty at the
+  // top left where only the blue band shows.
+  const Rgb plate = Mean(course, 400, 46, 90, 28);
+  EXPECT_GT(plate.r, plate.g + 30) << "the name's plate";
+  const Rgb topLeft = Mean(course, 20, 40, 180, 30);
+  EXPECT_LT(topLeft.r + 20, topLeft.b) << "the band at the top left";
   // Each stage's rating stands against its own banner (the centre column from x 224): its
   // foot and digit at x 200..222, and the gap after the left column (x 166..196) empty.
   auto lit = [&](int x0, int w) {
@@ -492,6 +489,15 @@ TEST_F(MusicSelectE2eTest, TheStageListShowsTheGridWithThePlayersOptions) {
   }
   EXPECT_GT(label, 20) << "option label";
   EXPECT_LT(Bright(f, 0, 160, 62, 16, 180), 62 * 16 / 2) << "option plate, not a grey patch";
+  // The plate names its row in dark letters.
+  int name = 0;
+  for (int y = 162; y < 174; ++y) {
+    for (int x = 4; x < 58; ++x) {
+      const uint32_t p = f[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+      name += static_cast<int>(std::max({p >> 16 & 255, p >> 8 & 255, p & 255}) < 70);
+    }
+  }
+  EXPECT_GT(name, 30) << "the row's name on its plate";
 }
 
 }  // namespace

@@ -76,15 +76,6 @@ void PaintListItems(const PictureSpec& spec, Picture& p) {
   }
   p.palette[0] = 0xF800F8u;
   Plate(p, 0, 24, 256, 40, 192, "", 0.0f);
-  // The course select's caption before the course's name; its last 64 texels stay plain, as
-  // the list-type select lines its bottom row with them.
-  Canvas caption(180, 40);
-  KitFont().DrawCentred(caption, 0, 0, 180, 40, "COURSE", 20.0f);
-  for (int j = 0; j < 40; ++j) {
-    for (int i = 0; i < 180; ++i) {
-      if (caption.At(i, j) > 40) p.At(8 + i, 24 + j) = static_cast<uint8_t>(192 + 31);
-    }
-  }
 }
 
 void PaintItemParts(const PictureSpec& spec, Picture& p) {
