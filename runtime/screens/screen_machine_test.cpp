@@ -116,8 +116,10 @@ TEST_F(ScreenMachineTest, MainMenuTakesNoDecisionForItsFirstFiveFrames) {
   Frames(1);
   EXPECT_EQ(sessionGlobals.screenFrame, 6u);
   EXPECT_EQ(d.menuRuns, 1);
-  // The 640x480 screen is asked for at the sixth frame.
+  // The 640x480 screen is asked for at the sixth frame; the other nibble is kept until the
+  // upload service applies the change.
   EXPECT_EQ(RequestedDisplayMode(), 2);
+  EXPECT_EQ(AppliedDisplayMode(), 0);
   EXPECT_EQ(State(), 4);
 }
 
