@@ -35,7 +35,7 @@
 #include <cstdint>
 
 // The fonts a screen draws with. The sprite fonts are image-directory indexes (227..240, and
-// 9999 the digit strip); the printers of the packet fonts have places of their own.
+// the digit strip, game_ids.h); the printers of the packet fonts have places of their own.
 constexpr int16_t kPlanScaledFont = -1;  // the scaled font's six strips from (128, 256)
 constexpr int16_t kPlanPcFont = -2;      // the PC font at (192, 256)
 constexpr int16_t kPlanSystemFont = -3;  // the small system font at (256, 256)

@@ -3,8 +3,10 @@
 #include <cstring>
 
 #include "runtime/draw/font_tables.h"
+#include "runtime/draw/image_directory.h"
 #include "runtime/draw/vram_plan.h"
 #include "runtime/entry/boot_images.h"
+#include "runtime/game_ids.h"
 
 namespace {
 
@@ -18,10 +20,10 @@ constexpr VramFontPlace kSystemAgain = {kPlanSystemFont, 256, 256, 256, 256, tru
 
 // The stage's sprite fonts, placed with its pictures, and the 8x8 font of its debug line, whose
 // lower-case glyphs lie below background slot f.
-#define STAGE_FONTS                                                        \
-  {236, 960, 256, 960, 384, true}, {235, 880, 256, 880, 448, true},        \
-      {233, 944, 256, 944, 456, true}, {9999, 888, 256, 880, 464, true}, { \
-    kPlanSmallFont, 192, 480, 256, 496, false, "unexpected play disp"      \
+#define STAGE_FONTS                                                                            \
+  {kFontACXX12, 960, 256, 960, 384, true}, {kFontSC1216, 880, 256, 880, 448, true},            \
+      {kFontNM1220, 944, 256, 944, 456, true}, {kFontSmallDigits, 888, 256, 880, 464, true}, { \
+    kPlanSmallFont, 192, 480, 256, 496, false, "unexpected play disp"                          \
   }
 
 }  // namespace
@@ -46,47 +48,47 @@ const VramScreenPlan VramPlan[] = {
     // numbers from AC1112.
     {"music select",
      "boot, session common, wheel variant",
-     {{230, 800, 0, 800, 208, true, "0123456789/"},
-      {239, 816, 0, 800, 224, true},
-      {240, 960, 256, 800, 240, true},
-      {236, 960, 384, 816, 208, true},
-      {237, 992, 384, 816, 224, true}}},
+     {{kFontAC1112, 800, 0, 800, 208, true, "0123456789/"},
+      {kFontNMXX32, 816, 0, 800, 224, true},
+      {kFontREXX16, 960, 256, 800, 240, true},
+      {kFontACXX12, 960, 384, 816, 208, true},
+      {kFontACXX16, 992, 384, 816, 224, true}}},
     {"difficulty select", "boot, session common, music select 0", {}},
     {"list-type select",
      "boot, session common, session set 1",
-     {{236, 992, 0, 992, 128, true}, {239, 992, 256, 1008, 480, true}}},
+     {{kFontACXX12, 992, 0, 992, 128, true}, {kFontNMXX32, 992, 256, 1008, 480, true}}},
     {"course select",
      "boot, course",
      {kSystemAgain,
-      {236, 800, 0, 800, 160, true},
-      {230, 960, 0, 1008, 0, true},
-      {237, 832, 256, 832, 384, true},
-      {239, 992, 256, 1008, 480, true}}},
+      {kFontACXX12, 800, 0, 800, 160, true},
+      {kFontAC1112, 960, 0, 1008, 0, true},
+      {kFontACXX16, 832, 256, 832, 384, true},
+      {kFontNMXX32, 992, 256, 1008, 480, true}}},
     {"stage song grid",
      "boot, course",
-     {{237, 832, 256, 832, 384, true}, {236, 800, 0, 800, 160, false}, kMenuAgain}},
+     {{kFontACXX16, 832, 256, 832, 384, true}, {kFontACXX12, 800, 0, 800, 160, false}, kMenuAgain}},
     {"stage", "boot, play common, background slots", {STAGE_FONTS}},
     {"results",
      "boot, results",
      {kScaledAgain,
-      {235, 800, 0, 800, 192, true},
-      {236, 832, 0, 832, 128, true},
-      {237, 864, 0, 864, 128, true},
-      {240, 896, 0, 896, 128, true}}},
+      {kFontSC1216, 800, 0, 800, 192, true},
+      {kFontACXX12, 832, 0, 832, 128, true},
+      {kFontACXX16, 864, 0, 864, 128, true},
+      {kFontREXX16, 896, 0, 896, 128, true}}},
     // The message boxes after a game: the save's outcome and its questions.
     {"auto-save", "boot", {kScaledAgain, kMenuAgain}},
     {"endless set-up",
      "boot, endless",
-     {{236, 992, 256, 992, 384, true},
-      {239, 800, 256, 800, 448, true},
-      {235, 1008, 0, 1008, 192, true}}},
+     {{kFontACXX12, 992, 256, 992, 384, true},
+      {kFontNMXX32, 800, 256, 800, 448, true},
+      {kFontSC1216, 1008, 0, 1008, 192, true}}},
     {"endless stage", "boot, play common, background slots", {STAGE_FONTS}},
     {"endless results",
      "boot, results",
-     {{235, 800, 0, 800, 192, true},
-      {236, 832, 0, 832, 128, true},
-      {237, 864, 0, 864, 128, true},
-      {240, 896, 0, 896, 128, true}}},
+     {{kFontSC1216, 800, 0, 800, 192, true},
+      {kFontACXX12, 832, 0, 832, 128, true},
+      {kFontACXX16, 864, 0, 864, 128, true},
+      {kFontREXX16, 896, 0, 896, 128, true}}},
 };
 const int VramPlanCount = static_cast<int>(sizeof VramPlan / sizeof VramPlan[0]);
 
@@ -176,37 +178,11 @@ const char* VramFontName(int16_t font) {
       return "PC font";
     case kPlanSystemFont:
       return "system font";
-    case kPlanSmallFont:
-      return "AC0808";
-    case kPlanMenuFont:
-      return "AC1616";
-    case 227:
-      return "AA0808";
-    case 229:
-      return "AC0812";
-    case 230:
-      return "AC1112";
-    case 232:
-      return "NM1216";
-    case 233:
-      return "NM1220";
-    case 234:
-      return "NM1821";
-    case 235:
-      return "SC1216";
-    case 236:
-      return "ACXX12";
-    case 237:
-      return "ACXX16";
-    case 238:
-      return "ACXX20";
-    case 239:
-      return "NMXX32";
-    case 240:
-      return "REXX16";
-    case 9999:
+    case kFontSmallDigits:
       return "digit strip";
     default:
+      // The directory's names of the font images are at most six characters.
+      if (font >= kFontAA0808 && font <= kFontREXX16) return ImageNameTable[font].data();
       return "unknown font";
   }
 }

@@ -15,6 +15,7 @@
 #include "runtime/draw/sprite_text.h"
 #include "runtime/draw/texture_lists.h"
 #include "runtime/draw/vram_plan.h"
+#include "runtime/game_ids.h"
 #include "runtime/songs/data_archive.h"
 #include "tests/e2e/driver/driver.h"
 
@@ -28,7 +29,7 @@ struct Cell {
 };
 
 void AddSpriteFontCells(int16_t font, std::vector<Cell>& cells) {
-  if (font == 9999) {
+  if (font == kFontSmallDigits) {
     // The digit strip: twelve 12 x 12 cells stacked.
     for (int r = 0; r < 12; ++r) cells.push_back({'0' + r, 0, 12 * r, 9, 12});
     return;
@@ -279,7 +280,7 @@ int CheckScreenFonts(Driver& d, const std::string& screen) {
     const std::string font = VramFontName(place.font);
     std::map<std::string, Fault> faults;
     if (place.font > 0 && place.font != kPlanSmallFont && place.font != kPlanMenuFont &&
-        place.font != 9999) {
+        place.font != kFontSmallDigits) {
       // The printers draw from the descriptor PlaceTexture wrote: it must name the plan's place.
       const ImageDescriptor* desc = GetImageDescriptor(place.font);
       if (desc != nullptr && (desc->x / 4 != place.x || desc->y != place.y ||
