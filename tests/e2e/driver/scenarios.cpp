@@ -85,11 +85,45 @@ bool RoundScene(int scene) {
   return (scene >= 9 && scene <= 17) || scene == 23 || scene == 26;
 }
 
+// Each screen that draws words, reached by keys, checked against the VRAM plan and kept as a
+// picture under the name given.
+Task CheckScreen(Driver& d, const std::string& screen, const std::string& picture,
+                 uint32_t settle = 0) {
+  if (settle > 0) co_await d.Frames(settle);
+  CheckScreenFonts(d, screen);
+  d.SaveFrame(picture);
+}
+
+// The round scenes and the plan's name of each.
+const char* RoundScreen(int scene) {
+  switch (scene) {
+    case 9:
+      return "style select";
+    case 11:
+      return "dancer select";
+    case 12:
+    case 16:
+      return "music select";
+    case 13:
+      return "difficulty select";
+    case 14:
+      return "list-type select";
+    case 15:
+      return "course select";
+    case 17:
+      return "stage song grid";
+    default:
+      return nullptr;
+  }
+}
+
 // The round's selection: each screen decided with Start as it comes, so each takes what it
 // offers first, after `styleMoves` presses of right on the style select (SINGLE, 6PANELS,
-// DOUBLE, VERSUS) and `musicMoves` on the music select for another song. Ends with the stage
-// intro.
-Task ChooseRound(Driver& d, int musicMoves, int styleMoves = 0) {
+// DOUBLE, VERSUS) and `musicMoves` on the music select for another song. With `checked`, each
+// select not in it is checked against the VRAM plan once it takes keys, kept as a picture and
+// added. Ends with the stage intro.
+Task ChooseRound(Driver& d, int musicMoves, int styleMoves = 0,
+                 std::vector<std::string>* checked = nullptr) {
   const uint32_t start = d.Frame();
   int moved = 0, styled = 0;
   while (Scene() != 1 && Scene() != 2) {
@@ -112,7 +146,19 @@ Task ChooseRound(Driver& d, int musicMoves, int styleMoves = 0) {
       co_await d.Frames(12);
       continue;
     }
-    if (RoundScene(scene)) d.Tap(kPlayer1Keys.start);
+    const char* screen = RoundScreen(scene);
+    if (checked != nullptr && screen != nullptr &&
+        std::find(checked->begin(), checked->end(), screen) == checked->end()) {
+      if (scene == 9) {
+        co_await d.Until("the style select takes keys", StyleSelectTakesKeys, 600);
+      } else {
+        co_await d.Frames(60);
+      }
+      if (Scene() != scene) continue;
+      checked->push_back(screen);
+      co_await CheckScreen(d, screen, screen);
+    }
+    if (RoundScene(Scene())) d.Tap(kPlayer1Keys.start);
     co_await d.Frames(20);
   }
 }
@@ -252,73 +298,14 @@ Task Soak(Driver& d, const std::vector<std::string>& args) {
   }
 }
 
-// Each screen that draws words, reached by keys, checked against the VRAM plan and kept as a
-// picture under the name given.
-Task CheckScreen(Driver& d, const std::string& screen, const std::string& picture,
-                 uint32_t settle = 0) {
-  if (settle > 0) co_await d.Frames(settle);
-  CheckScreenFonts(d, screen);
-  d.SaveFrame(picture);
-}
-
-// The round scenes and the plan's name of each.
-const char* RoundScreen(int scene) {
-  switch (scene) {
-    case 9:
-      return "style select";
-    case 11:
-      return "dancer select";
-    case 12:
-    case 16:
-      return "music select";
-    case 13:
-      return "difficulty select";
-    case 14:
-      return "list-type select";
-    case 15:
-      return "course select";
-    case 17:
-      return "stage song grid";
-    default:
-      return nullptr;
-  }
-}
-
 // One round by Start presses (after `styleMoves` presses of right on the style select), each
-// select checked once it takes keys, then the stage checked while it plays and the results once
-// their numbers are in, their pictures named with `suffix`.
-Task CheckedRound(Driver& d, std::vector<std::string>& seen, int styleMoves,
+// select checked once, then the stage checked while it plays and the results once their numbers
+// are in, their pictures named with `suffix`.
+Task CheckedRound(Driver& d, std::vector<std::string>& checked, int styleMoves,
                   const std::string& suffix) {
-  const uint32_t start = d.Frame();
-  int styled = 0;
-  while (Scene() != kScenePlay) {
-    if (d.Frame() - start > 6000) {
-      d.Fail("the round selection did not end (scene " + std::to_string(Scene()) + ")");
-      co_return;
-    }
-    const int scene = Scene();
-    if (scene == 9 && styled < styleMoves) {
-      if (StyleSelectTakesKeys()) {
-        d.Tap(kPlayer1Keys.right);
-        ++styled;
-      }
-      co_await d.Frames(StyleSelectTakesKeys() ? 12 : 1);
-      continue;
-    }
-    const char* screen = RoundScreen(scene);
-    if (screen != nullptr && std::find(seen.begin(), seen.end(), screen) == seen.end()) {
-      if (scene == 9) {
-        co_await d.Until("the style select takes keys", StyleSelectTakesKeys, 600);
-      } else {
-        co_await d.Frames(60);
-      }
-      if (Scene() != scene) continue;
-      seen.push_back(screen);
-      co_await CheckScreen(d, screen, screen);
-    }
-    if (RoundScene(Scene())) d.Tap(kPlayer1Keys.start);
-    co_await d.Frames(20);
-  }
+  co_await ChooseRound(d, 0, styleMoves, &checked);
+  co_await d.Until(
+      "the stage", [] { return Scene() == kScenePlay; }, 600);
   co_await d.Frames(400);
   if (Scene() == kScenePlay) co_await CheckScreen(d, "stage", "stage" + suffix);
   co_await d.Until(
