@@ -26,6 +26,13 @@ constexpr VramFontPlace kSystemAgain = {kPlanSystemFont, 256, 256, 256, 256, tru
     kPlanSmallFont, 192, 480, 256, 496, false, "unexpected play disp"                          \
   }
 
+// The results' sprite fonts, placed with their pictures.
+#define RESULTS_FONTS                                                           \
+  {kFontSC1216, 800, 0, 800, 192, true}, {kFontACXX12, 832, 0, 832, 128, true}, \
+      {kFontACXX16, 864, 0, 864, 128, true}, {                                  \
+    kFontREXX16, 896, 0, 896, 128, true                                         \
+  }
+
 }  // namespace
 
 const VramScreenPlan VramPlan[] = {
@@ -64,17 +71,13 @@ const VramScreenPlan VramPlan[] = {
       {kFontAC1112, 960, 0, 1008, 0, true},
       {kFontACXX16, 832, 256, 832, 384, true},
       {kFontNMXX32, 992, 256, 1008, 480, true}}},
+    // ACXX12 (the song names) is where the screen before placed it: the list-type select's
+    // place in the first round, the stage's (960, 256) in the later ones.
     {"stage song grid",
      "boot, course",
-     {{kFontACXX16, 832, 256, 832, 384, true}, {kFontACXX12, 800, 0, 800, 160, false}, kMenuAgain}},
+     {{kFontACXX16, 832, 256, 832, 384, true}, {kFontACXX12, 992, 0, 992, 128, false}, kMenuAgain}},
     {"stage", "boot, play common, background slots", {STAGE_FONTS}},
-    {"results",
-     "boot, results",
-     {kScaledAgain,
-      {kFontSC1216, 800, 0, 800, 192, true},
-      {kFontACXX12, 832, 0, 832, 128, true},
-      {kFontACXX16, 864, 0, 864, 128, true},
-      {kFontREXX16, 896, 0, 896, 128, true}}},
+    {"results", "boot, results", {kScaledAgain, RESULTS_FONTS}},
     // The message boxes after a game: the save's outcome and its questions.
     {"auto-save", "boot", {kScaledAgain, kMenuAgain}},
     {"endless set-up",
@@ -83,16 +86,12 @@ const VramScreenPlan VramPlan[] = {
       {kFontNMXX32, 800, 256, 800, 448, true},
       {kFontSC1216, 1008, 0, 1008, 192, true}}},
     {"endless stage", "boot, play common, background slots", {STAGE_FONTS}},
-    {"endless results",
-     "boot, results",
-     {{kFontSC1216, 800, 0, 800, 192, true},
-      {kFontACXX12, 832, 0, 832, 128, true},
-      {kFontACXX16, 864, 0, 864, 128, true},
-      {kFontREXX16, 896, 0, 896, 128, true}}},
+    {"endless results", "boot, results", {RESULTS_FONTS}},
 };
 const int VramPlanCount = static_cast<int>(sizeof VramPlan / sizeof VramPlan[0]);
 
 #undef STAGE_FONTS
+#undef RESULTS_FONTS
 
 const VramScreenPlan* FindVramScreenPlan(const char* screen) {
   for (const VramScreenPlan& row : VramPlan) {
