@@ -750,12 +750,26 @@ PENDARO_HOT double Lane(D4 a, int i) {
 #endif
 
 // A perspective triangle in four-pixel groups: the same expressions as PerspectiveFragment.
+// The depth test comes first, as in the reference pixel, so a group hidden behind what is
+// drawn costs no colours or texels; specular planes that are zero (unlit or without
+// highlights) give zero and are not worked.
 template <int Tex, int Blend, bool ZTest, bool ZWrite>
 void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
   using namespace simd;
   constexpr bool kDepth = ZTest || ZWrite;
   const bool slow = s.fog || s.alphaTest;
   const bool needZ = kDepth || s.fog;
+  bool specular = false;
+  for (int k = kAttrSpecular; k < kAttrU; ++k) {
+    specular = specular || t.pa[k] != 0.0 || t.pb[k] != 0.0 || t.pc[k] != 0.0;
+  }
+  // The planes a row evaluates.
+  auto used = [&](int k) {
+    if (k >= kAttrSpecular && k < kAttrU) return specular;
+    if (k == kAttrU || k == kAttrU + 1) return Tex == kTexModulate;
+    if (k == kAttrZ) return needZ;
+    return true;
+  };
   D4 slope[kAttrs + 1];
   for (int k = 0; k <= kAttrs; ++k) slope[k] = Splat4(t.pa[k]);
   const D4 one = Splat4(1.0), zero = Splat4(0.0), top = Splat4(255.0);
@@ -766,6 +780,8 @@ void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
   while (pow2 && (1 << widthShift) < tex.width) ++widthShift;
   const I4 wMask = SplatI4(tex.width - 1), hMask = SplatI4(tex.height - 1);
   RowWalker rows(t, t.rowFirst);
+  D4 rowAt[kAttrs + 1];
+  for (int k = 0; k <= kAttrs; ++k) rowAt[k] = zero;
   for (int y = t.rowFirst; y <= t.rowLast; ++y) {
     int lo, hi;
     if (!rows.Next(lo, hi)) continue;
@@ -775,8 +791,9 @@ void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
       ReadyDepthRow(s, y);
       dp = s.depth + static_cast<std::ptrdiff_t>(y) * s.pitch + lo;
     }
-    D4 rowAt[kAttrs + 1];
-    for (int k = 0; k <= kAttrs; ++k) rowAt[k] = Splat4(t.pc[k] + t.pb[k] * y);
+    for (int k = 0; k <= kAttrs; ++k) {
+      if (used(k)) rowAt[k] = Splat4(t.pc[k] + t.pb[k] * y);
+    }
     int x = lo;
     auto group = [&](uint32_t* c4, uint32_t* d4, int live, auto slowTag) PENDARO_HOT_LAMBDA {
       const D4 xs = Ramp4(x);
@@ -785,6 +802,25 @@ void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
       D4 q = plane(kAttrs);
       live &= PositiveBits(q);
       if (live == 0) return;
+      I4 depth = SplatI4(0);
+      double zs[4] = {0, 0, 0, 0};
+      if (needZ) {
+        D4 z = plane(kAttrZ);
+        if constexpr (kDepth) {
+          // DepthFromDouble: z * 2^32 rounded half up (below zero everything gives 0), less 8
+          // bits, saturated at the 24-bit maximum.
+          const D4 scale = Splat4(kDepthScale), half = Splat4(0.5), down = Splat4(1.0 / 256);
+          const D4 dmax = Splat4(static_cast<double>(kDepthMax));
+          depth = Trunc(Clamp((z * scale + half) * down, zero, dmax));
+        }
+        if constexpr (decltype(slowTag)::value) {
+          for (int i = 0; i < 4; ++i) zs[i] = Lane(z, i);
+        }
+      }
+      if constexpr (ZTest) {
+        live &= MaskBits(DepthPass4(s.zFunc, depth, LoadI4(d4)));
+        if (live == 0) return;
+      }
       D4 w = one / q;
       auto channel = [&](int k) { return Trunc(Clamp(plane(k) * w, zero, top)); };
       Px c = ChannelsToPx(channel(2), channel(1), channel(0), channel(3));
@@ -817,28 +853,18 @@ void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
         }
         c = Modulate(texels, c);
       }
-      c = AddSat(c, ChannelsToPx(channel(kAttrSpecular + 2), channel(kAttrSpecular + 1),
-                                 channel(kAttrSpecular), SplatI4(0)));
-      I4 depth = SplatI4(0);
-      double zs[4] = {0, 0, 0, 0};
-      if (needZ) {
-        D4 z = plane(kAttrZ);
-        if constexpr (kDepth) {
-          // DepthFromDouble: z * 2^32 rounded half up (below zero everything gives 0), less 8
-          // bits, saturated at the 24-bit maximum.
-          const D4 scale = Splat4(kDepthScale), half = Splat4(0.5), down = Splat4(1.0 / 256);
-          const D4 dmax = Splat4(static_cast<double>(kDepthMax));
-          depth = Trunc(Clamp((z * scale + half) * down, zero, dmax));
-        }
-        for (int i = 0; i < 4; ++i) zs[i] = Lane(z, i);
+      if (specular) {
+        c = AddSat(c, ChannelsToPx(channel(kAttrSpecular + 2), channel(kAttrSpecular + 1),
+                                   channel(kAttrSpecular), SplatI4(0)));
       }
+      // The depth test is done: what is left is the write.
       if constexpr (decltype(slowTag)::value) {
         SlowTail(s, zs, c, live);
-        WriteGroup<Blend, ZTest, ZWrite, true>(s, c, live, depth, c4, d4);
+        WriteGroup<Blend, false, ZWrite, true>(s, c, live, depth, c4, d4);
       } else if (live != 15) {
-        WriteGroup<Blend, ZTest, ZWrite, true>(s, c, live, depth, c4, d4);
+        WriteGroup<Blend, false, ZWrite, true>(s, c, live, depth, c4, d4);
       } else {
-        WriteGroup<Blend, ZTest, ZWrite, false>(s, c, 15, depth, c4, d4);
+        WriteGroup<Blend, false, ZWrite, false>(s, c, 15, depth, c4, d4);
       }
     };
     const int count = hi - lo + 1;
