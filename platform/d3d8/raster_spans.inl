@@ -85,8 +85,16 @@ PENDARO_HOT int BlendShortcut(Px c) {
   }
 }
 
+// All ones in lane i where bit i is set: one load from a table of the sixteen masks.
 PENDARO_HOT I4 MaskFromBits(int bits) {
-  return simd::SetI4(-(bits & 1), -((bits >> 1) & 1), -((bits >> 2) & 1), -((bits >> 3) & 1));
+  static constexpr auto kMasks = [] {
+    std::array<std::array<uint32_t, 4>, 16> m{};
+    for (int b = 0; b < 16; ++b) {
+      for (int i = 0; i < 4; ++i) m[b][i] = (b >> i) & 1 ? 0xFFFFFFFFu : 0u;
+    }
+    return m;
+  }();
+  return simd::LoadI4(kMasks[bits & 15].data());
 }
 
 PENDARO_HOT I4 DepthPass4(uint32_t func, I4 z, I4 stored) {
@@ -673,8 +681,7 @@ PENDARO_VEC D4 Splat4(double a) {
 }
 // x, x + 1, x + 2, x + 3.
 PENDARO_VEC D4 Ramp4(int x) {
-  double d = x;
-  return {_mm256_set_pd(d + 3.0, d + 2.0, d + 1.0, d)};
+  return {_mm256_add_pd(_mm256_set1_pd(x), _mm256_set_pd(3.0, 2.0, 1.0, 0.0))};
 }
 PENDARO_VEC D4 operator+(D4 a, D4 b) {
   return {_mm256_add_pd(a.v, b.v)};
@@ -699,11 +706,13 @@ PENDARO_VEC I4 Trunc(D4 a) {
   return {_mm256_cvttpd_epi32(a.v)};
 }
 PENDARO_VEC I4 Floor(D4 a) {
-  __m128i t = _mm256_cvttpd_epi32(a.v);
-  // One off where truncation went up.
-  __m256d up = _mm256_and_pd(_mm256_cmp_pd(_mm256_cvtepi32_pd(t), a.v, _CMP_GT_OS),
-                             _mm256_set1_pd(1.0));
-  return {_mm_sub_epi32(t, _mm256_cvttpd_epi32(up))};
+  return {_mm256_cvttpd_epi32(_mm256_round_pd(a.v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC))};
+}
+// A colour channel: the value truncated and held to 0..255. Only the top is clamped here: the
+// bytes are packed with saturation, which takes what lies below zero (and a NaN, which
+// converts to the lowest integer) to 0, as clamping first does.
+PENDARO_VEC I4 ChannelOf(D4 a) {
+  return {_mm256_cvttpd_epi32(_mm256_min_pd(_mm256_set1_pd(255.0), a.v))};
 }
 PENDARO_VEC double Lane(D4 a, int i) {
   alignas(32) double d[4];
@@ -744,6 +753,10 @@ PENDARO_HOT I4 Trunc(D4 a) {
 PENDARO_HOT I4 Floor(D4 a) {
   return simd::Floor(a.lo, a.hi);
 }
+PENDARO_HOT I4 ChannelOf(D4 a) {
+  const D2 zero = simd::SplatD2(0.0), top = simd::SplatD2(255.0);
+  return simd::Trunc(simd::Clamp(a.lo, zero, top), simd::Clamp(a.hi, zero, top));
+}
 PENDARO_HOT double Lane(D4 a, int i) {
   return i < 2 ? simd::D2Lane(a.lo, i) : simd::D2Lane(a.hi, i - 2);
 }
@@ -772,7 +785,7 @@ void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
   };
   D4 slope[kAttrs + 1];
   for (int k = 0; k <= kAttrs; ++k) slope[k] = Splat4(t.pa[k]);
-  const D4 one = Splat4(1.0), zero = Splat4(0.0), top = Splat4(255.0);
+  const D4 one = Splat4(1.0), zero = Splat4(0.0);
   const RasterTexture& tex = s.texture;
   const bool pow2 =
       tex.width > 0 && (tex.width & (tex.width - 1)) == 0 && (tex.height & (tex.height - 1)) == 0;
@@ -822,7 +835,7 @@ void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
         if (live == 0) return;
       }
       D4 w = one / q;
-      auto channel = [&](int k) { return Trunc(Clamp(plane(k) * w, zero, top)); };
+      auto channel = [&](int k) { return ChannelOf(plane(k) * w); };
       Px c = ChannelsToPx(channel(2), channel(1), channel(0), channel(3));
       if constexpr (Tex == kTexModulate) {
         D4 u = plane(kAttrU) * w, v = plane(kAttrU + 1) * w;
