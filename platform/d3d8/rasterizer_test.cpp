@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -613,6 +614,34 @@ void TrianglePairsAgainstReference() {
 
 TEST(RasterizerTest, TrianglePairsMatchTwoReferenceTriangles) {
   ForEachSpanSet([] { TrianglePairsAgainstReference(); });
+}
+
+// Colours and specular far outside 0..255 at the vertices (lighting sums can pass the top, a
+// clipped vertex can go below zero) on perspective triangles: each channel is held to the byte
+// range exactly as the reference holds it, whatever the span set.
+TEST(RasterizerTest, PerspectiveChannelsOutsideTheByteRangeMatchReference) {
+  ForEachSpanSet([] {
+    RandomCases cases(4711);
+    static const float kValues[] = {-1.0e12f, -300.0f, -0.75f, 0.0f,   0.25f,  128.0f,
+                                    254.9f,   255.0f,  255.5f, 300.0f, 1.0e12f};
+    auto pick = [&] { return kValues[cases.Pick(static_cast<int>(std::size(kValues)))]; };
+    for (int iter = 0; iter < 400; ++iter) {
+      Target a, b;
+      RasterState sa = cases.State(a);
+      b.color = a.color, b.depth = a.depth;
+      RasterVertex v[3];
+      for (RasterVertex& x : v) {
+        x = cases.Vertex(true);
+        x.r = pick(), x.g = pick(), x.b = pick(), x.a = pick();
+        x.sr = pick(), x.sg = pick(), x.sb = pick();
+      }
+      RasterState sb = On(sa, b);
+      DrawTriangle(sa, v[0], v[1], v[2]);
+      DrawTriangleReference(sb, v[0], v[1], v[2]);
+      ASSERT_EQ(a.color, b.color) << "iteration " << iter;
+      ASSERT_EQ(a.depth, b.depth) << "iteration " << iter;
+    }
+  });
 }
 
 }  // namespace
