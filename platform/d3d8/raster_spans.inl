@@ -338,6 +338,15 @@ class TexelWalk {
     return simd::SetPx(w[0], w[1], w[2], w[3]);
 #endif
   }
+  // Past the next four pixels without reading them.
+  PENDARO_HOT void Skip(Lanes& at) const {
+#if defined(PENDARO_SPANS_AVX2)
+    at.u = Step(at.u, step4_.u, top_.u, size_.u);
+    at.v = Step(at.v, step4_.v, top_.v, size_.v);
+#else
+    for (int k = 0; k < 4; ++k) at.u = Next(at.u, su_, mu_), at.v = Next(at.v, sv_, mv_);
+#endif
+  }
 
  private:
   PENDARO_HOT static int64_t Mod(int64_t a, int64_t m) {
@@ -372,10 +381,12 @@ struct ColorSteps {
     step4 = Add(Add(step, step), Add(step, step));
   }
   PENDARO_HOT Px Take() {
-    using namespace simd;
-    Px out = FixedToPx(p[0], p[1], p[2], p[3]);
-    for (I4& x : p) x = Add(x, step4);
+    Px out = simd::FixedToPx(p[0], p[1], p[2], p[3]);
+    Skip();
     return out;
+  }
+  PENDARO_HOT void Skip() {
+    for (I4& x : p) x = simd::Add(x, step4);
   }
 };
 
@@ -485,8 +496,28 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
     if constexpr (Tex == kTexModulate && Fetch == kFetchAny) at = walk.Start(tu, tv);
     const int count = hi - lo + 1;
     const uint32_t* run = texRow + runU;
+    // A group hidden whole by the depth test steps past its colours and texels unread.
+    constexpr bool kEarlyDepth = ZTest && (Tex == kTexNone || Fetch == kFetchAny);
+    auto depthOf = [&] {
+      return SetI4(static_cast<int32_t>(DepthFromFixed(z)),
+                   static_cast<int32_t>(DepthFromFixed(z + zStep)),
+                   static_cast<int32_t>(DepthFromFixed(z + 2 * zStep)),
+                   static_cast<int32_t>(DepthFromFixed(z + 3 * zStep)));
+    };
     auto group = [&](uint32_t* c4, uint32_t* d4, int live, auto straightTag) PENDARO_HOT_LAMBDA {
       constexpr bool kStraight = decltype(straightTag)::value;
+      I4 depth = SplatI4(0);
+      if constexpr (kEarlyDepth) {
+        depth = depthOf();
+        live &= MaskBits(DepthPass4(s.zFunc, depth, LoadI4(d4)));
+        if (live == 0) {
+          if constexpr (Diffuse == kDiffuseVarying) diffuse.Skip();
+          if constexpr (Specular == kSpecularVarying) specular.Skip();
+          if constexpr (Tex == kTexModulate) walk.Skip(at);
+          z += 4 * zStep;
+          return;
+        }
+      }
       Px c;
       if constexpr (Diffuse == kDiffuseVarying) {
         c = diffuse.Take();
@@ -525,17 +556,20 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
       } else if constexpr (Specular == kSpecularVarying) {
         c = AddSat(c, specular.Take());
       }
-      I4 depth = SplatI4(0);
-      if constexpr (kDepth) {
-        depth = SetI4(static_cast<int32_t>(DepthFromFixed(z)),
-                      static_cast<int32_t>(DepthFromFixed(z + zStep)),
-                      static_cast<int32_t>(DepthFromFixed(z + 2 * zStep)),
-                      static_cast<int32_t>(DepthFromFixed(z + 3 * zStep)));
-      }
-      if (live == 15) {
-        WriteGroup<Blend, ZTest, ZWrite, false>(s, c, 15, depth, c4, d4);
+      if constexpr (kEarlyDepth) {
+        // Tested already: what is left is the write.
+        if (live == 15) {
+          WriteGroup<Blend, false, ZWrite, false>(s, c, 15, depth, c4, d4);
+        } else {
+          WriteGroup<Blend, false, ZWrite, true>(s, c, live, depth, c4, d4);
+        }
       } else {
-        WriteGroup<Blend, ZTest, ZWrite, true>(s, c, live, depth, c4, d4);
+        if constexpr (kDepth) depth = depthOf();
+        if (live == 15) {
+          WriteGroup<Blend, ZTest, ZWrite, false>(s, c, 15, depth, c4, d4);
+        } else {
+          WriteGroup<Blend, ZTest, ZWrite, true>(s, c, live, depth, c4, d4);
+        }
       }
       z += 4 * zStep;
     };
