@@ -85,29 +85,6 @@ bool AttrUsed(const AttrUse& use, int k) {
   return true;
 }
 
-// Perspective correction moves a value, anywhere inside the triangle, by at most half its
-// range over the three vertices times the relative spread of rhw, (max - min) / min. A
-// triangle whose every value moves less than a fraction of a colour level or of a texel gives
-// the picture of the plain plane, which is drawn at a third of the cost: so small or face-on
-// triangles in perspective (most of a model's) take the affine set-up, and a pixel changes
-// only where its value lay within that fraction of a step.
-constexpr double kFlatColorError = 0.5;   // colour levels
-constexpr double kFlatTexelError = 0.25;  // texels
-bool PerspectiveInvisible(const AttrUse& use, const double (&attr)[3][kAttrs],
-                          const double (&rhw)[3]) {
-  const double lo = std::min({rhw[0], rhw[1], rhw[2]});
-  const double hi = std::max({rhw[0], rhw[1], rhw[2]});
-  const double spread = (hi - lo) / lo;
-  for (int k = 0; k < kAttrZ; ++k) {
-    if (!AttrUsed(use, k)) continue;
-    const double* a[3] = {&attr[0][k], &attr[1][k], &attr[2][k]};
-    const double range = std::max({*a[0], *a[1], *a[2]}) - std::min({*a[0], *a[1], *a[2]});
-    const double limit = k >= kAttrU ? kFlatTexelError : kFlatColorError;
-    if (!(range * 0.5 * spread <= limit)) return false;  // NaN included
-  }
-  return true;
-}
-
 }  // namespace
 
 bool SetupTriangle(const RasterState& s, const RasterVertex* v0, const RasterVertex* v1,
@@ -164,7 +141,7 @@ bool SetupTriangle(const RasterState& s, const RasterVertex* v0, const RasterVer
     a[kAttrZ] = v[i]->z;
     rhw[i] = v[i]->rhw;
   }
-  t.perspective = !(rhw[0] == rhw[1] && rhw[1] == rhw[2]) && !PerspectiveInvisible(use, attr, rhw);
+  t.perspective = !(rhw[0] == rhw[1] && rhw[1] == rhw[2]);
 
   double x0 = X[0] / double{kSubPixel}, y0 = Y[0] / double{kSubPixel};
   double ex1 = X[1] / double{kSubPixel} - x0, ey1 = Y[1] / double{kSubPixel} - y0;

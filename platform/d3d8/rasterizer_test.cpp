@@ -668,10 +668,10 @@ struct PerspectiveTruth {
   }
 };
 
-// Triangles whose rhw hardly varies are drawn from the plain planes: every colour is within one
-// level of its perspective-correct value and every texel within one step of its own, on
-// triangles small and large, near the limits of the allowance and past it.
-TEST(RasterizerTest, NearlyFlatPerspectiveStaysWithinAStepOfTheCorrectValues) {
+// Perspective triangles, small and large, their rhw spread from a ten-thousandth to a tenth:
+// every colour is within one level of its perspective-correct value and every texel within one
+// step of its own (the set-up's rounding, not a plane in place of the projection).
+TEST(RasterizerTest, PerspectiveStaysWithinAStepOfTheCorrectValues) {
   std::mt19937 rng(2024);
   auto uni = [&](double lo, double hi) { return std::uniform_real_distribution<>(lo, hi)(rng); };
   // Texel (i, j) reads red i, green j, so a pixel tells which texel it took.
@@ -732,9 +732,9 @@ TEST(RasterizerTest, NearlyFlatPerspectiveStaysWithinAStepOfTheCorrectValues) {
   }
 }
 
-// Past the allowance perspective stays: a floor quad going into the distance keeps the texels
-// of its correct projection, far from where the plain plane would put them.
-TEST(RasterizerTest, DeepTrianglesKeepPerspectiveCorrection) {
+// A floor going into the distance reads the texels of its projection, far from where a plane
+// in screen space would put them.
+TEST(RasterizerTest, DeepTrianglesReadTheProjectedTexels) {
   constexpr int kTexW = 32;
   std::vector<uint32_t> tex(kTexW);
   for (int i = 0; i < kTexW; ++i) tex[i] = 0xFF000000u | static_cast<uint32_t>(i) << 16;
