@@ -43,7 +43,7 @@ class PlayFieldPictures : public testsupport::DemoFrameTest {
  protected:
   void SetUp() override {
     DemoFrameTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     play_harness::ResetForPlay(false);
     sim.Install();
     ResetImageDirectory();

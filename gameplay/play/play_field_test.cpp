@@ -86,7 +86,7 @@ class PlayField : public testsupport::PacketCaptureTest {
     return Quads();
   }
   void NewFrame() {
-    PacketCursor = buffer_.data();
+    SetPacketBuffer(buffer_.data(), buffer_.size());
     std::memset(table_, 0, sizeof table_);
   }
   static uint16_t ArrowClut(int slot) {

@@ -28,7 +28,7 @@ class EndlessPicture : public testsupport::DemoFrameTest {
  protected:
   void SetUp() override {
     DemoFrameTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     ResetPlayerRecords();
     ResetPlayModeFlags();
     ResetSessionGlobals();

@@ -37,5 +37,5 @@ LessonWorkLayout LessonLayout() {
 int ReadEntryIntoWorkArea(int entry, WorkAreaSpan span) {
   const uint32_t size = DataBinEntrySize(entry);
   if (size == 0 || size > span.size || span.offset > kModeWorkAreaSize - span.size) return 0;
-  return DataBinRead(entry, ModeWorkArea + span.offset);
+  return DataBinRead(entry, ModeWorkArea + span.offset, span.size);
 }
