@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "pc_psx/ordering_table.h"
 #include "pc_psx/system_stubs.h"
 
 uint8_t* PacketCursor = nullptr;
@@ -119,5 +120,11 @@ SPRT* AddSprt(int x, int y, int w, int h, int u, int v, int clutX, int clutY, in
 void AddDrawTPage(uint32_t drawMode, int32_t otIndex) {
   DR_TPAGE* p = TakePacket<DR_TPAGE>();
   p->code[0] = 0xE1000000u | (drawMode & 0xFFFFFFu);
+  Link(p, otIndex);
+}
+
+void AddDrawArea(const RECT& clip, int32_t otIndex) {
+  DR_AREA* p = TakePacket<DR_AREA>();
+  SetDrawArea(p, &clip);
   Link(p, otIndex);
 }

@@ -25,6 +25,8 @@ TILE* AddTile(int x, int y, int w, int h, int r, int g, int b, int brightness, i
 SPRT* AddSprt(int x, int y, int w, int h, int u, int v, int clutX, int clutY, int grey,
               int32_t otIndex);
 void AddDrawTPage(uint32_t drawMode, int32_t otIndex);
+// A draw-area packet for the clip rectangle.
+void AddDrawArea(const RECT& clip, int32_t otIndex);
 
 // The texture-page word the quad builders make from a VRAM position and a texture mode.
 uint16_t SpriteQuadTPage(int tpageX, int tpageY, int32_t textureMode);
