@@ -12,6 +12,7 @@ constexpr OverlayLinks DefaultOverlayLinks() {
   l.CdAudioPlayTrack = [](int track, unsigned start) { return ::CdAudioPlayTrack(track, start); };
   l.CdAudioFadeOut = ::CdAudioFadeOut;
   l.IsBgmPlaying = ::IsBgmPlaying;
+  l.ReadPadWords = ::ReadPadWords;
   return l;
 }
 }  // namespace

@@ -104,7 +104,7 @@ class TaskRunnerTest : public PacketCaptureTest {
 TEST_F(TaskRunnerTest, StartsTheEntryTaskFrameByFrame) {
   EXPECT_EQ(Frame(), "");  // Enter
   EXPECT_EQ(State(), 1);
-  EXPECT_EQ(Frame(), "");  // TaskInit step 0
+  EXPECT_EQ(Frame(), "");      // TaskInit step 0
   EXPECT_EQ(Frame(), "I1T1");  // step 1: Init in the same frame, then Tick
   EXPECT_EQ(bytes.drawFlag, 0);
   // Step 2 opens the shutter and starts the fade-in; the frame draws at full level because

@@ -16,8 +16,8 @@
 #include "overlays/nonstop_order.h"
 #include "runtime/saves/save_page.h"
 #include "runtime/screens/round_machine.h"
-#include "runtime/screens/screen_placeholders.h"
 #include "runtime/songs/stage_grid.h"
+#include "workout/pc_menu.h"
 
 namespace {
 
@@ -74,10 +74,10 @@ constexpr ScreenLinks DefaultScreenLinks() {
 
   l.EnterAutoSave = ::EnterAutoSave;
   l.RunAutoSave = ::RunAutoSave;
-  l.PcMenuInit = PlaceholderPcMenuInit;
-  l.PcMenuInput = PlaceholderPcMenuInput;
-  l.PcMenuDraw = PlaceholderPcMenuDraw;
-  l.ReleasePcMenuArea = PlaceholderReleasePcMenuArea;
+  l.PcMenuInit = ::PcMenuInit;
+  l.PcMenuInput = ::PcMenuInput;
+  l.PcMenuDraw = ::PcMenuDraw;
+  l.ReleasePcMenuArea = ::ReleasePcMenuArea;
 
   l.SetScreenBrightness = ::SetScreenBrightness;
   l.DrawScreenFrameLayer = ::DrawScreenFrameLayer;

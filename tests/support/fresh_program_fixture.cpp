@@ -20,11 +20,11 @@
 #include "runtime/entry/music_folder.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/screen_links.h"
-#include "runtime/screens/screen_placeholders.h"
 #include "tests/e2e/game_folder.h"
 #include "vrgl/app.h"
 #include "vrgl/audio.h"
 #include "vrgl/input.h"
+#include "workout/pc_menu.h"
 #include "workout/ranking_options.h"
 
 namespace testsupport {
@@ -60,7 +60,7 @@ void FreshProgramTest::ResetProgramRecords() {
     ResetPlayModeFlags();
     ResetPlayerRecords();
     ResetSessionGlobals();
-    ResetScreenPlaceholders();
+    ResetPcMenu();
   }
   ResetDeviceRecords();
   ResetFrameTick();
