@@ -25,6 +25,7 @@ extern TexTransList* const InfoSmallPictureLists[kInfoSmallMessages];
 // Data.bin entries of these pictures, for the kit's painters.
 constexpr int kStartupPictureEntry = 1180;  // then 1181, 1182; colours 1183..1185
 constexpr int kDigitStripEntry = 1186;      // colours 1187
-constexpr int kInfoFrameEntry = 1188;       // the header plate, bar, arrows and marks
+constexpr int kInfoFrameEntry = 1188;       // the header plate, arrows, slash and "EXIT"
+constexpr int kInfoColourEntry = 1164;      // the frame sheet's colour table
 constexpr int kInfoPictureEntry = 1190;     // 15 large pictures; colours 1205..1219
 constexpr int kInfoSmallEntry = 1220;       // 5 sheets; colours 1225..1229

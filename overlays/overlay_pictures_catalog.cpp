@@ -45,10 +45,9 @@ constexpr VramBlockDesc kDigitBlocks[] = {Clut16(kDigitStripEntry + 1, 992, 240)
 TexTransList kDigitList = {kDigitImages, kDigitBlocks};
 
 // The frame sheet: 256 x 128 texels at (896, 256), colours at (896, 497).
-constexpr TexImageDesc kInfoFrameImages[] = {
-    P4(kInfoFrameEntry, 896, 256, 256, 128, 896, 497), P4(kDigitStripEntry, 988, 0, 12, 192, 992, 240),
-    kEnd};
-constexpr VramBlockDesc kInfoFrameBlocks[] = {Clut16(kInfoFrameEntry + 1, 896, 497),
+constexpr TexImageDesc kInfoFrameImages[] = {P4(kInfoFrameEntry, 896, 256, 256, 128, 896, 497),
+                                             P4(kDigitStripEntry, 988, 0, 12, 192, 992, 240), kEnd};
+constexpr VramBlockDesc kInfoFrameBlocks[] = {Clut16(kInfoColourEntry, 896, 497),
                                               Clut16(kDigitStripEntry + 1, 992, 240), kNoBlock};
 TexTransList kInfoFrameList = {kInfoFrameImages, kInfoFrameBlocks};
 
@@ -69,12 +68,12 @@ PictureLists<kInfoPictureCount> MakeLarge() {
   }
   return p;
 }
-// The small pictures of a message: one sheet of four 64 x 64 pictures at (768, 256), colours at
+// The small pictures of a message: one sheet of four 64 x 64 pictures at (832, 256), colours at
 // (400, 511).
 PictureLists<kInfoSmallMessages> MakeSmall() {
   PictureLists<kInfoSmallMessages> p{};
   for (int i = 0; i < kInfoSmallMessages; ++i) {
-    p.images[i][0] = P4(kInfoSmallEntry + i, 768, 256, 256, 64, 400, 511);
+    p.images[i][0] = P4(kInfoSmallEntry + i, 832, 256, 256, 64, 400, 511);
     p.blocks[i][0] = Clut16(kInfoSmallEntry + kInfoSmallMessages + i, 400, 511);
   }
   return p;
@@ -95,8 +94,8 @@ TexTransList* const StartupPairListHolders[2] = {&kStartupLists[1], &kStartupLis
 TexTransList* const DigitStripListHolder = &kDigitList;
 TexTransList* const InfoFrameListHolder = &kInfoFrameList;
 TexTransList* const InfoPictureLists[kInfoPictureCount] = {
-    Linked(large, 0), Linked(large, 1),  Linked(large, 2),  Linked(large, 3),  Linked(large, 4),
-    Linked(large, 5), Linked(large, 6),  Linked(large, 7),  Linked(large, 8),  Linked(large, 9),
+    Linked(large, 0),  Linked(large, 1),  Linked(large, 2),  Linked(large, 3),  Linked(large, 4),
+    Linked(large, 5),  Linked(large, 6),  Linked(large, 7),  Linked(large, 8),  Linked(large, 9),
     Linked(large, 10), Linked(large, 11), Linked(large, 12), Linked(large, 13), Linked(large, 14)};
 TexTransList* const InfoSmallPictureLists[kInfoSmallMessages] = {
     Linked(small, 0), Linked(small, 1), Linked(small, 2), Linked(small, 3), Linked(small, 4)};

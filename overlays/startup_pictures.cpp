@@ -1,7 +1,7 @@
 #include "overlays/startup_pictures.h"
 
-#include "runtime/draw/packet_builders.h"
 #include "overlays/overlay_pictures.h"
+#include "runtime/draw/packet_builders.h"
 #include "runtime/draw/texture_transfer.h"
 #include "runtime/screens/fades.h"
 #include "runtime/screens/overlay_tasks.h"
@@ -43,8 +43,7 @@ void DrawStartupPicture(const StartupPicture& p, int grey, int otIndex) {
     const int bottom = p.height - kTopLines;
     // A SPRT takes the page in force: each part's draw-mode packet is linked after it, so it
     // is drawn before it.
-    Sprite(x, top, w, p.height < kTopLines ? p.height : kTopLines, 0, p.y & 0xFF, p, grey,
-           otIndex);
+    Sprite(x, top, w, p.height < kTopLines ? p.height : kTopLines, 0, p.y & 0xFF, p, grey, otIndex);
     AddDrawTPage(PageWord(vramX, p.y), otIndex);
     if (bottom > 0) {
       Sprite(x, top + kTopLines, w, bottom, 0, (p.y + kTopLines) & 0xFF, p, grey, otIndex);

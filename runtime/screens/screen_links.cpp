@@ -13,8 +13,10 @@
 #include "gameplay/session/endless_flow.h"
 #include "gameplay/session/endless_setup.h"
 #include "gameplay/session/game_session.h"
+#include "overlays/info_overlay.h"
 #include "overlays/nonstop_order.h"
 #include "runtime/saves/save_page.h"
+#include "runtime/screens/overlay_executive.h"
 #include "runtime/screens/round_machine.h"
 #include "runtime/songs/stage_grid.h"
 #include "workout/pc_menu.h"
@@ -81,7 +83,7 @@ constexpr ScreenLinks DefaultScreenLinks() {
 
   l.SetScreenBrightness = ::SetScreenBrightness;
   l.DrawScreenFrameLayer = ::DrawScreenFrameLayer;
-  // No overlay main is in the build yet.
+  l.OverlayMains[static_cast<int>(OverlayMode::Info)] = ::RunInfoOverlay;
   return l;
 }
 
