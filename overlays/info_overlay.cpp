@@ -89,7 +89,7 @@ InfoOverlayState& S() {
 
 // The picture number of each of the first sixteen messages; 0 for none.
 constexpr uint8_t kPictureNumbers[kInfoPictureMessages] = {19, 20, 21, 22, 23, 24, 25, 26,
-                                                            0,  0,  0,  27, 28, 29, 30, 31};
+                                                           0,  0,  0,  27, 28, 29, 30, 31};
 // Where the large picture of a message is shown (its top-left corner).
 constexpr int kPictureX = -128;
 constexpr int kPictureY = -40;
@@ -310,8 +310,8 @@ void TickCounters() {
     h = w.Held(kPadWordUp | kPadWordDown) ? static_cast<uint16_t>(h < 0xFFFF ? h + 1 : h) : 0;
   }
   for (uint8_t& t : S().soundTimers) t = t > 0 ? static_cast<uint8_t>(t - 1) : 0;
-  for (InfoFlash* f : {&S().upFlash, &S().downFlash, &S().exitFlash, &S().prevFlash,
-                       &S().nextFlash})
+  for (InfoFlash* f :
+       {&S().upFlash, &S().downFlash, &S().exitFlash, &S().prevFlash, &S().nextFlash})
     FadeFlash(*f);
 }
 
@@ -360,7 +360,8 @@ void ListDraw(int) {
   if (S().entryCount > 0) {
     const int y = kRowTop + kRowStep * S().cursorRow - 4;
     const int level = GetMainState()->pulseBrightness;
-    AddTile(-204, y, 408, 24, 40, 120, 255, Grey(level), static_cast<int32_t>(0x80000000u | kSlotBar));
+    AddTile(-204, y, 408, 24, 40, 120, 255, Grey(level),
+            static_cast<int32_t>(0x80000000u | kSlotBar));
   }
   if (S().topRow > 0) {
     SheetSprite(kArrowUp, -8, -180, S().upFlash.on != 0 ? 200 : 128, kSlotFront);
@@ -454,8 +455,7 @@ void WindowDraw(int) {
   DrawNumberInfo(-200, -212, e.displayNumber, 2, 0, 1);
   for (int k = 0; k < kInfoLineCount; ++k) {
     const int y = -176 + 18 * k;
-    if ((e.newLines >> k & 1) != 0)
-      DrawMark(-230, y, e.newState == InfoNewState::New ? 128 : 64);
+    if ((e.newLines >> k & 1) != 0) DrawMark(-230, y, e.newState == InfoNewState::New ? 128 : 64);
     // A line is 400 texels: the first page's 256, then the rest from the next page.
     const int v = (kLineY + 16 * (k + 1)) & 0xFF;
     AddSprt(-200, y, 256, 16, 0, v, kSheetClutX, kSheetClutY, 128, kSlotText);
@@ -463,7 +463,8 @@ void WindowDraw(int) {
     AddSprt(56, y, 144, 16, 0, v, kSheetClutX, kSheetClutY, 128, kSlotText);
     AddDrawTPage(TextPageWord(kLineX + 64, kLineY), kSlotText);
   }
-  if (S().shownEntry > 0) SheetSprite(kArrowLeft, -250, 0, S().prevFlash.on ? 200 : 128, kSlotFront);
+  if (S().shownEntry > 0)
+    SheetSprite(kArrowLeft, -250, 0, S().prevFlash.on ? 200 : 128, kSlotFront);
   if (S().shownEntry + 1 < S().entryCount)
     SheetSprite(kArrowRight, 234, 0, S().nextFlash.on ? 200 : 128, kSlotFront);
   SheetPage(kSlotFront);

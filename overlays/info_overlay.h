@@ -68,7 +68,7 @@ struct InfoOverlayState {
   InfoGlyph glyphs[kGlyphCacheCapacity];
   int glyphCount;
   // The scroll record.
-  uint8_t soundTimers[2];  // up, down
+  uint8_t soundTimers[2];   // up, down
   uint8_t scrollDirection;  // 0 idle, 1 rows moving down, 2 rows moving up
   int16_t scrollOffset;     // lines the rows still have to travel
   InfoFlash upFlash, downFlash, exitFlash;

@@ -27,7 +27,8 @@ std::vector<uint8_t> StoredBlock() {
     for (int t = 0; t <= kInfoLineCount; ++t) {
       uint8_t* text = &b[static_cast<size_t>(i) * kInfoMessageBytes + kInfoTextBytes * t];
       for (int c = 0; c < kInfoTextBytes; ++c) {
-        const uint8_t plain = t == 0 ? static_cast<uint8_t>('A' + i) : static_cast<uint8_t>('a' + t - 1);
+        const uint8_t plain =
+            t == 0 ? static_cast<uint8_t>('A' + i) : static_cast<uint8_t>('a' + t - 1);
         text[c] = static_cast<uint8_t>((plain << 4) | (plain >> 4));
       }
     }

@@ -4,6 +4,7 @@
 
 #include "gameplay/stage/dancer_layer.h"
 #include "gameplay/stage/dancers.h"
+#include "overlays/debug_menu.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/geometry.h"
 #include "pc_psx/ordering_table.h"
@@ -194,6 +195,9 @@ void EnterMainGameMode() {
 }
 void StepMainGameMode() {
   MainGameModeStep();
+}
+void StepDebugMenu() {
+  DebugMenu();
 }
 void ServiceVramUploads() {
   ::ServiceVramUploads();

@@ -40,6 +40,7 @@ int RunOverlayFrame();
 void LoadSystemDataFromImage();
 void EnterMainGameMode();
 void StepMainGameMode();
+void StepDebugMenu();
 
 // Frame tick services.
 void ServiceVramUploads();

@@ -30,6 +30,19 @@ GamePointerTable gamePointers = {&mainStateRecord,
                                  {OrderingTableEntries[0], OrderingTableEntries[1]},
                                  {1, 2}};
 PadSnapshotRecord PadSnapshot;
+DevelopmentSwitches developmentSwitches;
+
+void ReadDevelopmentSwitches(const char* commandLine) {
+  developmentSwitches = DevelopmentSwitches{};
+  if (commandLine == nullptr) return;
+  constexpr char kDebugMenu[] = "--debug-menu";
+  for (const char* p = std::strstr(commandLine, kDebugMenu); p != nullptr;
+       p = std::strstr(p + 1, kDebugMenu)) {
+    const bool starts = p == commandLine || p[-1] == ' ';
+    const char end = p[sizeof kDebugMenu - 1];
+    if (starts && (end == '\0' || end == ' ')) developmentSwitches.debugMenu = true;
+  }
+}
 uint8_t RawPadBuffers[2][34];
 
 void ResetGameStateRecords() {
@@ -160,6 +173,12 @@ void StartupStep() {
       if (links::RunOverlayFrame() > 0) {
         cs->startupDone = 1;
         links::LoadSystemDataFromImage();
+        // A development run opens the debug menu once; leaving it comes back through here.
+        if (developmentSwitches.debugMenu) {
+          developmentSwitches.debugMenu = false;
+          SetGameMode(static_cast<int>(GameMode::DebugMenu));
+          break;
+        }
         links::EnterMainGameMode();
         SetGameMode(static_cast<int>(GameMode::MainGame));
       }
@@ -180,6 +199,9 @@ void GameMainTick() {
       break;
     case static_cast<int16_t>(GameMode::Startup):
       StartupStep();
+      break;
+    case static_cast<int16_t>(GameMode::DebugMenu):
+      links::StepDebugMenu();
       break;
     default:
       DisplaySetupStep();
