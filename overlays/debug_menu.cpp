@@ -20,11 +20,10 @@
 DebugMenuRecord debugMenu;
 
 const DebugMenuItem DebugMenuItems[kDebugMenuItemCount] = {
-    {"ALOAD", 16},      {"CHECK CMES", 24},  {"STRUCT", 32},  {"CMAN", 40},
-    {"FAT LOAD", 48},   {"FAT SAVE", 56},    {"OPT", 64},     {"INFO", 72},
-    {"CARD CHANGE", 80}, {"NSO", 88},        {"EDIT", 96},    {"TRAIN", 104},
-    {"REC", 112},       {"CHAL", 120},       {"END", 128},    {"LINK", 136},
-    {"MOVIE", 144},     {"PDA", 152},        {"READ TEST", 160}, {"D LINK", 168},
+    {"ALOAD", 16},    {"CHECK CMES", 24}, {"STRUCT", 32}, {"CMAN", 40},        {"FAT LOAD", 48},
+    {"FAT SAVE", 56}, {"OPT", 64},        {"INFO", 72},   {"CARD CHANGE", 80}, {"NSO", 88},
+    {"EDIT", 96},     {"TRAIN", 104},     {"REC", 112},   {"CHAL", 120},       {"END", 128},
+    {"LINK", 136},    {"MOVIE", 144},     {"PDA", 152},   {"READ TEST", 160},  {"D LINK", 168},
     {"D INFO", 169},
 };
 
@@ -57,8 +56,8 @@ CardDirectory directory[2];
 // Newly pressed by either port, with the frame counter past the input guard (which it resets).
 bool Pressed(uint16_t bits) {
   if (M().frameCounter < kInputFrames) return false;
-  const bool hit = overlayLinks.ReadPadWords(0).Pressed(bits) ||
-                   overlayLinks.ReadPadWords(1).Pressed(bits);
+  const bool hit =
+      overlayLinks.ReadPadWords(0).Pressed(bits) || overlayLinks.ReadPadWords(1).Pressed(bits);
   if (hit) M().frameCounter = 0;
   return hit;
 }
@@ -79,7 +78,8 @@ bool Back() {
 }
 // A tool's own small cursor over `count` items.
 void MoveToolCursor(int count) {
-  if (Pressed(kPadWordUp)) M().toolCursor = static_cast<uint8_t>((M().toolCursor + count - 1) % count);
+  if (Pressed(kPadWordUp))
+    M().toolCursor = static_cast<uint8_t>((M().toolCursor + count - 1) % count);
   if (Pressed(kPadWordDown)) M().toolCursor = static_cast<uint8_t>((M().toolCursor + 1) % count);
 }
 void DrawToolItems(const char* const* items, int count) {
@@ -149,9 +149,9 @@ bool ShowStructures() {
     const char* name;
     uint32_t size;
   };
-  static constexpr Named kStructs[] = {{"HEAD", 16},           {"OPTION", 48},
-                                       {"SONG FLAGS", 64},     {"SONG RECORDS", 11776},
-                                       {"SAVE BODY", 14236},   {"SYSTEM DATA", 14268}};
+  static constexpr Named kStructs[] = {{"HEAD", 16},         {"OPTION", 48},
+                                       {"SONG FLAGS", 64},   {"SONG RECORDS", 11776},
+                                       {"SAVE BODY", 14236}, {"SYSTEM DATA", 14268}};
   Line(0, "STRUCT");
   for (int i = 0; i < 6; ++i) {
     Line(2 + i, kStructs[i].name);
@@ -161,8 +161,8 @@ bool ShowStructures() {
 }
 
 bool CardManager() {
-  static const char* const kItems[] = {"INFO",       "DELETE",     "to AT",    "from AT(def name)",
-                                       "TEST LOAD",  "TMP MEM CL", "UNFORMAT", "TEST ELOAD"};
+  static const char* const kItems[] = {"INFO",      "DELETE",     "to AT",    "from AT(def name)",
+                                       "TEST LOAD", "TMP MEM CL", "UNFORMAT", "TEST ELOAD"};
   switch (M().toolStep) {
     case 0:
       if (Back()) return true;
@@ -344,7 +344,8 @@ bool ReadTest() {
     if (Pressed(kPadWordCircle)) M().toolStep = 1;
   } else if (M().toolStep == 1) {
     const uint32_t size = DataBinEntrySize(kReadTestEntry);
-    const bool ok = size > 0 && size <= sizeof readBuffer && DataBinRead(kReadTestEntry, readBuffer) != 0;
+    const bool ok =
+        size > 0 && size <= sizeof readBuffer && DataBinRead(kReadTestEntry, readBuffer) != 0;
     M().counters[ok ? 0 : 1] += 1;
     M().counters[2] = static_cast<int32_t>(size);
     M().toolStep = 0;

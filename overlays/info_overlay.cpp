@@ -7,6 +7,7 @@
 #include "overlays/overlay_links.h"
 #include "overlays/overlay_pictures.h"
 #include "pc_psx/cd_audio.h"
+#include "pc_psx/texture_pages.h"
 #include "pc_psx/vram.h"
 #include "runtime/draw/overlay_fonts.h"
 #include "runtime/draw/packet_builders.h"
@@ -59,9 +60,11 @@ constexpr int kSmallY = 256;
 constexpr int kSmallClutX = 400;
 constexpr int kSmallClutY = 511;
 
-// Ordering-table slots, nearest first.
+// Ordering-table slots, nearest first. The titles and lines are rendered into VRAM by the
+// Kanji drawer, which leaves them blank on this platform, and this platform's GPU draws only
+// placed pictures: their sprites would show whatever picture lay there before, so numbers,
+// marks and pictures carry the screen and the text sprites are not drawn.
 constexpr int kSlotFront = 1;
-constexpr int kSlotText = 2;
 constexpr int kSlotBar = 3;
 constexpr int kSlotPicture = 4;
 constexpr int kSlotWindow = 5;
@@ -77,6 +80,7 @@ constexpr Cell kArrowDown = {16, 32, 16, 16};
 constexpr Cell kArrowLeft = {32, 32, 16, 16};
 constexpr Cell kArrowRight = {48, 32, 16, 16};
 constexpr Cell kSlash = {96, 32, 8, 16};
+constexpr Cell kNewMark = {64, 32, 32, 16};
 constexpr Cell kExit = {0, 48, 64, 24};
 
 uint8_t messageBlock[kInfoBlockBytes];
@@ -147,10 +151,11 @@ void DrawNumberInfo(int x, int y, uint32_t value, int digits, uint32_t flags, in
                    kDigitClutY);
 }
 
-// The new mark: the 16x16 block of direct colours at (960, 240).
+// The new mark, from the frame sheet: the block of direct colours placed at (960, 240) has no
+// picture on this platform's GPU, which draws only placed pictures.
 void DrawMark(int x, int y, int grey) {
-  AddSprt(x, y, 16, 16, 0, kMarkY & 0xFF, 0, 0, Grey(grey), kSlotFront);
-  AddDrawTPage((2u << 7) | ((kMarkY & 0x100) >> 4) | (kMarkX >> 6), kSlotFront);
+  SheetSprite(kNewMark, x, y, grey, kSlotFront);
+  SheetPage(kSlotFront);
 }
 
 // "position / count" at the top right, leading zeros dimmed.
@@ -199,6 +204,7 @@ int CacheGlyph(uint16_t character, uint8_t page) {
   if (S().glyphCount >= kGlyphCacheCapacity) return -1;
   const int i = S().glyphCount++;
   S().glyphs[i] = InfoGlyph{character, page};
+  std::memset(glyphBuffer, 0, sizeof glyphBuffer);
   RenderKanjiGlyph(character, glyphBuffer, 0);
   RECT r = {static_cast<int16_t>(kGlyphX + 4 * (i % 16)), static_cast<int16_t>(16 * (i / 16)), 4,
             16};
@@ -213,17 +219,6 @@ uint16_t CharacterAt(const char* text, int k, uint8_t* page) {
   const uint8_t second = static_cast<uint8_t>(text[2 * k + 1]);
   *page = static_cast<uint8_t>((first >> 5) & 3);
   return static_cast<uint16_t>(((first & 0x9F) << 8) | second);
-}
-
-void DrawTitle(const InfoEntry& e, int x, int y, int grey) {
-  for (int k = 0; k < kInfoTextBytes / 2; ++k) {
-    uint8_t page = 0;
-    const int slot = FindGlyph(CharacterAt(e.title, k, &page));
-    if (slot < 0) continue;
-    AddSprt(x + 16 * k, y, 16, 16, 4 * 4 * (slot % 16) & 0xFF, (16 * (slot / 16)) & 0xFF,
-            kSheetClutX, kSheetClutY + page, Grey(grey), kSlotText);
-  }
-  AddDrawTPage(TextPageWord(kGlyphX, 0), kSlotText);
 }
 
 // --- The list task.
@@ -352,7 +347,6 @@ void ListDraw(int) {
     const InfoEntry& e = S().entries[row.entry];
     GetMainState()->textBrightness = 128;
     DrawNumberInfo(-200, row.y, e.displayNumber, 2, 0, 1);
-    DrawTitle(e, -170, row.y, 128);
     if (e.newState != InfoNewState::None)
       DrawMark(190, row.y, e.newState == InfoNewState::New ? 128 : 64);
   }
@@ -456,12 +450,6 @@ void WindowDraw(int) {
   for (int k = 0; k < kInfoLineCount; ++k) {
     const int y = -176 + 18 * k;
     if ((e.newLines >> k & 1) != 0) DrawMark(-230, y, e.newState == InfoNewState::New ? 128 : 64);
-    // A line is 400 texels: the first page's 256, then the rest from the next page.
-    const int v = (kLineY + 16 * (k + 1)) & 0xFF;
-    AddSprt(-200, y, 256, 16, 0, v, kSheetClutX, kSheetClutY, 128, kSlotText);
-    AddDrawTPage(TextPageWord(kLineX, kLineY), kSlotText);
-    AddSprt(56, y, 144, 16, 0, v, kSheetClutX, kSheetClutY, 128, kSlotText);
-    AddDrawTPage(TextPageWord(kLineX + 64, kLineY), kSlotText);
   }
   if (S().shownEntry > 0)
     SheetSprite(kArrowLeft, -250, 0, S().prevFlash.on ? 200 : 128, kSlotFront);
@@ -494,6 +482,9 @@ void Enter() {
   S() = InfoOverlayState{};
   uint8_t* image = OverlayArea;
   UnpackInfoMessages(image, DataBinEntrySize(kOverlayImageFirst + 4), messageBlock);
+  // The glyphs and text lines are uploaded raw: no picture of an earlier screen may stay
+  // placed under them.
+  ReleaseVramArea(kGlyphX, 0, kLineX + 128 - kGlyphX, 512);
   TexTransSub2(&InfoFrameListHolder);
   if (DataBinEntrySize(kMarkBlockEntry) == kMarkBlockBytes &&
       DataBinRead(kMarkBlockEntry, markBlock) != 0) {

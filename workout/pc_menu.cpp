@@ -28,24 +28,9 @@ constexpr int kTitleRest = -60;
 constexpr int kTitleStep = 12;
 constexpr uint8_t kGreyNormal = 128;
 
-constexpr int kLabelsEntry = 2585;
-constexpr int kTopBandEntry = 430;
-constexpr int kTitleEntry = 498;
-constexpr int kBottomEntry = 474;
-
-// The colour table of each picture sits at the picture's own top-left corner.
 constexpr uint16_t Clut(int x, int y) {
   return static_cast<uint16_t>((y << 6) | (x >> 4));
 }
-constexpr TexImageDesc kImages[] = {
-    {Clut(768, 0), 768, 0, 256, 1, 140, 768, 0, 128, 144, kLabelsEntry},
-    {Clut(768, 146), 768, 146, 16, 1, 12, 768, 146, 64, 52, kTopBandEntry},
-    {Clut(768, 198), 768, 198, 16, 1, 12, 768, 198, 62, 24, kTitleEntry},
-    {Clut(768, 256), 768, 256, 256, 1, 156, 768, 256, 32, 64, kBottomEntry},
-    {}};
-constexpr VramBlockDesc kNoBlocks[] = {{}};
-TexTransList kList = {kImages, kNoBlocks};
-TexTransList* const kListHolder = &kList;
 
 constexpr int kItemV[kPcMenuItemCount] = {0, 24, 72};
 
@@ -151,7 +136,7 @@ void ResetPcMenu() {
 
 void PcMenuInit() {
   ReleaseVramArea(kPcMenuVramX, 0, 128, 256);
-  TexTransSub2(&kListHolder);
+  TexTransSub2(&PcMenuListHolder);
   pcMenu.titleX = kTitleStart;
   pcMenu.itemOffsets[0] = 240;
   pcMenu.itemOffsets[1] = 360;

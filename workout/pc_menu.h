@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "runtime/draw/texture_transfer.h"
+
 // Phases of the cursor word: the wipe, the items arriving, then the highlighted item.
 constexpr int32_t kPcMenuWipe = -2;
 constexpr int32_t kPcMenuArriving = -1;
@@ -27,6 +29,14 @@ enum PcMenuChoice : int {
   kPcMenuNonstop = 2,  // the nonstop-order editor
   kPcMenuGame = 3,     // the game session
 };
+
+// The four pictures: the item labels (entry 2585), the top band (430), the title strip (498) and
+// the bottom strip (474), each with its colour table at its own top-left corner.
+constexpr int kPcMenuLabelsEntry = 2585;
+constexpr int kPcMenuTopBandEntry = 430;
+constexpr int kPcMenuTitleEntry = 498;
+constexpr int kPcMenuBottomEntry = 474;
+extern TexTransList* const PcMenuListHolder;
 
 // The VRAM of the menu's pictures: (768, 0), 128 x 256 words placed, 128 x 512 released.
 constexpr int kPcMenuVramX = 768;

@@ -10,6 +10,9 @@
 #include "gameplay/session/session_links.h"
 #include "gameplay/stage/dancer_layer.h"
 #include "gameplay/stage/dancers.h"
+#include "overlays/debug_menu.h"
+#include "overlays/info_overlay.h"
+#include "overlays/overlay_links.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/sound_effects.h"
 #include "platform/host/entry.h"
@@ -60,8 +63,11 @@ void FreshProgramTest::ResetProgramRecords() {
     ResetPlayModeFlags();
     ResetPlayerRecords();
     ResetSessionGlobals();
-    ResetPcMenu();
   }
+  ResetPcMenu();
+  ResetInfoOverlay();
+  ResetDebugMenu();
+  ResetOverlayLinks();
   ResetDeviceRecords();
   ResetFrameTick();
   ResetRankingOptions();
