@@ -21,6 +21,7 @@
 #include "runtime/draw/sprite_text.h"
 #include "runtime/draw/texture_sets.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/card_layer.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/select_routines.h"
@@ -192,8 +193,8 @@ int DrawCourseListScreen(CourseList* l) {
     playLinks.SetScreenBrightness(100);
     return frame < kTimeLimit + 60 ? 3 : 4;
   }
-  if (frame == 5 || frame == 22) PlaySound(788);
-  if (frame == 34) PlaySound(789);
+  if (frame == 5 || frame == 22) PlaySound(kSoundShutter);
+  if (frame == 34) PlaySound(kSoundScroll);
   SpriteLayerSetType(kLayer, kLayoutOwnerFilled);
   quad = 0;
   DrawFrame(l, frame);
@@ -228,11 +229,11 @@ int DrawCourseListScreen(CourseList* l) {
   if (stage != 0) {
     const int count = GetNonstopStageCount();
     if (count + stage >= 2 && count + stage <= kCourseStages) {
-      PlaySound(789);
+      PlaySound(kSoundScroll);
       SetNonstopStageOption(static_cast<uint8_t>(count + stage - 1));
     }
   }
-  if (scroll != 0 && l->scrollSpeed == 0) PlaySound(789);
+  if (scroll != 0 && l->scrollSpeed == 0) PlaySound(kSoundScroll);
   int speed = l->scrollSpeed + scroll;
   l->scrollSpeed = static_cast<int16_t>(speed < -4 ? -4 : speed > 4 ? 4 : speed);
   if (l->scrollSpeed != 0) {
@@ -307,9 +308,9 @@ void BuildCourseList(CourseList* l) {
   for (int i = 0; i < n; ++i) l->entries[1 + i] = static_cast<int16_t>(i);
   UploadCourseBanners(n, l);
   LoadSystemFont();
-  PlaceTexture(236, 800, 0, 800, 160);
+  PlaceTexture(kFontACXX12, 800, 0, 800, 160);
   // The stage ratings' digits, where the music select keeps them.
-  PlaceTexture(230, 960, 0, 1008, 0);
+  PlaceTexture(kFontAC1112, 960, 0, 1008, 0);
   // The hint's up and down key icons: the title's caution picture has covered the place
   // start-up gave them.
   UploadKeyIconImage();

@@ -13,6 +13,7 @@
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/texture_transfer.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/message_box.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/fades.h"
@@ -26,9 +27,6 @@ namespace {
 enum InfoTask : uint8_t { kTaskEmpty = 0, kTaskList = 1, kTaskWindow = 2, kTaskLeave = 3 };
 constexpr int kTaskExit = static_cast<int>(TaskOverlayState::TaskExit);
 
-constexpr int kSoundConfirm = 780;
-constexpr int kSoundMove = 794;
-constexpr int kSoundBack = 795;
 constexpr int kMusicTrack = 3;
 constexpr int kMusicFade = 6;
 
@@ -243,7 +241,7 @@ bool Repeat(int p, const PadWords& w, uint16_t bit) {
 }
 
 void Moved(int side) {
-  if (S().soundTimers[side] == 0) Sound(kSoundMove);
+  if (S().soundTimers[side] == 0) Sound(kSoundMenuMove);
   S().soundTimers[side] = kSoundGap;
   Flash(side == 0 ? S().upFlash : S().downFlash);
 }
@@ -254,13 +252,13 @@ void ListUpdate(int) {
     const PadWords w = Pad(p);
     if (w.Back() && S().frameCounter >= kInputFrames) {
       Flash(S().exitFlash);
-      Sound(kSoundBack);
+      Sound(kSoundLeave);
       ShutterSoundOff();
       SetInfoState(kTaskExit, kTaskLeave);
       return;
     }
     if (w.Confirm() && S().frameCounter >= kInputFrames && S().entryCount > 0) {
-      Sound(kSoundConfirm);
+      Sound(kSoundDecide);
       ShutterSoundOn();
       SetInfoState(kTaskExit, kTaskWindow);
       return;
@@ -408,7 +406,7 @@ void WindowStep(int direction, InfoFlash& flash) {
       S().topRow += 1;
     }
   }
-  Sound(kSoundMove);
+  Sound(kSoundMenuMove);
   ShutterSoundOff();
   SetInfoState(kTaskExit, kTaskWindow);
   Flash(flash);
@@ -419,7 +417,7 @@ void WindowUpdate(int) {
   for (int p = 0; p < 2; ++p) {
     const PadWords w = Pad(p);
     if (w.Back()) {
-      Sound(kSoundBack);
+      Sound(kSoundLeave);
       ShutterSoundOff();
       SetInfoState(kTaskExit, kTaskList);
       return;

@@ -6,6 +6,7 @@
 #include "runtime/draw/texture_sets.h"
 #include "runtime/entry/frame_tick.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/songs/data_archive.h"
 
 namespace {
@@ -38,7 +39,7 @@ int LoadMenuSpriteSlot(int slot, void* buffer) {
     case 1:
       return UploadIconBlock(buffer != nullptr ? buffer : iconBuffer, 976, 240);
     case 2:
-      return PlaceTexture(229, 1008, 0, 992, 240);
+      return PlaceTexture(kFontAC0812, 1008, 0, 992, 240);
     default:
       return 0;
   }

@@ -2,6 +2,7 @@
 
 #include "overlays/overlay_links.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/message_box.h"
 #include "runtime/screens/fades.h"
 
@@ -9,7 +10,6 @@ namespace {
 
 constexpr int kFadeSteps = 8;
 constexpr uint8_t kFullLevel = 128;
-constexpr int kShutterSound = 788;
 
 enum ExitStep : uint8_t {
   kExitStart = 0,
@@ -126,7 +126,7 @@ int RunTaskOverlay(const TaskOverlayDescription& o) {
       Current(o).Update(b.currentTask);
       if (o.shutterSoundHook && (Shutter->frame == 1 || Shutter->frame == 16) &&
           ShutterSoundFlag == 1)
-        overlayLinks.PlaySound(kShutterSound);
+        overlayLinks.PlaySound(kSoundShutter);
       break;
     case TaskOverlayState::TaskExit:
       StepTaskExit(o);

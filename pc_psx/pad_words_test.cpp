@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "pc_psx/pad_predicates.h"
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "vrgl/input.h"
 #include "vrgl/testdata/input_fixture.h"
 

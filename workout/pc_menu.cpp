@@ -1,23 +1,18 @@
 #include "workout/pc_menu.h"
 
-#include "frontend/prim_builders.h"
 #include "overlays/overlay_links.h"
 #include "pc_psx/system_stubs.h"
 #include "pc_psx/texture_pages.h"
 #include "runtime/draw/packet_builders.h"
+#include "runtime/draw/prim_builders.h"
 #include "runtime/draw/texture_transfer.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/message_box.h"
 #include "runtime/songs/song_table.h"
 
 PcMenuState pcMenu;
 
 namespace {
-
-constexpr int kSoundMove = 777;
-constexpr int kSoundArrive = 782;
-constexpr int kSoundWipe = 788;
-constexpr int kSoundBack = 795;
-constexpr int kSoundDecide = 797;
 
 constexpr int kWipeFrames = 20;
 constexpr int kArrivalStep = 12;
@@ -50,7 +45,7 @@ void ArrivalStep() {
     if (off[k] <= 0) continue;
     off[k] -= kArrivalStep;
     if (off[k] == 0) {
-      Sound(kSoundArrive);
+      Sound(kSoundSlideIn);
       if (k == 0) off[0] = kHighlightRest;
     }
   }
@@ -118,7 +113,7 @@ void DrawWipe() {
     Black(320 * (e - 10) / 9 - 160, 160, 0, 120);
   }
   pcMenu.wipeCounter += 1;
-  if (pcMenu.wipeCounter == 2 || pcMenu.wipeCounter == 12) Sound(kSoundWipe);
+  if (pcMenu.wipeCounter == 2 || pcMenu.wipeCounter == 12) Sound(kSoundShutter);
   if (pcMenu.wipeCounter >= kWipeFrames) pcMenu.cursor = kPcMenuArriving;
 }
 
@@ -151,30 +146,30 @@ int PcMenuInput() {
   if (pcMenu.cursor < 0) return kPcMenuUndecided;
   if (AnyPressed(kPadWordUp)) {
     pcMenu.cursor = (pcMenu.cursor + kPcMenuItemCount - 1) % kPcMenuItemCount;
-    Sound(kSoundMove);
+    Sound(kSoundCursor);
     return kPcMenuUndecided;
   }
   if (AnyPressed(kPadWordDown)) {
     pcMenu.cursor = (pcMenu.cursor + 1) % kPcMenuItemCount;
-    Sound(kSoundMove);
+    Sound(kSoundCursor);
     return kPcMenuUndecided;
   }
   if (AnyPressed(kPadWordStart)) {
     switch (pcMenu.cursor) {
       case 0:
-        Sound(kSoundDecide);
+        Sound(kSoundTake);
         return kPcMenuGame;
       case 1:
-        Sound(kSoundDecide);
+        Sound(kSoundTake);
         return kPcMenuNonstop;
       default:
-        Sound(kSoundBack);
+        Sound(kSoundLeave);
         return kPcMenuBack;
     }
   }
   if (AnyPressed(kPadWordSelect)) {
     pcMenu.cursor = 2;
-    Sound(kSoundBack);
+    Sound(kSoundLeave);
     return kPcMenuBack;
   }
   return kPcMenuUndecided;

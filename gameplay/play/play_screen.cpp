@@ -16,6 +16,7 @@
 #include "runtime/draw/sprite_text.h"
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/songs/song_record.h"
@@ -39,8 +40,6 @@ constexpr int kFlashPaletteY = 505;
 constexpr uint32_t kScoreDigitStyle = 0x2100C0F;
 constexpr uint32_t kDebugStyle = 0x00090800;
 // Sounds of the stage end after a game over.
-constexpr int kSoundGameOver = 783;
-constexpr int kSoundFailed = 791;
 constexpr int kClosingBarsFrame = 120;
 
 const ImageDescriptor* Gamen() {

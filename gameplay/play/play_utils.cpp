@@ -5,12 +5,11 @@
 #include "gameplay/play/step_chart.h"
 #include "pc_psx/geometry.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 
 BgmRestartState bgmRestart;
 
 namespace {
-
-constexpr int kGoalSound = 781;
 
 int16_t Scene() {
   return sessionGlobals.scene;
@@ -141,7 +140,7 @@ void SpendCalorieGoal(int player, int32_t amount) {
   r.calorieGoalLeft -= amount;
   if (r.calorieGoalLeft <= 0) {
     r.calorieGoalLeft = 0;
-    playLinks.PlaySound(kGoalSound);
+    playLinks.PlaySound(kSoundStart);
   }
 }
 
@@ -151,7 +150,7 @@ void SpendTimeGoal(int player) {
   r.timeGoalLeft -= playLinks.LastFrameTicks();
   if (r.timeGoalLeft <= 0) {
     r.timeGoalLeft = 0;
-    playLinks.PlaySound(kGoalSound);
+    playLinks.PlaySound(kSoundStart);
   }
 }
 

@@ -11,7 +11,7 @@
 #include "gameplay/session/session_links.h"
 #include "gameplay/session/stage_slots.h"
 #include "pc_psx/system_stubs.h"
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "runtime/draw/sprite_text.h"
 #include "runtime/screens/testdata/screens_fixture.h"
 

@@ -9,7 +9,7 @@
 
 #include "pc_psx/pad_predicates.h"
 #include "pc_psx/root_counters.h"
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/saves/saves_links.h"
 #include "runtime/saves/system_data.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "runtime/screens/testdata/screens_fixture.h"
 
 namespace {
@@ -82,7 +82,7 @@ class ScreenMachineTest : public testsupport::ScreensTest {
 
 TEST_F(ScreenMachineTest, StartLeavesTheAttractOnlyOnceItIsAllowed) {
   EXPECT_EQ(State(), 0);
-  EXPECT_EQ(sessionGlobals.scene, 30);  // the attract's logos
+  EXPECT_EQ(sessionGlobals.scene, kSceneLogos);  // the attract's logos
   Frame({DIK_SPACE});
   Frames(1);
   EXPECT_EQ(State(), 0);
@@ -91,7 +91,7 @@ TEST_F(ScreenMachineTest, StartLeavesTheAttractOnlyOnceItIsAllowed) {
   EXPECT_EQ(State(), 0);  // held, not newly pressed
   Frame({DIK_NUMPADENTER});
   EXPECT_EQ(State(), 1);
-  EXPECT_EQ(sessionGlobals.scene, 28);
+  EXPECT_EQ(sessionGlobals.scene, kSceneMainMenu);
 }
 
 TEST_F(ScreenMachineTest, AttractAdvancesTheGameRandomSequenceByTwoEachFrame) {
@@ -301,7 +301,7 @@ TEST_F(ScreenMachineTest, AnOverlayThatIsNotBuiltReturnsToItsCaller) {
 TEST_F(ScreenMachineTest, CautionScreenFadesAndStartJumpsToTheFadeOut) {
   EnterFromMenu(7);
   ASSERT_EQ(State(), 7);
-  EXPECT_EQ(sessionGlobals.scene, 45);
+  EXPECT_EQ(sessionGlobals.scene, kSceneEndless);
   EXPECT_EQ(loadJobState.jobId, 11);
   Frames(10);
   // Frames 1..10 of the screen: brightness 10 per frame.

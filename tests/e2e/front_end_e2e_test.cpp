@@ -22,7 +22,7 @@
 #include "frontend/music_wheel.h"
 #include "frontend/style_select.h"
 #include "gameplay/play/player_records.h"
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "platform/host/entry.h"
 #include "platform/host/headless_host.h"
 #include "platform/win_window.h"

@@ -14,11 +14,11 @@
 #include "frontend/attract.h"
 #include "frontend/main_menu.h"
 #include "frontend/style_select.h"
+#include "gameplay/play/player_records.h"
 #include "overlays/debug_menu.h"
 #include "overlays/info_overlay.h"
 #include "overlays/overlay_links.h"
-#include "gameplay/play/player_records.h"
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "platform/host/entry.h"
 #include "platform/host/headless_host.h"
 #include "platform/win_window.h"
@@ -168,21 +168,21 @@ void AddMenuWalk(std::vector<Step>& steps, int result, int screenAfter) {
                      [result, screenAfter]() -> int {
                        if (ScreenState() == screenAfter) return -1;
                        return MenuItemResult(mainMenuState.cursor) == result ? DIK_RETURN
-                                                                              : DIK_DOWN;
+                                                                             : DIK_DOWN;
                      },
                      nullptr});
   }
 }
 
 void AddTitle(std::vector<Step>& steps) {
-  steps.push_back({"title",
-                   [] {
-                     return ScreenState() == 0 &&
-                            reinterpret_cast<AttractRecord*>(mainGameModeContext.screen.work)
-                                    ->state == 4 &&
-                            sessionGlobals.screenFrame == 100;
-                   },
-                   [] { return Tap(DIK_RETURN); }, nullptr});
+  steps.push_back(
+      {"title",
+       [] {
+         return ScreenState() == 0 &&
+                reinterpret_cast<AttractRecord*>(mainGameModeContext.screen.work)->state == 4 &&
+                sessionGlobals.screenFrame == 100;
+       },
+       [] { return Tap(DIK_RETURN); }, nullptr});
 }
 
 bool PcMenuReady() {
@@ -218,8 +218,8 @@ TEST_F(OverlayFrameE2eTest, ThreeChoiceMenuLeadsBackToTheEditorAndIntoTheGame) {
   AddMenuWalk(s, 10, 16);
   // The wipe: the top band covered from the left, its right part still shown, the lower half
   // black.
-  s.push_back({"wipe", [] { return ScreenState() == 16 && pcMenu.wipeCounter == 6; },
-               nullptr, "pc_wipe"});
+  s.push_back(
+      {"wipe", [] { return ScreenState() == 16 && pcMenu.wipeCounter == 6; }, nullptr, "pc_wipe"});
   s.push_back({"wipe measured",
                [&] {
                  wipeHalf = CountLuma(0, 0, 200, 56, 0, 8) == 200 * 56 &&
@@ -253,13 +253,11 @@ TEST_F(OverlayFrameE2eTest, ThreeChoiceMenuLeadsBackToTheEditorAndIntoTheGame) {
   // Item 2 went back to the main menu; now item 1, the nonstop-order editor, which is not in
   // this build: its failure leads back to the main menu.
   AddMenuWalk(s, 10, 16);
-  s.push_back({"editor item", [] { return PcMenuReady(); }, [] { return Tap(DIK_DOWN); },
-               nullptr});
-  s.push_back({"editor", [] { return pcMenu.cursor == 1; }, [] { return Tap(DIK_RETURN); },
-               "pc_editor"});
+  s.push_back({"editor item", [] { return PcMenuReady(); }, [] { return Tap(DIK_DOWN); }, nullptr});
+  s.push_back(
+      {"editor", [] { return pcMenu.cursor == 1; }, [] { return Tap(DIK_RETURN); }, "pc_editor"});
   AddMenuWalk(s, 10, 16);
-  s.push_back({"game item", [] { return PcMenuReady(); }, [] { return Tap(DIK_RETURN); },
-               nullptr});
+  s.push_back({"game item", [] { return PcMenuReady(); }, [] { return Tap(DIK_RETURN); }, nullptr});
   s.push_back({"style select",
                [&] {
                  if (styleSelect.phase != 5) return false;
@@ -288,8 +286,8 @@ TEST_F(OverlayFrameE2eTest, DebugMenuEarnsAndReadsAnInformationMessage) {
            debugMenu.frameCounter >= 10;
   };
   auto infoAt = [](int task) {
-    return debugMenu.state == 72 && infoOverlay.runner.currentTask == task &&
-           GetInfoState() == 2 && infoOverlay.frameCounter >= 12 && Shutter->mode == kShutterOpen &&
+    return debugMenu.state == 72 && infoOverlay.runner.currentTask == task && GetInfoState() == 2 &&
+           infoOverlay.frameCounter >= 12 && Shutter->mode == kShutterOpen &&
            Fade->mode == kFadeFull;
   };
   std::vector<Step>& s = run.steps;
@@ -317,32 +315,30 @@ TEST_F(OverlayFrameE2eTest, DebugMenuEarnsAndReadsAnInformationMessage) {
   s.push_back({"list",
                [&] {
                  if (!infoAt(1) || infoOverlay.animationFrames < 70) return false;
-                 listShown = infoOverlay.entryCount == 13 &&
-                             CountLuma(0, 0, 640, 480, 170, 255) > 2000;
+                 listShown =
+                     infoOverlay.entryCount == 13 && CountLuma(0, 0, 640, 480, 170, 255) > 2000;
                  return true;
                },
                [] { return Tap(DIK_DOWN); }, "info_list"});
   // Message 0 is earned and announced from the start; message 1 is new.
-  s.push_back({"message 1",
-               [&] { return infoAt(1) && infoOverlay.cursorRow == 1; },
+  s.push_back({"message 1", [&] { return infoAt(1) && infoOverlay.cursorRow == 1; },
                [] { return Tap(DIK_RETURN); }, nullptr});
   s.push_back({"window",
                [&] {
                  if (!infoAt(2)) return false;
-                 windowShown = infoOverlay.shownEntry == 1 &&
-                               CountLuma(0, 0, 640, 480, 170, 255) > 2000;
+                 windowShown =
+                     infoOverlay.shownEntry == 1 && CountLuma(0, 0, 640, 480, 170, 255) > 2000;
                  return true;
                },
                [] { return Tap(DIK_ESCAPE); }, "info_window"});
-  s.push_back({"list again", [&] { return infoAt(1); }, [] { return Tap(DIK_ESCAPE); },
-               "info_read"});
-  s.push_back({"menu again", [&] { return menuReady(); }, [] { return Tap(DIK_ESCAPE); },
-               nullptr});
+  s.push_back(
+      {"list again", [&] { return infoAt(1); }, [] { return Tap(DIK_ESCAPE); }, "info_read"});
+  s.push_back({"menu again", [&] { return menuReady(); }, [] { return Tap(DIK_ESCAPE); }, nullptr});
   // Out of the debug menu into the game, then OPTIONS: leaving it runs the auto-save.
   AddTitle(s);
   AddMenuWalk(s, 12, 12);
-  s.push_back({"saved", [] { return ScreenState() == 1 && mainMenuState.idleFrames > 20; },
-               nullptr, nullptr});
+  s.push_back({"saved", [] { return ScreenState() == 1 && mainMenuState.idleFrames > 20; }, nullptr,
+               nullptr});
   Start(6000, "--debug-menu");
   EXPECT_EQ(run.next, run.steps.size()) << "stopped at " << run.steps[run.next].what;
   EXPECT_TRUE(menuLegible);

@@ -42,8 +42,9 @@ Bytes MarkBlock() {
       const bool star = ax + ay <= 16 || ((ax <= 3 || ay <= 3) && ax + ay <= 26);
       const bool edge = star && ax + ay > 12 && ax > 3 && ay > 3;
       // Yellow, an orange rim; the top bit keeps it opaque under blending.
-      const uint16_t px = !star ? 0 : edge ? (0x8000 | (2 << 10) | (16 << 5) | 31)
-                                            : (0x8000 | (8 << 10) | (28 << 5) | 31);
+      const uint16_t px = !star  ? 0
+                          : edge ? (0x8000 | (2 << 10) | (16 << 5) | 31)
+                                 : (0x8000 | (8 << 10) | (28 << 5) | 31);
       PutU16(out, px);
     }
   }
@@ -56,7 +57,8 @@ Bytes InfoMessageBlock() {
   Bytes plain;
   for (int m = 0; m < kMessages; ++m) {
     PutText(plain, "MESSAGE " + Two(m + 1));
-    for (int k = 0; k < kLines; ++k) PutText(plain, "MESSAGE " + Two(m + 1) + " LINE " + Two(k + 1));
+    for (int k = 0; k < kLines; ++k)
+      PutText(plain, "MESSAGE " + Two(m + 1) + " LINE " + Two(k + 1));
   }
   for (uint8_t& b : plain) b = static_cast<uint8_t>((b << 4) | (b >> 4));
   return plain;

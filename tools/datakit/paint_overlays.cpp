@@ -19,10 +19,9 @@ using art::Image;
 // Sixteen colours for 4-bit pictures: the key (clear), then dark blue to white through the
 // game's pinks and golds.
 Palette Palette16() {
-  static const uint32_t kColours[16] = {kKeyColour, 0x080820, 0x101848, 0x182878, 0x2840A8,
-                                        0x4060D0, 0x6090F0, 0x90C0FF, 0xC8E8FF, 0x501050,
-                                        0xA02080, 0xFF40A0, 0xFF8A20, 0xFFC040, 0xFFF2A0,
-                                        0xFFFFFF};
+  static const uint32_t kColours[16] = {
+      kKeyColour, 0x080820, 0x101848, 0x182878, 0x2840A8, 0x4060D0, 0x6090F0, 0x90C0FF,
+      0xC8E8FF,   0x501050, 0xA02080, 0xFF40A0, 0xFF8A20, 0xFFC040, 0xFFF2A0, 0xFFFFFF};
   return Palette(kColours, kColours + 16);
 }
 
@@ -36,8 +35,8 @@ void ToIndexed4(const Image& image, Picture& p) {
       float bestD = 1e9f;
       for (int k = 1; k < 16; ++k) {
         const Colour q = Hex(pal[static_cast<size_t>(k)]);
-        const float d = (c.r - q.r) * (c.r - q.r) + (c.g - q.g) * (c.g - q.g) +
-                        (c.b - q.b) * (c.b - q.b);
+        const float d =
+            (c.r - q.r) * (c.r - q.r) + (c.g - q.g) * (c.g - q.g) + (c.b - q.b) * (c.b - q.b);
         if (d < bestD) {
           bestD = d;
           best = k;
@@ -50,8 +49,8 @@ void ToIndexed4(const Image& image, Picture& p) {
   p.palette = pal;
 }
 
-void Text(Image& image, int x, int y, int w, int h, const std::string& text, float size,
-          Colour c, bool outline = true) {
+void Text(Image& image, int x, int y, int w, int h, const std::string& text, float size, Colour c,
+          bool outline = true) {
   const Canvas letters = art::Lettering(w, h, text, size);
   if (outline) image.Ink(art::Grown(letters, 2), Hex(0x101030), x, y);
   image.Ink(letters, c, x, y);
@@ -66,8 +65,7 @@ void PaintPcMenuLabels(const PictureSpec&, Picture& p) {
     int v;
     const char* text;
   };
-  static constexpr Label kLabels[] = {
-      {0, "PLAY"}, {24, "EDIT NONSTOP ORDERS"}, {72, "BACK"}};
+  static constexpr Label kLabels[] = {{0, "PLAY"}, {24, "EDIT NONSTOP ORDERS"}, {72, "BACK"}};
   for (const Label& l : kLabels) {
     image.Rect(2, l.v + 2, 252, 20, Hex(0x283C90));
     image.Rect(2, l.v + 2, 252, 2, Hex(0x90C0FF));
@@ -188,6 +186,8 @@ void RegisterPainters_overlays(PainterRegistry& registry) {
   registry.ByEntry(kStartupPictureEntry + 2, PaintStartupNotice);
   registry.ByEntry(kDigitStripEntry, PaintDigitStrip);
   registry.ByEntry(kInfoFrameEntry, PaintInfoFrame);
-  for (int i = 0; i < kInfoPictureCount; ++i) registry.ByEntry(kInfoPictureEntry + i, PaintInfoPicture);
-  for (int i = 0; i < kInfoSmallMessages; ++i) registry.ByEntry(kInfoSmallEntry + i, PaintInfoSmall);
+  for (int i = 0; i < kInfoPictureCount; ++i)
+    registry.ByEntry(kInfoPictureEntry + i, PaintInfoPicture);
+  for (int i = 0; i < kInfoSmallMessages; ++i)
+    registry.ByEntry(kInfoSmallEntry + i, PaintInfoSmall);
 }

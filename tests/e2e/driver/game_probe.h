@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 
 namespace scenario {
 

@@ -1,4 +1,4 @@
-#include "frontend/prim_builders.h"
+#include "runtime/draw/prim_builders.h"
 
 #include <cstdint>
 #include <cstring>
