@@ -88,10 +88,11 @@ TEST_F(DebugMenuTest, EachOverlayItemRunsItsOverlayAndComesBack) {
   struct Case {
     int item;
     OverlayMode mode;
-  } cases[] = {{0, OverlayMode::Aload},     {6, OverlayMode::Options}, {7, OverlayMode::Info},
-               {9, OverlayMode::Nonstop},   {10, OverlayMode::Edit},   {11, OverlayMode::Training},
-               {12, OverlayMode::Records},  {13, OverlayMode::Challenge},
-               {14, OverlayMode::Ending},   {15, OverlayMode::Link},   {17, OverlayMode::Pda}};
+  } cases[] = {
+      {0, OverlayMode::Aload},    {6, OverlayMode::Options},    {7, OverlayMode::Info},
+      {9, OverlayMode::Nonstop},  {10, OverlayMode::Edit},      {11, OverlayMode::Training},
+      {12, OverlayMode::Records}, {13, OverlayMode::Challenge}, {14, OverlayMode::Ending},
+      {15, OverlayMode::Link},    {17, OverlayMode::Pda}};
   for (const Case& c : cases) {
     SetUp();
     OpenMenu();
@@ -155,7 +156,8 @@ TEST_F(DebugMenuTest, DInfoEarnsTheMessagesWithPictures) {
   Take(20);
   ASSERT_EQ(debugMenu.state, 169);
   Frame(kPadWordCircle);
-  for (int w : {0, 1, 7, 11, 14, 15}) EXPECT_EQ(LiveSystemData->unlockWords[w] & 0xFFFFu, 0xFFFFu) << w;
+  for (int w : {0, 1, 7, 11, 14, 15})
+    EXPECT_EQ(LiveSystemData->unlockWords[w] & 0xFFFFu, 0xFFFFu) << w;
   for (int w : {8, 9, 10, 16, 31}) EXPECT_EQ(LiveSystemData->unlockWords[w], 0u) << w;
   // New: each call marks its lowest newly earned line; words 11..14 earned in four groups.
   EXPECT_EQ(LiveSystemData->unlockWords[1] >> 16, 0x0001u);
