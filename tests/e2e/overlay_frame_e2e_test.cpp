@@ -28,6 +28,7 @@
 #include "runtime/screens/fades.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/screen_links.h"
+#include "tests/e2e/frame_checks.h"
 #include "tests/support/fresh_program_fixture.h"
 #include "vrgl/app.h"
 #include "workout/pc_menu.h"
@@ -137,20 +138,7 @@ int Tap(int key) {
   return key;
 }
 
-// Pixels of the frame shown last in a rectangle whose brightness lies in lo..hi.
-int CountLuma(int x, int y, int w, int h, int lo, int hi) {
-  const std::vector<uint32_t>& f = Host()->LastFrame();
-  if (f.size() < 640u * 480u) return 0;
-  int n = 0;
-  for (int j = y; j < y + h; ++j) {
-    for (int i = x; i < x + w; ++i) {
-      const uint32_t p = f[static_cast<size_t>(j) * 640 + i];
-      const int l = static_cast<int>(((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)) / 3;
-      n += l >= lo && l <= hi;
-    }
-  }
-  return n;
-}
+using testsupport::CountLuma;
 // Light and dark side by side: lettering.
 bool ShowsLettering(int x, int y, int w, int h) {
   return CountLuma(x, y, w, h, 170, 255) > 200 && CountLuma(x, y, w, h, 0, 90) > 200;
