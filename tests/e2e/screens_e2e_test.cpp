@@ -26,6 +26,7 @@
 #include "runtime/saves/save_page.h"
 #include "runtime/screens/load_jobs.h"
 #include "runtime/screens/main_game_mode.h"
+#include "runtime/screens/overlay_executive.h"
 #include "runtime/screens/round_machine.h"
 #include "runtime/screens/screen_links.h"
 #include "runtime/songs/song_queries.h"
@@ -150,6 +151,9 @@ void SpyOnTheScreens() {
     NoteScreen(16);
     PcMenuInit();
   };
+  // The information overlay waits for Select to leave; this run only visits the states, so it
+  // reports done at once (it has runs of its own).
+  l.OverlayMains[static_cast<int>(OverlayMode::Info)] = [] { return 1; };
   // Start alone would always take the first item: the menu's choices are handed out in turn
   // (game, nonstop-order editor, main menu), so every state behind it is reached.
   l.PcMenuInput = [] {
