@@ -3,6 +3,8 @@
 // kit paints every picture and colour block they name.
 #pragma once
 
+#include <array>
+
 #include "runtime/draw/texture_transfer.h"
 
 // The 640x480 picture of start-up row 1 and the two 512x480 pictures of row 3.
@@ -17,10 +19,10 @@ extern TexTransList* const DigitStripListHolder;
 extern TexTransList* const InfoFrameListHolder;
 constexpr int kInfoPictureFirst = 19;
 constexpr int kInfoPictureCount = 15;
-extern TexTransList* const InfoPictureLists[kInfoPictureCount];
+extern const std::array<TexTransList*, kInfoPictureCount> InfoPictureLists;
 constexpr int kInfoSmallMessageFirst = 11;
 constexpr int kInfoSmallMessages = 5;
-extern TexTransList* const InfoSmallPictureLists[kInfoSmallMessages];
+extern const std::array<TexTransList*, kInfoSmallMessages> InfoSmallPictureLists;
 
 // Data.bin entries of these pictures, for the kit's painters.
 constexpr int kStartupPictureEntry = 1180;  // then 1181, 1182; colours 1183..1185

@@ -1,3 +1,7 @@
+#include <array>
+#include <cstddef>
+#include <utility>
+
 #include "overlays/overlay_pictures.h"
 
 namespace {
@@ -51,40 +55,41 @@ constexpr VramBlockDesc kInfoFrameBlocks[] = {Clut16(kInfoColourEntry, 896, 497)
                                               Clut16(kDigitStripEntry + 1, 992, 240), kNoBlock};
 TexTransList kInfoFrameList = {kInfoFrameImages, kInfoFrameBlocks};
 
-// The large picture of a message: 256 x 192 texels at (768, 0), colours at (384, 511).
+// The large picture of a message: 256 x 192 texels at (768, 0), colours at (384, 511). The
+// small pictures of a message: one sheet of four 64 x 64 pictures at (832, 256), colours at
+// (400, 511).
 template <int N>
-struct PictureLists {
+struct PictureSet {
   TexImageDesc images[N][2];
   VramBlockDesc blocks[N][2];
-  TexTransList lists[N];
 };
-constexpr int kLargeW = 256;
-constexpr int kLargeH = 192;
-PictureLists<kInfoPictureCount> MakeLarge() {
-  PictureLists<kInfoPictureCount> p{};
-  for (int i = 0; i < kInfoPictureCount; ++i) {
-    p.images[i][0] = P4(kInfoPictureEntry + i, 768, 0, kLargeW, kLargeH, 384, 511);
-    p.blocks[i][0] = Clut16(kInfoPictureEntry + kInfoPictureCount + i, 384, 511);
-  }
-  return p;
-}
-// The small pictures of a message: one sheet of four 64 x 64 pictures at (832, 256), colours at
-// (400, 511).
-PictureLists<kInfoSmallMessages> MakeSmall() {
-  PictureLists<kInfoSmallMessages> p{};
-  for (int i = 0; i < kInfoSmallMessages; ++i) {
-    p.images[i][0] = P4(kInfoSmallEntry + i, 832, 256, 256, 64, 400, 511);
-    p.blocks[i][0] = Clut16(kInfoSmallEntry + kInfoSmallMessages + i, 400, 511);
-  }
-  return p;
-}
-PictureLists<kInfoPictureCount> large = MakeLarge();
-PictureLists<kInfoSmallMessages> small = MakeSmall();
-
 template <int N>
-TexTransList* Linked(PictureLists<N>& p, int i) {
-  p.lists[i] = TexTransList{p.images[i], p.blocks[i]};
-  return &p.lists[i];
+constexpr PictureSet<N> MakeSet(int entry, int x, int y, int texels, int h, int cx, int cy) {
+  PictureSet<N> p{};
+  for (int i = 0; i < N; ++i) {
+    p.images[i][0] = P4(entry + i, x, y, texels, h, cx, cy);
+    p.blocks[i][0] = Clut16(entry + N + i, cx, cy);
+  }
+  return p;
+}
+constexpr PictureSet<kInfoPictureCount> kLarge =
+    MakeSet<kInfoPictureCount>(kInfoPictureEntry, 768, 0, 256, 192, 384, 511);
+constexpr PictureSet<kInfoSmallMessages> kSmall =
+    MakeSet<kInfoSmallMessages>(kInfoSmallEntry, 832, 256, 256, 64, 400, 511);
+
+template <int N, std::size_t... I>
+constexpr std::array<TexTransList, N> ListsOf(const PictureSet<N>& p, std::index_sequence<I...>) {
+  return {TexTransList{p.images[I], p.blocks[I]}...};
+}
+constinit std::array<TexTransList, kInfoPictureCount> largeLists =
+    ListsOf(kLarge, std::make_index_sequence<kInfoPictureCount>());
+constinit std::array<TexTransList, kInfoSmallMessages> smallLists =
+    ListsOf(kSmall, std::make_index_sequence<kInfoSmallMessages>());
+
+template <int N, std::size_t... I>
+constexpr std::array<TexTransList*, N> PointersOf(std::array<TexTransList, N>& lists,
+                                                  std::index_sequence<I...>) {
+  return {&lists[I]...};
 }
 
 }  // namespace
@@ -93,9 +98,7 @@ TexTransList* const StartupPictureListHolder = &kStartupLists[0];
 TexTransList* const StartupPairListHolders[2] = {&kStartupLists[1], &kStartupLists[2]};
 TexTransList* const DigitStripListHolder = &kDigitList;
 TexTransList* const InfoFrameListHolder = &kInfoFrameList;
-TexTransList* const InfoPictureLists[kInfoPictureCount] = {
-    Linked(large, 0),  Linked(large, 1),  Linked(large, 2),  Linked(large, 3),  Linked(large, 4),
-    Linked(large, 5),  Linked(large, 6),  Linked(large, 7),  Linked(large, 8),  Linked(large, 9),
-    Linked(large, 10), Linked(large, 11), Linked(large, 12), Linked(large, 13), Linked(large, 14)};
-TexTransList* const InfoSmallPictureLists[kInfoSmallMessages] = {
-    Linked(small, 0), Linked(small, 1), Linked(small, 2), Linked(small, 3), Linked(small, 4)};
+constinit const std::array<TexTransList*, kInfoPictureCount> InfoPictureLists =
+    PointersOf<kInfoPictureCount>(largeLists, std::make_index_sequence<kInfoPictureCount>());
+constinit const std::array<TexTransList*, kInfoSmallMessages> InfoSmallPictureLists =
+    PointersOf<kInfoSmallMessages>(smallLists, std::make_index_sequence<kInfoSmallMessages>());
