@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "overlays/overlay_links.h"
 #include "pc_psx/system_stubs.h"
@@ -11,10 +13,13 @@
 #include "runtime/saves/card_layer.h"
 #include "runtime/saves/message_box.h"
 #include "runtime/saves/system_data.h"
+#include "runtime/screens/flow_utils.h"
 #include "runtime/screens/menu_sounds.h"
 #include "runtime/screens/overlay_executive.h"
 #include "runtime/songs/data_archive.h"
+#include "runtime/songs/song_record.h"
 #include "runtime/songs/song_table.h"
+#include "vrgl/report.h"
 #include "workout/pc_menu.h"
 
 DebugMenuRecord debugMenu;
@@ -360,6 +365,116 @@ bool ReadTest() {
   return false;
 }
 
+// The test image's directory: records 0..7 of 16 bytes (kind, size, first 128-byte unit, new
+// flag), the sections laid out one after the other from unit 3.
+struct LinkSection {
+  uint16_t kind, size, unit;
+};
+constexpr LinkSection kLinkSections[] = {{1, 256, 3},   {2, 4096, 5},  {4, 6336, 37},
+                                         {5, 2592, 87}, {6, 160, 108}, {7, 128, 110}};
+constexpr int kLinkSongFirst = 231;
+constexpr int kLinkSongs = 128;
+constexpr int kLinkTitleBytes = 32;
+constexpr int kLinkRecordBytes = 44;
+constexpr int kLinkMessageBytes = 864;
+
+void Put16(uint8_t* at, uint32_t v) {
+  at[0] = static_cast<uint8_t>(v);
+  at[1] = static_cast<uint8_t>(v >> 8);
+}
+void Put32(uint8_t* at, uint32_t v) {
+  Put16(at, v);
+  Put16(at + 2, v >> 16);
+}
+uint32_t RandBelow(uint32_t limit) {
+  // Two draws of the 15-bit generator make a 30-bit value.
+  const uint32_t v = (static_cast<uint32_t>(Rand()) << 15) | static_cast<uint32_t>(Rand());
+  return v % limit;
+}
+
+}  // namespace
+
+void BuildLinkTestImage(uint8_t* image) {
+  static constexpr uint8_t kHeaderRecord[16] = {4, 2, 1, 11, 1, 0, 10, 0};
+  std::memset(image + 256, 0, 128);
+  std::memcpy(image + 256, kHeaderRecord, sizeof kHeaderRecord);
+  for (size_t r = 0; r < std::size(kLinkSections); ++r) {
+    const LinkSection& sec = kLinkSections[r];
+    uint8_t* rec = image + 256 + 16 * (r + 1);
+    std::memset(rec, 0, 16);
+    Put16(rec, sec.kind);
+    Put16(rec + 2, sec.size);
+    Put16(rec + 4, sec.unit);
+    rec[6] = 1;
+    uint8_t* data = image + 128 * sec.unit;
+    std::memset(data, 0, sec.size);
+    switch (sec.kind) {
+      case 1:
+        for (int i = 0; i < kLinkSongs; ++i) Put16(data + 2 * i, kLinkSongFirst + i);
+        break;
+      case 2: {
+        // Fixed test titles for the title splitting first, then a template with the number.
+        static const char* const kTests[7] = {"(TEST) SPLIT AT THE PARENTHESIS",
+                                              "TAB\tIN THE TITLE",
+                                              "A VERY LONG TITLE THAT MUST BE CUT",
+                                              "((DOUBLE))",
+                                              "LINE\nBREAK",
+                                              "EMPTY ()",
+                                              "END)"};
+        for (int i = 0; i < kLinkSongs; ++i) {
+          char title[kLinkTitleBytes + 1];
+          if (i < 7) {
+            std::snprintf(title, sizeof title, "%s", kTests[i]);
+          } else {
+            std::snprintf(title, sizeof title, "LINK DATA TEST SONG %03X", kLinkSongFirst + i);
+          }
+          std::memcpy(data + kLinkTitleBytes * i, title, std::strlen(title));
+        }
+        break;
+      }
+      case 4: {
+        char line[8];
+        std::string ids;
+        for (int i = 0; i < sec.size / kLinkRecordBytes; ++i) {
+          uint8_t* rec4 = data + kLinkRecordBytes * i;
+          const SongRecord* song = i < 16 ? SongTable.songs[20 + i] : nullptr;
+          const int id = i < 16 ? (song != nullptr ? song->id : 0) : kLinkSongFirst + (i - 16);
+          Put16(rec4 + 24, static_cast<uint32_t>(id));
+          std::snprintf(line, sizeof line, "%x,", id);
+          ids += line;
+          for (int j = 0; j < 6; ++j) {
+            Put32(rec4 + 4 * j, RandBelow(1000000000u));
+            Put16(rec4 + 26 + 2 * j, RandBelow(10000u));
+            rec4[38 + j] = static_cast<uint8_t>(Rand() & 7);
+          }
+        }
+        vrgl_report.Write(ids.c_str(), false);
+        break;
+      }
+      case 5: {
+        static const char* const kTexts[3] = {"LINK TEST MESSAGE 1", "LINK TEST MESSAGE 2",
+                                              "LINK TEST MESSAGE 3"};
+        for (int m = 0; m < 3; ++m) {
+          uint8_t* msg = data + kLinkMessageBytes * m;
+          std::memcpy(msg, kTexts[m], std::strlen(kTexts[m]));
+          Put32(msg + 852, 0x0001FFFFu);
+        }
+        break;
+      }
+      case 6:
+        for (int e = 0; e < 10; ++e) {
+          for (int b = 0; b < 16; ++b) data[16 * e + b] = static_cast<uint8_t>('A' + RandBelow(26));
+        }
+        break;
+      default:
+        std::memcpy(data, "PNX", 4);
+        break;
+    }
+  }
+}
+
+namespace {
+
 bool LinkDataTool() {
   static const char* const kItems[] = {"LOAD", "SET", "SAVE", "CLEAR"};
   if (Back()) return true;
@@ -372,8 +487,8 @@ bool LinkDataTool() {
         break;
       }
       case 1:
-        // The test image's sections follow the link-data layout, which is not in this build.
-        M().lastResult = -1;
+        BuildLinkTestImage(linkImage);
+        M().lastResult = 0;
         break;
       case 2: {
         const int h = OpenCardFile(0, kLinkFile, 2);

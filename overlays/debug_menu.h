@@ -41,4 +41,7 @@ bool DebugMenu();
 // "D INFO": every line of the information messages that have pictures earned, as new.
 void EarnAllInformation();
 
+// "D LINK"'s test image: the directory and every section filled (16384 bytes).
+void BuildLinkTestImage(uint8_t* image);
+
 void ResetDebugMenu();

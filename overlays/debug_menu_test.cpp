@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
 #include "overlays/overlay_links.h"
 #include "pc_psx/root_counters.h"
@@ -163,6 +164,43 @@ TEST_F(DebugMenuTest, DInfoEarnsTheMessagesWithPictures) {
   EXPECT_EQ(LiveSystemData->unlockWords[1] >> 16, 0x0001u);
   EXPECT_EQ(LiveSystemData->unlockWords[11] >> 16, 0x1111u);
   EXPECT_EQ(LiveSystemData->unlockWords[15] >> 16, 0x1001u);
+}
+
+}  // namespace
+
+namespace {
+
+uint16_t U16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+TEST(LinkTestImageTest, DirectoryAndSectionsFitTheImage) {
+  std::vector<uint8_t> image(16384, 0xCC);
+  BuildLinkTestImage(image.data());
+  int kinds = 0;
+  for (int r = 1; r < 8; ++r) {
+    const uint8_t* rec = &image[256 + 16 * r];
+    const int kind = U16(rec);
+    if (kind == 0) continue;
+    ++kinds;
+    const int size = U16(rec + 2);
+    const int start = 128 * U16(rec + 4);
+    EXPECT_GE(start, 384) << kind;
+    EXPECT_LE(start + size, 16384) << kind;
+    if (kind == 1) {
+      EXPECT_EQ(U16(&image[start]), 231);
+      EXPECT_EQ(U16(&image[start + 2 * 127]), 358);
+    }
+    if (kind == 4) {
+      EXPECT_EQ(size / 44, 144);
+    }
+    if (kind == 7) {
+      EXPECT_STREQ(reinterpret_cast<const char*>(&image[start]), "PNX");
+    }
+  }
+  EXPECT_EQ(kinds, 6);
+  // The first 256 bytes are the header, which the tool leaves alone.
+  EXPECT_EQ(image[0], 0xCC);
 }
 
 }  // namespace
