@@ -349,8 +349,8 @@ bool ReadTest() {
     if (Pressed(kPadWordCircle)) M().toolStep = 1;
   } else if (M().toolStep == 1) {
     const uint32_t size = DataBinEntrySize(kReadTestEntry);
-    const bool ok =
-        size > 0 && size <= sizeof readBuffer && DataBinRead(kReadTestEntry, readBuffer) != 0;
+    const bool ok = size > 0 && size <= sizeof readBuffer &&
+                    DataBinRead(kReadTestEntry, readBuffer, sizeof readBuffer) != 0;
     M().counters[ok ? 0 : 1] += 1;
     M().counters[2] = static_cast<int32_t>(size);
     M().toolStep = 0;

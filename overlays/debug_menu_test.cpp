@@ -45,7 +45,7 @@ class DebugMenuTest : public PacketCaptureTest {
   }
   bool Frame(uint16_t press = 0) {
     pad = PadWords{press, press};
-    PacketCursor = buffer_.data();
+    SetPacketBuffer(buffer_.data(), buffer_.size());
     std::memset(table_, 0, sizeof table_);
     const bool left = DebugMenu();
     pad = PadWords{0, 0};
@@ -143,7 +143,7 @@ TEST_F(DebugMenuTest, CardMessageViewerWrapsItsNumber) {
   int steps = 0;
   for (int i = 0; i < 50; ++i) {
     pad = PadWords{kPadWordDown, 0};
-    PacketCursor = buffer_.data();
+    SetPacketBuffer(buffer_.data(), buffer_.size());
     std::memset(table_, 0, sizeof table_);
     const int before = cardJob->message;
     DebugMenu();

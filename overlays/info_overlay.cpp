@@ -485,7 +485,7 @@ void Enter() {
   ReleaseVramArea(kGlyphX, 0, kLineX + 128 - kGlyphX, 512);
   TexTransSub2(&InfoFrameListHolder);
   if (DataBinEntrySize(kMarkBlockEntry) == kMarkBlockBytes &&
-      DataBinRead(kMarkBlockEntry, markBlock) != 0) {
+      DataBinRead(kMarkBlockEntry, markBlock, sizeof markBlock) != 0) {
     RECT r = {kMarkX, kMarkY, 16, 16};
     LoadImage(&r, markBlock, 0);
   }

@@ -72,7 +72,7 @@ class InfoOverlayTest : public PacketCaptureTest {
   // One frame of the main with these bits newly pressed (and held) by player p.
   int Frame(uint16_t press = 0, int p = 0, uint16_t hold = 0) {
     pad[p] = PadWords{static_cast<uint16_t>(press | hold), press};
-    PacketCursor = buffer_.data();
+    SetPacketBuffer(buffer_.data(), buffer_.size());
     std::memset(table_, 0, sizeof table_);
     const int r = RunInfoOverlay();
     pad[0] = pad[1] = PadWords{0, 0};

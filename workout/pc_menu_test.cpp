@@ -41,7 +41,7 @@ class PcMenuTest : public PacketCaptureTest {
   int Frame(uint16_t press = 0, int player = 0) {
     pad[player] = PadWords{press, press};
     pad[1 - player] = PadWords{0, 0};
-    PacketCursor = buffer_.data();
+    SetPacketBuffer(buffer_.data(), buffer_.size());
     std::memset(table_, 0, sizeof table_);
     const int r = PcMenuInput();
     PcMenuDraw();

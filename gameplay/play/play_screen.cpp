@@ -11,6 +11,7 @@
 #include "gameplay/stage/bg_anim.h"
 #include "pc_psx/geometry.h"
 #include "runtime/draw/image_directory.h"
+#include "runtime/draw/packet_builders.h"
 #include "runtime/draw/proportional_fonts.h"
 #include "runtime/draw/sprite_layers.h"
 #include "runtime/draw/sprite_text.h"
@@ -32,6 +33,9 @@ constexpr int kBgTileLayer = 1;
 constexpr int kOverlayLayer = 3;
 constexpr int kBandLayer = 4;
 constexpr int kOverlayDepth = 4;
+// The background (entry 31) and the danger band (28) lie behind the dancers; the field, its
+// overlays, the stamps and the shutters (entries 27 and nearer) in front of them.
+constexpr int kFrontOf3DEntry = 27;
 constexpr int kAttractDancerScene = 36;
 constexpr int kStageIntroScene = 1;
 constexpr int kLeadInScene = 2;
@@ -492,6 +496,7 @@ void DrawPlayScreen() {
       playLinks.UpdateDanceStage();
   }
   if (!practice) DrawBackground();
+  AddFrontOf3DMarker(kFrontOf3DEntry);
 }
 
 void ClosePlayScreen() {

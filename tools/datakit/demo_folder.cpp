@@ -21,6 +21,7 @@
 #include "tools/datakit/music_synth.h"
 #include "tools/datakit/overlay_data.h"
 #include "tools/datakit/paint_backgrounds.h"
+#include "tools/datakit/practice_data.h"
 #include "tools/datakit/screen_data.h"
 #include "tools/datakit/system_images.h"
 #include "tools/datakit/voice_clips.h"
@@ -92,6 +93,7 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
   AddFrontendData(data);
   AddFrontendSelectData(data);
   AddOverlayData(data);
+  AddPracticeData(data);
   std::vector<SoundEntry> sounds = DemoSounds();
   std::vector<Bytes> waves(sounds.size());
   std::string speaker = BuildSpeaker();
