@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "overlays/overlay_pictures.h"
+#include "runtime/draw/vram_plan.h"
 
 namespace {
 
@@ -44,6 +45,7 @@ TexTransList kStartupLists[3] = {{kStartupImages[0], kStartupBlocks[0]},
                                  {kStartupImages[1], kStartupBlocks[1]},
                                  {kStartupImages[2], kStartupBlocks[2]}};
 
+static_assert(kDigitStripEntry == kPlanOverlayDigitsEntry, "the VRAM plan checks this strip");
 constexpr TexImageDesc kDigitImages[] = {P4(kDigitStripEntry, 988, 0, 12, 192, 992, 240), kEnd};
 constexpr VramBlockDesc kDigitBlocks[] = {Clut16(kDigitStripEntry + 1, 992, 240), kNoBlock};
 TexTransList kDigitList = {kDigitImages, kDigitBlocks};

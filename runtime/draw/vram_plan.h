@@ -39,8 +39,11 @@
 constexpr int16_t kPlanScaledFont = -1;  // the scaled font's six strips from (128, 256)
 constexpr int16_t kPlanPcFont = -2;      // the PC font at (192, 256)
 constexpr int16_t kPlanSystemFont = -3;  // the small system font at (256, 256)
-constexpr int16_t kPlanSmallFont = 228;  // "AC0808", the 8x8 font at (192, 480)
-constexpr int16_t kPlanMenuFont = 231;   // "AC1616", the 16x16 menu font at (0, 480)
+// The overlays' digit strip: ten 12 x 16 digits stacked, at (988, 0), colours at (992, 240).
+constexpr int16_t kPlanOverlayDigits = -4;
+constexpr int kPlanOverlayDigitsEntry = 1186;  // its colours follow
+constexpr int16_t kPlanSmallFont = 228;        // "AC0808", the 8x8 font at (192, 480)
+constexpr int16_t kPlanMenuFont = 231;         // "AC1616", the 16x16 menu font at (0, 480)
 
 struct VramFontPlace {
   int16_t font;                 // one of the above, or a sprite font's directory index
@@ -56,7 +59,8 @@ struct VramScreenPlan {
   // The texture lists resident while it shows, by their labels in the catalogue of lists
   // (BuiltinTexListAt; "label N" for the Nth of several lists of one label, "boot" for the
   // display set-up's images, "background slots" for the places of the stage's background
-  // pictures), separated by ", ".
+  // pictures; the overlays' lists, which that catalogue does not hold, as the kit names them:
+  // "pc menu", "info frame", "info picture", "info small"), separated by ", ".
   const char* lists;
   VramFontPlace fonts[kPlanFontsPerScreen];  // ended by font 0
 };

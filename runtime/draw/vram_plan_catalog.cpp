@@ -45,6 +45,16 @@ const VramScreenPlan VramPlan[] = {
     {"attract demo play", "boot, inst d, play common, background slots", {STAGE_FONTS}},
     {"main menu", "boot, title", {}},
     {"main menu: quit box", "boot, title", {kScaledAgain}},
+    // Its three labels, band and strips are pictures; it draws no font.
+    {"three-choice menu", "boot, title, pc menu", {}},
+    // The development switch's menu, before and after the overlays it runs (the information
+    // overlay's pictures lie off its font).
+    {"debug menu", "boot, info frame, info picture, info small", {kMenu}},
+    // Its numbers are the overlay's digit strip, placed with its frame sheet; the message
+    // texts are double-byte and draw nothing here.
+    {"information overlay",
+     "boot, info frame, info picture, info small",
+     {{kPlanOverlayDigits, 988, 0, 992, 240, false}}},
     // The overlay executive's "NOW LOADING" line.
     {"now loading", "boot", {kMenuAgain}},
     {"style select", "boot, session common", {}},
@@ -142,6 +152,13 @@ int VramFontImages(const VramFontPlace& place, VramFontImage out[kMaxFontImages]
     case kPlanSmallFont:
       out[0] = FromList(BootImages[0], &BootImageBlocks[0]);
       return 1;
+    case kPlanOverlayDigits: {
+      VramFontImage& f = out[0];
+      f = VramFontImage{
+          kPlanOverlayDigitsEntry,     place.x, place.y, 3, 192, place.clutX, place.clutY, 1,
+          kPlanOverlayDigitsEntry + 1, false,   0,       95};
+      return 1;
+    }
     case kPlanMenuFont:
       out[0] = FromList(BootImages[1], &BootImageBlocks[1]);
       return 1;
@@ -179,6 +196,8 @@ const char* VramFontName(int16_t font) {
       return "system font";
     case kFontSmallDigits:
       return "digit strip";
+    case kPlanOverlayDigits:
+      return "overlay digit strip";
     default:
       // The directory's names of the font images are at most six characters.
       if (font >= kFontAA0808 && font <= kFontREXX16) return ImageNameTable[font].data();

@@ -5,6 +5,8 @@
 // after a failed one and its second question.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 
 namespace {
 
+using testsupport::ScenarioOptions;
 using testsupport::ScenarioRun;
 using testsupport::ScreenImage;
 
@@ -41,17 +44,23 @@ std::vector<int> Marks(const ScreenImage& im, int x0, int x1, int y0, int y1) {
   return marks;
 }
 
-TEST(VramE2e, EveryScreenThatDrawsWordsReadsItsOwnFonts) {
-  ScenarioRun run;
-  if (!run.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
-  const auto r = run.Run("text-screens");
-  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
-
+void ExpectNoFaults(ScenarioRun& run) {
   for (const auto& l : run.Lines("vram")) {
     ADD_FAILURE() << "on " << l.Str("screen") << " the " << l.Str("what") << " of the "
                   << l.Str("font") << " (" << l.Int("count") << ": " << l.Str("detail")
                   << ") are covered by " << l.Str("by");
   }
+}
+
+// The screens only the development switch reaches, walked in a run of their own.
+const char* const kDebugScreens[] = {"debug menu", "information overlay"};
+
+TEST(VramE2e, EveryScreenThatDrawsWordsReadsItsOwnFonts) {
+  ScenarioRun run;
+  if (!run.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
+  const auto r = run.Run("text-screens");
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  ExpectNoFaults(run);
   // Every row of the plan was walked to, and the glyphs of each of its fonts were looked at;
   // apart from the rows of screens no keys reach yet.
   const std::map<std::string, std::string> notReachedYet = {
@@ -63,6 +72,9 @@ TEST(VramE2e, EveryScreenThatDrawsWordsReadsItsOwnFonts) {
   for (int i = 0; i < VramPlanCount; ++i) {
     const VramScreenPlan& row = VramPlan[i];
     if (notReachedYet.count(row.screen) != 0) continue;
+    if (std::find(std::begin(kDebugScreens), std::end(kDebugScreens), std::string(row.screen)) !=
+        std::end(kDebugScreens))
+      continue;
     int checks = 0;
     for (const auto& l : run.Lines("vramcheck")) {
       if (l.Str("screen") != row.screen) continue;
@@ -115,6 +127,46 @@ TEST(VramE2e, EveryScreenThatDrawsWordsReadsItsOwnFonts) {
       yellow += (p >> 16 & 255) > 150 && (p >> 8 & 255) > 150 && (p & 255) < 100 ? 1 : 0;
     }
   EXPECT_GT(yellow, 40) << "the highlighted NO of the failed save's question";
+}
+
+// With the development switch: the debug menu, before and after the information overlay, and
+// the overlay's list and a message read, each checked against the plan.
+TEST(VramE2e, TheDebugMenuAndTheInformationOverlayReadTheirOwnFonts) {
+  ScenarioRun run;
+  if (!run.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
+  ScenarioOptions options;
+  options.debugMenu = true;
+  options.frames = 6000;
+  const auto r = run.Run("debug-screens", options);
+  ASSERT_EQ(r.exitCode, 0) << r.stderrText;
+  ExpectNoFaults(run);
+  for (const char* screen : kDebugScreens) {
+    int checks = 0;
+    for (const auto& l : run.Lines("vramcheck")) {
+      if (l.Str("screen") != screen) continue;
+      ++checks;
+      EXPECT_EQ(l.Int("faults"), 0) << screen;
+      EXPECT_GT(l.Int("glyphs"), 0) << screen;
+    }
+    EXPECT_EQ(checks, 2) << "the walk's checks of \"" << screen << "\"";
+  }
+  // Letters and digits apart, not blocks: the debug menu's first item, "ALOAD", after the
+  // overlay, and the information list's "01/13" and the message's "02/13".
+  const struct {
+    const char* picture;
+    int x0, x1, y0, y1;
+    int atLeast;
+  } lines[] = {
+      {"debug menu again", 0, 320, 50, 62, 5},
+      {"information list", 500, 600, 30, 44, 5},
+      {"information message", 500, 600, 30, 44, 5},
+  };
+  for (const auto& l : lines) {
+    const ScreenImage im = testsupport::ReadPng(run.OutFile(std::string(l.picture) + ".png"));
+    ASSERT_EQ(im.width, 640) << l.picture;
+    EXPECT_GE(static_cast<int>(Marks(im, l.x0, l.x1, l.y0, l.y1).size()), l.atLeast)
+        << l.picture << ", the line at y " << l.y0;
+  }
 }
 
 }  // namespace

@@ -85,6 +85,7 @@ ProgramResult ScenarioRun::Run(const std::string& name, const ScenarioOptions& o
   }
   if (o.checksums) args.push_back("--checksums");
   if (o.reportLog) args.push_back("--report-log");
+  if (o.debugMenu) args.push_back("--debug-menu");
   if (o.memoryEvery > 0) {
     args.push_back("--memory-every");
     args.push_back(std::to_string(o.memoryEvery));

@@ -32,6 +32,7 @@ struct ScenarioOptions {
   std::string dump;          // folder (in the run's folder) for PNG frames, "" none
   uint32_t dumpEvery = 0;
   bool reportLog = false;  // the game's report log on, into "report.txt" of the game folder
+  bool debugMenu = false;  // the program's development switch: the debug menu first
   int timeoutSeconds = 600;
 };
 

@@ -2,9 +2,11 @@
 
 #include <string_view>
 
+#include "overlays/overlay_pictures.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/texture_lists.h"
 #include "runtime/entry/boot_images.h"
+#include "workout/pc_menu.h"
 
 namespace {
 
@@ -76,14 +78,22 @@ bool AddNamed(std::string_view name, std::vector<Piece>& pictures, std::vector<P
   }
   int seen = 0;
   bool found = false;
-  for (int i = 0; i < BuiltinTexListCount(); ++i) {
-    const BuiltinTexList l = BuiltinTexListAt(i);
-    if (base != l.label) continue;
+  auto consider = [&](std::string_view of, const TexTransList* list) {
+    if (base != of) return;
     if (nth < 0 || seen++ == nth) {
-      AddList(l.list, label, pictures, palettes);
+      AddList(list, label, pictures, palettes);
       found = true;
     }
+  };
+  for (int i = 0; i < BuiltinTexListCount(); ++i) {
+    const BuiltinTexList l = BuiltinTexListAt(i);
+    consider(l.label, l.list);
   }
+  // The overlays' lists, which the runtime's catalogue does not hold.
+  consider("pc menu", PcMenuListHolder);
+  consider("info frame", InfoFrameListHolder);
+  for (const TexTransList* l : InfoPictureLists) consider("info picture", l);
+  for (const TexTransList* l : InfoSmallPictureLists) consider("info small", l);
   return found;
 }
 

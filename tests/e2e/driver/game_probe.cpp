@@ -11,13 +11,17 @@
 #include "gameplay/play/player_records.h"
 #include "gameplay/session/endless_score.h"
 #include "gameplay/stage/stage_camera.h"
+#include "overlays/debug_menu.h"
+#include "overlays/info_overlay.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/saves/card_layer.h"
+#include "runtime/screens/fades.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/screen_links.h"
 #include "runtime/songs/song_record.h"
 #include "runtime/songs/song_table.h"
 #include "tests/e2e/driver/driver.h"
+#include "workout/pc_menu.h"
 
 namespace scenario {
 
@@ -61,6 +65,46 @@ bool TitleTakesStart() {
 
 int MenuChoice() {
   return MenuItemResult(mainMenuState.cursor);
+}
+
+bool PcMenuReady() {
+  return ScreenState() == 16 && pcMenu.cursor >= 0 && pcMenu.itemOffsets[0] == -16 &&
+         pcMenu.titleX == -60;
+}
+
+int PcMenuCursor() {
+  return pcMenu.cursor;
+}
+
+bool DebugMenuReady() {
+  return GetMainState()->mode == 32 && debugMenu.state == kDebugMenu &&
+         debugMenu.frameCounter >= 10;
+}
+
+int DebugMenuCursor() {
+  return debugMenu.cursor;
+}
+
+int DebugMenuStep() {
+  return debugMenu.state;
+}
+
+bool DebugToolReady(int state) {
+  return debugMenu.state == state && debugMenu.frameCounter >= 10;
+}
+
+int DebugMenuResult() {
+  return debugMenu.lastResult;
+}
+
+bool InfoShows(int task) {
+  return debugMenu.state == 72 && infoOverlay.runner.currentTask == task && GetInfoState() == 2 &&
+         infoOverlay.frameCounter >= 12 && Shutter->mode == kShutterOpen &&
+         Fade->mode == kFadeFull && (task != 1 || infoOverlay.animationFrames >= 70);
+}
+
+int InfoCursorRow() {
+  return infoOverlay.cursorRow;
 }
 
 int MenuQuitState() {

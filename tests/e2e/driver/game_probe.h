@@ -35,6 +35,16 @@ bool CardQuestionOpen();       // the message asks Yes or No
 int CardAnswer();              // 1 Yes chosen, 0 No
 bool StyleSelectTakesKeys();   // the style select's panels are up and move with the pad
 bool EndlessSetupTakesKeys();  // the endless set-up screen reads the pad
+bool PcMenuReady();            // the three-choice menu's items are in place and read the pad
+int PcMenuCursor();
+// The development switch's debug menu (top mode 32) and the information overlay it runs.
+bool DebugMenuReady();  // the menu shows and reads the pad
+int DebugMenuCursor();
+int DebugMenuStep();             // its state: 2 the menu, 72 the information overlay, ...
+bool DebugToolReady(int state);  // a tool's state shown for some frames
+int DebugMenuResult();           // the last result a tool shows
+bool InfoShows(int task);        // the overlay's task (1 the list, 2 a message) fully shown
+int InfoCursorRow();
 // The endless run's stage and its total score's base-10000 groups, least significant first,
 // as a comma-separated list.
 int EndlessStage();

@@ -3,12 +3,14 @@
 //
 //   pendaro_scenario --scenario NAME [--arg VALUE]... --out DIR [--frames N] [--checksums]
 //                    [--dump DIR] [--dump-every N] [--memory-every N] [--report-log]
+//                    [--debug-menu]
 //
 // It writes into DIR: "scenario.txt" (what it did and saw, as key-value lines), "keys.txt"
 // (every key it set, as an input script the executable replays) and, with --checksums,
 // "checksums.txt" (one checksum per presented frame, as `pendaro --checksums` writes them).
 // --report-log switches the game's report log on (into "report.txt" of the game folder) once
 // the program entry has switched it off, so a test can read what the game reported.
+// --debug-menu starts the program with its development switch (the debug menu first).
 // Exit code 0 when the scenario ran to its end, 1 when it failed (the reason on stderr), 3 when
 // the frame limit came first, 2 for bad options.
 #include <unistd.h>
@@ -36,7 +38,7 @@ int Usage() {
   std::fprintf(stderr,
                "usage: pendaro_scenario --scenario NAME [--arg VALUE]... --out DIR [--frames N]\n"
                "                        [--checksums] [--dump DIR] [--dump-every N]\n"
-               "                        [--memory-every N] [--report-log]\n");
+               "                        [--memory-every N] [--report-log] [--debug-menu]\n");
   return 2;
 }
 
@@ -52,6 +54,7 @@ int main(int argc, char** argv) {
   bool checksums = false;
   uint32_t memoryEvery = 0;
   bool reportLog = false;
+  std::string commandLine;  // the program's own: its development switch
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     const bool hasValue = i + 1 < argc;
@@ -67,6 +70,8 @@ int main(int argc, char** argv) {
       ++i;
     } else if (a == "--report-log") {
       reportLog = true;
+    } else if (a == "--debug-menu") {
+      commandLine = "--debug-menu";
     } else if (a == "--checksums") {
       checksums = true;
     } else if (a == "--dump" && hasValue) {
@@ -105,7 +110,7 @@ int main(int argc, char** argv) {
   }
   driver.Run(fn(driver, args));
   const int code = WinMain(reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr)), nullptr,
-                           const_cast<char*>(""), SW_SHOW);
+                           commandLine.data(), SW_SHOW);
   report.Line("exit",
               {{"code", std::to_string(code)}, {"frames", std::to_string(h->FrameNumber())}});
   driver.WriteKeyLog();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "gameplay/play/player_records.h"
+#include "overlays/debug_menu.h"
 #include "platform/win_file.h"
 #include "runtime/entry/game_state.h"
 #include "tests/e2e/driver/driver.h"
@@ -336,6 +337,85 @@ Task QuitToAutoSave(Driver& d) {
 // its quit box, a round's selects, the stage and its results, the auto-save's boxes after a
 // save and after a failed one, and the endless set-up, stage and results. Each is checked against
 // the VRAM plan (a "vramcheck" line, a "vram" line per fault) and kept as a picture.
+// Down the main menu until its cursor item starts `choice`.
+Task ToMenuChoice(Driver& d, int choice) {
+  co_await d.Until(
+      "the menu takes keys", [] { return ScreenState() == 1 && ScreenFrame() > 40; }, 600);
+  for (int moves = 0; MenuChoice() != choice; ++moves) {
+    if (moves > 14) {
+      d.Fail("the main menu offers no item " + std::to_string(choice));
+      co_return;
+    }
+    d.Tap(kPlayer1Keys.down);
+    co_await d.Frames(12);
+  }
+}
+
+// The main menu's three-choice item, checked, and back to the main menu by its third choice,
+// the cursor again on the item it was on.
+Task ThroughThreeChoiceMenu(Driver& d) {
+  constexpr int kThreeChoice = 10;
+  const int before = MenuChoice();
+  co_await ToMenuChoice(d, kThreeChoice);
+  d.Tap(kPlayer1Keys.start);
+  co_await d.Until("the three-choice menu", PcMenuReady, 600);
+  co_await CheckScreen(d, "three-choice menu", "three-choice menu");
+  for (int item = 1; item <= 2; ++item) {
+    d.Tap(kPlayer1Keys.down);
+    co_await d.Until(
+        "the next choice", [item] { return PcMenuCursor() == item; }, 60);
+    co_await d.Frames(6);
+  }
+  co_await d.Frames(12);
+  d.Tap(kPlayer1Keys.start);
+  co_await ToMenuChoice(d, before);
+}
+
+// With the development switch: the debug menu; "D INFO" earns every message; "INFO", the
+// information overlay's list and message 1; back to the debug menu.
+Task DebugScreens(Driver& d, const std::vector<std::string>&) {
+  constexpr int kInfoItem = 7, kEarnItem = 20, kEarnQuestion = 169;
+  co_await d.Until("the debug menu", DebugMenuReady, 900);
+  co_await CheckScreen(d, "debug menu", "debug menu");
+  d.Tap(kPlayer1Keys.up);  // from the first item up to the last, "D INFO"
+  co_await d.Until(
+      "\"D INFO\"", [] { return DebugMenuReady() && DebugMenuCursor() == kEarnItem; }, 60);
+  d.Tap(kPlayer1Keys.start);
+  co_await d.Until(
+      "its question", [] { return DebugToolReady(kEarnQuestion); }, 120);
+  d.Tap(kPlayer1Keys.start);
+  co_await d.Until(
+      "the messages earned", [] { return DebugMenuResult() == 1; }, 300);
+  co_await d.Frames(12);
+  d.Tap(kPlayer1Keys.back);
+  co_await d.Until("the debug menu again", DebugMenuReady, 300);
+  for (int moves = 0; DebugMenuCursor() != kInfoItem; ++moves) {
+    if (moves > kDebugMenuItemCount) {
+      d.Fail("the debug menu offers no \"INFO\"");
+      co_return;
+    }
+    d.Tap(kPlayer1Keys.down);
+    co_await d.Frames(8);
+  }
+  d.Tap(kPlayer1Keys.start);
+  co_await d.Until(
+      "the information list", [] { return InfoShows(1); }, 900);
+  co_await CheckScreen(d, "information overlay", "information list");
+  d.Tap(kPlayer1Keys.down);
+  co_await d.Until(
+      "message 1 under the cursor", [] { return InfoShows(1) && InfoCursorRow() == 1; }, 120);
+  d.Tap(kPlayer1Keys.start);
+  co_await d.Until(
+      "message 1", [] { return InfoShows(2); }, 600);
+  co_await CheckScreen(d, "information overlay", "information message");
+  d.Tap(kPlayer1Keys.back);
+  co_await d.Until(
+      "the list again", [] { return InfoShows(1); }, 600);
+  d.Tap(kPlayer1Keys.back);
+  co_await d.Until("the debug menu after the overlay", DebugMenuReady, 900);
+  co_await CheckScreen(d, "debug menu", "debug menu again");
+}
+
 Task TextScreens(Driver& d, const std::vector<std::string>&) {
   co_await d.Until(
       "the start-up", [] { return TopMode() == static_cast<int>(GameMode::Startup); }, 300);
@@ -362,6 +442,7 @@ Task TextScreens(Driver& d, const std::vector<std::string>&) {
       "the quit box closed", [] { return MenuQuitState() == 0; }, 60);
   d.Tap(kPlayer1Keys.down);
   co_await d.Frames(12);
+  co_await ThroughThreeChoiceMenu(d);
 
   // A game of one stage, quit in the next round: the auto-save saves.
   std::vector<std::string> seen;
@@ -429,6 +510,7 @@ ScenarioFn FindScenario(const std::string& name) {
       {"fail", Fail},
       {"endless", Endless},
       {"text-screens", TextScreens},
+      {"debug-screens", DebugScreens},
   };
   for (const Entry& e : kScenarios) {
     if (name == e.name) return e.fn;

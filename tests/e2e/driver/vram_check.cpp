@@ -73,6 +73,9 @@ std::vector<Cell> GlyphCells(int16_t font, const VramFontImage& image) {
     case kPlanSmallFont:
       for (int g = 1; g < 96; ++g) cells.push_back({32 + g, (g & 31) * 8, (g >> 5) * 8, 8, 8});
       break;
+    case kPlanOverlayDigits:
+      for (int d = 0; d < 10; ++d) cells.push_back({'0' + d, 0, 16 * d, 12, 16});
+      break;
     case kPlanMenuFont:
       for (int g = 1; g < 96; ++g) cells.push_back({32 + g, (g % 48) * 16, (g / 48) * 16, 16, 16});
       break;
