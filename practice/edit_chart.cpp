@@ -18,9 +18,13 @@ constexpr uint8_t kDoubleTables[4][8] = {{5, 4, 7, 6, 1, 0, 3, 2},
 constexpr uint8_t kSixPanelTables[3][8] = {
     {1, 0, 3, 2, 6, 5, 4, 7}, {0, 1, 3, 2, 4, 5, 6, 7}, {1, 0, 2, 3, 6, 5, 4, 7}};
 
-int PanelCount(int value) { return std::popcount(static_cast<unsigned>(value)); }
+int PanelCount(int value) {
+  return std::popcount(static_cast<unsigned>(value));
+}
 
-int BeatRow(int row) { return row & ~3; }
+int BeatRow(int row) {
+  return row & ~3;
+}
 
 void Sound(const EditChartModel& m, int id) {
   if (m.playSound != nullptr) m.playSound(id);
@@ -174,10 +178,18 @@ void QuantizeRange(EditChartModel& m, QuantizeType type, int sc) {
   if (type != QuantizeType::Twelfth) NarrowRange(m, sc, false, &start, &end);
   end = std::min(end, ChartRowCount(m) - 1);
   switch (type) {
-    case QuantizeType::Quarter: QuantizeQuarter(m, start, end, sc); break;
-    case QuantizeType::Eighth: QuantizeEighth(m, start, end, sc); break;
-    case QuantizeType::Twelfth: QuantizeTwelfth(m, start, end, sc); break;
-    case QuantizeType::Little: QuantizeLittle(m, start, end, sc); break;
+    case QuantizeType::Quarter:
+      QuantizeQuarter(m, start, end, sc);
+      break;
+    case QuantizeType::Eighth:
+      QuantizeEighth(m, start, end, sc);
+      break;
+    case QuantizeType::Twelfth:
+      QuantizeTwelfth(m, start, end, sc);
+      break;
+    case QuantizeType::Little:
+      QuantizeLittle(m, start, end, sc);
+      break;
   }
 }
 
@@ -264,9 +276,13 @@ void ResetEditChartModel(EditChartModel& m, ChartKind kind, int bars, bool short
   m.playSound = PlaySound;
 }
 
-int ClampEditorBarCount(int songBars) { return std::clamp(songBars, 0, kEditMaxBars); }
+int ClampEditorBarCount(int songBars) {
+  return std::clamp(songBars, 0, kEditMaxBars);
+}
 
-int ChartRowCount(const EditChartModel& m) { return m.barCount * 16; }
+int ChartRowCount(const EditChartModel& m) {
+  return m.barCount * 16;
+}
 
 bool IsWholeByteKind(ChartKind kind) {
   return kind == ChartKind::Double || kind == ChartKind::SixPanel;
@@ -308,12 +324,18 @@ uint8_t PermutePanelBits(uint8_t value, int tableEntry, int mode) {
   const uint8_t low = value & 0x0F;
   const uint8_t high = value >> 4;
   switch (mode) {
-    case 0: return static_cast<uint8_t>((high << 4) | MapBits(low, nibble, 4));
-    case 1: return static_cast<uint8_t>((MapBits(high, nibble, 4) << 4) | low);
-    case 2: return MapBits(value, kDoubleTables[tableEntry], 8);
-    case 3: return static_cast<uint8_t>((MapBits(high, nibble, 4) << 4) | MapBits(low, nibble, 4));
-    case 4: return tableEntry < 3 ? MapBits(value, kSixPanelTables[tableEntry], 8) : 0;
-    default: return 0;
+    case 0:
+      return static_cast<uint8_t>((high << 4) | MapBits(low, nibble, 4));
+    case 1:
+      return static_cast<uint8_t>((MapBits(high, nibble, 4) << 4) | low);
+    case 2:
+      return MapBits(value, kDoubleTables[tableEntry], 8);
+    case 3:
+      return static_cast<uint8_t>((MapBits(high, nibble, 4) << 4) | MapBits(low, nibble, 4));
+    case 4:
+      return tableEntry < 3 ? MapBits(value, kSixPanelTables[tableEntry], 8) : 0;
+    default:
+      return 0;
   }
 }
 
@@ -376,10 +398,17 @@ void AdvanceCursor(EditChartModel& m, int step) {
     return;
   }
   switch (m.unit) {
-    case CursorUnit::Quarter: step = 4; break;
-    case CursorUnit::Eighth: step = 2; break;
-    case CursorUnit::Sixteenth: step = 1; break;
-    case CursorUnit::Triplet: break;
+    case CursorUnit::Quarter:
+      step = 4;
+      break;
+    case CursorUnit::Eighth:
+      step = 2;
+      break;
+    case CursorUnit::Sixteenth:
+      step = 1;
+      break;
+    case CursorUnit::Triplet:
+      break;
   }
   if (m.cursorRow + step < ChartRowCount(m)) {
     m.cursorRow = static_cast<int16_t>(m.cursorRow + step);
@@ -387,7 +416,9 @@ void AdvanceCursor(EditChartModel& m, int step) {
   }
 }
 
-bool AreaExists(const EditChartModel& m) { return m.marks.startRow != 0 && m.marks.endRow != 0; }
+bool AreaExists(const EditChartModel& m) {
+  return m.marks.startRow != 0 && m.marks.endRow != 0;
+}
 
 bool IsTwoSideArea(const EditChartModel& m) {
   return m.kind == ChartKind::SixPanel || m.marks.startSide != m.marks.endSide;

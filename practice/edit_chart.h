@@ -29,7 +29,13 @@ constexpr int kFileBitOrder = 3;
 
 enum class CursorUnit : uint8_t { Quarter = 0, Eighth = 1, Sixteenth = 2, Triplet = 3 };
 enum class QuantizeType : uint8_t { Quarter = 0, Eighth = 1, Twelfth = 2, Little = 3 };
-enum class EditPlayType : uint8_t { Watch = 0, OverInput = 1, SaveInput = 2, Judge1 = 3, Judge2 = 4 };
+enum class EditPlayType : uint8_t {
+  Watch = 0,
+  OverInput = 1,
+  SaveInput = 2,
+  Judge1 = 3,
+  Judge2 = 4
+};
 
 struct EditAreaMarks {
   int16_t startRow;  // 0: no mark

@@ -97,8 +97,8 @@ TEST(EditChartTest, JumpLimitAndSounds) {
        kSoundEditRemove},
       {"double counts the other pad", ChartKind::Double, 0, L | (R << 4), kPanelUp, U,
        kSoundEditPlace},
-      {"couple sides are apart", ChartKind::Couple, 0, (L | U) << 4, kPanelUp,
-       U | ((L | U) << 4), kSoundEditPlace},
+      {"couple sides are apart", ChartKind::Couple, 0, (L | U) << 4, kPanelUp, U | ((L | U) << 4),
+       kSoundEditPlace},
       {"couple side 1 keeps side 0", ChartKind::Couple, 1, L | U | ((L | U) << 4), kPanelDown,
        L | U | (D << 4), kSoundEditPlace},
   };
@@ -217,8 +217,7 @@ TEST(EditChartTest, AreaMarks) {
       {60, 0, 24, 0, 60, 0, kSoundEditPlace},  // after it: the end mark
       {24, 0, 60, 0, 0, 0, kSoundEditRemove},  // at the start: the end becomes the start
       {60, 0, 0, 0, 0, 0, kSoundEditRemove},   // the only mark removed
-      {30, 1, 30, 1, 0, 0, kSoundEditPlace},
-      {50, 1, 30, 1, 50, 1, kSoundEditPlace},
+      {30, 1, 30, 1, 0, 0, kSoundEditPlace},  {50, 1, 30, 1, 50, 1, kSoundEditPlace},
       {70, 0, 70, 0, 0, 1, kSoundEditPlace},  // elsewhere: the start moves, the end goes
   };
   Fixture f(ChartKind::Couple);
@@ -408,7 +407,11 @@ TEST(EditChartTest, QuantizeCases) {
        16,
        31,
        {{16, L | U}}},
-      {"eighth: odd rows go back", QuantizeType::Eighth, {{17, L}, {19, U}}, 16, 31,
+      {"eighth: odd rows go back",
+       QuantizeType::Eighth,
+       {{17, L}, {19, U}},
+       16,
+       31,
        {{16, L}, {18, U}}},
       {"eighth: a group to its eighths",
        QuantizeType::Eighth,
@@ -534,7 +537,8 @@ TEST(EditChartTest, CountsLeaveOutMarkers) {
       {"single", ChartKind::Single, {{16, 0x0F}, {17, L}, {20, U}}, 2, 0},
       {"couple by side", ChartKind::Couple, {{16, 0xF1}, {17, 0x10}, {20, 0x0F}}, 1, 1},
       {"double", ChartKind::Double, {{16, 0xFF}, {17, 0x11}, {20, 0x20}}, 2, 0},
-      {"six-panel marker of the low nibble", ChartKind::SixPanel,
+      {"six-panel marker of the low nibble",
+       ChartKind::SixPanel,
        {{16, 0x0F}, {17, 0x10}, {18, L}},
        2,
        0},
