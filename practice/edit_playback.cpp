@@ -42,8 +42,8 @@ int32_t TimeFromPosition(const EditTempoTable& table, int32_t position) {
 PlaybackSpan ComputePlaybackSpan(const EditChartModel& m, const EditTempoTable& table) {
   PlaybackSpan span{};
   span.startPosition = m.marks.startRow != 0 ? m.marks.startRow * kPositionPerRow - 2048 : 0;
-  span.endPosition = m.marks.endRow != 0 ? m.marks.endRow * kPositionPerRow
-                                         : m.barCount * 4 * kPositionPerBeat;
+  span.endPosition =
+      m.marks.endRow != 0 ? m.marks.endRow * kPositionPerRow : m.barCount * 4 * kPositionPerBeat;
   span.musicStartTime =
       span.startPosition > 0
           ? TimeFromPosition(table, std::max(span.startPosition - 4 * kPositionPerBeat, 0))
@@ -93,8 +93,7 @@ int JudgeLevel(int judgedTimeMinusTime) {
   return 4;
 }
 
-void MarkJudgedRow(EditJudgeMarks& marks, const EditChartModel& m, int row, int player,
-                   int level) {
+void MarkJudgedRow(EditJudgeMarks& marks, const EditChartModel& m, int row, int player, int level) {
   if (row < 0 || row >= kEditChartRows || player < 0 || player > 1) return;
   const uint8_t value = static_cast<uint8_t>(std::clamp(level, 0, 4) + 1);
   const uint8_t steps = m.chart[row];
@@ -106,11 +105,12 @@ void MarkJudgedRow(EditJudgeMarks& marks, const EditChartModel& m, int row, int 
     if (m.kind == ChartKind::Single) lit = steps & 0x0F;
   }
   for (int side = 0; side < 2; ++side) {
-    const bool onSide = IsWholeByteKind(m.kind) ? ((steps >> (side * 4)) & 0xF) != 0
-                                                : side == (m.kind == ChartKind::Single ? 0 : player);
+    const bool onSide = IsWholeByteKind(m.kind)
+                            ? ((steps >> (side * 4)) & 0xF) != 0
+                            : side == (m.kind == ChartKind::Single ? 0 : player);
     if (!onSide) continue;
-    marks.rows[row] = static_cast<uint8_t>((marks.rows[row] & ~(0xF << (side * 4))) |
-                                           (value << (side * 4)));
+    marks.rows[row] =
+        static_cast<uint8_t>((marks.rows[row] & ~(0xF << (side * 4))) | (value << (side * 4)));
   }
   marks.lastJudgement[player] = value;
   if (level <= 1) {
@@ -122,10 +122,14 @@ void MarkJudgedRow(EditJudgeMarks& marks, const EditChartModel& m, int row, int 
 
 JudgeStyles JudgeStylesForKind(ChartKind kind) {
   switch (kind) {
-    case ChartKind::Single: return {1, 0};
-    case ChartKind::Couple: return {3, 4};
-    case ChartKind::Double: return {2, 7};
-    case ChartKind::SixPanel: return {10, 7};
+    case ChartKind::Single:
+      return {1, 0};
+    case ChartKind::Couple:
+      return {3, 4};
+    case ChartKind::Double:
+      return {2, 7};
+    case ChartKind::SixPanel:
+      return {10, 7};
   }
   return {1, 0};
 }

@@ -128,9 +128,9 @@ TEST(EditPlaybackTest, RecordingRoundsToRows) {
 }
 
 TEST(EditPlaybackTest, JudgeLevelsByWindow) {
-  const std::pair<int, int> cases[] = {{0, 0},   {-2, 0},  {2, 0},  {3, 1},   {-6, 1},
-                                       {5, 1},   {6, 2},   {-9, 2}, {-10, 3}, {14, 3},
-                                       {-12, 3}, {15, 4},  {-13, 4}};
+  const std::pair<int, int> cases[] = {{0, 0},   {-2, 0}, {2, 0},  {3, 1},   {-6, 1},
+                                       {5, 1},   {6, 2},  {-9, 2}, {-10, 3}, {14, 3},
+                                       {-12, 3}, {15, 4}, {-13, 4}};
   for (auto [delta, level] : cases) EXPECT_EQ(JudgeLevel(delta), level) << delta;
 }
 
