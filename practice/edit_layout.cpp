@@ -10,7 +10,9 @@ int StepZoomScale(int scale, int zoom) {
   return scale;
 }
 
-int RowSpacing(int scale) { return 4 + 4 * scale / 16; }
+int RowSpacing(int scale) {
+  return 4 + 4 * scale / 16;
+}
 
 int32_t RowDrawPosition(const EditChartModel& m, int row) {
   const int position = TripletPosition(m, row, IsWholeByteKind(m.kind) ? kWholeByte : m.side);
@@ -23,9 +25,13 @@ int RowY(int32_t rowPosition, int32_t cursorPosition, int scale, int glide) {
   return kCursorRowY + (rowPosition - cursorPosition) * RowSpacing(scale) / 256 + glide;
 }
 
-bool RowYVisible(int y) { return y >= kStripTopY && y <= kStripBottomY; }
+bool RowYVisible(int y) {
+  return y >= kStripTopY && y <= kStripBottomY;
+}
 
-int StepZoneY(bool playing) { return playing ? -60 : -76; }
+int StepZoneY(bool playing) {
+  return playing ? -60 : -76;
+}
 
 int LaneX(ChartKind kind, bool doubleWorkArea, int rowBit) {
   if (rowBit < 0 || rowBit > 7) return kNoLane;
@@ -65,9 +71,13 @@ int ScrollMarkerY(int row, int bars) {
   return -78 + 150 * (row - 16) / span;
 }
 
-int BarLength(bool shortBars) { return shortBars ? 12 : 16; }
+int BarLength(bool shortBars) {
+  return shortBars ? 12 : 16;
+}
 
-bool IsBarRow(int row, bool shortBars) { return row % BarLength(shortBars) == 0; }
+bool IsBarRow(int row, bool shortBars) {
+  return row % BarLength(shortBars) == 0;
+}
 
 void FormatBarLabel(int row, bool shortBars, char* out, size_t size) {
   std::snprintf(out, size, "%.2d", row / BarLength(shortBars) + 1);
@@ -75,15 +85,21 @@ void FormatBarLabel(int row, bool shortBars, char* out, size_t size) {
 
 const char* ChartKindWord(ChartKind kind) {
   switch (kind) {
-    case ChartKind::Single: return "SINGLE";
-    case ChartKind::Couple: return "COUPLE";
-    case ChartKind::Double: return "DOUBLE";
-    case ChartKind::SixPanel: return "6 PANEL";
+    case ChartKind::Single:
+      return "SINGLE";
+    case ChartKind::Couple:
+      return "COUPLE";
+    case ChartKind::Double:
+      return "DOUBLE";
+    case ChartKind::SixPanel:
+      return "6 PANEL";
   }
   return "SINGLE";
 }
 
-int StatusLastBar(int bars, bool shortBars) { return shortBars ? 59 : bars; }
+int StatusLastBar(int bars, bool shortBars) {
+  return shortBars ? 59 : bars;
+}
 
 void FormatBgmTime(int32_t time, char* out, size_t size) {
   const int32_t t = std::max<int32_t>(time, 0);
