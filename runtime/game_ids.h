@@ -28,6 +28,7 @@ constexpr int kSoundChange = 793;         // a value changed
 constexpr int kSoundMenuMove = 794;       // a menu cursor or the Yes/No answer moved
 constexpr int kSoundLeave = 795;          // a menu left
 constexpr int kSoundOpen = 796;           // a menu page opened
+constexpr int kSoundTake = 797;           // a PC-menu item taken
 constexpr int kSoundEditRemove = 798;     // the editor takes an arrow or a mark away
 constexpr int kSoundEditPlace = 806;      // the editor places an arrow or a mark
 constexpr int kSoundIdleWarning = 1025;   // the main menu waits too long
