@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/elf_image.h"
 #include "platform/host/host.h"
 #include "platform/win_file.h"
 #include "platform/win_handles.h"
@@ -447,6 +448,12 @@ HMODULE LoadLibraryA(LPCSTR path) {
   // With a slash in it, dlopen takes the path as given and never searches the library path.
   std::string file =
       std::strchr(hostPath, '/') != nullptr ? hostPath : std::string("./") + hostPath;
+  // A file the loader would map past its end (cut short, or no shared object at all) fails
+  // here as a library that does not load, instead of ending the process inside dlopen.
+  if (!win::IsLoadableElfFile(file.c_str())) {
+    SetLastError(access(file.c_str(), F_OK) == 0 ? ERROR_BAD_EXE_FORMAT : ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
   void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
     SetLastError(ERROR_MOD_NOT_FOUND);
