@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (loads == 0) __builtin_trap();
   // A head that stops before the program headers end is never enough.
   const size_t head = eh.e_phoff + eh.e_phnum * sizeof(ElfW(Phdr));
-  const std::vector<uint8_t> part(file.begin(), file.begin() + static_cast<std::ptrdiff_t>(head - 1));
+  const std::vector<uint8_t> part(file.begin(),
+                                  file.begin() + static_cast<std::ptrdiff_t>(head - 1));
   if (win::IsLoadableElfImage(part.data(), part.size(), size)) __builtin_trap();
   return 0;
 }

@@ -1,10 +1,12 @@
 #include "runtime/songs/file_services.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 #include "platform/windows.h"
+#include "runtime/entry/failure_lines.h"
 #include "runtime/entry/music_folder.h"
 
 namespace {
@@ -125,23 +127,36 @@ void ResetFileServices() {
 
 int WriteWholeFile(const char* path, const void* data, size_t itemSize, size_t count) {
   char temporary[MAX_PATH + 8];
-  if (path == nullptr || !PathJoin(temporary, sizeof temporary, path, ".tmp")) return 0;
+  if (path == nullptr || count == 0 || !PathJoin(temporary, sizeof temporary, path, ".tmp")) {
+    return 0;
+  }
   SetFileBusy(1);
   FILE* f = win::fopen(temporary, "wb");
   if (f == nullptr) {
+    PrintFileFailure(path, "cannot be saved: %s", std::strerror(errno));
     SetFileBusy(0);
     return 0;
   }
-  size_t written = std::fwrite(data, itemSize, count, f);
-  bool closed = std::fclose(f) == 0;
-  int result = 0;
-  if (written == count && count > 0 && closed && win::rename(temporary, path) == 0) {
-    result = 1;
-  } else {
-    win::remove(temporary);
+  errno = 0;
+  int cause = 0;
+  if (std::fwrite(data, itemSize, count, f) != count) {
+    cause = errno != 0 ? errno : EIO;
+  } else if (win::commit(f) != 0) {
+    // The bytes reach the disk before the new name does, so a power cut leaves the old file
+    // or the new one, never an empty one.
+    cause = errno;
   }
+  if (std::fclose(f) != 0 && cause == 0) cause = errno != 0 ? errno : EIO;
+  if (cause == 0 && win::rename(temporary, path) != 0) cause = errno;
+  if (cause == 0) {
+    win::commitFolderOf(path);
+    SetFileBusy(0);
+    return 1;
+  }
+  PrintFileFailure(path, "cannot be saved: %s", std::strerror(cause));
+  win::remove(temporary);
   SetFileBusy(0);
-  return result;
+  return 0;
 }
 
 int ReadFileItem(const char* path, void* buffer, size_t size) {
