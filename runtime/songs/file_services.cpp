@@ -1,6 +1,7 @@
 #include "runtime/songs/file_services.h"
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -174,8 +175,47 @@ int ReadFileItem(const char* path, void* buffer, size_t size) {
 
 int ReadSystemDataFile(void* buffer, size_t size) {
   char path[MAX_PATH];
-  if (!BuildBasePattern(path, sizeof path, nullptr, "system.opt")) return 0;
+  if (!SystemDataFilePath(path, sizeof path)) return 0;
   return ReadFileItem(path, buffer, size);
+}
+
+bool SystemDataFilePath(char* out, size_t outSize) {
+  return BuildBasePattern(out, outSize, nullptr, "system.opt");
+}
+
+long FileSizeOf(const char* path) {
+  FILE* f = path != nullptr ? win::fopen(path, "rb") : nullptr;
+  if (f == nullptr) return -1;
+  long size = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  std::fclose(f);
+  return size;
+}
+
+bool KeepRefusedFile(const char* path, const char* format, ...) {
+  char why[200];
+  std::va_list args;
+  va_start(args, format);
+  std::vsnprintf(why, sizeof why, format, args);
+  va_end(args);
+  constexpr int kMostKept = 999;
+  DWORD error = ERROR_ALREADY_EXISTS;
+  for (int n = 1; n <= kMostKept && error == ERROR_ALREADY_EXISTS; ++n) {
+    char kept[MAX_PATH + 16];
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, n == 1 ? ".refused" : ".refused.%d", n);
+    if (!PathJoin(kept, sizeof kept, path, suffix)) break;
+    if (MoveFileA(path, kept)) {
+      const char* name = std::strrchr(kept, '\\');
+      const char* slash = std::strrchr(kept, '/');
+      if (name == nullptr || (slash != nullptr && slash > name)) name = slash;
+      PrintFileFailure(path, "%s; refused and kept as %s", why, name != nullptr ? name + 1 : kept);
+      return true;
+    }
+    error = GetLastError();
+  }
+  PrintFileFailure(path, "%s; refused, and it could not be kept aside", why);
+  return false;
 }
 
 int MakeDirectory(const char* path) {

@@ -94,12 +94,7 @@ long FileSizeInBaseFolder(const char* name) {
   char base[MAX_PATH];
   char path[MAX_PATH];
   if (GetBaseDirectory(base) == 0 || !PathJoin(path, sizeof path, base, "\\", name)) return -1;
-  FILE* f = win::fopen(path, "rb");
-  if (f == nullptr) return -1;
-  long size = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-  std::fclose(f);
-  return size;
+  return FileSizeOf(path);
 }
 
 // Songs of the packs stored so far, apart from the one in `exceptSlot`.
