@@ -222,7 +222,7 @@ TEST_F(ProgramEntryTest, MusicFolderSettingIsFollowed) {
   fs::create_directories(dir_ + "/cd");
   fs::rename(dir_ + "/music", dir_ + "/cd/audio");
   FILE* f = std::fopen((dir_ + "/music_folder.txt").c_str(), "wb");
-  std::fputs("cd\\audio\n", f);
+  std::fputs("elsewhere\\..\\cd\\audio\n", f);  // ".." is followed too
   std::fclose(f);
   host::HeadlessHost* h = InstallHost(100);
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);

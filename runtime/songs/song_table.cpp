@@ -290,7 +290,12 @@ int InitSongFolders() {
   char found[MAX_PATH];
   std::snprintf(found, sizeof found, "%s", GetMusicArchiveFolder());
   if (!FindEditionName(found, sizeof found)) {
-    PrintFileFailure(GetMusicArchiveFolder(), "no music archive (a file named *_data.bin) in it");
+    if (GetMusicArchiveFolder()[0] == '\0') {
+      PrintFileFailure(kMusicFolderSettingFile,
+                       "the folder it names cannot be used (too long, or \"..\" above the root)");
+    } else {
+      PrintFileFailure(GetMusicArchiveFolder(), "no music archive (a file named *_data.bin) in it");
+    }
     MessageBoxA(nullptr, "Please Insert Pendaro\n     CD and restart the game.", "ERROR!",
                 MB_ICONERROR);
     return 0;
