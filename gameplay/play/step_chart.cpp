@@ -1,5 +1,6 @@
 #include "gameplay/play/step_chart.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "gameplay/play/play_links.h"
@@ -120,6 +121,9 @@ void BuildPlayerList(int player, const uint8_t* work, int32_t workRead, int32_t 
     int16_t t = 0;
     ReadS32(work, workRead, off, pos);
     ReadS16(work, workRead, off + 4, t);
+    // A position from the file is bounded here, so no list the game plays holds one outside
+    // the chart range.
+    pos = std::clamp(pos, -kChartPositionLimit, kChartPositionLimit);
     return TempoRow{pos, static_cast<int16_t>(t + adjust)};
   };
   auto blank = [](int32_t position, int16_t code, int16_t index) {
