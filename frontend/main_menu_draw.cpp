@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "frontend/main_menu.h"
-#include "frontend/prim_builders.h"
 #include "pc_psx/geometry.h"
 #include "pc_psx/ordering_table.h"
 #include "pc_psx/system_stubs.h"
 #include "pc_psx/vram.h"
 #include "runtime/draw/packet_builders.h"
+#include "runtime/draw/prim_builders.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/screens/flow_utils.h"
 

@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "pc_psx/pad_predicates.h"
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "runtime/entry/failure_lines.h"
 #include "workout/key_profiles.h"
 
@@ -28,7 +28,8 @@ inline bool Known(ProfileKind kind, int32_t input) {
 
 inline int32_t Word(const uint8_t* p) {
   return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+                              static_cast<uint32_t>(p[2]) << 16 |
+                              static_cast<uint32_t>(p[3]) << 24);
 }
 
 // The profile files live in a folder of their own, entered for each run and left again, so

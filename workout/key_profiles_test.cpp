@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "pc_psx/pad_predicates.h"
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "runtime/songs/file_services.h"
 #include "tests/support/failure_capture.h"
 

@@ -17,7 +17,7 @@
 #include "gameplay/session/endless_score.h"
 #include "pc_psx/ordering_table.h"
 #include "pc_psx/pad_predicates.h"
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/sprite_layers.h"
@@ -102,7 +102,7 @@ class EndlessSetupTest : public testsupport::InputDeviceTest {
     for (int k = 0; k < 256; ++k) headless->SetKey(k, false);
     for (int k : keys) headless->SetKey(k, true);
     vrgl_input.Poll();
-    PacketCursor = packets_.data();
+    SetPacketBuffer(packets_.data(), packets_.size());
     CurrentOrderingTable = ot_;
     ClearOTagR(ot_, 32);
     ++sessionGlobals.screenFrame;

@@ -1,8 +1,8 @@
 #include "gameplay/session/workout_counters.h"
 
-#include "frontend/prim_builders.h"
 #include "pc_psx/system_stubs.h"
 #include "runtime/draw/packet_builders.h"
+#include "runtime/draw/prim_builders.h"
 #include "runtime/screens/flow_utils.h"
 
 int32_t CalorieDrums[kPlayerCount][kCalorieDrumCount];

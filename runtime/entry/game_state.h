@@ -53,6 +53,9 @@ struct MainState {
   uint8_t padMapVariant;
 };
 
+// The auto-save's system-data save.
+enum class AutoSaveStep : uint8_t { Prepare = 0, Save = 1, Done = 2 };
+
 struct ControlState {
   uint8_t runFlag;
   uint8_t displayHold;       // 1 = keep showing the held buffer
@@ -64,7 +67,7 @@ struct ControlState {
   uint8_t currentOverlay;    // 0..11
   uint8_t heldBuffer;        // buffer shown while the display is held
   uint32_t workMemoryTop;
-  uint8_t autoSaveState;  // the system-data save of the auto-save: 0 start, 1 saving, 2 done
+  AutoSaveStep autoSaveState;  // the system-data save of the auto-save
 };
 
 // The console's 32768 bytes, grown by half: on a 64-bit host every packet's link is a full
@@ -85,7 +88,11 @@ struct GamePointerTable {
 extern GamePointerTable gamePointers;
 
 // The frame storage, one of each per display buffer.
-alignas(8) extern uint8_t PacketBuffers[2][kPacketBufferSize];
+// The two packet buffers are two objects, not one array: a packet written past the end of one
+// lands outside any object, where the address sanitizer sees it, never in the other buffer.
+alignas(8) extern uint8_t PacketBuffer0[kPacketBufferSize];
+alignas(8) extern uint8_t PacketBuffer1[kPacketBufferSize];
+extern uint8_t* const PacketBuffers[2];
 extern GsOT OrderingTables[2];
 extern GsOT_TAG OrderingTableEntries[2][kOrderingTableEntries];
 extern DISPENV DisplayEnvironments[2];

@@ -10,7 +10,7 @@
 
 #include "gameplay/play/player_records.h"
 #include "pc_psx/pad_predicates.h"
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "platform/win_file.h"
 #include "runtime/draw/packet_builders.h"
 #include "runtime/entry/game_state.h"
@@ -93,7 +93,7 @@ class AutoSaveTest : public testsupport::InputDeviceTest {
   }
   // A fresh packet buffer and ordering table for this frame's drawing.
   void NewPackets() {
-    PacketCursor = packets;
+    SetPacketBuffer(packets, sizeof packets);
     CurrentOrderingTable = table;
     for (GsOT_TAG& t : table) termPrim(&t);
   }

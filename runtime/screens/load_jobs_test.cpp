@@ -12,6 +12,7 @@
 #include "runtime/screens/testdata/screens_fixture.h"
 #include "runtime/songs/song_files.h"
 #include "runtime/songs/song_table.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -125,7 +126,7 @@ class StageLoadTest : public LoadJobsTest {
  protected:
   void SetUp() override {
     LoadJobsTest::SetUp();
-    if (!OpenDemoData()) GTEST_SKIP() << "the build made no demo folder";
+    if (!OpenDemoData()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   }
 };
 
@@ -232,7 +233,7 @@ TEST_F(StageLoadTest, APackSongsScriptTooBigForTheBufferTakesADefaultOne) {
     for (int d = kDefaultScriptFirst; d < kDefaultScriptFirst + kDefaultScriptCount; ++d) {
       std::vector<uint8_t> script(kStageScriptBytes, 0);
       if (DataBinEntrySize(d) <= static_cast<uint32_t>(kStageScriptBytes)) {
-        DataBinRead(d, script.data());
+        DataBinRead(d, script.data(), script.size());
       }
       isDefault = isDefault || script == got;
     }

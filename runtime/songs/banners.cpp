@@ -1,11 +1,11 @@
 #include "runtime/songs/banners.h"
 
-#include "frontend/prim_builders.h"
 #include "pc_psx/gpu_packets.h"
 #include "pc_psx/system_stubs.h"
 #include "pc_psx/texture_pages.h"
 #include "pc_psx/vram.h"
 #include "runtime/draw/c_init.h"
+#include "runtime/draw/prim_builders.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_table.h"
 #include "vrgl/texture.h"

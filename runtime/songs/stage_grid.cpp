@@ -1,5 +1,6 @@
 #include "runtime/songs/stage_grid.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "gameplay/play/play_links.h"
@@ -10,6 +11,7 @@
 #include "runtime/draw/sprite_layers.h"
 #include "runtime/draw/sprite_text.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/option_entry.h"
 #include "runtime/screens/select_routines.h"
@@ -148,9 +150,10 @@ void DrawGrid(const StageSongGrid* g, int t) {
   q = 0;
   if (t >= 18) {
     const int slide = t < 38 ? (38 - t) * 32 : 0;
+    // As the music wheel's stage text: at most 16 letters of the name, then " STAGE".
     char label[24];
-    std::strcpy(label, IsFinalStage() != 0 ? "FINAL" : GetStageName(sessionGlobals.stageIndex + 1));
-    std::strcat(label, " STAGE");
+    const char* name = IsFinalStage() != 0 ? "FINAL" : GetStageName(sessionGlobals.stageIndex + 1);
+    std::snprintf(label, sizeof label, "%.*s STAGE", static_cast<int>(sizeof label - 8), name);
     q = DrawText(kTextLayer, q, -296 + slide, -194, label, kLabelStyle);
   }
   if (t >= 33 && IsCell(g, g->cursor)) {
@@ -198,7 +201,7 @@ void MoveCursor(StageSongGrid* g, int dx, int dy) {
     const int position = row * kGridColumns + column + 1;
     if (IsCell(g, position)) {
       g->cursor = position;
-      playLinks.PlaySound(777);
+      playLinks.PlaySound(kSoundCursor);
       g->restCounter = 0;
       return;
     }
@@ -219,7 +222,7 @@ int RunGrid(StageSongGrid* g) {
     DrawGrid(g, t);
     return t < kConfirmFrame + 20 ? 3 : 4;
   }
-  if (t == 5 || t == 22) playLinks.PlaySound(788);
+  if (t == 5 || t == 22) playLinks.PlaySound(kSoundShutter);
   DrawGrid(g, t);
   if (t < kInputFrame) return 0;
 

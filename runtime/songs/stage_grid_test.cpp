@@ -7,7 +7,7 @@
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
 #include "pc_psx/pad_predicates.h"
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/sprite_layers.h"
@@ -73,7 +73,7 @@ class StageGridTest : public testsupport::InputDeviceTest {
     for (int k = 0; k < 256; ++k) headless->SetKey(k, false);
     for (int k : keys) headless->SetKey(k, true);
     vrgl_input.Poll();
-    PacketCursor = packets_.data();
+    SetPacketBuffer(packets_.data(), packets_.size());
     CurrentOrderingTable = ot_;
     for (GsOT_TAG& e : ot_) setaddr(&e, nullptr);
     const int result = StepStageSongGrid(&grid_);
@@ -230,7 +230,7 @@ TEST_F(StageGridTest, TitleRollOfUnlockedSongs) {
   int f = 0;
   for (; f < 3000; ++f) {
     sessionGlobals.screenFrame = static_cast<uint32_t>(f);
-    PacketCursor = packets_.data();
+    SetPacketBuffer(packets_.data(), packets_.size());
     CurrentOrderingTable = ot_;
     for (GsOT_TAG& e : ot_) setaddr(&e, nullptr);
     if (DrawSongTitleRoll(&list) == 1) break;

@@ -46,10 +46,10 @@ void SaveSystemData(uint32_t generation) {
   d.zero13740[sizeof d.zero13740 - 1] = static_cast<uint8_t>(generation);
   SetOptionByte(kOptAutoSave, 1);
   SetSavePending(1);
-  GetControlState()->autoSaveState = 0;
+  GetControlState()->autoSaveState = AutoSaveStep::Prepare;
   do {
     // Each step draws the card message box into a fresh frame.
-    PacketCursor = packets;
+    SetPacketBuffer(packets, sizeof packets);
     CurrentOrderingTable = table;
     for (GsOT_TAG& t : table) termPrim(&t);
   } while (StepAutoSaveSystemData() == 0);
