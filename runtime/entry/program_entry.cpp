@@ -103,6 +103,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
   BOOL screenSaverWasRunning = FALSE;
   MarkScreenSaverRunning(&screenSaverWasRunning);
 
+  ReadDevelopmentSwitches(commandLine);
   vrgl_app.programWindowProc = GameWindowProc;
   if (!vrgl_app.CreateAppWindow(instance, previous, commandLine, showCommand, kProductName, 1)) {
     PrintFailure("the game window could not be made");
