@@ -1,5 +1,6 @@
 #include "gameplay/play/step_chart.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "gameplay/play/play_links.h"
@@ -109,7 +110,9 @@ void BuildPlayerList(int player, const uint8_t* work, int32_t workRead, int32_t 
   auto tempoAt = [&](int32_t i) {
     const int32_t off = kTempoRowsOffset + i * kTempoRowSize;
     LeReader r = Span(work, workRead);
-    const int32_t pos = r.I32At(off);
+    // A position from the file is bounded here, so no list the game plays holds one outside
+    // the chart range.
+    const int32_t pos = std::clamp(r.I32At(off), -kChartPositionLimit, kChartPositionLimit);
     const int16_t t = r.I16At(off + 4);
     return TempoRow{pos, static_cast<int16_t>(t + adjust)};
   };
