@@ -39,7 +39,9 @@ bool GroupHoldsSteps(const EditChartModel& m, int beat, int sideCode) {
   return false;
 }
 
-int Panels(int value) { return std::popcount(static_cast<unsigned>(value)); }
+int Panels(int value) {
+  return std::popcount(static_cast<unsigned>(value));
+}
 
 // "<folder>\<short name>\<chart name>.ssq"; false when a name could leave the folder.
 bool ChartFilePath(char* out, size_t size, const char* shortName, const char* chartName) {
@@ -53,8 +55,8 @@ bool ChartFilePath(char* out, size_t size, const char* shortName, const char* ch
 
 }  // namespace
 
-size_t BuildChartFileImage(const EditChartModel& m, const ChartIdentity& values,
-                           const char* name, uint8_t* image, size_t imageSize) {
+size_t BuildChartFileImage(const EditChartModel& m, const ChartIdentity& values, const char* name,
+                           uint8_t* image, size_t imageSize) {
   const int rows = ChartRowCount(m);
   const size_t size = kUserChartHeaderSize + static_cast<size_t>(rows);
   if (image == nullptr || imageSize < size) return 0;

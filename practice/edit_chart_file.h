@@ -29,8 +29,8 @@ struct ChartIdentity {
 
 // Builds the file image of the model's chart under an 8-character name; returns its size
 // (24 + the song's rows), 0 when the image does not fit.
-size_t BuildChartFileImage(const EditChartModel& m, const ChartIdentity& values,
-                           const char* name, uint8_t* image, size_t imageSize);
+size_t BuildChartFileImage(const EditChartModel& m, const ChartIdentity& values, const char* name,
+                           uint8_t* image, size_t imageSize);
 
 // The header values of a file image; false when the image is shorter than its header or a
 // kind, level or difficulty lies outside what the editor's tables hold.

@@ -182,8 +182,8 @@ class EditChartSaveTest : public testing::Test {
 TEST_F(EditChartSaveTest, SaveWritesThenDeletesTheReplacedFile) {
   dir.Write("data/music/sona/OLDNAME .ssq", "old");
   dir.Write("data/music/sonb/NEWNAME .ssq", "other song");
-  ChartSaveResult result = SaveChartNamed(*model, kValues, "NEWNAME ", "sona",
-                                          {"sona", "OLDNAME "});
+  ChartSaveResult result =
+      SaveChartNamed(*model, kValues, "NEWNAME ", "sona", {"sona", "OLDNAME "});
   EXPECT_TRUE(result.saved);
   EXPECT_EQ(result.message, kMessageSavedData);
   EXPECT_FALSE(dir.Exists("data/music/sona/OLDNAME .ssq"));
