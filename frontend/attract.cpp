@@ -127,7 +127,7 @@ bool StepLogos() {
 }
 
 void EnterLogos(AttractRecord*, int32_t) {
-  EnterScene(30);
+  EnterScene(kSceneLogos);
   SetRunFlag(0);
   attractGlobals.logoStep = attractGlobals.startEnabled != 0 ? 9 : 0;
 }
@@ -137,7 +137,7 @@ int32_t StepLogoState(AttractRecord*) {
 
 // --- Song list back to its first order.
 void EnterSongListReset(AttractRecord*, int32_t) {
-  EnterScene(33);
+  EnterScene(kSceneSongListReset);
   SetSongSortMode(0);
   SetActiveSongWork(0);
 }
@@ -148,7 +148,7 @@ int32_t StepSongListReset(AttractRecord*) {
 
 // --- Title.
 void EnterTitle(AttractRecord*, int32_t) {
-  EnterScene(34);
+  EnterScene(kSceneTitle);
   Frame() = kTitleFirstFrame;
   ClearGameFlowFlags();
   StartTitleLoadJob();
@@ -176,7 +176,7 @@ void LeaveTitle(AttractRecord*, int32_t) {
 
 // --- Dancer show.
 void EnterShow(AttractRecord* r, int32_t) {
-  EnterScene(36);
+  EnterScene(kSceneAttractShow);
   InitAttractDancerScene(&r->scene, (r->cycle - 1) % 16);
   CdAudioSetSpeed(0, 4096);
   frontendLinks.CdAudioPlayTrack(kShowMusicTrack, 0);
@@ -199,7 +199,7 @@ void LeaveShow(AttractRecord* r, int32_t) {
 
 // --- Demo preparation and play.
 void EnterDemoPreparation(AttractRecord*, int32_t) {
-  EnterScene(32);
+  EnterScene(kSceneDemoPreparation);
   SetSongSortMode(1);
   SetActiveSongWork(0);
 }
@@ -240,7 +240,7 @@ const SongRecord* PickDemoSong() {
 }
 
 void EnterDemo(AttractRecord* r, int32_t) {
-  EnterScene(35);
+  EnterScene(kSceneAttractPlay);
   ClearGameFlowFlags();
   SetUpDemoPlayers(r);
   const SongRecord* song = PickDemoSong();
@@ -279,7 +279,7 @@ void LeaveDemo(AttractRecord* r, int32_t) {
 
 // --- End of the cycle.
 void EnterEndOfCycle(AttractRecord*, int32_t) {
-  EnterScene(37);
+  EnterScene(kSceneAttractEnd);
 }
 int32_t StepEndOfCycle(AttractRecord*) {
   screenLinks.SetScreenBrightness(128);

@@ -81,7 +81,7 @@ std::vector<int> OneLogo() {
 
 TEST_F(AttractTest, LogosAfterStartUpFadeInHoldFadeOutAndEnableStartDuringTheThird) {
   EnterAttract(record_.get());
-  EXPECT_EQ(sessionGlobals.scene, 30);
+  EXPECT_EQ(sessionGlobals.scene, kSceneLogos);
   std::vector<int> greys;
   std::vector<int> startFlag;
   while (State() == 0 && greys.size() < 1000) {
@@ -102,7 +102,7 @@ TEST_F(AttractTest, LogosAfterStartUpFadeInHoldFadeOutAndEnableStartDuringTheThi
   // The third logo restarts the menu music.
   EXPECT_EQ(seen.tracks, std::vector<int>{1});
   EXPECT_EQ(State(), 3);
-  EXPECT_EQ(sessionGlobals.scene, 33);
+  EXPECT_EQ(sessionGlobals.scene, kSceneSongListReset);
 
   // A later run shows only the last two logos.
   EnterAttract(record_.get());
@@ -120,7 +120,7 @@ TEST_F(AttractTest, TitleBrightnessByFrameAndItsStartWindow) {
   EnterAttract(record_.get());
   while (State() != 4) Frame();
   ASSERT_EQ(sessionGlobals.screenFrame, 5u);
-  EXPECT_EQ(sessionGlobals.scene, 34);
+  EXPECT_EQ(sessionGlobals.scene, kSceneTitle);
   EXPECT_EQ(loadJobState.jobId, 5);  // the title pack
   std::vector<int> greys(500, -2), start(500, -2);
   std::vector<int> darkFrames;
@@ -155,7 +155,7 @@ TEST_F(AttractTest, TitleBrightnessByFrameAndItsStartWindow) {
   EXPECT_EQ(start[479], 1);
   // Ends after frame 480, on to the dancer show.
   EXPECT_EQ(State(), 7);
-  EXPECT_EQ(sessionGlobals.scene, 36);
+  EXPECT_EQ(sessionGlobals.scene, kSceneAttractShow);
   EXPECT_EQ(seen.tracks.back(), 8);
 }
 

@@ -21,6 +21,7 @@
 #include "runtime/draw/sprite_text.h"
 #include "runtime/draw/texture_sets.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/card_layer.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/select_routines.h"
@@ -140,8 +141,9 @@ void DrawCourseColumn(const CourseList* l, int position, int x, int frame, bool 
   for (int s = 0; s < stages; ++s) {
     const int y = top + spacing * s;
     quad = DrawCourseBanner(kLayer, quad, position, s, x, y, 1, grey);
-    DrawStageRating(group, order, s, 0, x - 34, y + 20, grey);
-    DrawStageRating(group, order, s, 1, x + 196, y + 20, grey);
+    // Each rating against its own banner (foot and digit, 22 wide), far from the next column.
+    DrawStageRating(group, order, s, 0, x - 24, y + 20, grey);
+    DrawStageRating(group, order, s, 1, x + 194, y + 20, grey);
   }
 }
 
@@ -165,7 +167,8 @@ void DrawFrame(CourseList* l, int frame) {
   const int slide = frame < 16 ? (16 - frame) * 40 : 0;
   DrawPicturePiece(tp, 0, 0, 640, 96, -320 + slide, -240, 640, 96, 128, 29);
   DrawPicturePiece(md, 0, 32, 256, 32, 56, -232, 256, 32, 128, 20);
-  DrawPicturePiece(it, 0, 24, 256, 40, -312, -206, 256, 40, 128, 20);
+  // The name plate behind the course's name (from x -65 at y -183), below the mode plate.
+  DrawPicturePiece(it, 0, 24, 256, 40, -75, -200, 256, 40, 128, 20);
   for (int k = 0; k < 10; ++k)
     DrawPicturePiece(ss, 0, 0, 64, 35, -320 + 64 * k, 205, 64, 35, 128, 28);
   if (frame >= 48) DrawSystemText(CourseName(OrderAt(l, l->position)), -65, -183, 1, 0, 9);
@@ -192,8 +195,8 @@ int DrawCourseListScreen(CourseList* l) {
     playLinks.SetScreenBrightness(100);
     return frame < kTimeLimit + 60 ? 3 : 4;
   }
-  if (frame == 5 || frame == 22) PlaySound(788);
-  if (frame == 34) PlaySound(789);
+  if (frame == 5 || frame == 22) PlaySound(kSoundShutter);
+  if (frame == 34) PlaySound(kSoundScroll);
   SpriteLayerSetType(kLayer, kLayoutOwnerFilled);
   quad = 0;
   DrawFrame(l, frame);
@@ -228,11 +231,11 @@ int DrawCourseListScreen(CourseList* l) {
   if (stage != 0) {
     const int count = GetNonstopStageCount();
     if (count + stage >= 2 && count + stage <= kCourseStages) {
-      PlaySound(789);
+      PlaySound(kSoundScroll);
       SetNonstopStageOption(static_cast<uint8_t>(count + stage - 1));
     }
   }
-  if (scroll != 0 && l->scrollSpeed == 0) PlaySound(789);
+  if (scroll != 0 && l->scrollSpeed == 0) PlaySound(kSoundScroll);
   int speed = l->scrollSpeed + scroll;
   l->scrollSpeed = static_cast<int16_t>(speed < -4 ? -4 : speed > 4 ? 4 : speed);
   if (l->scrollSpeed != 0) {
@@ -307,9 +310,9 @@ void BuildCourseList(CourseList* l) {
   for (int i = 0; i < n; ++i) l->entries[1 + i] = static_cast<int16_t>(i);
   UploadCourseBanners(n, l);
   LoadSystemFont();
-  PlaceTexture(236, 800, 0, 800, 160);
+  PlaceTexture(kFontACXX12, 800, 0, 800, 160);
   // The stage ratings' digits, where the music select keeps them.
-  PlaceTexture(230, 960, 0, 1008, 0);
+  PlaceTexture(kFontAC1112, 960, 0, 1008, 0);
   // The hint's up and down key icons: the title's caution picture has covered the place
   // start-up gave them.
   UploadKeyIconImage();

@@ -11,6 +11,7 @@
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/prim_builders.h"
 #include "runtime/draw/texture_transfer.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/system_data.h"
 
 DancerSelectState dancerSelect = {{0, 6}, DancerPhase::Start, 0, {0, 0}, 0};
@@ -86,7 +87,7 @@ int Browse() {
       dancerSelect.choice[p] = next;
       UploadChoicePicture(p);
       EvictCoveredTexturePages();
-      PlaySound(777);
+      PlaySound(kSoundCursor);
     }
   }
   for (int p = 0; p < kPlayerCount; ++p) {
@@ -203,7 +204,7 @@ int RunDancerSelect() {
       d.phase = DancerPhase::CurtainIn;
       break;
     case DancerPhase::CurtainIn:
-      if (d.timer == 2 || d.timer == 10) PlaySound(788);
+      if (d.timer == 2 || d.timer == 10) PlaySound(kSoundShutter);
       DrawFadeCurtain(kSlot, 255 - d.timer * 255 / 15, 100, 380);
       if (++d.timer >= 15) d.phase = DancerPhase::Browse;
       break;
@@ -211,7 +212,7 @@ int RunDancerSelect() {
       result = Browse();
       break;
     case DancerPhase::CurtainOut:
-      if (d.timer == 2 || d.timer == 10) PlaySound(788);
+      if (d.timer == 2 || d.timer == 10) PlaySound(kSoundShutter);
       DrawFadeCurtain(kSlot, d.timer * 255 / 15, 100, 380);
       if (++d.timer >= 15) d.phase = DancerPhase::Done;
       break;

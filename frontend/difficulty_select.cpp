@@ -14,6 +14,7 @@
 #include "practice/edit_catalogue.h"
 #include "practice/user_chart_file.h"
 #include "runtime/draw/sprite_layers.h"
+#include "runtime/game_ids.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/load_jobs.h"
 #include "runtime/screens/option_entry.h"
@@ -27,16 +28,15 @@ DifficultySelectGlobals difficultySelect;
 
 namespace {
 
-constexpr int kSoundMove = 776;
-constexpr int kSoundCurtain = 788;
-constexpr int kSoundDecide = 793;
 constexpr int kKeyOptionsPlayer0 = 0x3C;  // F2
 constexpr int kKeyOptionsPlayer1 = 0x3D;  // F3
 constexpr int kStageLoadJob = 2;
 constexpr int kLoadEnd = kDifficultyTimeLimit + 20;
 constexpr int kArrowFlashFrames = 5;
 constexpr int kOptionLayer = 2;
-constexpr int kOptionLayerDepth = 1;
+// Behind the panels (slot 19): the option line's black box and its opening frame stand under
+// the panel's edge instead of over its rows; the option rows are packets at the front.
+constexpr int kOptionLayerDepth = 20;
 
 // The listing adds at most maximum - 1 names from slot first + 1 on; the table's last slot
 // bounds it, so no song folder, however full, writes past the entry names.
@@ -103,7 +103,7 @@ void MoveDown(int p) {
   DifficultySelectPlayer& other = difficultyPlayers[p ^ 1];
   if (other.cursor == kEntryBattle) other.cursor = kEntryBasic;
   difficultySelect.arrowFlash[1] = kArrowFlashFrames;
-  frontendLinks.PlaySound(kSoundMove);
+  frontendLinks.PlaySound(kSoundSwitch);
   ResolveUserChartInfo();
 }
 
@@ -118,7 +118,7 @@ void MoveUp(int p) {
     }
   }
   difficultySelect.arrowFlash[0] = kArrowFlashFrames;
-  frontendLinks.PlaySound(kSoundMove);
+  frontendLinks.PlaySound(kSoundSwitch);
   ResolveUserChartInfo();
 }
 
@@ -148,7 +148,7 @@ void Decide(int p) {
   }
   difficultyPlayers[p].decided = 1;
   TakeChartChoice();
-  frontendLinks.PlaySound(kSoundDecide);
+  frontendLinks.PlaySound(kSoundChange);
 }
 
 // Start, the options key and the cursor moves of one player; then the player's option line.
@@ -301,7 +301,7 @@ int RunDifficultySelect() {
   if (IntroOver(0) && (difficultyPlayers[0].decided != 0 || difficultyPlayers[1].decided != 0)) {
     WriteDifficultyCodes();
     sessionGlobals.screenFrame = kDifficultyTimeLimit;
-    frontendLinks.PlaySound(kSoundCurtain);
+    frontendLinks.PlaySound(kSoundShutter);
   }
   if (sessionGlobals.screenFrame == kDifficultyTimeLimit) {
     CdAudioFadeOut(0);

@@ -13,12 +13,12 @@
 #include "frontend/select_sheet.h"
 #include "gameplay/play/player_records.h"
 #include "runtime/draw/prim_builders.h"
+#include "runtime/game_ids.h"
 #include "runtime/songs/song_queries.h"
 #include "workout/key_icons.h"
 
 namespace {
 
-constexpr int kSoundCurtain = 788;
 constexpr int kCurtainStep = 10;
 constexpr int kHeaderLastFrame = 902;  // past it the header keeps only its background and bar
 
@@ -62,7 +62,7 @@ void DrawCurtain() {
   DifficultySelectPlayer& r = difficultyPlayers[0];
   r.fadeCounter = static_cast<int16_t>(r.fadeCounter + kCurtainStep);
   if (r.fadeCounter < 255) {
-    if (r.fadeCounter == 20 || r.fadeCounter == 140) frontendLinks.PlaySound(kSoundCurtain);
+    if (r.fadeCounter == 20 || r.fadeCounter == 140) frontendLinks.PlaySound(kSoundShutter);
     DrawFadeCurtain(0, 255 - r.fadeCounter, 100, 340);
     return;
   }

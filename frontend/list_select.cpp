@@ -15,6 +15,7 @@
 #include "runtime/draw/sprite_layers.h"
 #include "runtime/draw/texture_sets.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/select_routines.h"
@@ -28,7 +29,6 @@ constexpr int kLayerDepth = 23;
 constexpr int kStripW = 200;
 constexpr int kStripH = 50;
 
-ListSelectContext* lastContext = nullptr;
 int quad = 0;
 
 ListSelectContext* AsContext(void* context) {
@@ -65,7 +65,7 @@ void DrawStrips(ListSelectContext* c, int frame) {
   for (int k = 2; k >= 0; --k) {
     const int start = 32 + 5 * k;
     if (frame < start) continue;
-    if (frame == start + 6) PlaySound(782);
+    if (frame == start + 6) PlaySound(kSoundSlideIn);
     TypeStrip& s = c->strips[k];
     const bool current = c->cursor == k + 1;
     if (current) {
@@ -103,7 +103,7 @@ void DrawStrips(ListSelectContext* c, int frame) {
 void DrawListTypeScreen(ListSelectContext* c, int frame) {
   SpriteLayerSetType(kLayer, kLayoutOwnerFilled);
   quad = 0;
-  if (frame == 5 || frame == 22) PlaySound(788);
+  if (frame == 5 || frame == 22) PlaySound(kSoundShutter);
   const ImageDescriptor* bk = SelectPicture("lslbk_16");
   const ImageDescriptor* it = SelectPicture("lslit_25");
   const ImageDescriptor* md = SelectPicture("lslmd_16");
@@ -143,7 +143,7 @@ int RunScreen(ListSelectContext* c) {
     const int next = c->cursor + (d > 0 ? 1 : -1);
     if (next >= 0 && next < kListTypeCount && c->listTypes[next] != -1) {
       c->cursor = next;
-      PlaySound(777);
+      PlaySound(kSoundCursor);
       c->settle = 0;
     }
   }
@@ -189,8 +189,7 @@ void EnterListSelect(void* context) {
   ListSelectContext* c = AsContext(context);
   // The countdown's digits (the proportional font of its style), where the session's pictures
   // put them: the style select leaves that part of VRAM released.
-  PlaceTexture(239, 992, 256, 1008, 480);
-  lastContext = c;
+  PlaceTexture(kFontNMXX32, 992, 256, 1008, 480);
   playModeFlags.editListLoadState = kEditListIdle;
   WheelVariantFlag() = 0;
   if (RequestEditListLoad(0) != 0) BuildListTypeLists(c);

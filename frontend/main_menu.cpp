@@ -8,6 +8,7 @@
 #include "runtime/draw/proportional_fonts.h"
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/select_routines.h"
 #include "runtime/songs/song_queries.h"
@@ -18,9 +19,6 @@ MenuParticle menuParticles[kMenuParticleCount];
 
 namespace {
 
-constexpr int kSoundMove = 794;
-constexpr int kSoundDecide = 780;
-constexpr int kSoundIdleWarning = 1025;
 constexpr int kIdleWarningFrame = 600;
 constexpr int kIdleTimeout = 900;
 constexpr int kStartGuardFrames = 5;  // start is ignored this soon after entry or a move
@@ -48,7 +46,7 @@ void MoveCursor(int step) {
   m.cursor = static_cast<uint8_t>(item);
   m.idleFrames = 0;
   m.flash = 8;
-  frontendLinks.PlaySoundEffect(kSoundMove);
+  frontendLinks.PlaySoundEffect(kSoundMenuMove);
 }
 
 // One player's held direction: a move on the press, then after the delay every few frames.
@@ -128,7 +126,7 @@ void StepQuitBox() {
   DrawCurrentQuitBox();
   DrawQuitTexts();
   if (EitherPlayer(IsPadUpTriggered) || EitherPlayer(IsPadDownTriggered)) {
-    frontendLinks.PlaySoundEffect(kSoundMove);
+    frontendLinks.PlaySoundEffect(kSoundMenuMove);
     m.quitState = m.quitState == kQuitNo ? kQuitYes : kQuitNo;
   } else if (EitherPlayer(IsPadStartTriggered)) {
     const bool quit = m.quitState == kQuitYes;

@@ -7,7 +7,7 @@
 
 #include "frontend/frontend_links.h"
 #include "pc_psx/vram.h"
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "runtime/screens/testdata/screens_fixture.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "runtime/draw/sprite_text.h"
 #include "runtime/draw/texture_lists.h"
 #include "runtime/draw/texture_sets.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/select_routines.h"
@@ -250,9 +251,11 @@ void DrawSideList(MusicSelectList* l, int frame, bool decided) {
   for (int i = 0; i < kWindowSlots; ++i) {
     WindowSlot& s = l->slots[i];
     const int distance = cursorSlot >= 0 ? std::abs(i - cursorSlot) : i;
-    const int start = 45 + 5 * distance + (decided ? kTimeLimit + 2 - 45 : 0);
-    int t = frame - start;
-    if (t == 8 && !decided) PlaySound(782);
+    // The slide in follows the frames since entry (or since the window was paged), which run on
+    // while the select timer holds the session frame at 64 before the far slots are in.
+    const int start = 5 * distance + (decided ? kTimeLimit + 2 : 0);
+    int t = (decided ? frame : l->framesSinceEntry) - start;
+    if (t == 8 && !decided) PlaySound(kSoundSlideIn);
     t = t < 0 ? 0 : t > 9 ? 9 : t;
     const int slideIn = decided ? t : 9 - t;  // 9 = out of sight
     if (i == cursorSlot && !decided) {
@@ -421,8 +424,8 @@ int RunMusicSelect(void* list) {
     playLinks.SetScreenBrightness(100);
     return frame < kSpecialLeaveFrame ? 3 : 4;
   }
-  if (frame == 5 || frame == 22 || frame == 910) PlaySound(788);
-  if (l->framesSinceEntry == 1) PlaySound(787);
+  if (frame == 5 || frame == 22 || frame == 910) PlaySound(kSoundShutter);
+  if (l->framesSinceEntry == 1) PlaySound(kSoundWhoosh);
   if (l->framesSinceEntry <= 40) {
     if (frame > kTimeLimit)
       sessionGlobals.screenFrame = static_cast<uint32_t>(frame = kTimeLimit + 1);
@@ -524,7 +527,7 @@ int RunMusicSelect(void* list) {
       if ((slot == 0 && d > 0) || (slot == kWindowSlots - 1 && d < 0)) d = 0;
     }
     if (d != 0) {
-      PlaySound(789);
+      PlaySound(kSoundScroll);
       l->previewDelay = 0;
       int target = d > 0 ? l->angle - step : l->angle + step;
       const int i = ((target + step / 2) * l->count) >> 12;

@@ -10,6 +10,7 @@
 #include "pc_psx/texture_pages.h"
 #include "runtime/draw/c_init.h"
 #include "runtime/draw/prim_builders.h"
+#include "runtime/game_ids.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/load_jobs.h"
 #include "runtime/songs/banners.h"
@@ -113,7 +114,7 @@ uint32_t HeldInputs() {
 void ChooseRandomAndDecide() {
   MusicWheelState& w = W();
   musicWheelSaved = w;
-  PlaySound(780);
+  PlaySound(kSoundDecide);
   int group = 0, index = 0;
   if (!FindSongInGroups(S().randomSlot, &group, &index)) return;
   w.currentGroup = group;
@@ -129,7 +130,7 @@ void BrowseRandom() {
   PickRandomSong();
   const int tableCount = SongTable.count > 0 ? SongTable.count : 1;
   SetCurrentSong(GetSongByIndex(S().timer % tableCount));
-  if ((S().timer & 1) != 0) PlaySound(785);
+  if ((S().timer & 1) != 0) PlaySound(kSoundTick);
   const uint32_t in = HeldInputs();
   if ((in & kInDown) != 0 && w.groupCount > 0) {
     w.currentGroup = 0;
@@ -201,7 +202,7 @@ void BrowseGroup() {
   // A group whose songs were all filtered out has nothing to choose.
   if ((in & kInStart) != 0 && n > 0) {
     musicWheelSaved = w;
-    PlaySound(780);
+    PlaySound(kSoundDecide);
     SetPhase(WheelPhase::DecideStart);
   }
 }
@@ -256,8 +257,10 @@ void BuildMusicGroups() {
   MusicGroup* g = &w.groups[0];
   g->packKey = static_cast<int8_t>(GetSongPackIndex(first));
   g->number = 0;
-  g->count = 1;
-  g->keys[0] = first->key;  // the first table slot opens group 0 whatever the filter
+  // The first table slot opens group 0 whatever the filter, but a song the filter leaves out
+  // (no six-panel charts in six-panel play) is not offered: the group may stand empty.
+  g->count = 0;
+  if (IsWheelSong(first) != 0) g->keys[g->count++] = first->key;
   w.groupCount = 1;
   int slotsTaken = 1;
   for (int j = 1; j < kSongTableCapacity; ++j) {
@@ -415,7 +418,7 @@ int RunMusicSelectWheel(void*) {
       Open();
       break;
     case WheelPhase::CurtainIn:
-      if (s.timer == 2 || s.timer == 10) PlaySound(788);
+      if (s.timer == 2 || s.timer == 10) PlaySound(kSoundShutter);
       DrawFadeCurtain(0, 255 - s.timer * 255 / 15, 100, 350);
       if (s.timer >= 15) SetPhase(WheelPhase::Browse);
       break;
@@ -428,7 +431,7 @@ int RunMusicSelectWheel(void*) {
       break;
     case WheelPhase::TurnStart:
       CdAudioFadeOut(3);
-      PlaySound(789);
+      PlaySound(kSoundScroll);
       SetPhase(WheelPhase::Turn);
       break;
     case WheelPhase::Turn: {
@@ -443,7 +446,7 @@ int RunMusicSelectWheel(void*) {
     }
     case WheelPhase::SlideStart:
       CdAudioFadeOut(3);
-      PlaySound(787);
+      PlaySound(kSoundWhoosh);
       s.radiusX = kRadiusX;
       s.growth = 0;
       s.offset = kRestOffset;
@@ -470,7 +473,7 @@ int RunMusicSelectWheel(void*) {
       break;
     case WheelPhase::SlideLoad:
       UploadGroupBanners();
-      PlaySound(790);
+      PlaySound(kSoundPanel);
       s.speed = 40;
       s.offset = s.slideUp != 0 ? -500 : 500;
       s.radiusX = kRadiusX;
@@ -505,7 +508,7 @@ int RunMusicSelectWheel(void*) {
       if (s.timer >= 36) SetPhase(WheelPhase::CurtainOut);
       break;
     case WheelPhase::CurtainOut:
-      if (s.timer == 2 || s.timer == 10) PlaySound(788);
+      if (s.timer == 2 || s.timer == 10) PlaySound(kSoundShutter);
       DrawFadeCurtain(0, s.timer * 255 / 15, 100, 350);
       if (s.timer >= 15) result = 4;
       break;

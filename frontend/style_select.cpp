@@ -12,6 +12,7 @@
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/prim_builders.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/screens/flow_utils.h"
 #include "workout/workout_screens.h"
 
@@ -19,11 +20,6 @@ StyleSelectState styleSelect;
 
 namespace {
 
-constexpr int kSoundCurtain = 788;
-constexpr int kSoundSlide = 794;
-constexpr int kSoundMove = 777;
-constexpr int kSoundDecide = 780;
-constexpr int kSoundLeaveWorkout = 795;
 constexpr int kBrowseTimer = 256;
 
 // The session common list's pictures (16-bit, VRAM words).
@@ -236,7 +232,7 @@ int RunStylePanels() {
       Next(1);
       [[fallthrough]];
     case 1:
-      if (s.timer == 2 || s.timer == 10) frontendLinks.PlaySound(kSoundCurtain);
+      if (s.timer == 2 || s.timer == 10) frontendLinks.PlaySound(kSoundShutter);
       DrawCurtain(255 - s.timer * 255 / 20);
       if (++s.timer >= 20) Next(2);
       break;
@@ -244,7 +240,7 @@ int RunStylePanels() {
       DrawFigures((t - 6) * 80, 112 + c, false);
       if (++s.timer >= 6) {
         Next(3);
-        frontendLinks.PlaySoundEffect(kSoundSlide);
+        frontendLinks.PlaySoundEffect(kSoundMenuMove);
       }
       break;
     case 3:
@@ -252,11 +248,11 @@ int RunStylePanels() {
       DrawFigures(0, 112 + c, true);
       if (++s.timer >= 4) {
         Next(4);
-        frontendLinks.PlaySoundEffect(kSoundSlide);
+        frontendLinks.PlaySoundEffect(kSoundMenuMove);
       }
       break;
     case 4:
-      if (t == 2) frontendLinks.PlaySound(kSoundMove);
+      if (t == 2) frontendLinks.PlaySound(kSoundCursor);
       DrawLabelPlate();
       DrawBanner(0);
       DrawFigures(0, 112 + c, true);
@@ -285,7 +281,7 @@ int RunStylePanels() {
       break;
     }
     case 6:
-      if (t == 2 || t == 10) frontendLinks.PlaySound(kSoundCurtain);
+      if (t == 2 || t == 10) frontendLinks.PlaySound(kSoundShutter);
       DrawLabelPlate();
       DrawBanner(0);
       DrawFigures(0, 112 + c, false);
@@ -339,7 +335,7 @@ int RunStyleSelect(void*) {
     if (r == 2) styleSelect.workoutStep = 0;
     if (r == 1) {
       FreezeDisplay();
-      frontendLinks.PlaySoundEffect(kSoundLeaveWorkout);
+      frontendLinks.PlaySoundEffect(kSoundLeave);
     }
     return 1;
   }

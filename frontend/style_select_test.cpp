@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "frontend/frontend_links.h"
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "runtime/screens/testdata/screens_fixture.h"
 
 namespace {

@@ -3,6 +3,7 @@
 #include "pc_psx/vram.h"
 #include "runtime/draw/c_init.h"
 #include "runtime/draw/texture_sets.h"
+#include "runtime/game_ids.h"
 #include "runtime/songs/data_archive.h"
 
 namespace {
@@ -35,7 +36,7 @@ int LoadMenuSpriteSlot(int slot, void* buffer) {
     case 1:
       return UploadIconBlock(buffer != nullptr ? buffer : iconBuffer);
     case 2:
-      return PlaceTexture(229, 1008, 0, 992, 240);
+      return PlaceTexture(kFontAC0812, 1008, 0, 992, 240);
     default:
       return 0;
   }

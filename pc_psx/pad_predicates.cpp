@@ -1,6 +1,6 @@
 #include "pc_psx/pad_predicates.h"
 
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "vrgl/input.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "vrgl/input.h"
 #include "vrgl/testdata/input_fixture.h"
 

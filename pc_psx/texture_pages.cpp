@@ -111,6 +111,16 @@ TexturePage* CreateTexturePageFromImage(int x, int y, int w, int h, const void* 
   made.w = static_cast<uint16_t>(w);
   made.h = static_cast<uint16_t>(h);
   TexturePageName(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(image)), made.name);
+  // A buffer uploaded again to the same place holds a new picture: the texture cache would hand
+  // the old one back by name and id, and the eviction of the old page would then release the
+  // texture the new page draws with. The old page goes first.
+  for (TexturePage* p = TexturePageList; p != nullptr;) {
+    TexturePage* following = p->next;
+    if (p->x0 == made.x0 && p->y0 == made.y0 &&
+        std::strncmp(p->name, made.name, sizeof(made.name)) == 0)
+      Evict(p);
+    p = following;
+  }
   uint16_t clut = static_cast<uint16_t>((y << 6) | (x >> 4));
   made.textures[0] = CreateTexture(made.name, image, size, kTexturePageColourKey,
                                    TexturePageTextureId(clut, made.x0, made.y0), 1, 3);

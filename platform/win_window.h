@@ -7,6 +7,9 @@
 
 typedef LRESULT (*WNDPROC)(HWND, UINT, WPARAM, LPARAM);
 
+// The game's entry, which the platform's start-up calls once its host is installed.
+int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
+
 struct POINT {
   LONG x;
   LONG y;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/temp_dir.h"
-#include "vrgl/graphic_fixture.h"
+#include "vrgl/testdata/graphic_fixture.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <memory>
 
+#include "platform/dinput8/dik_codes.h"
 #include "platform/dinput8/dinput8.h"
-#include "platform/host/dik_codes.h"
 #include "vrgl/testdata/input_fixture.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "tests/support/temp_dir.h"
-#include "vrgl/graphic_fixture.h"
+#include "vrgl/testdata/graphic_fixture.h"
 
 namespace {
 

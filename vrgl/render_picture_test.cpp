@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "vrgl/graphic_fixture.h"
+#include "vrgl/testdata/graphic_fixture.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vrgl/graphic_fixture.h"
+#include "vrgl/testdata/graphic_fixture.h"
 
 namespace {
 

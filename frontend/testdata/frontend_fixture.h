@@ -10,7 +10,7 @@
 #include "frontend/music_select_list.h"
 #include "frontend/music_wheel.h"
 #include "overlays/nonstop_order.h"
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "practice/edit_catalogue.h"
 #include "runtime/screens/select_routines.h"
 #include "runtime/screens/testdata/screens_fixture.h"

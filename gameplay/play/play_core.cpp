@@ -6,6 +6,7 @@
 #include "gameplay/play/play_utils.h"
 #include "gameplay/play/player_records.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/option_entry.h"
 
@@ -32,9 +33,6 @@ constexpr int kLookAhead = 12;
 constexpr int kMissAfter = 14;
 constexpr int kMissLifeWindow = 24;
 
-constexpr int kSoundHundredCombo = 1297;
-constexpr int kSoundComboBreak = 1040;
-constexpr int kSoundReady = 1033;
 constexpr int kCalorieCountingByte = 128;
 
 constexpr int kVoices1[4] = {1307, 1308, 1309, 1310};
@@ -226,7 +224,7 @@ void JudgeRows(int p, PlayerRecord& r, ChartEntry* list) {
       r.stageMaxCombo = r.combo;
       r.maxCombo = r.combo;
       if ((!IsActive(other) || other.combo < r.combo) && r.combo > 0 && r.combo % 100 == 0)
-        PlaySoundThrottled(kSoundHundredCombo);
+        PlaySoundThrottled(kVoiceHundredCombo);
     }
     playLinks.PushStepFlagsHistory(p, winner, winnerLevel == kLevelPerfect ? 1 : 2);
     AddScore(r, winnerLevel);
@@ -339,13 +337,13 @@ void PlayVoices() {
   if (FloorDiv(d - 900, 32768) > FloorDiv(prev - 900, 32768)) {
     int id = 0;
     if (r.life > 900)
-      id = 770;
+      id = kSoundCheer;
     else if (r.life > 750 || r.combo > 12)
-      id = 772;
+      id = kSoundApplause;
     else if (r.life < 100)
-      id = 773;
+      id = kSoundBoo;
     else if (r.life < 200)
-      id = 774;
+      id = kSoundMurmur;
     if (id != 0) PlaySoundThrottled(id);
   }
 }

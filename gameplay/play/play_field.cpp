@@ -608,9 +608,13 @@ int DrawLifeGauge(int layer, int quad, int p) {
   if (L < 1000 && N == 17) N = 16;
   int W = 6 * N;
   int P = N == 17 ? 0 : std::clamp((238 * d - 14000 * N) / 1000, 0, 14);
+  // Below the first segment it fills in proportion, at least one row while life is left.
   if (W <= 0) {
     W = 0;
-    P = L > 0 ? 1 : 0;
+    if (L <= 0)
+      P = 0;
+    else if (P == 0)
+      P = 1;
   }
   W = std::min(W, 102);
 

@@ -11,11 +11,13 @@
 #include "gameplay/stage/bg_anim.h"
 #include "pc_psx/geometry.h"
 #include "runtime/draw/image_directory.h"
+#include "runtime/draw/packet_builders.h"
 #include "runtime/draw/proportional_fonts.h"
 #include "runtime/draw/sprite_layers.h"
 #include "runtime/draw/sprite_text.h"
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/songs/song_record.h"
@@ -31,6 +33,9 @@ constexpr int kBgTileLayer = 1;
 constexpr int kOverlayLayer = 3;
 constexpr int kBandLayer = 4;
 constexpr int kOverlayDepth = 4;
+// The background (entry 31) and the danger band (28) lie behind the dancers; the field, its
+// overlays, the stamps and the shutters (entries 27 and nearer) in front of them.
+constexpr int kFrontOf3DEntry = 27;
 constexpr int kAttractDancerScene = 36;
 constexpr int kStageIntroScene = 1;
 constexpr int kLeadInScene = 2;
@@ -39,8 +44,6 @@ constexpr int kFlashPaletteY = 505;
 constexpr uint32_t kScoreDigitStyle = 0x2100C0F;
 constexpr uint32_t kDebugStyle = 0x00090800;
 // Sounds of the stage end after a game over.
-constexpr int kSoundGameOver = 783;
-constexpr int kSoundFailed = 791;
 constexpr int kClosingBarsFrame = 120;
 
 const ImageDescriptor* Gamen() {
@@ -493,6 +496,7 @@ void DrawPlayScreen() {
       playLinks.UpdateDanceStage();
   }
   if (!practice) DrawBackground();
+  AddFrontOf3DMarker(kFrontOf3DEntry);
 }
 
 void ClosePlayScreen() {

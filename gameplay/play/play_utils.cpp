@@ -5,12 +5,11 @@
 #include "gameplay/play/step_chart.h"
 #include "pc_psx/geometry.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 
 BgmRestartState bgmRestart;
 
 namespace {
-
-constexpr int kGoalSound = 781;
 
 int16_t Scene() {
   return sessionGlobals.scene;
@@ -53,6 +52,17 @@ void ClearPlayerPresenceFlags() {
   if (ms == nullptr) return;
   ms->inputSwitches[0] = 0;
   ms->inputSwitches[1] = 0;
+}
+
+void ClearPlayFlagPair() {
+  ClearPlayerPresenceFlags();
+}
+
+int ReturnTrue() {
+  return 1;
+}
+int ReturnFalse() {
+  return 0;
 }
 
 void SetPlayerPresenceFlags() {
@@ -141,7 +151,7 @@ void SpendCalorieGoal(int player, int32_t amount) {
   r.calorieGoalLeft -= amount;
   if (r.calorieGoalLeft <= 0) {
     r.calorieGoalLeft = 0;
-    playLinks.PlaySound(kGoalSound);
+    playLinks.PlaySound(kSoundStart);
   }
 }
 
@@ -151,7 +161,7 @@ void SpendTimeGoal(int player) {
   r.timeGoalLeft -= playLinks.LastFrameTicks();
   if (r.timeGoalLeft <= 0) {
     r.timeGoalLeft = 0;
-    playLinks.PlaySound(kGoalSound);
+    playLinks.PlaySound(kSoundStart);
   }
 }
 

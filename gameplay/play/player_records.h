@@ -227,18 +227,51 @@ struct PlayModeFlags {
 constexpr uint32_t kPlayTimeLimit = 10799970;
 constexpr uint8_t kStagesPlayedLimit = 98;
 
-// Scene numbers the gameplay code tests.
+// The scene numbers written to SessionGlobals.scene: where the game is, for the code that
+// asks (the play core, the stage, the overlays, the tests).
 enum SceneNumber : int16_t {
+  kSceneMainGameMode = 0,
+  kSceneStageIntro = 1,
+  kSceneLeadIn = 2,
   kScenePlay = 4,
   kSceneStageEnd = 5,
+  kSceneResults = 6,
   kSceneNextEndless = 7,
   kSceneEndlessLoad = 8,
+  kSceneStyleSelect = 9,
+  kSceneDancerSelect = 11,
+  kSceneMusicSelect = 12,
+  kSceneDifficultySelect = 13,
+  kSceneListSelect = 14,
+  kSceneCourseSelect = 15,
+  kSceneAutoMusicSelect = 16,
+  kSceneStageSongGrid = 17,
+  kSceneGameOver = 20,
+  kSceneClosingRoll = 21,
+  kSceneFrameLayer = 23,
+  kSceneGameOver2 = 24,
+  kSceneClosingScreen = 25,
+  kSceneSessionIntro = 26,
+  kSceneSessionEntered = 27,
+  kSceneMainMenu = 28,
+  kSceneScreenSession = 29,
+  kSceneLogos = 30,
+  kSceneDemoPreparation = 32,
+  kSceneSongListReset = 33,
+  kSceneTitle = 34,
   kSceneAttractPlay = 35,
+  kSceneAttractShow = 36,
+  kSceneAttractEnd = 37,
   kSceneEndless = 45,
   kSceneLesson = 46,
   kSceneTraining = 47,
   kSceneEditTestPlay = 48,
+  kSceneNonstopEditor = 50,
+  kSceneRecords = 51,
+  kSceneOptions = 52,
+  kSceneInformation = 53,
   kSceneChallenge = 56,
+  kSceneLink = 57,
 };
 
 extern PlayerRecord playerRecords[kPlayerCount];

@@ -14,6 +14,7 @@
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/sprite_layers.h"
 #include "runtime/draw/sprite_text.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/select_routines.h"
@@ -26,12 +27,6 @@ constexpr int kRowLayer = 1;
 constexpr int kSpareLayer = 2;
 constexpr int kInputFrame = 64;
 
-constexpr int kSoundBuildUp = 788;
-constexpr int kSoundRowIn = 782;
-constexpr int kSoundStart = 780;
-constexpr int kSoundCancel = 792;
-constexpr int kSoundValue = 793;
-constexpr int kSoundCursor = 777;
 constexpr int kSongPreviewTrack = 5;
 
 // The character picture's place: 50 x 160 16-bit pixels, shown stretched to 100 wide.
@@ -73,7 +68,7 @@ void DrawRows(int f) {
     int offset = 0;
     if (c < 8) {
       offset = (8 - c) * 581 / 8;
-      if (c == 7) endlessLinks.PlaySound(kSoundRowIn);
+      if (c == 7) endlessLinks.PlaySound(kSoundSlideIn);
     }
     int grey = 128;
     if (i == e.cursor && c >= 8) {
@@ -114,7 +109,7 @@ void ChangeValue(int step) {
         break;
       }
     }
-    endlessLinks.PlaySound(kSoundValue);
+    endlessLinks.PlaySound(kSoundChange);
     SetEndlessDancer(e.dancerSlot);
     return;
   }
@@ -126,7 +121,7 @@ void ChangeValue(int step) {
   } else {
     v = v >= count - 1 ? 0 : v + 1;
   }
-  endlessLinks.PlaySound(kSoundValue);
+  endlessLinks.PlaySound(kSoundChange);
 }
 
 void MoveCursor(int step) {
@@ -203,7 +198,7 @@ int RunEndlessSetup() {
   endlessLinks.CheckPlayerQuit();
   RequestSongPreview(kSongPreviewTrack);
   ++playerRecords[playModeFlags.mainPlayer & 1].framesSinceJoin;
-  if (f == 5 || f == 22) endlessLinks.PlaySound(kSoundBuildUp);
+  if (f == 5 || f == 22) endlessLinks.PlaySound(kSoundShutter);
 
   static constexpr int kDepths[3] = {23, 28, 30};
   for (int layer = 0; layer < 3; ++layer) {
@@ -240,7 +235,7 @@ int RunEndlessSetup() {
     horizontal +=
         EndlessRepeatSteps(&e.holdCounters[3][p], IsPadRightHeld(p), IsPadRightTriggered(p));
     if (IsPadStartTriggered(p)) {
-      endlessLinks.PlaySound(kSoundStart);
+      endlessLinks.PlaySound(kSoundDecide);
       confirmed = true;
     }
   }

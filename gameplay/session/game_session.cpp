@@ -13,6 +13,7 @@
 #include "pc_psx/texture_pages.h"
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/load_jobs.h"
@@ -36,12 +37,6 @@ constexpr int32_t N(S s) {
 }
 
 // Sounds and voices.
-constexpr int kSoundSessionStart = 1031;
-constexpr int kSoundLeadIn = 771;
-constexpr int kSoundGo = 769;
-constexpr int kSoundStageIntro = 1039;
-constexpr int kSoundQuit = 795;
-constexpr int kSoundClosing = 1026;
 constexpr int kBattleVoiceClip = 19;
 constexpr int kStageVoices[3] = {1032, 1037, 1038};
 
@@ -125,7 +120,7 @@ int32_t Quit() {
 
 // --- 0: intro, the caution screen
 void EnterIntro(Context*, int32_t) {
-  Begin(26);
+  Begin(kSceneSessionIntro);
   RequestDisplayMode(2);
   vramUploadQueue.blankFrame = 0;
   gameSession.resultsFlag = 0;
@@ -197,7 +192,7 @@ void LeaveRoundSelect(Context* c, int32_t) {
 
 // --- 3: stage intro
 void EnterStageIntro(Context*, int32_t) {
-  Begin(1);
+  Begin(kSceneStageIntro);
 }
 int32_t UpdateStageIntro(Context*) {
   const int f = F();
@@ -222,7 +217,7 @@ void LeaveStageIntro(Context*, int32_t) {
 
 // --- 2: lead-in
 void EnterLeadIn(Context*, int32_t) {
-  Begin(2);
+  Begin(kSceneLeadIn);
   MarkSongStatus(3);
   for (int p = 0; p < kPlayerCount; ++p) {
     PlayerRecord& r = playerRecords[p];
@@ -257,7 +252,7 @@ int32_t UpdateLeadIn(Context*) {
 
 // --- 7: play
 void EnterPlay(Context*, int32_t) {
-  Begin(4);
+  Begin(kScenePlay);
 }
 int32_t UpdatePlayState(Context*) {
   SessionGlobals& s = sessionGlobals;
@@ -300,7 +295,7 @@ void LeavePlay(Context*, int32_t) {
 
 // --- 4: next song (course stages, workout goals, endless stages)
 void EnterNextSong(Context*, int32_t) {
-  Begin(8);
+  Begin(kSceneEndlessLoad);
   sessionLinks.AppendPlayRecord();
   if (playModeFlags.endless == 0) {
     ChooseNextStageSong();
@@ -328,7 +323,7 @@ void LeaveNextSong(Context*, int32_t) {
 
 // --- 5: next-song start
 void EnterNextSongStart(Context*, int32_t) {
-  Begin(1);
+  Begin(kSceneStageIntro);
   sessionLinks.ResetBgmRestart();
 }
 int32_t UpdateNextSongStart(Context*) {
@@ -347,7 +342,7 @@ int32_t UpdateNextSongStart(Context*) {
 
 // --- 6: next stage
 void EnterNextStage(Context*, int32_t) {
-  Begin(7);
+  Begin(kSceneNextEndless);
   for (PlayerRecord& r : playerRecords) {
     r.noteRowCount = 0;
     r.sessionCounts[6] = r.judgedRows;
@@ -370,7 +365,7 @@ void LeaveNextStage(Context*, int32_t) {
 // --- 8: stage end
 void EnterStageEnd(Context*, int32_t) {
   SessionGlobals& s = sessionGlobals;
-  Begin(5);
+  Begin(kSceneStageEnd);
   if (s.gameOver == 0) sessionLinks.PlaySound(kSoundLeadIn);
   for (const PlayerRecord& r : playerRecords) {
     if (IsStyleActive(r) && r.life >= 500) {
@@ -417,7 +412,7 @@ void LeaveStageEnd(Context*, int32_t) {
 // --- 9: results
 void EnterResults(Context*, int32_t) {
   SessionGlobals& s = sessionGlobals;
-  Begin(6);
+  Begin(kSceneResults);
   ReleaseVramArea(320, 0, 704, 512);
   const bool last = s.course != 0 ? s.stageIndex + 1 == GetCourseStageCount()
                                   : StagesLeft() <= 0 && s.lostStages == 0;
@@ -473,7 +468,7 @@ void LeaveResults(Context*, int32_t) {
 
 // --- 10: closing screen (and the endless results)
 void EnterClosingScreen(Context*, int32_t) {
-  Begin(25);
+  Begin(kSceneClosingScreen);
   if (playModeFlags.endless != 0) StartEndlessResults();
 }
 void LeaveClosingScreen(Context*, int32_t) {
@@ -508,7 +503,7 @@ int32_t UpdateClosingScreen(Context* c) {
 
 // --- 11: closing roll (or the ending overlay)
 void EnterClosingRoll(Context* c, int32_t) {
-  Begin(21);
+  Begin(kSceneClosingRoll);
   gameSession.endingSubStep = 0;
   if (IsEndingFlagSet() != 0) {
     sessionLinks.RequestModeEnding();
@@ -540,7 +535,7 @@ void LeaveClosingRoll(Context*, int32_t) {
 
 // --- 12, 13: game over
 void EnterGameOver(Context*, int32_t) {
-  Begin(20);
+  Begin(kSceneGameOver);
 }
 int32_t UpdateGameOver(Context*) {
   if (F() == 1) RequestDisplayMode(2);
@@ -548,7 +543,7 @@ int32_t UpdateGameOver(Context*) {
   return N(S::GameOver2);
 }
 void EnterGameOver2(Context*, int32_t) {
-  Begin(24);
+  Begin(kSceneGameOver2);
   RequestDisplayMode(2);
 }
 int32_t UpdateGameOver2(Context*) {
@@ -591,13 +586,13 @@ void CheckPlayerQuit() {
     if (ms->selectHoldCounters[p] < 255) ++ms->selectHoldCounters[p];
     if (ms->selectHoldCounters[p] > 15) {
       FreezeDisplay();
-      sessionLinks.PlaySound(kSoundQuit);
+      sessionLinks.PlaySound(kSoundLeave);
     }
   }
   if (gameSession.resultsFlag != 0 && sessionGlobals.eventMode != 0 && playModeFlags.workout == 0 &&
       sessionLinks.IsKeyTriggered(kQuitKey) != 0) {
     FreezeDisplay();
-    sessionLinks.PlaySound(kSoundQuit);
+    sessionLinks.PlaySound(kSoundLeave);
   }
 }
 
@@ -616,7 +611,8 @@ int IsQuitHeld() {
 
 int IsAnyStartPressed() {
   if (sessionGlobals.screenFrame < 15) return 0;
-  const bool anyPlayer = sessionGlobals.scene == 21 || sessionGlobals.scene == 25;
+  const bool anyPlayer =
+      sessionGlobals.scene == kSceneClosingRoll || sessionGlobals.scene == kSceneClosingScreen;
   for (int p = 0; p < kPlayerCount; ++p) {
     const PlayerRecord& r = playerRecords[p];
     if (!anyPlayer && (r.joinState == 0 || r.framesSinceJoin <= 20)) continue;
@@ -662,7 +658,7 @@ void EnterGameSession(void* context) {
   ClearStageSlots();
   SetActiveSongWork(0);
   std::memset(songSessionStatus, 2, sizeof songSessionStatus);
-  s.scene = 27;
+  s.scene = kSceneSessionEntered;
   for (PlayerRecord& r : playerRecords) {
     ResetPlayerForSession(r);
     ResetPlayerSessionScores(r);

@@ -9,7 +9,7 @@
 #include "gameplay/session/results_screen.h"
 #include "gameplay/session/session_links.h"
 #include "gameplay/session/stage_slots.h"
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "runtime/screens/testdata/screens_fixture.h"
 
 namespace {
@@ -99,7 +99,7 @@ class GameSessionTest : public testsupport::ScreensTest {
     TearDown();
     SetUp();
   }
-  int State() const { return context_->state; }
+  SessionState State() const { return static_cast<SessionState>(context_->state); }
   void Enter() { EnterGameSession(context_.get()); }
   // One frame as the main game mode runs it: the counters rise, then the session steps.
   int Step(std::initializer_list<int> keys = {}) {
@@ -139,8 +139,8 @@ TEST_F(GameSessionTest, EnteringResetsTheSessionAndOpensTheCaution) {
   s.difficulty = 3;
   SetStageSlot(2, 0, &s, nullptr);
   Enter();
-  EXPECT_EQ(State(), 0);
-  EXPECT_EQ(sessionGlobals.scene, 26);
+  EXPECT_EQ(State(), SessionState::Intro);
+  EXPECT_EQ(sessionGlobals.scene, kSceneSessionIntro);
   EXPECT_EQ(sessionGlobals.joinedMask, 0);
   EXPECT_EQ(sessionGlobals.stageIndex, 0);
   EXPECT_EQ(sessionGlobals.course, 0);
@@ -165,7 +165,7 @@ TEST_F(GameSessionTest, CautionFadesInHoldsAndFadesOut) {
   } table[] = {{1, 10},    {12, 120}, {13, 128}, {162, 128},
                {163, 120}, {170, 64}, {178, 0},  {181, 0}};
   for (auto c : table) EXPECT_EQ(d.caution[c.frame - 1], c.brightness) << c.frame;
-  EXPECT_EQ(State(), 1);  // after frame 180 the load runs to its end
+  EXPECT_EQ(State(), SessionState::RoundSelect);  // after frame 180 the load runs to its end
   EXPECT_EQ(d.jobsRunToEnd, 1);
   EXPECT_EQ(loadJobState.goAhead, 1);
   EXPECT_EQ(d.roundInits, 1);
@@ -180,9 +180,9 @@ TEST_F(GameSessionTest, StartSkipsTheCautionToItsFadeOut) {
   Step({DIK_RETURN});
   EXPECT_EQ(d.caution.back(), 120);  // frame 163, held Start changes nothing more
   Steps(17);
-  EXPECT_EQ(State(), 0);
+  EXPECT_EQ(State(), SessionState::Intro);
   Step();
-  EXPECT_EQ(State(), 1);
+  EXPECT_EQ(State(), SessionState::RoundSelect);
 }
 
 TEST_F(GameSessionTest, JoiningAloneOrAgainstAPlayingPartner) {
@@ -220,7 +220,7 @@ TEST_F(GameSessionTest, SelectHeldAfterANewPressQuitsTheSession) {
   EXPECT_TRUE(Heard(795));
   // The next frame ends the session without any state's leave.
   EXPECT_EQ(Step(), 1);
-  EXPECT_EQ(State(), 14);
+  EXPECT_EQ(State(), SessionState::End);
   EXPECT_EQ(d.roundInits, 0);
 }
 
@@ -252,9 +252,9 @@ TEST_F(GameSessionTest, LeadInEndsAfter900FramesWhenPlayNeverStarts) {
   d.music = 2;  // the music never starts
   d.updatePlay = 0;
   Steps(900);
-  EXPECT_EQ(State(), 2);
+  EXPECT_EQ(State(), SessionState::LeadIn);
   Step();
-  EXPECT_EQ(State(), 8);
+  EXPECT_EQ(State(), SessionState::StageEnd);
   EXPECT_TRUE(Heard(769));  // the "go" at frame 80
 }
 
@@ -265,11 +265,11 @@ TEST_F(GameSessionTest, LeadInGoesToPlayOnceTheMusicRunsAndTheChartStarts) {
   d.music = 4;
   d.updatePlay = -1;  // still in its lead-in
   Steps(5);
-  EXPECT_EQ(State(), 2);
+  EXPECT_EQ(State(), SessionState::LeadIn);
   d.updatePlay = 0;
   Step();
-  EXPECT_EQ(State(), 7);
-  EXPECT_EQ(sessionGlobals.scene, 4);
+  EXPECT_EQ(State(), SessionState::Play);
+  EXPECT_EQ(sessionGlobals.scene, kScenePlay);
 }
 
 TEST_F(GameSessionTest, HoldingStartForMoreThan30FramesEndsTheStageAsAGameOver) {
@@ -278,9 +278,9 @@ TEST_F(GameSessionTest, HoldingStartForMoreThan30FramesEndsTheStageAsAGameOver) 
   Into(S::Play);
   d.updatePlay = 0;
   for (int i = 0; i < 30; ++i) Step({DIK_RETURN});
-  EXPECT_EQ(State(), 7);
+  EXPECT_EQ(State(), SessionState::Play);
   Step({DIK_RETURN});
-  EXPECT_EQ(State(), 8);
+  EXPECT_EQ(State(), SessionState::StageEnd);
   EXPECT_EQ(sessionGlobals.gameOver, 1);
   EXPECT_EQ(d.records, 0) << "no result is kept after a game over";
 
@@ -292,7 +292,7 @@ TEST_F(GameSessionTest, HoldingStartForMoreThan30FramesEndsTheStageAsAGameOver) 
   Into(S::Play);
   d.updatePlay = 0;
   for (int i = 0; i < 31; ++i) Step({DIK_ESCAPE});
-  EXPECT_EQ(State(), 8);
+  EXPECT_EQ(State(), SessionState::StageEnd);
   EXPECT_EQ(sessionGlobals.gameOver, 0);
 }
 
@@ -368,7 +368,7 @@ TEST_F(GameSessionTest, PlayEndings) {
     Into(S::Play);
     d.updatePlay = c.rc;
     Step();
-    EXPECT_EQ(State(), static_cast<int>(c.next)) << c.what;
+    EXPECT_EQ(State(), c.next) << c.what;
     EXPECT_EQ(sessionGlobals.gameOver, c.gameOver) << c.what;
   }
   // A workout player who reached a goal ends the course.
@@ -382,7 +382,7 @@ TEST_F(GameSessionTest, PlayEndings) {
   Into(S::Play);
   d.updatePlay = 2;
   Step();
-  EXPECT_EQ(State(), 8);
+  EXPECT_EQ(State(), SessionState::StageEnd);
   EXPECT_EQ(sessionGlobals.course, 0);
 }
 
@@ -404,9 +404,9 @@ TEST_F(GameSessionTest, StageEndCountsTheStageAndFindsTheNextOne) {
   EXPECT_EQ(d.records, 1);
   EXPECT_EQ(sessionGlobals.nextStage, 1);
   Steps(179);
-  EXPECT_EQ(State(), 8);
+  EXPECT_EQ(State(), SessionState::StageEnd);
   Step();
-  EXPECT_EQ(State(), 9);
+  EXPECT_EQ(State(), SessionState::Results);
   EXPECT_EQ(d.endPlays, 1);
   EXPECT_EQ(playerRecords[0].sessionCounts[0], 10);
   EXPECT_EQ(playerRecords[0].sessionCounts[4], 2);
@@ -428,7 +428,7 @@ TEST_F(GameSessionTest, StageEndCountsTheStageAndFindsTheNextOne) {
   EXPECT_EQ(d.records, 0);
   EXPECT_EQ(sessionGlobals.nextStage, -1);  // 2 stages left are no more than the game's 3
   Steps(180);
-  EXPECT_EQ(State(), 12);  // outside event mode: the game-over screens
+  EXPECT_EQ(State(), SessionState::GameOver);  // outside event mode: the game-over screens
   EXPECT_EQ(sessionGlobals.lostStages, 3);
   ASSERT_FALSE(d.jobs.empty());
   EXPECT_GE(d.jobs.back(), 18);
@@ -468,15 +468,15 @@ TEST_F(GameSessionTest, GameOverScreensLeadToTheClosingScreenOrTheRoll) {
   sessionGlobals.lostStages = 3;
   Into(S::GameOver);
   Step();
-  EXPECT_EQ(State(), 13);
+  EXPECT_EQ(State(), SessionState::GameOver2);
   Step();
-  EXPECT_EQ(State(), 10);  // stages were lost
+  EXPECT_EQ(State(), SessionState::ClosingScreen);  // stages were lost
   // The closing screen ends on Start after frame 3, or by itself after frame 120.
   Steps(120);
-  EXPECT_EQ(State(), 10);
+  EXPECT_EQ(State(), SessionState::ClosingScreen);
   EXPECT_GT(d.headerBars, 100);
   Step();
-  EXPECT_EQ(State(), 14);
+  EXPECT_EQ(State(), SessionState::End);
   EXPECT_EQ(GetMainState()->frozen, 1);
 
   Restart();
@@ -484,7 +484,7 @@ TEST_F(GameSessionTest, GameOverScreensLeadToTheClosingScreenOrTheRoll) {
   Player1Plays();
   Into(S::GameOver2);
   Step();
-  EXPECT_EQ(State(), 11);  // a cleared game rolls the song titles
+  EXPECT_EQ(State(), SessionState::ClosingRoll);  // a cleared game rolls the song titles
 }
 
 TEST_F(GameSessionTest, ResultsWaitForTheScreenAndAStart) {
@@ -503,16 +503,16 @@ TEST_F(GameSessionTest, ResultsWaitForTheScreenAndAStart) {
   EXPECT_EQ(d.jobs[2], 9);
   Steps(100);
   Step({DIK_RETURN});
-  EXPECT_EQ(State(), 9) << "the screen has not settled";
+  EXPECT_EQ(State(), SessionState::Results) << "the screen has not settled";
   ResultsSettled = 1;
   ResultsSparkleTimer = 13;
   Step();
   Step({DIK_RETURN});
   EXPECT_EQ(sessionGlobals.screenFrame, 601u);
   Steps(14);
-  EXPECT_EQ(State(), 9);
+  EXPECT_EQ(State(), SessionState::Results);
   Step();
-  EXPECT_EQ(State(), 1);
+  EXPECT_EQ(State(), SessionState::RoundSelect);
   EXPECT_EQ(sessionGlobals.stageIndex, 1);
   EXPECT_EQ(gameSession.resultsFlag, 0);
 }
@@ -524,9 +524,9 @@ TEST_F(GameSessionTest, ResultsTimeOutOrHoldWithTheTimerOff) {
   sessionGlobals.nextStage = -1;
   Into(S::Results);
   Steps(615);
-  EXPECT_EQ(State(), 9);
+  EXPECT_EQ(State(), SessionState::Results);
   Step();
-  EXPECT_EQ(State(), 12);  // no next stage: game over
+  EXPECT_EQ(State(), SessionState::GameOver);  // no next stage: game over
 
   Restart();
   Enter();
@@ -536,7 +536,7 @@ TEST_F(GameSessionTest, ResultsTimeOutOrHoldWithTheTimerOff) {
   sessionGlobals.nextStage = -1;
   Into(S::Results);
   Steps(700);
-  EXPECT_EQ(State(), 9);
+  EXPECT_EQ(State(), SessionState::Results);
   EXPECT_EQ(sessionGlobals.screenFrame, 599u);
   // The event mode's quit key leaves from the held results.
   Step({DIK_F2});
@@ -549,10 +549,10 @@ TEST_F(GameSessionTest, RoundSelectionCostsAStageAndLaysACourseOut) {
   sessionGlobals.numStages = 3;
   Into(S::RoundSelect);
   Step();
-  EXPECT_EQ(State(), 1);
+  EXPECT_EQ(State(), SessionState::RoundSelect);
   d.roundDone = 1;
   Step();
-  EXPECT_EQ(State(), 3);
+  EXPECT_EQ(State(), SessionState::StageIntro);
   EXPECT_EQ(d.roundExits, 1);
   EXPECT_EQ(sessionGlobals.usedStages, 1);
 
@@ -594,32 +594,32 @@ TEST_F(GameSessionTest, CourseStagesFollowEachOtherWithoutResults) {
   Into(S::Play);
   d.updatePlay = 2;  // the first stage's chart has ended
   Step();
-  EXPECT_EQ(State(), 4);
+  EXPECT_EQ(State(), SessionState::NextSong);
   EXPECT_EQ(sessionGlobals.songRecord, &second);
   EXPECT_EQ(sessionGlobals.songIndex, second.key);
   d.updatePlay = 0;
   Steps(45);
-  EXPECT_EQ(State(), 5);
+  EXPECT_EQ(State(), SessionState::NextSongStart);
   d.music = 3;
   Steps(20);
-  EXPECT_EQ(State(), 5) << "waits for the music";
+  EXPECT_EQ(State(), SessionState::NextSongStart) << "waits for the music";
   EXPECT_EQ(d.jobsRunToEnd, 1) << "the next stage's load";
   d.music = 4;
   Step();
-  EXPECT_EQ(State(), 6);
+  EXPECT_EQ(State(), SessionState::NextStage);
   EXPECT_EQ(sessionGlobals.stageIndex, 1);
   d.updatePlay = -1;
   Steps(3);
-  EXPECT_EQ(State(), 6);
+  EXPECT_EQ(State(), SessionState::NextStage);
   d.updatePlay = 0;
   Step();
-  EXPECT_EQ(State(), 7);
+  EXPECT_EQ(State(), SessionState::Play);
   // The last stage of the course ends it: stage end, then the results once.
   d.updatePlay = 2;
   Step();
-  EXPECT_EQ(State(), 8);
+  EXPECT_EQ(State(), SessionState::StageEnd);
   Steps(180);
-  EXPECT_EQ(State(), 9);
+  EXPECT_EQ(State(), SessionState::Results);
 }
 
 TEST_F(GameSessionTest, EndlessClosingShowsItsResultsThenTheClosingScreen) {
@@ -638,9 +638,9 @@ TEST_F(GameSessionTest, EndlessClosingShowsItsResultsThenTheClosingScreen) {
   EXPECT_EQ(playModeFlags.endless, 0);
   EXPECT_EQ(EndlessResultsState, 0);
   EXPECT_EQ(sessionGlobals.screenFrame, 0u);
-  EXPECT_EQ(State(), 10);
+  EXPECT_EQ(State(), SessionState::ClosingScreen);
   Steps(121);
-  EXPECT_EQ(State(), 14);
+  EXPECT_EQ(State(), SessionState::End);
 }
 
 TEST_F(GameSessionTest, LeavingClearsThePlayersAndTheGame) {

@@ -15,6 +15,7 @@
 #include "runtime/draw/sprite_layers.h"
 #include "runtime/draw/sprite_text.h"
 #include "runtime/entry/program_entry.h"
+#include "runtime/game_ids.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/load_jobs.h"
 #include "runtime/screens/select_routines.h"
@@ -45,12 +46,10 @@ constexpr uint32_t kComboLabelStyle = 0x02100CC6;
 constexpr uint32_t kFullComboLabelStyle = 0x0A100CC6;
 constexpr uint32_t kDigitStyle = 0x00100C0F;
 constexpr uint32_t kFullComboDigitStyle = 0x0A100C0F;
+constexpr uint32_t kFullComboOffDigitStyle = 0x02100C0F;  // the label's row, the blink's off phase
 constexpr uint32_t kDimDigitStyle = 0x0E100C0F;
 constexpr uint32_t kCodeStyle = 0x0A100CC6;
 constexpr uint32_t kAddressStyle = 0x00100CC6;
-
-constexpr int kTickSound = 785;
-constexpr int kPanelSound = 790;
 
 constexpr const char* kCountLabels[5] = {"PERFECT", "GREAT", "GOOD", "ALMOST", "BOO"};
 
@@ -331,13 +330,16 @@ void DrawCountRows(Frame& fr, int p, int yo, const CountColumn& c, bool endless)
   bool settled = false;
   int32_t positions[9];
   if (t > 55) settled = ComputeDigitRollPositions(combo, positions, c.digits, 2 * t - 130) != 0;
-  const bool blinkOn = settled && r.maxCombo == r.judgedRows && (sessionGlobals.flowFrame & 2) == 0;
+  const bool fullCombo = settled && r.maxCombo == r.judgedRows;
+  const bool blinkOn = fullCombo && (sessionGlobals.flowFrame & 2) == 0;
+  const uint32_t digitStyle =
+      !fullCombo ? kDigitStyle : (blinkOn ? kFullComboDigitStyle : kFullComboOffDigitStyle);
   fr.q[kRow1] = MarkedLabel(kRow1, fr.q[kRow1], p, c.x + sl.offset, y, "MAX COMBO",
                             blinkOn ? kFullComboLabelStyle : kComboLabelStyle, sl.brightness);
   fr.q[kRow1] = Rect(kRow1, fr.q[kRow1], c.x + sl.offset, y, 128, 16, 0, 0, 0);
   if (t > 55) {
-    fr.q[kRow0] = DrawRollingDigits(kRow0, fr.q[kRow0], c.digitsX, y, positions, c.digits, 0,
-                                    blinkOn ? kFullComboDigitStyle : kDigitStyle);
+    fr.q[kRow0] =
+        DrawRollingDigits(kRow0, fr.q[kRow0], c.digitsX, y, positions, c.digits, 0, digitStyle);
     fr.q[kRow1] = Rect(kRow1, fr.q[kRow1], c.digitsX, y, c.bandWidth, 16, 0, 0, 0);
   }
 }
@@ -356,7 +358,7 @@ void DrawGradeBlock(Frame& fr, int gradeClass, int gx, int gy, bool sparklesNow)
 // The layers emptied and the panel sounds; up to frame 21 only a black screen (false).
 bool OpenFrame(Frame& fr) {
   StartLayers();
-  if (fr.f == 26 || fr.f == 43) sessionLinks.PlaySound(kPanelSound);
+  if (fr.f == 26 || fr.f == 43) sessionLinks.PlaySound(kSoundPanel);
   if (fr.f >= 22) return true;
   fr.q[kRow1] = Rect(kRow1, fr.q[kRow1], -320, -240, 640, 480, 0, 0, 0);
   ShowLayers(fr.q);
@@ -567,7 +569,7 @@ void DrawStageResults() {
       fr.q[kRow1] = Rect(kRow1, fr.q[kRow1], xp + 162, yo + 40, 108, 16, 0, 0, 0);
       if (!settled) {
         if (IsScoreLeader(p) && DigitsStillTurning(r.displayedScore, 9, time)) {
-          sessionLinks.PlaySound(kTickSound);
+          sessionLinks.PlaySound(kSoundTick);
         }
       } else {
         ResultsSettled = 1;
@@ -656,7 +658,7 @@ void DrawEndlessResults() {
     const uint32_t shown = static_cast<uint32_t>(std::min(std::max(stage + 1, 0), 999999));
     const bool settled = RollDigits(kRow0, fr.q[kRow0], shown, 6, 2 * t - 110, 58, 18, kDigitStyle);
     fr.q[kRow1] = Rect(kRow1, fr.q[kRow1], 58, 18, 72, 16, 0, 0, 0);
-    if (!settled && DigitsStillTurning(shown, 6, 2 * t - 110)) sessionLinks.PlaySound(kTickSound);
+    if (!settled && DigitsStillTurning(shown, 6, 2 * t - 110)) sessionLinks.PlaySound(kSoundTick);
   }
   fr.q[kRow0] = DrawBigScoreDigits(kRow0, fr.q[kRow0], -240, 130);
   if (ranking) {

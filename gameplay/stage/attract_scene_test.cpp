@@ -13,7 +13,7 @@
 #include "gameplay/stage/stage_links.h"
 #include "runtime/draw/packet_builders.h"
 #include "runtime/entry/game_state.h"
-#include "vrgl/graphic_fixture.h"
+#include "vrgl/testdata/graphic_fixture.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "gameplay/stage/stage_camera.h"
 #include "pc_psx/geometry.h"
 #include "runtime/entry/game_state.h"
-#include "vrgl/graphic_fixture.h"
+#include "vrgl/testdata/graphic_fixture.h"
 
 namespace {
 

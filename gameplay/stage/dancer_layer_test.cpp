@@ -11,11 +11,11 @@
 #include "gameplay/stage/dancer_motions.h"
 #include "gameplay/stage/dancers.h"
 #include "gameplay/stage/scene_calls.h"
-#include "runtime/entry/entry_links.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/entry/graphics_startup.h"
 #include "runtime/songs/data_archive.h"
 #include "tests/support/temp_dir.h"
-#include "vrgl/graphic_fixture.h"
+#include "vrgl/testdata/graphic_fixture.h"
 
 namespace {
 
@@ -359,7 +359,7 @@ TEST_F(DancerLayerTest, TheProgramsGraphicsShutdownLetsTheDancersGoFirst) {
   dancerState.current[1] = 2;
   LoadStageDancers();
   ASSERT_NE(dancerState.object[0], nullptr);
-  links::ReleaseGraphics();
+  ReleaseGameGraphics();
   EXPECT_EQ(dancerState.object[0], nullptr);
   EXPECT_EQ(dancerState.object[1], nullptr);
   // A second start in the same process loads them again without touching the old pools.

@@ -19,7 +19,7 @@
 #include "runtime/draw/packet_builders.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/songs/data_archive.h"
-#include "vrgl/graphic_fixture.h"
+#include "vrgl/testdata/graphic_fixture.h"
 
 namespace {
 

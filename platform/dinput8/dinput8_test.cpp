@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "platform/host/headless_host.h"
 
 namespace {

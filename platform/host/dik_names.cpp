@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 
 namespace host {
 namespace {

@@ -5,10 +5,6 @@
 
 #include <cstdint>
 
-#include "platform/win_types.h"
-
-int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand);
-
 namespace host {
 // Options: --headless, --sdl, --frames N, --dump DIR, --dump-every N, --wav FILE,
 // --input FILE, --checksums FILE, --no-audio, --joysticks N, --render-threads N. Environment:

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "tests/support/temp_dir.h"
 
 namespace {

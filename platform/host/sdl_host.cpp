@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 
 extern char** environ;
 

@@ -1,4 +1,5 @@
 #include "runtime/draw/font_tables.h"
+#include "runtime/game_ids.h"
 
 namespace {
 
@@ -163,11 +164,13 @@ namespace {
 // Per id: the data.bin picture, its colour block (the block entry of picture n is 684 + n;
 // id 9999's single CLUT is entry 1491) and its size in VRAM words.
 constexpr SpriteFontImage kFonts[kSpriteFontImageCount] = {
-    {227, 50, 734, 12, 128, 16}, {229, 52, 736, 12, 192, 16}, {230, 53, 737, 18, 192, 16},
-    {232, 57, 741, 3, 192, 16},  {233, 59, 743, 3, 200, 16},  {234, 58, 742, 6, 256, 16},
-    {235, 63, 747, 3, 192, 16},  {236, 54, 738, 32, 128, 16}, {237, 55, 739, 32, 128, 16},
-    {238, 56, 740, 32, 192, 16}, {239, 60, 744, 16, 192, 16}, {240, 61, 745, 64, 128, 16},
-    {9999, 62, 1491, 3, 144, 1},
+    {kFontAA0808, 50, 734, 12, 128, 16},     {kFontAC0812, 52, 736, 12, 192, 16},
+    {kFontAC1112, 53, 737, 18, 192, 16},     {kFontNM1216, 57, 741, 3, 192, 16},
+    {kFontNM1220, 59, 743, 3, 200, 16},      {kFontNM1821, 58, 742, 6, 256, 16},
+    {kFontSC1216, 63, 747, 3, 192, 16},      {kFontACXX12, 54, 738, 32, 128, 16},
+    {kFontACXX16, 55, 739, 32, 128, 16},     {kFontACXX20, 56, 740, 32, 192, 16},
+    {kFontNMXX32, 60, 744, 16, 192, 16},     {kFontREXX16, 61, 745, 64, 128, 16},
+    {kFontSmallDigits, 62, 1491, 3, 144, 1},
 };
 
 // The pictures are placed at an absolute position and their CLUTs at the caller's, so each

@@ -115,6 +115,14 @@ SPRT* AddSprt(int x, int y, int w, int h, int u, int v, int clutX, int clutY, in
   return p;
 }
 
+void AddFrontOf3DMarker(int32_t otIndex) {
+  P_TAG* p = NewPacket<P_TAG>(otIndex);
+  if (p == nullptr) return;
+  p->r0 = p->g0 = p->b0 = 0;
+  p->code = 0xFF;
+  Link(p, otIndex);
+}
+
 void AddDrawTPage(uint32_t drawMode, int32_t otIndex) {
   DR_TPAGE* p = NewPacket<DR_TPAGE>(otIndex);
   if (p == nullptr) return;

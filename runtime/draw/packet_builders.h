@@ -1,9 +1,10 @@
-// The packet builders of the runtime: five positional routines through which the game's
-// screens append GPU packets to the frame being built (a textured quad, the same quad turned
-// half a turn, a flat rectangle, a free-size sprite and a draw-mode packet), and the pieces the
-// record builders of runtime/draw/prim_builders.h share with them. Each takes its packet from
-// the frame's packet space and links it at the head of its entry of CurrentOrderingTable. An
-// entry outside the table, or a buffer without room, drops the packet: the builder returns null.
+// The packet builders of the runtime: the positional routines through which the game's screens
+// append GPU packets to the frame being built (a textured quad, the same quad turned half a turn,
+// a flat rectangle, a free-size sprite, a draw-mode packet and the marker that brings what follows
+// in front of the 3D scene), and the pieces the record builders of runtime/draw/prim_builders.h
+// share with them. Each takes its packet from the frame's packet space and links it at the head of
+// its entry of CurrentOrderingTable. An entry outside the table, or a buffer without room, drops
+// the packet: the builder returns null.
 #pragma once
 
 #include <cstdint>
@@ -46,6 +47,9 @@ TILE* AddTile(int x, int y, int w, int h, int r, int g, int b, int brightness, i
 SPRT* AddSprt(int x, int y, int w, int h, int u, int v, int clutX, int clutY, int grey,
               int32_t otIndex);
 void AddDrawTPage(uint32_t drawMode, int32_t otIndex);
+// A packet that draws nothing: the walk draws every packet after it (the rest of its entry and
+// every nearer entry) in front of the 3D scene, everything before it behind.
+void AddFrontOf3DMarker(int32_t otIndex);
 
 // The texture-page word the quad builders make from a VRAM position and a texture mode.
 uint16_t SpriteQuadTPage(int tpageX, int tpageY, int32_t textureMode);

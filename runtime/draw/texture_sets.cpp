@@ -6,6 +6,7 @@
 #include "runtime/draw/font_tables.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/texture_lists.h"
+#include "runtime/game_ids.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/load_jobs.h"
 #include "runtime/songs/data_archive.h"
@@ -44,13 +45,20 @@ int PlaceTexture(int id, int x, int y, int clutX, int clutY) {
   return 0;
 }
 
+void PlaceFonts(std::span<const FontPlacement> placements) {
+  for (const FontPlacement& f : placements) PlaceTexture(f.font, f.x, f.y, f.clutX, f.clutY);
+}
+
 int TransferCommonTextures(TexTransList* const* holder, int) {
+  static constexpr FontPlacement kPlayFonts[] = {
+      {kFontNM1220, 944, 256, 944, 456},
+      {kFontSC1216, 880, 256, 880, 448},
+      {kFontSmallDigits, 888, 256, 880, 464},
+      {kFontACXX12, 960, 256, 960, 384},
+  };
   TexTransSub2(holder);
   if (GetPlayVariantFlag() == 1) TexTransSub2(&PlayVariantExtraListHolder);
-  PlaceTexture(233, 944, 256, 944, 456);
-  PlaceTexture(235, 880, 256, 880, 448);
-  PlaceTexture(9999, 888, 256, 880, 464);
-  PlaceTexture(236, 960, 256, 960, 384);
+  PlaceFonts(kPlayFonts);
   return 0;
 }
 
@@ -63,14 +71,14 @@ int TransferSessionCommonList() {
 int TransferSessionTimEntry1() {
   if (loadJobState.jobId != 7) return 0;
   TexTransSub2(SessionSetList(1));
-  PlaceTexture(236, 992, 0, 992, 128);
+  PlaceTexture(kFontACXX12, 992, 0, 992, 128);
   return 0;
 }
 
 int TransferSessionTimEntry3() {
   if (loadJobState.jobId != 7) return 0;
   TexTransSub2(SessionSetList(playModeFlags.endingFlag != 0 ? 10 : 3));
-  PlaceTexture(236, 800, 0, 800, 160);
+  PlaceTexture(kFontACXX12, 800, 0, 800, 160);
   return 0;
 }
 

@@ -4,12 +4,22 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "runtime/draw/texture_transfer.h"
 
-// Uploads font image `id` (227, 229, 230, 232..240 or 9999) with its image at (x, y) and its
-// colours at (clutX, clutY), and records the place in the image's descriptor. Returns 0.
+// Uploads font image `id` (one of the kFont ids of runtime/game_ids.h) with its image at (x, y)
+// and its colours at (clutX, clutY), and records the place in the image's descriptor. Returns 0.
 int PlaceTexture(int id, int x, int y, int clutX, int clutY);
+
+// Where a screen puts one font image: the image at (x, y), its colours at (clutX, clutY).
+struct FontPlacement {
+  int16_t font;
+  int16_t x, y;
+  int16_t clutX, clutY;
+};
+// PlaceTexture for each placement in order.
+void PlaceFonts(std::span<const FontPlacement> placements);
 // The play common list (the holder), the six-panel extra and the play fonts. Returns 0.
 int TransferCommonTextures(TexTransList* const* holder, int ignored);
 int TransferSessionCommonList();

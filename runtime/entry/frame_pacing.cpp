@@ -1,7 +1,8 @@
 #include "runtime/entry/frame_pacing.h"
 
 #include "platform/windows.h"
-#include "runtime/entry/entry_links.h"
+#include "runtime/songs/file_services.h"
+#include "vrgl/app.h"
 
 FramePacingState framePacing;
 
@@ -43,7 +44,8 @@ int DecideFramePresent(uint32_t deltaMs, bool fileBusy, uint32_t* padMs) {
 
 int ShouldPresentFrame() {
   uint32_t pad = 0;
-  int present = DecideFramePresent(links::FrameDeltaMs(), links::IsFileBusyNow(), &pad);
+  int present = DecideFramePresent(vrgl_app.frameDelta.load(std::memory_order_relaxed),
+                                   IsFileBusy() != 0, &pad);
   if (pad != 0) BusyWaitMs(pad);
   return present;
 }
@@ -66,7 +68,7 @@ int32_t CountFrameTicksFor(uint32_t deltaMs) {
 }
 
 int32_t CountFrameTicks() {
-  return CountFrameTicksFor(links::FrameDeltaMs());
+  return CountFrameTicksFor(vrgl_app.frameDelta.load(std::memory_order_relaxed));
 }
 
 void BusyWaitMs(uint32_t ms) {

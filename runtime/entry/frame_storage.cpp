@@ -1,7 +1,9 @@
 // The double-buffered frame storage and the screen environments built over it.
 #include <cstdint>
 
-#include "runtime/entry/entry_links.h"
+#include "pc_psx/geometry.h"
+#include "pc_psx/ordering_table.h"
+#include "pc_psx/vram.h"
 #include "runtime/entry/frame_tick.h"
 #include "runtime/entry/game_state.h"
 
@@ -24,18 +26,20 @@ void SetupScreenEnvironments() {
   const int w = GetMainState()->screenWidth;
   for (int b = 0; b < 2; ++b) {
     DRAWENV& draw = DrawEnvironments[b];
-    links::DefaultDrawEnv(&draw, 0, b == 0 ? 0 : 240, w, 240);
+    SetDefDrawEnv(&draw, 0, b == 0 ? 0 : 240, w, 240);
     draw.ofs[0] = static_cast<int16_t>(w / 2);
     draw.ofs[1] = static_cast<int16_t>(b == 0 ? 120 : 360);
     draw.isbg = 1;
     draw.r0 = draw.g0 = draw.b0 = 0;
     draw.dfe = 0;
-    links::DefaultDispEnv(&DisplayEnvironments[b], 0, b == 0 ? 240 : 0, w, 240);
+    SetDefDispEnv(&DisplayEnvironments[b], 0, b == 0 ? 240 : 0, w, 240);
   }
 }
 
 void InitGeometryForScreen() {
-  links::InitGeometry();
+  InitGeom();
+  SetGeomOffset(0, 0);
+  SetGeomScreen(4096);
 }
 
 void ResetScreenEnvironments() {
@@ -43,8 +47,16 @@ void ResetScreenEnvironments() {
   InitGeometryForScreen();
 }
 
+namespace {
+void ClearImageBlack(int x, int y, int w, int h) {
+  RECT r = {static_cast<int16_t>(x), static_cast<int16_t>(y), static_cast<int16_t>(w),
+            static_cast<int16_t>(h)};
+  ClearImage(&r, 0, 0, 0);
+}
+}  // namespace
+
 void ClearScreenArea(int width) {
-  links::ClearImageBlack(0, 0, width, 480);
+  ClearImageBlack(0, 0, width, 480);
 }
 
 void ResetScreenAndClear() {
@@ -53,10 +65,10 @@ void ResetScreenAndClear() {
 }
 
 void ClearWholeVram() {
-  links::ClearImageBlack(0, 0, 512, 256);
-  links::ClearImageBlack(512, 0, 512, 256);
-  links::ClearImageBlack(0, 256, 512, 256);
-  links::ClearImageBlack(512, 256, 512, 256);
+  ClearImageBlack(0, 0, 512, 256);
+  ClearImageBlack(512, 0, 512, 256);
+  ClearImageBlack(0, 256, 512, 256);
+  ClearImageBlack(512, 256, 512, 256);
 }
 
 void SetupFrameStorage() {
@@ -73,5 +85,5 @@ void SetupFrameStorage() {
     ot.point = 0;
     ot.tag = OrderingTableEntries[b] + kOrderingTableEntries - 1;
   }
-  links::SetupSpareOrderingTable();
+  InitAuxOrderingTable();
 }

@@ -20,6 +20,8 @@ bool RunFrame();
 
 // Given to OpenEvent for the vertical-blank root counter; runs on the timer thread.
 void RootCounterCallback();
+// Opens, enables and starts the vertical-blank counter's event with the handler; its id.
+long StartRootCounterEvent(void (*handler)());
 
 // Clears the buffer indexes and the pacing state (tests).
 void ResetFrameTick();

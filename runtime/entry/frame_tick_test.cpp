@@ -4,13 +4,13 @@
 
 #include <memory>
 
+#include "gameplay/play/player_records.h"
 #include "pc_psx/ordering_table.h"
 #include "pc_psx/root_counters.h"
 #include "platform/host/headless_host.h"
 #include "platform/windows.h"
 #include "runtime/draw/sprite_layers.h"
 #include "runtime/draw/vram_upload_queue.h"
-#include "runtime/entry/entry_links.h"
 #include "runtime/entry/frame_pacing.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/screens/load_jobs.h"
@@ -101,10 +101,10 @@ TEST_F(FrameTickTest, HeldDisplayKeepsShowingTheHeldBuffer) {
 }
 
 TEST_F(FrameTickTest, RootCounterCallbackCountsSixteenMsTicks) {
-  ASSERT_EQ(links::StartRootCounterEvent(RootCounterCallback), static_cast<long>(RCntCNT3));
-  uint32_t before = links::SessionFrameCounter();
+  ASSERT_EQ(StartRootCounterEvent(RootCounterCallback), static_cast<long>(RCntCNT3));
+  uint32_t before = sessionGlobals.frameCounter.load(std::memory_order_relaxed);
   host::CurrentHeadless()->Advance(160 * 1000);
-  EXPECT_EQ(links::SessionFrameCounter() - before, 10u);
+  EXPECT_EQ(sessionGlobals.frameCounter.load(std::memory_order_relaxed) - before, 10u);
   StopRootCounterEvent();
 }
 

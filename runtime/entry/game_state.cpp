@@ -2,8 +2,18 @@
 
 #include <cstring>
 
-#include "runtime/entry/entry_links.h"
+#include "gameplay/play/play_utils.h"
+#include "gameplay/play/player_records.h"
+#include "runtime/draw/proportional_fonts.h"
+#include "runtime/draw/sprite_layers.h"
+#include "runtime/draw/sprite_text.h"
+#include "runtime/draw/texture_transfer.h"
+#include "runtime/entry/boot_images.h"
 #include "runtime/entry/frame_tick.h"
+#include "runtime/saves/pad_vibration.h"
+#include "runtime/saves/system_data.h"
+#include "runtime/screens/main_game_mode.h"
+#include "runtime/screens/overlay_executive.h"
 
 namespace {
 MainState mainStateRecord;
@@ -41,13 +51,13 @@ void ResetGameStateRecords() {
 
 void GameSystemInit() {
   *GetControlState() = ControlState{};
-  links::ClearDeferredSprites();
-  links::SetSystemDataDefaults();
-  links::ClearPadVibration();
+  ResetDeferredPrims();
+  SetSystemDataDefaults();
+  ClearVibration();
   SetFramePacketBuffers();
   ClearWholeVram();
   SetupFrameStorage();
-  links::SetupDebugTextRow();
+  LoadSpriteFontWidths();
 }
 
 void GameStateReset() {
@@ -55,7 +65,7 @@ void GameStateReset() {
   ControlState* cs = GetControlState();
   std::memset(cs->overlayBytes, 0, sizeof cs->overlayBytes);
   cs->savePending = 0;
-  links::MarkPlayersInactive();
+  ResetPlayersInactive();
 }
 
 void SetGameMode(int mode) {
@@ -135,10 +145,10 @@ void DisplaySetupStep() {
   ms->screenHeight = 240;
   ResetScreenAndClear();
   GetControlState()->displayHold = 0;
-  links::SetFrameIntervalByte(1);
+  sessionGlobals.frameInterval = 1;
   if (!GetControlState()->startupDone) {
-    links::TransferBootImages();
-    links::LoadScaledFont();
+    TexTransSub2(&BootImageListHolder);
+    LoadScaledFont();
   }
   SetGameMode(static_cast<int>(GameMode::Startup));
 }
@@ -149,18 +159,18 @@ void StartupStep() {
   switch (ms->subMode) {
     case 0:
       if (cs->startupDone) {
-        links::EnterMainGameMode();
+        MainGameModeEnter();
         SetGameMode(static_cast<int>(GameMode::MainGame));
       } else {
-        links::RequestAutoLoadOverlay();
+        RequestModeAload();
         SetGameSubMode(2);
       }
       break;
     case 2:
-      if (links::RunOverlayFrame() > 0) {
+      if (RunSubMode() > 0) {
         cs->startupDone = 1;
-        links::LoadSystemDataFromImage();
-        links::EnterMainGameMode();
+        LoadSystemData();
+        MainGameModeEnter();
         SetGameMode(static_cast<int>(GameMode::MainGame));
       }
       break;
@@ -176,7 +186,7 @@ void GameMainTick() {
       BootStep();
       break;
     case static_cast<int16_t>(GameMode::MainGame):
-      links::StepMainGameMode();
+      MainGameModeStep();
       break;
     case static_cast<int16_t>(GameMode::Startup):
       StartupStep();
@@ -186,7 +196,7 @@ void GameMainTick() {
       break;
   }
   UpdatePulse();
-  links::UpdatePlaySceneFlag();
+  UpdatePlaySceneFlag();
 }
 
 void ReadPads() {
@@ -204,7 +214,7 @@ void ReadPads() {
     rawHeld[p] = ms->rawPads[p].held;
   }
   uint32_t mapped[2] = {0, 0};
-  links::MapPadsToGameButtons(rawHeld, mapped);
+  MapPadButtons(rawHeld, mapped);
   for (int p = 0; p < 2; ++p) StepPadRecord(ms->gameButtons[p], mapped[p]);
   for (int p = 0; p < 2; ++p) {
     PadSnapshot.rawPads[p] = ms->rawPads[p];

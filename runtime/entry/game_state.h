@@ -53,6 +53,9 @@ struct MainState {
   uint8_t padMapVariant;
 };
 
+// The auto-save's system-data save.
+enum class AutoSaveStep : uint8_t { Prepare = 0, Save = 1, Done = 2 };
+
 struct ControlState {
   uint8_t runFlag;
   uint8_t displayHold;       // 1 = keep showing the held buffer
@@ -64,7 +67,7 @@ struct ControlState {
   uint8_t currentOverlay;    // 0..11
   uint8_t heldBuffer;        // buffer shown while the display is held
   uint32_t workMemoryTop;
-  uint8_t autoSaveState;  // the system-data save of the auto-save: 0 start, 1 saving, 2 done
+  AutoSaveStep autoSaveState;  // the system-data save of the auto-save
 };
 
 // The console's 32768 bytes, grown by half: on a 64-bit host every packet's link is a full

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "gameplay/play/player_records.h"
 #include "pc_psx/ordering_table.h"
 #include "runtime/draw/packet_builders.h"
-#include "runtime/entry/entry_links.h"
 #include "runtime/entry/frame_tick.h"
 
 namespace {
@@ -84,9 +84,9 @@ TEST_F(GameStateTest, UnlistedModesRunTheDisplaySetUp) {
     SetUp();
     SetGameMode(mode);
     GetControlState()->displayHold = 1;
-    links::SetFrameIntervalByte(2);
+    sessionGlobals.frameInterval = 2;
     GameMainTick();
-    EXPECT_EQ(links::FrameIntervalByte(), 1) << mode;
+    EXPECT_EQ(sessionGlobals.frameInterval, 1) << mode;
     EXPECT_EQ(GetMainState()->mode, 4) << mode;
     EXPECT_EQ(GetControlState()->displayHold, 0) << mode;
   }

@@ -1,5 +1,6 @@
 #include "runtime/entry/graphics_startup.h"
 
+#include "gameplay/stage/dancer_layer.h"
 #include "pc_psx/texture_pages.h"
 #include "vrgl/graphic.h"
 
@@ -22,6 +23,13 @@ bool InitGameGraphics() {
   // An empty texture-page cache that VRAM palette writes reach.
   ResetTexturePages();
   return true;
+}
+
+// The dancers' objects and textures live in the graphics pools: they go first, so no dancer
+// points into a released pool when the game starts again in the same process.
+void ReleaseGameGraphics() {
+  ReleaseDancerPair();
+  vrgl_graphic.Release();
 }
 
 void SetSceneZeroClear(int r, int g, int b) {

@@ -8,5 +8,7 @@ struct GraphicSettings;
 void BuildGameGraphicSettings(GraphicSettings* settings);
 // Makes the device and starts the texture-page cache; false when the device cannot be made.
 bool InitGameGraphics();
+// The dancers' objects and textures, then the device.
+void ReleaseGameGraphics();
 // Scene 0 clears its target with this colour every frame.
 void SetSceneZeroClear(int r, int g, int b);

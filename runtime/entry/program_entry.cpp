@@ -1,10 +1,22 @@
 #include "runtime/entry/program_entry.h"
 
-#include "platform/host/entry.h"
-#include "runtime/entry/entry_links.h"
+#include "gameplay/stage/dancers.h"
+#include "pc_psx/cd_audio.h"
+#include "pc_psx/texture_pages.h"
+#include "pc_psx/vram.h"
+#include "runtime/draw/proportional_fonts.h"
+#include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/frame_tick.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/entry/graphics_startup.h"
+#include "runtime/screens/load_jobs.h"
+#include "runtime/screens/overlay_executive.h"
+#include "runtime/songs/data_archive.h"
+#include "runtime/songs/song_files.h"
+#include "runtime/songs/song_table.h"
 #include "vrgl/app.h"
+#include "vrgl/audio.h"
+#include "vrgl/input.h"
 #include "vrgl/report.h"
 #include "workout/key_icons.h"
 #include "workout/ranking_options.h"
@@ -25,7 +37,7 @@ void ClearStartupAreas() {
   MainState* ms = GetMainState();
   ms->bufferByte = 0;
   ms->screenWidth = 0;
-  links::ClearOverlayAreaHeads();
+  ClearOverlayAreaHead();
 }
 
 int FailStartup() {
@@ -65,10 +77,11 @@ LRESULT GameWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 
 void StartGameSystem() {
   GameSystemInit();
-  links::ClearMusicFade();
-  links::RunStartupLoadJob();
-  links::ResetVramUploadQueue();
-  RootCounterEventId = links::StartRootCounterEvent(RootCounterCallback);
+  CdAudioResetFade();
+  // Both sound-effect banks' job: it runs to its end before the call returns.
+  StartLoadJob(16, 0);
+  ResetVramUploadQueue();
+  RootCounterEventId = StartRootCounterEvent(RootCounterCallback);
   GameStateReset();
   DrawEnvironments[0].isbg = 1;
   DrawEnvironments[1].isbg = 1;
@@ -86,45 +99,47 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
   }
   vrgl_report.SetMode(VRGL_report::kOff);
 
-  if (!links::InitAudio()) {
+  if (!vrgl_audio.Init()) {
     MessageBoxA(GetActiveWindow(), kAudioErrorText, kAudioErrorTitle, MB_OK);
   }
-  if (!links::InitInput()) {
+  if (!vrgl_input.Init(0)) {
     MessageBoxA(GetActiveWindow(), kInputErrorText, kInputErrorTitle, MB_OK);
     return FailStartup();
   }
-  if (!links::OpenDataArchive()) return FailStartup();
+  if (OpenDataArchive() == 0) return FailStartup();
 
   ClearStartupAreas();
   ShowCursor(FALSE);
 
-  if (!links::InitSongFolders()) return FailStartup();
-  if (!links::OpenEditionArchive()) return FailStartup();
-  links::OpenPackDataFiles();
-  links::ComputeSongChartLengths();
+  if (InitSongFolders() == 0) return FailStartup();
+  if (OpenEditionArchive() == 0) return FailStartup();
+  OpenPackDataFiles();
+  ComputeSongChartLengths();
 
-  if (!links::InitGraphics()) {
+  if (!InitGameGraphics()) {
     MessageBoxA(GetActiveWindow(), kGraphicsErrorText, kGraphicsErrorTitle, MB_OK);
     return FailStartup();
   }
-  links::SetSceneClearColour(0, 0, 255);
-  links::LoadPcFont();
+  SetSceneZeroClear(0, 0, 255);
+  LoadPcFont();
   UploadKeyIconImage();
   UploadButtonIconImage();
   win::srand(timeGetTime());
-  links::LoadCharacterDlls();
+  LoadCharacterDlls();
   LoadConfigBitmaps();
   StartGameSystem();
 
   int result = RunMessageLoop(RunFrame);
 
-  links::FreeVramBlocks();
+  // The texture-page cache goes with the VRAM, while the device its textures belong to is there.
+  ResetTexturePages();
+  FreeVramBlocks();
   RestoreScreenSaver();
-  links::ReleaseInput();
-  links::ReleaseAudio();
-  links::ReleaseGraphics();
+  vrgl_input.Release();
+  vrgl_audio.Release();
+  ReleaseGameGraphics();
   CoUninitialize();
-  links::CloseArchives();
+  CloseArchives();
   vrgl_report.Write("Bye Bye", true);
   if (IsOpenRankingOnExit()) {
     ShellExecuteA(nullptr, "open", kRankingPagePath, nullptr, nullptr, SW_SHOWDEFAULT);

@@ -8,6 +8,7 @@
 #include "pc_psx/system_stubs.h"
 #include "platform/win_file.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/saves_links.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/songs/file_services.h"
@@ -27,16 +28,13 @@ PreparedWrite prepared;
 
 CardDirectory* directoryBuffer = nullptr;
 bool ownFilesOnly = false;
-uint8_t scanState = 0;
-uint8_t fileLoadState = 0;
+CardScanState scanState = CardScanState::Start;
+CardFileLoadState fileLoadState = CardFileLoadState::Start;
 
 constexpr unsigned long kSwCardEvent = 0xF4000001ul;
 constexpr unsigned long kHwCardEvent = 0xF0000011ul;
 constexpr int kRetryLimit = 20;
 constexpr int kBlockBytes = 8192;
-constexpr int kSoundYesNoMove = 794;
-constexpr int kSoundYes = 780;
-constexpr int kSoundNo = 792;
 
 constexpr const char kOwnSaveCode[] = "BIQVRT-40356";
 constexpr const char kEarlierSaveCode[] = "BIQVRT-40317";
@@ -151,20 +149,20 @@ int StepCardWatch() {
 }
 
 void StartCardInfo(int slot) {
-  cardJob->infoStep = 0;
+  cardJob->infoStep = CardInfoStep::Request;
   cardJob->infoPort = static_cast<uint8_t>(Slot(slot) != 0 ? 0x10 : 0x00);
 }
 
 int StepCardInfo() {
   CardJob& j = *cardJob;
   switch (j.infoStep) {
-    case 0:
+    case CardInfoStep::Request:
       ClearSoftCardEvents();
       _card_info(j.infoPort);
-      j.infoStep = 1;
+      j.infoStep = CardInfoStep::Answer;
       return 0;
-    case 1:
-      j.infoStep = 2;
+    case CardInfoStep::Answer:
+      j.infoStep = CardInfoStep::Done;
       return TestCardEvents();
     default:
       return kCardError;
@@ -191,7 +189,7 @@ void ClearHardCardEvents() {
 
 CardJob* StartCardStatusJob(int frameLimit) {
   CardJob& j = *cardJob;
-  j.statusState = 0;
+  j.statusState = CardStatusState::Start;
   j.statusStep = 0;
   j.frameCounter = 0;
   j.frameLimit = frameLimit;
@@ -204,12 +202,12 @@ int StepCardStatusJob() {
   CardJob& j = *cardJob;
   ++j.frameCounter;
   switch (j.statusState) {
-    case 0:
+    case CardStatusState::Start:
       j.readResult = 0;
-      j.statusState = 5;
+      j.statusState = CardStatusState::Ask;
       j.statusStep = 0;
       return 0;
-    case 5: {
+    case CardStatusState::Ask: {
       // Restart the request, then read its answer on the next frame.
       if (j.statusStep == 0) {
         StartCardInfo(j.slot);
@@ -225,18 +223,18 @@ int StepCardStatusJob() {
       if (info == kCardNew) answer = 3;
       j.statusAnswer = answer;
       if (answer == 1 || j.retries >= kRetryLimit) {
-        j.statusState = 16;
+        j.statusState = CardStatusState::Hold;
       } else {
         ++j.retries;
         j.statusStep = 0;
       }
       return 0;
     }
-    case 16:
+    case CardStatusState::Hold:
       if (j.frameCounter < j.frameLimit) return 0;
-      j.statusState = 240;
+      j.statusState = CardStatusState::Answered;
       [[fallthrough]];
-    case 240:
+    case CardStatusState::Answered:
       switch (j.statusAnswer) {
         case 1:
           return 1;
@@ -256,7 +254,7 @@ void StartCardReadJob(int slot, const char* name, int offset, int mode, uint8_t*
                       int readFlag, int snapshot) {
   CardJob& j = *cardJob;
   j.readResult = 0;
-  j.readState = 0;
+  j.readState = CardReadState::Start;
   j.readStep = 0;
   SetJobFile(slot, name, offset, mode, buffer, snapshot);
   j.readFlag = static_cast<uint8_t>(readFlag);
@@ -266,24 +264,26 @@ int StepCardReadJob() {
   CardJob& j = *cardJob;
   static SystemData staged;
   switch (j.readState) {
-    case 0:
-      j.readState = 18;
+    case CardReadState::Start:
+      j.readState = CardReadState::Read;
       return 0;
-    case 18: {
+    case CardReadState::Read: {
       // Whatever the name, the one card file here is "system.opt".
       const int read = ReadStagedSystemData(staged);
-      j.readState = read == kStagedTaken ? 33 : read == kStagedInvalid ? 36 : 34;
-      if (j.readState == 33) {
+      j.readState = read == kStagedTaken     ? CardReadState::Done
+                    : read == kStagedInvalid ? CardReadState::Invalid
+                                             : CardReadState::Missing;
+      if (j.readState == CardReadState::Done) {
         TakeSystemData(staged);
         GetControlState()->savePending = 0;
         if (j.snapshot == 1) SnapshotSystemData();
       }
       return 0;
     }
-    case 33:
+    case CardReadState::Done:
       return 1;
-    case 34:
-    case 35:
+    case CardReadState::Missing:
+    case CardReadState::Unreadable:
       return 2;
     default:
       return 3;
@@ -294,7 +294,7 @@ uint8_t* StartCardWriteJob(int slot, const char* name, int offset, int mode, uin
                            int snapshot) {
   CardJob& j = *cardJob;
   j.writeFailed = 0;
-  j.writeState = 0;
+  j.writeState = CardWriteState::Write;
   j.writeStep = 0;
   SetJobFile(slot, name, offset, mode, buffer, snapshot);
   return buffer;
@@ -310,7 +310,7 @@ void PrepareFileWrite(const char* name, const void* data, size_t size, size_t co
 int StepFileWriteJob() {
   CardJob& j = *cardJob;
   switch (j.writeState) {
-    case 0: {
+    case CardWriteState::Write: {
       char base[MAX_PATH];
       char path[MAX_PATH];
       // Without a prepared file there is nothing to write: the job fails.
@@ -320,15 +320,15 @@ int StepFileWriteJob() {
                       WriteWholeFile(path, prepared.data, prepared.size, prepared.count) == 1;
       if (ok) {
         if (j.snapshot == 1) SnapshotSystemData();
-        j.writeState = 33;
+        j.writeState = CardWriteState::Done;
       } else {
         j.handle = -1;
         j.writeFailed = 1;
-        j.writeState = 34;
+        j.writeState = CardWriteState::Failed;
       }
       return 0;
     }
-    case 33:
+    case CardWriteState::Done:
       return 1;
     default:
       return 2;
@@ -337,21 +337,21 @@ int StepFileWriteJob() {
 
 void ResetCardOpen() {
   cardJob->retries = 0;
-  cardJob->openState = 0;
+  cardJob->openState = CardOpenState::Open;
 }
 
 int StepCardOpen() {
   CardJob& j = *cardJob;
   switch (j.openState) {
-    case 0:
+    case CardOpenState::Open:
       j.handle = OpenCardFile(j.slot, j.fileName, (j.blocks << 16) + 512);
       if (j.handle != -1) {
-        j.openState = 33;
+        j.openState = CardOpenState::Done;
       } else if (++j.retries > kRetryLimit) {
-        j.openState = 34;
+        j.openState = CardOpenState::Failed;
       }
       return 0;
-    case 33:
+    case CardOpenState::Done:
       return 1;
     default:
       return 2;
@@ -359,80 +359,80 @@ int StepCardOpen() {
 }
 
 CardJob* StartCardFormatFlow() {
-  cardJob->formatState = 0;
+  cardJob->formatState = CardFormatState::Ask;
   return cardJob;
 }
 
 int StepCardFormatFlow() {
   CardJob& j = *cardJob;
   switch (j.formatState) {
-    case 0:
+    case CardFormatState::Ask:
       ShowCardMessage(23);
       StartYesNo(1);
-      j.formatState = 1;
+      j.formatState = CardFormatState::AskAnswer;
       return 0;
-    case 1:
+    case CardFormatState::AskAnswer:
       switch (StepYesNo()) {
-        case 1:
+        case kAnswerYes:
           ShowCardMessage(26);
           StartCardFormat(j.slot);
-          j.formatState = 5;
+          j.formatState = CardFormatState::Format;
           break;
-        case 2:
-        case 3:
+        case kAnswerNo:
+        case kAnswerBack:
           ShowCardMessage(29);
           StartYesNo(1);
-          j.formatState = 2;
+          j.formatState = CardFormatState::SkipAnswer;
           break;
         default:
           break;
       }
       return 0;
-    case 2:
+    case CardFormatState::SkipAnswer:
       // "File will not be saved. OK?": Yes declines the format, No asks again.
       switch (StepYesNo()) {
-        case 1:
-          j.formatState = 243;
+        case kAnswerYes:
+          j.formatState = CardFormatState::Declined;
           break;
-        case 2:
-        case 3:
-          j.formatState = 0;
+        case kAnswerNo:
+        case kAnswerBack:
+          j.formatState = CardFormatState::Ask;
           break;
         default:
           break;
       }
       return 0;
-    case 5:
+    case CardFormatState::Format:
       if (StepCardFormat() == 1) {
         StartCardStatusJob(0);
-        j.formatState = 6;
+        j.formatState = CardFormatState::Check;
       } else {
         ShowCardMessage(27);
-        j.formatState = 242;
+        j.formatState = CardFormatState::Failed;
       }
       return 0;
-    case 6:
+    case CardFormatState::Check:
       switch (StepCardStatusJob()) {
         case 0:
           break;
         case 1:
-          j.formatState = 241;
+          j.formatState = CardFormatState::Formatted;
           break;
         case 3:
           ShowCardMessage(2);
-          j.formatState = 244;
+          j.formatState = CardFormatState::Unformatted;
           break;
         default:
           ShowCardMessage(27);
-          j.formatState = 242;
+          j.formatState = CardFormatState::Failed;
           break;
       }
       return 0;
-    case 241:
+    case CardFormatState::Formatted:
       return 1;
-    case 242:
+    case CardFormatState::Failed:
       return 2;
-    case 243:
+    case CardFormatState::Declined:
       return 3;
     default:
       return 4;
@@ -448,7 +448,7 @@ void StartCardDirectoryScan(int slot) {
   cardJob->slot = static_cast<uint8_t>(Slot(slot));
   cardJob->kind = 5;
   ownFilesOnly = false;
-  scanState = 0;
+  scanState = CardScanState::Start;
   if (directoryBuffer != nullptr) {
     std::memset(&directoryBuffer[Slot(slot)], 0, sizeof(CardDirectory));
   }
@@ -465,23 +465,23 @@ int StepCardDirectoryScan() {
   auto fail = [&](int code, int row) {
     if (dir != nullptr) dir->errorCode = code;
     ShowCardMessage(row);
-    scanState = 255;
+    scanState = CardScanState::Done;
   };
   switch (scanState) {
-    case 0:
+    case CardScanState::Start:
       ShowCardMessage(1);
-      scanState = 1;
+      scanState = CardScanState::CheckCard;
       return 0;
-    case 1:
+    case CardScanState::CheckCard:
       StartCardStatusJob(0);
-      scanState = 2;
+      scanState = CardScanState::CardStatus;
       return 0;
-    case 2:
+    case CardScanState::CardStatus:
       switch (StepCardStatusJob()) {
         case 0:
           return 0;
         case 1:
-          scanState = 3;
+          scanState = CardScanState::ListFiles;
           return 0;
         case 3:
           fail(2, 2);
@@ -493,9 +493,9 @@ int StepCardDirectoryScan() {
           fail(4, 13);
           return 0;
       }
-    case 3: {
+    case CardScanState::ListFiles: {
       if (dir == nullptr) {
-        scanState = 255;
+        scanState = CardScanState::Done;
         return 0;
       }
       char pattern[16];
@@ -524,33 +524,33 @@ int StepCardDirectoryScan() {
       }
       dir->countdown = ownFilesOnly ? dir->ownCount : dir->fileCount;
       dir->entry = 0;
-      scanState = 4;
+      scanState = CardScanState::NextHead;
       return 0;
     }
-    case 4:
+    case CardScanState::NextHead:
       // The next marked entry's head.
       while (dir->entry < kCardDirectoryFiles && (dir->ownMask >> dir->entry & 1u) == 0) {
         ++dir->entry;
       }
       if (dir->countdown <= 0 || dir->entry >= kCardDirectoryFiles) {
-        scanState = 255;
+        scanState = CardScanState::Done;
         return 0;
       }
       StartCardReadJob(j.slot, dir->names[dir->entry], 0, 1, dir->heads[dir->entry], 1, 0);
-      scanState = 5;
+      scanState = CardScanState::ReadHead;
       return 0;
-    case 5:
+    case CardScanState::ReadHead:
       switch (StepCardReadJob()) {
         case 0:
           return 0;
         case 1:
           --dir->countdown;
           ++dir->entry;
-          scanState = 4;
+          scanState = CardScanState::NextHead;
           return 0;
         default:
           dir->errorCode = 1;
-          scanState = 255;
+          scanState = CardScanState::Done;
           return 0;
       }
     default:
@@ -562,31 +562,31 @@ void StartCardFileLoad(int slot, const char* name, uint8_t* buffer) {
   cardJob->slot = static_cast<uint8_t>(Slot(slot));
   CopyName(cardJob->fileName, name);
   cardJob->buffer = buffer;
-  fileLoadState = 0;
+  fileLoadState = CardFileLoadState::Start;
 }
 
 int StepCardFileLoad() {
   CardJob& j = *cardJob;
   switch (fileLoadState) {
-    case 0:
+    case CardFileLoadState::Start:
       StartCardReadJob(j.slot, j.fileName, 0, 1, j.buffer, 1, 0);
-      fileLoadState = 1;
+      fileLoadState = CardFileLoadState::Read;
       return 0;
-    case 1:
+    case CardFileLoadState::Read:
       switch (StepCardReadJob()) {
         case 0:
           return 0;
         case 1:
           j.slotCardBytes[j.slot] = 0;
-          fileLoadState = 240;
+          fileLoadState = CardFileLoadState::Loaded;
           return 0;
         default:
-          fileLoadState = 241;
+          fileLoadState = CardFileLoadState::Failed;
           return 0;
       }
-    case 240:
-    case 241:
-      fileLoadState = 255;
+    case CardFileLoadState::Loaded:
+    case CardFileLoadState::Failed:
+      fileLoadState = CardFileLoadState::Done;
       return 0;
     default:
       return 1;
@@ -604,21 +604,21 @@ int StepYesNo() {
   CardJob& j = *cardJob;
   for (int p = 0; p < 2; ++p) {
     if (IsPadSelectTriggered(p)) {
-      savesLinks.PlaySoundEffect(kSoundNo);
+      savesLinks.PlaySoundEffect(kSoundCancel);
       j.questionActive = 0;
-      return 3;
+      return kAnswerBack;
     }
   }
   for (int p = 0; p < 2; ++p) {
     if (!IsPadStartTriggered(p)) continue;
     j.questionActive = 0;
     if (j.answer == 1) {
-      savesLinks.PlaySoundEffect(kSoundYes);
+      savesLinks.PlaySoundEffect(kSoundDecide);
       if (j.soundOnYes == 1) savesLinks.ShutterSoundOn();
-      return 1;
+      return kAnswerYes;
     }
-    savesLinks.PlaySoundEffect(kSoundNo);
-    return 2;
+    savesLinks.PlaySoundEffect(kSoundCancel);
+    return kAnswerNo;
   }
   for (int p = 0; p < 2; ++p) {
     uint8_t choice = j.answer;
@@ -626,10 +626,10 @@ int StepYesNo() {
     if (IsPadRightTriggered(p)) choice = 0;
     if (choice != j.answer) {
       j.answer = choice;
-      savesLinks.PlaySoundEffect(kSoundYesNoMove);
+      savesLinks.PlaySoundEffect(kSoundMenuMove);
     }
   }
-  return 0;
+  return kYesNoWaiting;
 }
 
 void StartMessageWait(int minFrames, int maxFrames) {
@@ -663,6 +663,6 @@ void ResetCardLayer() {
   std::memset(&prepared, 0, sizeof prepared);
   directoryBuffer = nullptr;
   ownFilesOnly = false;
-  scanState = 0;
-  fileLoadState = 0;
+  scanState = CardScanState::Start;
+  fileLoadState = CardFileLoadState::Start;
 }

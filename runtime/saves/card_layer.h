@@ -25,15 +25,57 @@ enum CardInfoAnswer : int {
   kCardError = 4,
 };
 
+// The card jobs' states. The numbers are the ones the card code has always used; the jumps
+// between them are its own.
+enum class CardInfoStep : uint8_t { Request = 0, Answer = 1, Done = 2 };
+enum class CardStatusState : uint8_t { Start = 0, Ask = 5, Hold = 16, Answered = 240 };
+enum class CardReadState : uint8_t {
+  Start = 0,
+  Read = 18,
+  Done = 33,
+  Missing = 34,
+  Unreadable = 35,
+  Invalid = 36,
+};
+enum class CardWriteState : uint8_t { Write = 0, Done = 33, Failed = 34 };
+enum class CardOpenState : uint8_t { Open = 0, Done = 33, Failed = 34 };
+enum class CardFormatState : uint8_t {
+  Ask = 0,
+  AskAnswer = 1,
+  SkipAnswer = 2,  // "File will not be saved. OK?"
+  Format = 5,
+  Check = 6,
+  Formatted = 241,
+  Failed = 242,
+  Declined = 243,
+  Unformatted = 244,
+};
+enum class CardScanState : uint8_t {
+  Start = 0,
+  CheckCard = 1,
+  CardStatus = 2,
+  ListFiles = 3,
+  NextHead = 4,
+  ReadHead = 5,
+  Done = 255,
+};
+enum class CardFileLoadState : uint8_t {
+  Start = 0,
+  Read = 1,
+  Loaded = 240,
+  Failed = 241,
+  Done = 255,
+};
+
 struct CardJob {
-  uint8_t statusState;
+  CardStatusState statusState;
   uint8_t statusStep;
-  uint8_t readState;
+  CardReadState readState;
   uint8_t readStep;
-  uint8_t writeState;
+  CardWriteState writeState;
   uint8_t writeStep;
-  uint8_t formatState;
-  uint8_t openState;
+  CardFormatState formatState;
+  CardOpenState openState;
   uint8_t slot;    // 0 or 1
   uint8_t kind;    // what is saved: 3 the system data by the auto-save, 5 a directory scan
   uint8_t answer;  // 1 Yes, 0 No
@@ -59,7 +101,7 @@ struct CardJob {
   int32_t frameLimit;
   // The status job's answer, the card-information request and the message wait.
   int32_t statusAnswer;
-  uint8_t infoStep;
+  CardInfoStep infoStep;
   uint8_t infoPort;
   uint8_t watchSlot;
   uint8_t slotCardBytes[kCardSlotCount];
@@ -133,7 +175,8 @@ int StepCardDirectoryScan();
 void StartCardFileLoad(int slot, const char* name, uint8_t* buffer);
 int StepCardFileLoad();
 
-// Questions and messages.
+// Questions and messages. StepYesNo answers with a YesNoAnswer.
+enum YesNoAnswer : int { kYesNoWaiting = 0, kAnswerYes = 1, kAnswerNo = 2, kAnswerBack = 3 };
 int StartYesNo(int defaultAnswer);
 int StepYesNo();
 void StartMessageWait(int minFrames, int maxFrames);

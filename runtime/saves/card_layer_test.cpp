@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "pc_psx/pad_predicates.h"
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/saves/saves_links.h"
 #include "runtime/saves/system_data.h"

@@ -61,31 +61,31 @@ int IsAutoSaveDue() {
 void EnterAutoSave() {
   GetControlState()->runFlag = 0;
   sessionGlobals.frameInterval = 1;
-  GetControlState()->autoSaveState = 0;
+  GetControlState()->autoSaveState = AutoSaveStep::Prepare;
   AutoSaveScreen = AutoSaveScreenRecord{};
 }
 
 int RunAutoSave() {
   AutoSaveScreenRecord& s = AutoSaveScreen;
   switch (s.state) {
-    case 0:
+    case AutoSaveScreenState::Start:
       StartResolutionChange(512, 480);
       // Nothing to save: the display change is never stepped and nothing is shown.
-      s.state = IsAutoSaveDue() ? 2 : 255;
+      s.state = IsAutoSaveDue() ? AutoSaveScreenState::ToSaveDisplay : AutoSaveScreenState::Done;
       return 0;
-    case 2:
-      if (StepResolutionChange() == 1) s.state = 3;
+    case AutoSaveScreenState::ToSaveDisplay:
+      if (StepResolutionChange() == 1) s.state = AutoSaveScreenState::Save;
       return 0;
-    case 3:
+    case AutoSaveScreenState::Save:
       GetControlState()->runFlag = 0;
-      if (StepAutoSaveSystemData() == 1) s.state = 4;
+      if (StepAutoSaveSystemData() == 1) s.state = AutoSaveScreenState::FromSaveDisplay;
       return 0;
-    case 4:
+    case AutoSaveScreenState::FromSaveDisplay:
       StartResolutionChange(320, 240);
-      s.state = 5;
+      s.state = AutoSaveScreenState::ToPlayDisplay;
       return 0;
-    case 5:
-      if (StepResolutionChange() == 1) s.state = 255;
+    case AutoSaveScreenState::ToPlayDisplay:
+      if (StepResolutionChange() == 1) s.state = AutoSaveScreenState::Done;
       return 0;
     default:
       sessionGlobals.frameInterval = 2;
@@ -97,16 +97,16 @@ int StepAutoSaveSystemData() {
   ControlState* cs = GetControlState();
   int result = 0;
   switch (cs->autoSaveState) {
-    case 0:
+    case AutoSaveStep::Prepare:
       savesLinks.LoadMenuSpriteSlot(0);
       savesLinks.LoadMenuSpriteSlot(1);
       AutoSaveScreen.messageVisible = 0;
       PrepareSystemSave(0, kAutoSaveKind);
-      cs->autoSaveState = 1;
+      cs->autoSaveState = AutoSaveStep::Save;
       break;
-    case 1:
+    case AutoSaveStep::Save:
       AutoSaveScreen.messageVisible = 1;
-      if (StepSystemDataSave() == 1) cs->autoSaveState = 2;
+      if (StepSystemDataSave() == 1) cs->autoSaveState = AutoSaveStep::Done;
       break;
     default:
       result = 1;
@@ -230,11 +230,11 @@ int StepSystemDataSave() {
     case kSavePageFull:
       // "Continue save?": Yes writes again, No asks whether to leave the data unsaved.
       switch (StepYesNo()) {
-        case 1:
+        case kAnswerYes:
           SetSavePageState(kSavePageRetry);
           break;
-        case 2:
-        case 3:
+        case kAnswerNo:
+        case kAnswerBack:
           SetSavePageState(kSavePageDecline);
           break;
         default:
@@ -247,11 +247,11 @@ int StepSystemDataSave() {
     case kSavePageDecline:
       // Yes ends the page with the save still pending; No goes back to "Continue save?".
       switch (StepYesNo()) {
-        case 1:
+        case kAnswerYes:
           SetSavePageState(kSavePageDone);
           break;
-        case 2:
-        case 3:
+        case kAnswerNo:
+        case kAnswerBack:
           SetSavePageState(kSavePageWriteFailed);
           break;
         default:

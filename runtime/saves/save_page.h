@@ -39,8 +39,18 @@ struct SavePageRecord {
 };
 extern SavePageRecord SavePage;
 
+// The auto-save screen: the display to the save mode, the save, the display back.
+enum class AutoSaveScreenState : uint8_t {
+  Start = 0,
+  ToSaveDisplay = 2,
+  Save = 3,
+  FromSaveDisplay = 4,
+  ToPlayDisplay = 5,
+  Done = 255,
+};
+
 struct AutoSaveScreenRecord {
-  uint8_t state;  // 0..5, 255
+  AutoSaveScreenState state;
   uint8_t messageVisible;
 };
 extern AutoSaveScreenRecord AutoSaveScreen;

@@ -10,7 +10,7 @@
 
 #include "gameplay/play/player_records.h"
 #include "pc_psx/pad_predicates.h"
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "platform/win_file.h"
 #include "runtime/draw/packet_builders.h"
 #include "runtime/entry/game_state.h"

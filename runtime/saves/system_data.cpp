@@ -6,6 +6,7 @@
 #include "pc_psx/sound_effects.h"
 #include "platform/le_bytes.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/songs/file_services.h"
 #include "runtime/songs/song_queries.h"
@@ -27,8 +28,6 @@ constexpr int kUnlockExtra16 = 16;
 constexpr int kCourseSongs = 15;
 constexpr int kCourseStageSize = 38;
 constexpr int kCourseStages = 5;
-constexpr int kSoundOutputOn = 258;
-constexpr int kSoundOutputOff = 257;
 
 // The checked option bytes, in the order the load repairs them.
 struct OptionRange {
@@ -377,7 +376,7 @@ void ApplyLoadedSystemData() {
   SetOpenRankingOnExit(AtMostOne(d.options[kOptOpenRankingOnExit]));
   SelectJoyProfile(ProfileNumber(d.options[kOptJoyProfile]));
   SelectKeyProfile(ProfileNumber(d.options[kOptKeyProfile]));
-  PlaySoundEffect(d.options[kOptSoundOutput] == 1 ? kSoundOutputOn : kSoundOutputOff);
+  PlaySoundEffect(d.options[kOptSoundOutput] == 1 ? kSoundControlOutputOn : kSoundControlOutputOff);
   ApplySoundEffectSetOption();
   std::memcpy(&LiveWorkoutDiary, d.diaryHead, kDiaryHeadSize);
 }

@@ -5,6 +5,7 @@
 #include "pc_psx/sound_effects.h"
 #include "runtime/draw/packet_builders.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 
 FadeRecord fadeRecord;
 FadeRecord* const Fade = &fadeRecord;
@@ -16,7 +17,6 @@ namespace {
 constexpr uint8_t kDefaultFadeStep = 8;
 constexpr uint32_t kBarFrames = 12;
 constexpr uint32_t kPanelFrames = 24;
-constexpr int kShutterSound = 788;
 constexpr int32_t kShutterDepth = 1;
 }  // namespace
 
@@ -135,5 +135,5 @@ void ShutterSoundOff() {
 
 void ShutterSoundHook() {
   if ((Shutter->frame == 1 || Shutter->frame == 16) && ShutterSoundFlag == 1)
-    PlaySound(kShutterSound);
+    PlaySound(kSoundShutter);
 }

@@ -7,6 +7,7 @@
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
 #include "pc_psx/pad_predicates.h"
+#include "pc_psx/sound_effects.h"
 #include "runtime/entry/game_state.h"
 
 namespace {
@@ -241,13 +242,13 @@ int ResetStageFlags() {
 void ApplySoundEffectSetOption() {
   switch (playLinks.SystemDataByte(kSoundEffectOptionByte)) {
     case 0:
-      playLinks.PlaySoundEffect(273);
+      playLinks.PlaySoundEffect(kEffectFilterA);
       break;
     case 1:
-      playLinks.PlaySoundEffect(274);
+      playLinks.PlaySoundEffect(kEffectFilterB);
       break;
     case 2:
-      playLinks.PlaySoundEffect(272);
+      playLinks.PlaySoundEffect(kEffectFilterNone);
       break;
     default:
       break;

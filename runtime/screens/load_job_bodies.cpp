@@ -7,6 +7,7 @@
 #include "runtime/draw/c_init.h"
 #include "runtime/draw/texture_lists.h"
 #include "runtime/draw/texture_sets.h"
+#include "runtime/game_ids.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/load_jobs.h"
 #include "runtime/songs/data_archive.h"
@@ -16,6 +17,42 @@ namespace {
 
 constexpr int kMusicFadeFrames = 6;
 constexpr uint8_t kStageMarker = 16;
+
+// Where each screen's fonts go: the course select and stage song grid,
+constexpr FontPlacement kCourseFonts[] = {
+    {kFontSC1216, 1016, 256, 1008, 464},
+    {kFontACXX16, 832, 256, 832, 384},
+    {kFontREXX16, 896, 256, 896, 384},
+    {kFontNMXX32, 992, 256, 1008, 480},
+};
+
+// the music select, beside its pictures,
+constexpr FontPlacement kMusicSelectFonts[] = {
+    {kFontAC1112, 960, 0, 1008, 0},    {kFontNMXX32, 992, 0, 1008, 16},
+    {kFontREXX16, 960, 256, 1008, 32}, {kFontACXX12, 960, 384, 1008, 48},
+    {kFontACXX16, 992, 384, 1008, 64},
+};
+
+// its wheel variant,
+constexpr FontPlacement kWheelVariantFonts[] = {
+    {kFontAC1112, 800, 0, 800, 208},   {kFontNMXX32, 816, 0, 800, 224},
+    {kFontREXX16, 960, 256, 800, 240}, {kFontACXX12, 960, 384, 816, 208},
+    {kFontACXX16, 992, 384, 816, 224},
+};
+
+// the results screen,
+constexpr FontPlacement kResultsFonts[] = {
+    {kFontSC1216, 800, 0, 800, 192}, {kFontNMXX32, 816, 0, 816, 192},
+    {kFontACXX12, 832, 0, 832, 128}, {kFontACXX16, 864, 0, 864, 128},
+    {kFontREXX16, 896, 0, 896, 128},
+};
+
+// the endless mode.
+constexpr FontPlacement kEndlessFonts[] = {
+    {kFontACXX12, 992, 256, 992, 384},
+    {kFontNMXX32, 800, 256, 800, 448},
+    {kFontSC1216, 1008, 0, 1008, 192},
+};
 
 bool AudioReady() {
   return vrgl_audio.IsReady();
@@ -185,7 +222,7 @@ int SessionJob() {
       case 5:
         if (loadJobState.goAhead == 0) return 0;
         TransferSessionCommonList();
-        PlaceTexture(239, 992, 256, 1008, 480);
+        PlaceTexture(kFontNMXX32, 992, 256, 1008, 480);
         NextJobStep();
         return 0;
       case 6:
@@ -208,10 +245,7 @@ int CourseJob() {
       STOP_MUSIC_STEPS
       case 2:
         Transfer(&CourseListHolder);
-        PlaceTexture(235, 1016, 256, 1008, 464);
-        PlaceTexture(237, 832, 256, 832, 384);
-        PlaceTexture(240, 896, 256, 896, 384);
-        PlaceTexture(239, 992, 256, 1008, 480);
+        PlaceFonts(kCourseFonts);
         NextJobStep();
         break;
       default:
@@ -246,22 +280,14 @@ int MusicSelectJob() {
       case 4:
         if (loadJobState.goAhead == 0) return 0;
         TransferReadResult();
-        PlaceTexture(230, 960, 0, 1008, 0);
-        PlaceTexture(239, 992, 0, 1008, 16);
-        PlaceTexture(240, 960, 256, 1008, 32);
-        PlaceTexture(236, 960, 384, 1008, 48);
-        PlaceTexture(237, 992, 384, 1008, 64);
+        PlaceFonts(kMusicSelectFonts);
         ResetImageSwitches();
         SetJobStep(9);
         break;
       case 7:
         if (loadJobState.goAhead == 0) return 0;
         ReleaseVramArea(640, 0, 384, 512);
-        PlaceTexture(230, 800, 0, 800, 208);
-        PlaceTexture(239, 816, 0, 800, 224);
-        PlaceTexture(240, 960, 256, 800, 240);
-        PlaceTexture(236, 960, 384, 816, 208);
-        PlaceTexture(237, 992, 384, 816, 224);
+        PlaceFonts(kWheelVariantFonts);
         TransferTexList(&WheelVariantListHolder);
         ResetImageSwitches();
         NextJobStep();
@@ -288,11 +314,7 @@ int ResultsJob() {
           Transfer(&WorkoutResultsListHolder);
         } else {
           Transfer(&ResultsListHolder);
-          PlaceTexture(235, 800, 0, 800, 192);
-          PlaceTexture(239, 816, 0, 816, 192);
-          PlaceTexture(236, 832, 0, 832, 128);
-          PlaceTexture(237, 864, 0, 864, 128);
-          PlaceTexture(240, 896, 0, 896, 128);
+          PlaceFonts(kResultsFonts);
         }
         NextJobStep();
         break;
@@ -323,9 +345,7 @@ int EndlessJob() {
       case 5:
         if (loadJobState.goAhead == 0) return 0;
         TransferReadResult();
-        PlaceTexture(236, 992, 256, 992, 384);
-        PlaceTexture(239, 800, 256, 800, 448);
-        PlaceTexture(235, 1008, 0, 1008, 192);
+        PlaceFonts(kEndlessFonts);
         SetThirdMarkers();
         NextJobStep();
         return 0;

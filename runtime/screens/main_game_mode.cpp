@@ -48,7 +48,7 @@ void ResetMainGameMode() {
 
 void MainGameModeEnter() {
   MainGameModeContext* context = &mainGameModeContext;
-  sessionGlobals.scene = 0;
+  sessionGlobals.scene = kSceneMainGameMode;
   SetPlayerMarkers();
   SetUpWhitePatch();
   ResetSpriteLayers();

@@ -2,33 +2,34 @@
 
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/sound_effects.h"
+#include "runtime/game_ids.h"
 #include "runtime/songs/data_archive.h"
 
 OverlayBankLoad overlayBankLoad = {0, nullptr, 7};
 
 void PlayMenuSound794() {
-  PlaySoundEffect(794);
+  PlaySoundEffect(kSoundMenuMove);
 }
 void PlayMenuSound780() {
-  PlaySoundEffect(780);
+  PlaySoundEffect(kSoundDecide);
 }
 void PlayMenuSound792() {
-  PlaySoundEffect(792);
+  PlaySoundEffect(kSoundCancel);
 }
 void PlayMenuSound795() {
-  PlaySoundEffect(795);
+  PlaySoundEffect(kSoundLeave);
 }
 void PlayMenuSound793() {
-  PlaySoundEffect(793);
+  PlaySoundEffect(kSoundChange);
 }
 void PlayMenuSound796() {
-  PlaySoundEffect(796);
+  PlaySoundEffect(kSoundOpen);
 }
 void PlaySoundControl257() {
-  PlaySoundEffect(257);
+  PlaySoundEffect(kSoundControlOutputOff);
 }
 void PlaySoundControl258() {
-  PlaySoundEffect(258);
+  PlaySoundEffect(kSoundControlOutputOn);
 }
 
 void SelectSoundEffectSet(int set) {
@@ -37,7 +38,7 @@ void SelectSoundEffectSet(int set) {
 
 void StopSoundsAndPlay264() {
   CdAudioFadeOut(6);
-  PlaySoundEffect(264);
+  PlaySoundEffect(kSoundControlStop);
 }
 
 int IsBgmPlaying() {

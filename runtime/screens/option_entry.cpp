@@ -3,12 +3,11 @@
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/screens/flow_utils.h"
 
 namespace {
 
-constexpr int kSoundOpen = 796;
-constexpr int kSoundClose = 792;
 constexpr uint32_t kPadOpenBit = 0x100;
 constexpr uint32_t kPadCloseBits = 0x920;
 constexpr int kKeyF2 = 0x3C;
@@ -126,7 +125,7 @@ void StepEntry(const EntryTests& tests) {
     } else if (state == kOptionOpen) {
       if (tests.close(i)) {
         state = kOptionCloseStart;
-        playLinks.PlaySound(kSoundClose);
+        playLinks.PlaySound(kSoundCancel);
       }
     } else if (state == kOptionClosingDone) {
       state = kOptionClosed;

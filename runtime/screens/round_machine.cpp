@@ -5,6 +5,7 @@
 #include "pc_psx/sound_effects.h"
 #include "pc_psx/texture_pages.h"
 #include "runtime/draw/texture_sets.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/load_jobs.h"
@@ -19,8 +20,6 @@ constexpr int32_t N(RoundState s) {
   return static_cast<int32_t>(s);
 }
 
-constexpr int kConfirmSound = 780;
-constexpr int kMusicSelectSound = 1034;
 constexpr int kPreviewMenu = 6;
 constexpr int kPreviewSelect = 5;
 constexpr uint32_t kTimerHoldFrom = 30;
@@ -50,7 +49,7 @@ bool Decided(int result, Hold hold = Hold::Timer) {
       HoldSelectTimer(hold == Hold::StyleTimer);
       return false;
     case kSelectConfirm:
-      PlaySound(kConfirmSound);
+      PlaySound(kSoundDecide);
       return false;
     default:
       return result == kSelectDone;
@@ -75,7 +74,7 @@ void LoadMusicSelectPictures(int flags) {
 
 // --- 0: style select
 void EnterStyle(RoundContext* c, int32_t) {
-  EnterScene(9);
+  EnterScene(kSceneStyleSelect);
   // The session's texture job advances here once more; its counters are only its own while
   // it is the current job.
   if (loadJobState.jobId == 7) RunLoadJobBody(7);
@@ -129,7 +128,7 @@ void ExitStyle(RoundContext*, int32_t) {
 
 // --- 2: dancer select
 void EnterDancer(RoundContext*, int32_t) {
-  EnterScene(11);
+  EnterScene(kSceneDancerSelect);
   TransferSessionTimEntry3();
   screenLinks.EnterDancerSelect();
 }
@@ -143,11 +142,11 @@ void ExitDancer(RoundContext*, int32_t) {
 
 // --- 3: music select
 void EnterMusic(RoundContext* c, int32_t) {
-  EnterScene(12);
+  EnterScene(kSceneMusicSelect);
   LoadMusicSelectPictures(kJobNoRestart | kJobAsync);
   ClearChartChoices();
   screenLinks.EnterMusicSelect(c->work);
-  PlaySound(kMusicSelectSound);
+  PlaySound(kSoundMusicSelect);
 }
 int32_t UpdateMusic(RoundContext* c) {
   return Decided(screenLinks.RunMusicSelect(c->work)) ? NextRoundState(3) : N(R::MusicSelect);
@@ -159,7 +158,7 @@ void ExitMusic(RoundContext*, int32_t) {
 
 // --- 4: difficulty select
 void EnterDifficulty(RoundContext*, int32_t) {
-  EnterScene(13);
+  EnterScene(kSceneDifficultySelect);
   screenLinks.EnterDifficultySelect();
 }
 int32_t UpdateDifficulty(RoundContext*) {
@@ -171,7 +170,7 @@ void ExitDifficulty(RoundContext*, int32_t) {
 
 // --- 5: list select
 void EnterList(RoundContext* c, int32_t) {
-  EnterScene(14);
+  EnterScene(kSceneListSelect);
   TransferSessionTimEntry1();
   screenLinks.PrepareNonstopOrders();
   screenLinks.EnterListSelect(c->work);
@@ -188,7 +187,7 @@ void ExitList(RoundContext*, int32_t) {
 void EnterCourse(RoundContext* c, int32_t) {
   sessionGlobals.playMode = 3;
   screenLinks.PrepareNonstopOrders();
-  EnterScene(15);
+  EnterScene(kSceneCourseSelect);
   ReleaseVramArea(640, 0, 192, 512);
   ReleaseVramArea(832, 256, 128, 256);
   StartLoadJob(8, 0);
@@ -206,7 +205,7 @@ void ExitCourse(RoundContext*, int32_t) {
 
 // --- 7: music select with automatic difficulty
 void EnterAutoMusic(RoundContext* c, int32_t) {
-  EnterScene(16);
+  EnterScene(kSceneAutoMusicSelect);
   LoadMusicSelectPictures(kJobAsync);
   for (uint8_t& s : songSessionStatus) s = 2;
   MarkSelectableSongs(sessionGlobals.musicSelectByte, songSessionStatus);
@@ -230,7 +229,7 @@ void ExitAutoMusic(RoundContext*, int32_t) {
 
 // --- 8: stage song grid
 void EnterGrid(RoundContext* c, int32_t) {
-  EnterScene(17);
+  EnterScene(kSceneStageSongGrid);
   StartLoadJob(8, 0);
   screenLinks.EnterStageSongGrid(c->work);
 }
@@ -244,7 +243,7 @@ void ExitGrid(RoundContext* c, int32_t) {
 
 // --- 9: frame layer, on the way to the list select
 void EnterFrameLayer(RoundContext*, int32_t) {
-  EnterScene(23);
+  EnterScene(kSceneFrameLayer);
 }
 int32_t UpdateFrameLayer(RoundContext*) {
   screenLinks.DrawScreenFrameLayer();

@@ -9,6 +9,7 @@
 #include "pc_psx/sound_effects.h"
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/load_jobs.h"
@@ -28,9 +29,7 @@ constexpr int32_t N(ScreenState s) {
 constexpr uint32_t kFlowFrameLimit = 0x3FFFFFFF;
 constexpr int kMenuInputFrame = 6;
 constexpr int kMenuWords = 4;
-constexpr int kSoundStartPressed = 781;
 constexpr int kCautionVoice = 1031;
-constexpr int kSoundSetAll = 274;
 constexpr int kSoundEffectSetOption = 81;
 constexpr int kBgEffectsOption = 116;
 constexpr int kMusicFadeFrames = 6;
@@ -62,7 +61,7 @@ int32_t UpdateAttract(ScreenContext* c) {
   Rand();
   screenLinks.RunAttract(c->work);
   if (screenLinks.IsAttractStartEnabled() != 0 && StartNewlyPressed()) {
-    PlaySoundEffect(kSoundStartPressed);
+    PlaySoundEffect(kSoundStart);
     return N(S::MainMenu);
   }
   return N(S::Attract);
@@ -73,7 +72,7 @@ void ExitAttract(ScreenContext* c, int32_t) {
 
 // --- 1: main menu
 void EnterMainMenuState(ScreenContext* c, int32_t) {
-  sessionGlobals.scene = 28;
+  sessionGlobals.scene = kSceneMainMenu;
   sessionGlobals.screenFrame = 0;
   ClearGameFlowFlags();
   SetRunFlag(0);
@@ -93,8 +92,8 @@ int32_t UpdateMainMenu(ScreenContext*) {
     screenLinks.SetScreenBrightness(64);
     return N(S::MainMenu);
   }
-  // The menu's pictures are 640x480: ask for that screen (setting only the applied nibble would
-  // make the next service switch back to the requested 320x240).
+  // The menu's pictures are 640x480: the current mode (the nibble requesters write) becomes 2,
+  // the other nibble is kept, and the next service applies the change.
   if (sessionGlobals.screenFrame == kMenuInputFrame) RequestDisplayMode(2);
   const int decision = screenLinks.RunMainMenu();
   switch (decision) {
@@ -105,7 +104,7 @@ int32_t UpdateMainMenu(ScreenContext*) {
       sessionGlobals.eventMode = static_cast<uint8_t>(IsEventMode());
       return StartSession(1, 0);
     case 3:
-      if (SystemDataByte(kSoundEffectSetOption) == 2) PlaySoundEffect(kSoundSetAll);
+      if (SystemDataByte(kSoundEffectSetOption) == 2) PlaySoundEffect(kEffectFilterB);
       return StartSession(0, 1);
     case 4:
     case 5:
@@ -163,15 +162,15 @@ struct OverlayScreen {
   ScreenState next;
 };
 constexpr OverlayScreen kOverlayScreens[] = {
-    {S::Lesson, 46, OverlayMode::Lesson, S::AutoSave},
-    {S::Training, 47, OverlayMode::Training, S::MainMenu},
-    {S::Challenge, 56, OverlayMode::Challenge, S::AutoSave},
-    {S::StepEditor, 48, OverlayMode::Edit, S::MainMenu},
-    {S::Link, 57, OverlayMode::Link, S::AutoSave},
-    {S::NonstopEditor, 50, OverlayMode::Nonstop, S::MainMenu},
-    {S::Records, 51, OverlayMode::Records, S::AutoSave},
-    {S::Options, 52, OverlayMode::Options, S::AutoSave},
-    {S::Information, 53, OverlayMode::Info, S::AutoSave},
+    {S::Lesson, kSceneLesson, OverlayMode::Lesson, S::AutoSave},
+    {S::Training, kSceneTraining, OverlayMode::Training, S::MainMenu},
+    {S::Challenge, kSceneChallenge, OverlayMode::Challenge, S::AutoSave},
+    {S::StepEditor, kSceneEditTestPlay, OverlayMode::Edit, S::MainMenu},
+    {S::Link, kSceneLink, OverlayMode::Link, S::AutoSave},
+    {S::NonstopEditor, kSceneNonstopEditor, OverlayMode::Nonstop, S::MainMenu},
+    {S::Records, kSceneRecords, OverlayMode::Records, S::AutoSave},
+    {S::Options, kSceneOptions, OverlayMode::Options, S::AutoSave},
+    {S::Information, kSceneInformation, OverlayMode::Info, S::AutoSave},
 };
 const OverlayScreen& OverlayScreenOf(int32_t state) {
   for (const OverlayScreen& o : kOverlayScreens) {
@@ -203,7 +202,7 @@ int32_t UpdateNonstopEditor(ScreenContext*) {
 
 // --- 7: endless-mode entry
 void EnterEndlessEntry(ScreenContext*, int32_t) {
-  sessionGlobals.scene = 45;
+  sessionGlobals.scene = kSceneEndless;
   playModeFlags.endlessSub = 0;
   screenLinks.UploadCautionImages();
   StartLoadJob(11, kJobAsync);
@@ -356,7 +355,7 @@ void ScreenMachineInit(ScreenContext* context) {
     p.settings.modifiers &= ~0xFu;
   }
   sessionGlobals.frameInterval = 2;
-  sessionGlobals.scene = 29;
+  sessionGlobals.scene = kSceneScreenSession;
   // The front end's screens as at program start: start refused through the first logos, the
   // menu cursor on its first item.
   ResetFrontEndScreens();

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "runtime/screens/testdata/screens_fixture.h"
 #include "tests/support/demo_data.h"
 
@@ -83,7 +83,7 @@ class ScreenMachineTest : public testsupport::ScreensTest {
 
 TEST_F(ScreenMachineTest, StartLeavesTheAttractOnlyOnceItIsAllowed) {
   EXPECT_EQ(State(), 0);
-  EXPECT_EQ(sessionGlobals.scene, 30);  // the attract's logos
+  EXPECT_EQ(sessionGlobals.scene, kSceneLogos);  // the attract's logos
   Frame({DIK_SPACE});
   Frames(1);
   EXPECT_EQ(State(), 0);
@@ -92,7 +92,7 @@ TEST_F(ScreenMachineTest, StartLeavesTheAttractOnlyOnceItIsAllowed) {
   EXPECT_EQ(State(), 0);  // held, not newly pressed
   Frame({DIK_NUMPADENTER});
   EXPECT_EQ(State(), 1);
-  EXPECT_EQ(sessionGlobals.scene, 28);
+  EXPECT_EQ(sessionGlobals.scene, kSceneMainMenu);
 }
 
 TEST_F(ScreenMachineTest, AttractAdvancesTheGameRandomSequenceByTwoEachFrame) {
@@ -116,8 +116,10 @@ TEST_F(ScreenMachineTest, MainMenuTakesNoDecisionForItsFirstFiveFrames) {
   Frames(1);
   EXPECT_EQ(sessionGlobals.screenFrame, 6u);
   EXPECT_EQ(d.menuRuns, 1);
-  // The 640x480 screen is asked for at the sixth frame.
+  // The 640x480 screen is asked for at the sixth frame; the other nibble is kept until the
+  // upload service applies the change.
   EXPECT_EQ(RequestedDisplayMode(), 2);
+  EXPECT_EQ(AppliedDisplayMode(), 0);
   EXPECT_EQ(State(), 4);
 }
 
@@ -302,7 +304,7 @@ TEST_F(ScreenMachineTest, AnOverlayThatIsNotBuiltReturnsToItsCaller) {
 TEST_F(ScreenMachineTest, CautionScreenFadesAndStartJumpsToTheFadeOut) {
   EnterFromMenu(7);
   ASSERT_EQ(State(), 7);
-  EXPECT_EQ(sessionGlobals.scene, 45);
+  EXPECT_EQ(sessionGlobals.scene, kSceneEndless);
   EXPECT_EQ(loadJobState.jobId, 11);
   Frames(10);
   // Frames 1..10 of the screen: brightness 10 per frame.

@@ -9,6 +9,7 @@
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/sprite_layers.h"
 #include "runtime/draw/sprite_text.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/option_entry.h"
@@ -211,7 +212,7 @@ int DrawCountdown(int layer, int quad, int elapsed, int limit, int maximum, int 
   if (n < 0) n = 0;
   int row = 0;
   if (n <= 5) {
-    if (n != lastCountdown && n != 0) playLinks.PlaySoundEffect(786);
+    if (n != lastCountdown && n != 0) playLinks.PlaySoundEffect(kSoundCountdown);
     if (n == 0 || (sessionGlobals.frameCounter.load(std::memory_order_relaxed) & 2) != 0) row = 7;
   }
   n %= 100;

@@ -11,6 +11,7 @@
 #include "runtime/draw/sprite_layers.h"
 #include "runtime/draw/sprite_text.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/option_entry.h"
 #include "runtime/screens/select_routines.h"
@@ -200,7 +201,7 @@ void MoveCursor(StageSongGrid* g, int dx, int dy) {
     const int position = row * kGridColumns + column + 1;
     if (IsCell(g, position)) {
       g->cursor = position;
-      playLinks.PlaySound(777);
+      playLinks.PlaySound(kSoundCursor);
       g->restCounter = 0;
       return;
     }
@@ -221,7 +222,7 @@ int RunGrid(StageSongGrid* g) {
     DrawGrid(g, t);
     return t < kConfirmFrame + 20 ? 3 : 4;
   }
-  if (t == 5 || t == 22) playLinks.PlaySound(788);
+  if (t == 5 || t == 22) playLinks.PlaySound(kSoundShutter);
   DrawGrid(g, t);
   if (t < kInputFrame) return 0;
 

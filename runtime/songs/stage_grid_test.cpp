@@ -7,7 +7,7 @@
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
 #include "pc_psx/pad_predicates.h"
-#include "platform/host/dik_codes.h"
+#include "platform/dinput8/dik_codes.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/sprite_layers.h"

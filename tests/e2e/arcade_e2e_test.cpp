@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "gameplay/play/player_records.h"
+#include "runtime/screens/screen_machine.h"
 #include "tests/e2e/game_oracle.h"
 #include "tests/e2e/scenario_checks.h"
 #include "tests/support/demo_data.h"
@@ -25,10 +27,10 @@ using testsupport::ScenarioOptions;
 using testsupport::ScenarioRun;
 
 // The screen states the run went through, in order, without repeats.
-std::vector<int> ScreenStates(const ScenarioRun& run) {
-  std::vector<int> states;
+std::vector<ScreenState> ScreenStates(const ScenarioRun& run) {
+  std::vector<ScreenState> states;
   for (const auto& l : run.Lines("screen")) {
-    const int s = static_cast<int>(l.Int("state"));
+    const auto s = static_cast<ScreenState>(l.Int("state"));
     if (states.empty() || states.back() != s) states.push_back(s);
   }
   return states;
@@ -77,11 +79,13 @@ TEST(ArcadeE2e, SinglePlayOfThreeStagesThroughTheEnding) {
 
   // Three results screens, the closing roll, the shutter, the auto-save and the main menu.
   const std::vector<int> scenes = Scenes(run);
-  EXPECT_EQ(std::count(scenes.begin(), scenes.end(), 6), 3);
-  EXPECT_TRUE(Contains(scenes, 21)) << "the closing roll";
+  EXPECT_EQ(std::count(scenes.begin(), scenes.end(), kSceneResults), 3);
+  EXPECT_TRUE(Contains(scenes, kSceneClosingRoll)) << "the closing roll";
   const auto states = ScreenStates(run);
   ASSERT_GE(states.size(), 3u);
-  EXPECT_EQ(std::vector<int>(states.end() - 3, states.end()), (std::vector<int>{14, 15, 1}));
+  EXPECT_EQ(std::vector<ScreenState>(states.end() - 3, states.end()),
+            (std::vector<ScreenState>{ScreenState::ShutterClose, ScreenState::AutoSave,
+                                      ScreenState::MainMenu}));
 
   // The song's records and the system data, byte for byte.
   const auto records = e2e::ExpectedRecords(run);
@@ -151,6 +155,18 @@ TEST(ArcadeE2e, VersusAndDoubleEachPlayAStageToItsResults) {
       EXPECT_GT(got.Int("judged"), 0) << "player " << p;
     }
     if (players == 2) {
+      // The stage camera of a fresh program changes its shot every eight beats: a lead-in
+      // shot, then real moves drawn from its pattern tables, never the empty entry.
+      const auto shots = run.Lines("camera");
+      ASSERT_GE(shots.size(), 8u);
+      std::set<int> moves;
+      for (size_t k = 0; k < shots.size(); ++k) {
+        EXPECT_EQ(shots[k].Int("block"), static_cast<int>(k));
+        if (k == 0) continue;
+        moves.insert(shots[k].Int("move"));
+        EXPECT_TRUE(shots[k].Int("move") != 0 || shots[k].Int("moving") != 0) << "block " << k;
+      }
+      EXPECT_GE(moves.size(), 3u);
       // Both columns of the results read "STAGE SCORE" and "TOTAL SCORE": the two words of
       // each label keep a space between them, player 2's wider marker notwithstanding.
       const testsupport::ScreenImage results = testsupport::ReadPng(run.OutFile("results0.png"));
@@ -199,13 +215,15 @@ TEST(ArcadeE2e, AStageFailedOnPurposeEndsTheGameAndWritesNothing) {
       << "the stage ends when the life is gone, before the chart does";
   // No results: the game-over screens, the closing screen, then the main menu.
   const std::vector<int> scenes = Scenes(run);
-  EXPECT_FALSE(Contains(scenes, 6));
-  EXPECT_TRUE(Contains(scenes, 20));
-  EXPECT_TRUE(Contains(scenes, 24));
-  EXPECT_TRUE(Contains(scenes, 25));
+  EXPECT_FALSE(Contains(scenes, kSceneResults));
+  EXPECT_TRUE(Contains(scenes, kSceneGameOver));
+  EXPECT_TRUE(Contains(scenes, kSceneGameOver2));
+  EXPECT_TRUE(Contains(scenes, kSceneClosingScreen));
   const auto states = ScreenStates(run);
   ASSERT_GE(states.size(), 3u);
-  EXPECT_EQ(std::vector<int>(states.end() - 3, states.end()), (std::vector<int>{14, 15, 1}));
+  EXPECT_EQ(std::vector<ScreenState>(states.end() - 3, states.end()),
+            (std::vector<ScreenState>{ScreenState::ShutterClose, ScreenState::AutoSave,
+                                      ScreenState::MainMenu}));
   // A lost game records nothing: no song record, no system data.
   EXPECT_EQ(Changed(run), std::set<std::string>{});
 }

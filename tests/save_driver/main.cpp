@@ -46,7 +46,7 @@ void SaveSystemData(uint32_t generation) {
   d.zero13740[sizeof d.zero13740 - 1] = static_cast<uint8_t>(generation);
   SetOptionByte(kOptAutoSave, 1);
   SetSavePending(1);
-  GetControlState()->autoSaveState = 0;
+  GetControlState()->autoSaveState = AutoSaveStep::Prepare;
   do {
     // Each step draws the card message box into a fresh frame.
     SetPacketBuffer(packets, sizeof packets);

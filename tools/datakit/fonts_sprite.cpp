@@ -3,6 +3,7 @@
 #include <string>
 
 #include "runtime/draw/font_tables.h"
+#include "runtime/game_ids.h"
 #include "tools/datakit/font_painter.h"
 #include "tools/datakit/fonts.h"
 
@@ -124,46 +125,47 @@ void Add(std::vector<ImageEntry>& out, int id, const Canvas& image) {
 
 std::vector<ImageEntry> MakeSpriteFontImages() {
   std::vector<ImageEntry> out;
-  Canvas aa = ImageOf(227);
+  Canvas aa = ImageOf(kFontAA0808);
   ColumnFont(aa, 8, 7, 8, 0, 5.0f, 6);
-  Add(out, 227, aa);
-  Canvas ac12 = ImageOf(229);
+  Add(out, kFontAA0808, aa);
+  Canvas ac12 = ImageOf(kFontAC0812);
   ColumnFont(ac12, 8, 11, 12, 0, 7.0f, 8);
-  Add(out, 229, ac12);
-  Canvas ac1112 = ImageOf(230);
+  Add(out, kFontAC0812, ac12);
+  Canvas ac1112 = ImageOf(kFontAC1112);
   ColumnFont(ac1112, 11, 11, 12, 0, 7.5f, 9);
-  Add(out, 230, ac1112);
+  Add(out, kFontAC1112, ac1112);
   // The number fonts hold characters '0' onwards from their top (their styles start one
   // column to the left of the image).
-  Canvas nm16 = ImageOf(232);
+  Canvas nm16 = ImageOf(kFontNM1216);
   NumberColumn(nm16, "0123456789:;", 12, 15, 16, 0, 11.0f, 13);
-  Add(out, 232, nm16);
-  Canvas nm20 = ImageOf(233);
+  Add(out, kFontNM1216, nm16);
+  Canvas nm20 = ImageOf(kFontNM1220);
   NumberColumn(nm20, "0123456789", 12, 19, 20, 0, 14.0f, 17);
-  Add(out, 233, nm20);
-  Canvas nm21 = ImageOf(234);
+  Add(out, kFontNM1220, nm20);
+  Canvas nm21 = ImageOf(kFontNM1821);
   NumberColumn(nm21, "0123456789:;", 18, 20, 21, 0, 15.0f, 18);
-  Add(out, 234, nm21);
+  Add(out, kFontNM1821, nm21);
   // Also the rolling digits' strip: cells 0..9 the digits, cell 10 blank (a column not yet
   // reached), cell 11 the colon; ink within lines 1..13 of each 16.
-  Canvas sc = ImageOf(235);
+  Canvas sc = ImageOf(kFontSC1216);
   NumberColumn(sc, "0123456789 :", 12, 13, 16, 1, 11.0f, 12);
-  Add(out, 235, sc);
-  Canvas small = ImageOf(9999);
+  Add(out, kFontSC1216, sc);
+  Canvas small = ImageOf(kFontSmallDigits);
   NumberColumn(small, "0123456789-.", 12, 12, 12, 0, 9.0f, 11);
-  Add(out, 9999, small);
+  Add(out, kFontSmallDigits, small);
 
   // The proportional fonts and their rectangles, in width-table order: tables 0..4 belong to
   // ACXX16, ACXX20, NMXX32, ACXX12 and REXX16.
   const std::string all = Printable();
   Proportional tables[kSpriteFontWidthTables] = {
-      PackProportional(237, 16, 16.0f, 13, all),
-      PackProportional(238, 20, 20.0f, 16, all),
-      PackProportional(239, 32, 34.0f, 27, "0123456789,.:-+%/x "),
-      PackProportional(236, 12, 12.0f, 10, all),
-      PackProportional(240, 16, 16.0f, 13, all, 6, true),  // drawn 4..7 columns closer
+      PackProportional(kFontACXX16, 16, 16.0f, 13, all),
+      PackProportional(kFontACXX20, 20, 20.0f, 16, all),
+      PackProportional(kFontNMXX32, 32, 34.0f, 27, "0123456789,.:-+%/x "),
+      PackProportional(kFontACXX12, 12, 12.0f, 10, all),
+      PackProportional(kFontREXX16, 16, 16.0f, 13, all, 6, true),  // drawn 4..7 columns closer
   };
-  const int ids[kSpriteFontWidthTables] = {237, 238, 239, 236, 240};
+  const int ids[kSpriteFontWidthTables] = {kFontACXX16, kFontACXX20, kFontNMXX32, kFontACXX12,
+                                           kFontREXX16};
   Bytes widths;
   for (int t = 0; t < kSpriteFontWidthTables; ++t) {
     Add(out, ids[t], tables[t].image);
