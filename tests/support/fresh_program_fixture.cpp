@@ -18,6 +18,7 @@
 #include "runtime/entry/frame_tick.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/music_folder.h"
+#include "runtime/screens/load_jobs.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/screen_links.h"
 #include "runtime/screens/screen_placeholders.h"
@@ -64,6 +65,8 @@ void FreshProgramTest::ResetProgramRecords() {
     ResetScreenPlaceholders();
   }
   ResetDeviceRecords();
+  // A job level left by a test of the load jobs would run the start-up's jobs at the wrong depth.
+  ResetLoadJobState();
   ResetFrameTick();
   ResetRankingOptions();
   vrgl_app.Reset();
