@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "gameplay/play/song_chart_table.h"
+#include "gameplay/play/step_chart.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/gpu_packets.h"
+#include "platform/le_bytes.h"
 #include "platform/windows.h"
 #include "runtime/draw/texture_transfer.h"
 #include "runtime/entry/failure_lines.h"
@@ -509,10 +511,10 @@ void ComputeSongChartLengths() {
         ReadPackDataEntry(h->slot, static_cast<int>(h->chartEntries[0][j]), chart, sizeof chart);
       }
     }
-    int32_t size = static_cast<int32_t>(chart[8] | chart[9] << 8 | chart[10] << 16 |
-                                        static_cast<uint32_t>(chart[11]) << 24);
-    int divisor = chart[14] != 0 ? 16 : 8;
-    song->chartLength = (size - 16) / divisor;
+    LeReader header(chart, sizeof chart);
+    const int32_t size = header.I32At(kStepFileLengthOffset);
+    const int divisor = header.U8At(kChartUnitOffset) != 0 ? 16 : 8;
+    song->chartLength = (size - kChartHeaderLength) / divisor;
   }
 }
 

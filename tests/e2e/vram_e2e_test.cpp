@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "runtime/draw/vram_plan.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/scenario_run.h"
 #include "tests/support/x_screen.h"
 
@@ -43,7 +44,7 @@ std::vector<int> Marks(const ScreenImage& im, int x0, int x1, int y0, int y1) {
 
 TEST(VramE2e, EveryScreenThatDrawsWordsReadsItsOwnFonts) {
   ScenarioRun run;
-  if (!run.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
+  if (!run.HasDemo()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   const auto r = run.Run("text-screens");
   ASSERT_EQ(r.exitCode, 0) << r.stderrText;
 
