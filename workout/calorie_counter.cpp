@@ -59,21 +59,21 @@ uint8_t JumpKind(CalorieState& s, uint8_t p0, uint8_t p1) {
   return 5;
 }
 
+bool IsPanelTriggered(uint8_t panel, int player) {
+  bool (*pred)(int) = panel == kPanelUp     ? IsPadUpTriggered
+                      : panel == kPanelDown ? IsPadDownTriggered
+                      : panel == kPanelLeft ? IsPadLeftTriggered
+                                            : IsPadRightTriggered;
+  // In double style the arrow of either pad counts; the same arrow on both is one press.
+  return pred(player) || (playerRecords[player].settings.style == kStyleDouble && pred(1 - player));
+}
+
 CaloriePads ReadPads(int player) {
-  const bool both = playerRecords[player & 1].settings.style == kStyleDouble;
-  auto held = [&](bool (*pred)(int)) { return pred(player) || (both && pred(1 - player)); };
   CaloriePads pads{};
-  const struct {
-    uint8_t panel;
-    bool (*held)(int);
-    bool (*triggered)(int);
-  } arrows[] = {{kPanelUp, IsPadUpHeld, IsPadUpTriggered},
-                {kPanelDown, IsPadDownHeld, IsPadDownTriggered},
-                {kPanelLeft, IsPadLeftHeld, IsPadLeftTriggered},
-                {kPanelRight, IsPadRightHeld, IsPadRightTriggered}};
-  for (const auto& a : arrows) {
-    if (held(a.held)) pads.held |= static_cast<uint8_t>(1u << a.panel);
-    if (held(a.triggered)) pads.triggered |= static_cast<uint8_t>(1u << a.panel);
+  for (uint8_t panel : {kPanelUp, kPanelDown, kPanelLeft, kPanelRight}) {
+    const uint8_t bit = static_cast<uint8_t>(1u << panel);
+    if (IsPanelHeldByKind(panel, player)) pads.held |= bit;
+    if (IsPanelTriggered(panel, player)) pads.triggered |= bit;
   }
   return pads;
 }
@@ -99,7 +99,8 @@ int32_t StepCalorieFormula(int16_t tempo, int kind, uint32_t weightFactor) {
   kind &= 7;
   const uint32_t weightPart =
       static_cast<uint32_t>(static_cast<uint64_t>(kWeightCoefficient[kind]) * weightFactor / 15360);
-  return static_cast<int32_t>(weightPart + static_cast<uint32_t>(kTempoCoefficient[kind] * tempo / 20));
+  return static_cast<int32_t>(weightPart +
+                              static_cast<uint32_t>(kTempoCoefficient[kind] * tempo / 20));
 }
 
 int32_t AdvanceCalorieState(CalorieState& s, CaloriePads pads, int tempo) {
@@ -154,23 +155,11 @@ int32_t GetWeightFactor(int player) {
 }
 
 bool IsPanelHeldByKind(int panel, int player) {
-  bool (*pred)(int) = nullptr;
-  switch (panel) {
-    case kPanelUp:
-      pred = IsPadUpHeld;
-      break;
-    case kPanelDown:
-      pred = IsPadDownHeld;
-      break;
-    case kPanelLeft:
-      pred = IsPadLeftHeld;
-      break;
-    case kPanelRight:
-      pred = IsPadRightHeld;
-      break;
-    default:
-      return false;
-  }
+  if (panel < kPanelUp || panel > kPanelRight) return false;
+  bool (*pred)(int) = panel == kPanelUp     ? IsPadUpHeld
+                      : panel == kPanelDown ? IsPadDownHeld
+                      : panel == kPanelLeft ? IsPadLeftHeld
+                                            : IsPadRightHeld;
   player &= 1;
   return pred(player) || (playerRecords[player].settings.style == kStyleDouble && pred(1 - player));
 }

@@ -14,15 +14,15 @@ constexpr uint8_t kPanelLeft = 4;
 constexpr uint8_t kPanelRight = 5;
 
 struct CalorieState {
-  int32_t weightFactor;    // body weight in tenths x 256 / 10
-  uint8_t panel[2];        // the panel each foot is taken to stand on
-  uint8_t lifted[2];       // 1 while that foot is off its panel
-  uint8_t liftCount[2];    // frames the foot has been off its panel
-  uint8_t newPress[2];     // panels newly pressed since the step began
-  uint8_t newPressCount;   // 0..2
-  uint8_t delay;           // frames waited since the step's first press, 0..2
+  int32_t weightFactor;   // body weight in tenths x 256 / 10
+  uint8_t panel[2];       // the panel each foot is taken to stand on
+  uint8_t lifted[2];      // 1 while that foot is off its panel
+  uint8_t liftCount[2];   // frames the foot has been off its panel
+  uint8_t newPress[2];    // panels newly pressed since the step began
+  uint8_t newPressCount;  // 0..2
+  uint8_t delay;          // frames waited since the step's first press, 0..2
   uint8_t player;
-  uint8_t stepKind;        // kind of the last completed step, 0..7
+  uint8_t stepKind;  // kind of the last completed step, 0..7
 };
 
 extern CalorieState PlayerCalorieState[2];

@@ -33,7 +33,8 @@ class Feet {
     return state().stepKind;
   }
   void Hold(const std::vector<uint8_t>& held, int frames) {
-    for (int i = 0; i < frames; ++i) EXPECT_EQ(AdvanceCalorieState(state(), {Mask(held), 0}, kTempo), 0);
+    for (int i = 0; i < frames; ++i)
+      EXPECT_EQ(AdvanceCalorieState(state(), {Mask(held), 0}, kTempo), 0);
   }
   CalorieState& state() { return PlayerCalorieState[0]; }
   int32_t last = 0;
@@ -54,7 +55,8 @@ TEST(CalorieCounter, WeightFactorIsTenthsTimes256Over10) {
 
 TEST(CalorieCounter, FormulaPerKind) {
   // weight coefficient x 25600 / 15360 + tempo coefficient x 150 / 20
-  const int32_t expected[8] = {51 + 7, 43 + 7, 31 + 30, 38 + 22, 200 + 15, 193 + 30, 206 + 0, 186 + 45};
+  const int32_t expected[8] = {51 + 7,   43 + 7,   31 + 30, 38 + 22,
+                               200 + 15, 193 + 30, 206 + 0, 186 + 45};
   for (int kind = 0; kind < 8; ++kind)
     EXPECT_EQ(StepCalorieFormula(150, kind, 25600), expected[kind]) << "kind " << kind;
   EXPECT_EQ(StepCalorieFormula(0, 4, 0), 0);
@@ -83,8 +85,20 @@ TEST(CalorieCounter, KindsFromPressSequences) {
       {"other foot to a side panel", [](Feet& f) { f.Step({U}); }, {L}, {U}, 3},
       {"jump across from standing nowhere", [](Feet&) {}, {L, R}, {}, 4},
       {"jump from nowhere, not opposite", [](Feet&) {}, {U, L}, {}, 5},
-      {"jump back onto the same two panels", [](Feet& f) { f.Step({L, R}); }, {L, R}, {}, 6},
-      {"jump onto two other panels", [](Feet& f) { f.Step({L, R}); }, {U, D}, {}, 7},
+      {"jump back onto the same two panels",
+       [](Feet& f) {
+         f.Step({L, R});
+       },
+       {L, R},
+       {},
+       6},
+      {"jump onto two other panels",
+       [](Feet& f) {
+         f.Step({L, R});
+       },
+       {U, D},
+       {},
+       7},
   };
   for (const KindCase& c : cases) {
     SCOPED_TRACE(c.name);

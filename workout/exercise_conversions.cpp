@@ -172,7 +172,8 @@ int32_t CalorieScaleTop(int32_t top, int32_t bottom, uint32_t largest) {
   return t > kCalorieTopCap ? kCalorieTopCap : static_cast<int32_t>(t);
 }
 
-int32_t InterpolateWeight(int player, int32_t day, const DiaryEntry& newer, const DiaryEntry& older) {
+int32_t InterpolateWeight(int player, int32_t day, const DiaryEntry& newer,
+                          const DiaryEntry& older) {
   const int32_t newDay = DayNumberOfDate(newer.date);
   const int32_t oldDay = DayNumberOfDate(older.date);
   if (newDay == oldDay) return 0;

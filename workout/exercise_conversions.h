@@ -16,8 +16,8 @@ void ExerciseTotalsOf(uint32_t calories, uint32_t weightFactor, uint32_t out[3])
 void ComputeExerciseConversions(int player, uint32_t out[3]);
 
 constexpr int kZoomLevels = 4;
-extern const int32_t kZoomDays[kZoomLevels];         // 7, 60, 30, 14
-extern const int32_t kScrollFrames[kZoomLevels];     // 7, 1, 3, 5
+extern const int32_t kZoomDays[kZoomLevels];      // 7, 60, 30, 14
+extern const int32_t kScrollFrames[kZoomLevels];  // 7, 1, 3, 5
 constexpr int32_t kZoomFrames = 8;
 constexpr int32_t kCalorieTopCap = 2000000000;  // the graph's calorie scale stops here
 
@@ -27,9 +27,9 @@ struct WorkoutGraphState {
   uint8_t weightLine[2];  // 1 shows that player's weight line
   uint8_t zoomLevel;      // 0..3
   int32_t animationFrame;
-  int32_t progress;       // 0..256
-  int32_t direction;      // -1 or 1
-  int32_t scroll;         // days back from today; -1 at the start
+  int32_t progress;   // 0..256
+  int32_t direction;  // -1 or 1
+  int32_t scroll;     // days back from today; -1 at the start
   int32_t entryCount;
   int32_t newestDay;
   int32_t daysVisible;
@@ -42,7 +42,11 @@ struct WorkoutGraphState {
 extern WorkoutGraphState WorkoutGraph;
 
 struct GraphInput {
-  bool upPressed, downPressed, rightHeld, leftHeld, weightKeyPressed;
+  bool upPressed = false;
+  bool downPressed = false;
+  bool rightHeld = false;
+  bool leftHeld = false;
+  bool weightKeyPressed = false;
 };
 
 // Files this song's calories (mode 0) and prepares the ranges of the graph.
@@ -54,4 +58,5 @@ void StepGraph(WorkoutGraphState& g, GraphInput in, bool allowed);
 // The calorie scale's top for the largest value in the window.
 int32_t CalorieScaleTop(int32_t top, int32_t bottom, uint32_t largest);
 // The player's weight on `day` between two entries, 0 when they are the same day.
-int32_t InterpolateWeight(int player, int32_t day, const DiaryEntry& newer, const DiaryEntry& older);
+int32_t InterpolateWeight(int player, int32_t day, const DiaryEntry& newer,
+                          const DiaryEntry& older);

@@ -56,8 +56,8 @@ int32_t PlayRecordRows() {
 }
 
 const PlayRecordEntry& PlayRecordRow(int32_t row) {
-  const int32_t slot = ((PlayRecords.lastIndex - row) % kPlayRecordCount + kPlayRecordCount) %
-                       kPlayRecordCount;
+  const int32_t slot =
+      ((PlayRecords.lastIndex - row) % kPlayRecordCount + kPlayRecordCount) % kPlayRecordCount;
   return PlayRecords.entries[slot];
 }
 

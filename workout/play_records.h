@@ -11,7 +11,7 @@ struct PlayRecordEntry {
   uint8_t difficulty[2];  // 0 when the player sat out
   uint8_t grade[2];       // 0 when the player sat out
   uint8_t spare[3];
-  int32_t calories[2];    // thousandths of a kcal; -1 when the player sat out
+  int32_t calories[2];  // thousandths of a kcal; -1 when the player sat out
 };
 
 struct PlayRecordRing {

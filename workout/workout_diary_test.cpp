@@ -24,7 +24,7 @@ TEST(PackedDate, PacksYearMonthDay) {
 TEST(DayNumbers, RoundTripAndEdges) {
   struct Case {
     int y, m, d;
-  } const cases[] = {{2000, 1, 1}, {2000, 2, 29}, {2000, 3, 1},  {2004, 2, 29},
+  } const cases[] = {{2000, 1, 1}, {2000, 2, 29},  {2000, 3, 1},   {2004, 2, 29},
                      {2100, 3, 1}, {2005, 12, 31}, {2127, 12, 31}, {2026, 12, 27}};
   for (const Case& c : cases) {
     const int32_t n = DayNumber(c.y, c.m, c.d);
@@ -38,8 +38,8 @@ TEST(DayNumbers, RoundTripAndEdges) {
 }
 
 TEST(DayNumbers, Weekdays) {
-  EXPECT_EQ(WeekdayOfDayNumber(DayNumber(2000, 1, 1)), 6);   // Saturday
-  EXPECT_EQ(WeekdayOfDayNumber(DayNumber(2000, 1, 2)), 0);   // Sunday
+  EXPECT_EQ(WeekdayOfDayNumber(DayNumber(2000, 1, 1)), 6);  // Saturday
+  EXPECT_EQ(WeekdayOfDayNumber(DayNumber(2000, 1, 2)), 0);  // Sunday
   EXPECT_EQ(WeekdayOfDayNumber(DayNumber(2026, 12, 27)), 0);
   EXPECT_EQ(WeekdayOfDayNumber(DayNumber(1999, 12, 31)), 5);  // before the origin, still 0..6
 }
@@ -92,7 +92,8 @@ TEST_F(WorkoutDiaryTest, GoalsGiveMinusOneUnlessTheirKindIsChosen) {
     uint8_t kind;
     int32_t calories, time;
     bool valueSkipped;
-  } const cases[] = {{kGoalNone, -1, -1, true}, {kGoalCalories, 150, -1, false}, {kGoalTime, -1, 30, false}};
+  } const cases[] = {
+      {kGoalNone, -1, -1, true}, {kGoalCalories, 150, -1, false}, {kGoalTime, -1, 30, false}};
   for (const Case& c : cases) {
     P(0).goalKind = c.kind;
     EXPECT_EQ(GetCalorieGoal(0), c.calories);

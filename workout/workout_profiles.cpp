@@ -289,7 +289,8 @@ int LoadProfileSettings(int player, const char* name) {
   if (ReadProfile(player, name) == 0) return 0;
   // A damaged slot must not reach play: a weight of 0 would divide by zero, a goal kind past
   // 2 would read past its labels. The file itself stays as it is.
-  LiveWorkoutDiary.players[player & 1] = ClampedSettings(Profiles.buffer[player & 1].diary.players[0]);
+  LiveWorkoutDiary.players[player & 1] =
+      ClampedSettings(Profiles.buffer[player & 1].diary.players[0]);
   return 1;
 }
 
@@ -344,7 +345,9 @@ int SaveResultToProfile(int player, const char* name) {
   diary.players[0].calorieTotal = LiveWorkoutDiary.players[player].calorieTotal;
   uint32_t totals[3];
   ComputeExerciseConversions(player, totals);
-  for (int i = 0; i < 3; ++i) diary.players[0].exerciseTotals[i] = totals[i];
+  for (int i = 0; i < 3; ++i)
+    diary.players[0].exerciseTotals[i] =
+        totals[i] > kExerciseTotalCap ? kExerciseTotalCap : totals[i];
   return WriteProfile(player, name);
 }
 

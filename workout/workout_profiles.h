@@ -9,8 +9,8 @@
 #include "workout/workout_diary.h"
 
 constexpr size_t kWorkoutProfileSize = 32108;
-constexpr size_t kProfileNameField = 20;      // 0x0000 name, NUL-terminated
-constexpr size_t kProfileDiaryOffset = 20;    // 0x0014 the owner's diary
+constexpr size_t kProfileNameField = 20;          // 0x0000 name, NUL-terminated
+constexpr size_t kProfileDiaryOffset = 20;        // 0x0014 the owner's diary
 constexpr size_t kProfileReservedOffset = 16088;  // 0x3ED8 zero to the end
 constexpr int kProfileNameLength = 8;
 constexpr int kProfileNameCharCount = 36;
