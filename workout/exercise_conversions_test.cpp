@@ -18,10 +18,10 @@ TEST(ExerciseConversion, FormulasPerKind) {
       {100000, 25600, 0, 600000 / 1500 * 130 / 60},
       {100000, 25600, 1, 600000 / 2500 * 120 / 60},
       {100000, 25600, 2, 600000 / 1300 * 50 / 60},
-      {100000, 65536, 0, 600000 / 3840 * 130 / 60},    // a factor past 16 bits still converts
+      {100000, 65536, 0, 600000 / 3840 * 130 / 60},  // a factor past 16 bits still converts
       {100000, 2557440, 1, 600000 / 249750 * 120 / 60},
       {30000000, 256, 0, 9999999},  // capped
-      {5000, 0, 0, 0},                                   // no weight: nothing, never a division by 0
+      {5000, 0, 0, 0},              // no weight: nothing, never a division by 0
       {5000, 10, 2, 0},
       {5000, 25600, 3, 0},
   };
@@ -57,7 +57,8 @@ TEST(CalorieScale, TopStepsUpAndIsCapped) {
       {"near the 32-bit limit", 100000, 0, 0xFFFFFFF0u, kCalorieTopCap},
       {"a negative day read unsigned", 100000, 0, static_cast<uint32_t>(-5), kCalorieTopCap},
   };
-  for (const Case& c : cases) EXPECT_EQ(CalorieScaleTop(c.top, c.bottom, c.largest), c.expected) << c.name;
+  for (const Case& c : cases)
+    EXPECT_EQ(CalorieScaleTop(c.top, c.bottom, c.largest), c.expected) << c.name;
 }
 
 TEST(WeightLine, InterpolatesBetweenDays) {

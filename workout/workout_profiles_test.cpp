@@ -61,17 +61,17 @@ TEST_F(WorkoutProfilesTest, FileLayoutIsPinned) {
   WriteProfileImage(p, image);
   LeReader r(image, sizeof image);
   EXPECT_STREQ(reinterpret_cast<const char*>(image), "ABC");
-  EXPECT_EQ(r.U8At(20), 1);           // valid flag
-  EXPECT_EQ(r.U16At(22), 0x1234);     // diary date
+  EXPECT_EQ(r.U8At(20), 1);        // valid flag
+  EXPECT_EQ(r.U16At(22), 0x1234);  // diary date
   EXPECT_EQ(r.U8At(24), kGoalCalories);
-  EXPECT_EQ(r.U8At(25), 2);           // thinning
-  EXPECT_EQ(r.U16At(26), 7);          // play count
-  EXPECT_EQ(r.I16At(30), 200);        // calorie goal
-  EXPECT_EQ(r.I16At(32), 40);         // time goal
-  EXPECT_EQ(r.U16At(34), 655);        // body weight
-  EXPECT_EQ(r.U32At(40), 123456u);    // calorie total
+  EXPECT_EQ(r.U8At(25), 2);         // thinning
+  EXPECT_EQ(r.U16At(26), 7);        // play count
+  EXPECT_EQ(r.I16At(30), 200);      // calorie goal
+  EXPECT_EQ(r.I16At(32), 40);       // time goal
+  EXPECT_EQ(r.U16At(34), 655);      // body weight
+  EXPECT_EQ(r.U32At(40), 123456u);  // calorie total
   EXPECT_EQ(r.U32At(52), 0x01020304u);
-  EXPECT_EQ(r.U16At(88), 0x5678);     // entry 0
+  EXPECT_EQ(r.U16At(88), 0x5678);  // entry 0
   EXPECT_EQ(r.I16At(90), 3);
   EXPECT_EQ(r.I16At(92), 640);
   EXPECT_EQ(r.I32At(96), 250000);
@@ -86,9 +86,9 @@ TEST_F(WorkoutProfilesTest, NamesAreOneToEightOfTheEntryCharacters) {
   struct Case {
     const char* name;
     bool valid;
-  } const cases[] = {{"A", true},         {"ZZ99", true},     {"ABCDEFGH", true}, {"", false},
-                     {"ABCDEFGHI", false}, {"abc", false},     {"A.B", false},     {"..", false},
-                     {"A\\B", false},      {"A/B", false},     {"A B", false}};
+  } const cases[] = {{"A", true},          {"ZZ99", true}, {"ABCDEFGH", true}, {"", false},
+                     {"ABCDEFGHI", false}, {"abc", false}, {"A.B", false},     {"..", false},
+                     {"A\\B", false},      {"A/B", false}, {"A B", false}};
   for (const Case& c : cases) EXPECT_EQ(IsValidProfileName(c.name), c.valid) << c.name;
   EXPECT_FALSE(IsValidProfileName(nullptr));
   EXPECT_EQ(CreateProfile(0, "..\\X"), 0);
@@ -229,7 +229,8 @@ TEST_F(WorkoutProfilesTest, SelectionSkipsTheOtherPlayersProfile) {
 
 TEST_F(WorkoutProfilesTest, TwoDiariesMergeByDate) {
   Join(1);
-  const uint16_t d1 = PackDate(2026, 12, 20), d2 = PackDate(2026, 12, 21), d3 = PackDate(2026, 12, 22);
+  const uint16_t d1 = PackDate(2026, 12, 20), d2 = PackDate(2026, 12, 21),
+                 d3 = PackDate(2026, 12, 22);
   WorkoutProfile a = Sample("A", 600);
   a.diary.entries[0] = {d2, 0, {601, 0}, {1000, 0}};
   a.diary.entries[1] = {d1, 0, {602, 0}, {2000, 0}};
