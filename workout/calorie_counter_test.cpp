@@ -4,6 +4,10 @@
 
 #include <vector>
 
+#include "gameplay/play/player_records.h"
+#include "pc_psx/pad_predicates.h"
+#include "vrgl/input.h"
+#include "vrgl/testdata/input_fixture.h"
 #include "workout/workout_diary.h"
 
 namespace {
@@ -173,6 +177,51 @@ TEST(CalorieCounter, NoPressNoCalories) {
   Feet f;
   f.Hold({U, D}, 30);
   EXPECT_EQ(f.state().delay, 0);
+}
+
+}  // namespace
+
+namespace {
+
+class CaloriePadTest : public testsupport::InputDeviceTest {
+ protected:
+  void SetUp() override {
+    InputDeviceTest::SetUp();
+    ResetButtonAssignments();
+    ResetPlayerRecords();
+    InitWorkoutDiary(&LiveWorkoutDiary);
+    Start(2);
+    ResetCalorieState();
+  }
+  // One frame with up pushed on the given joysticks.
+  void Frame(bool up0, bool up1) {
+    SetStick(0, 0, up0 ? -30000 : 0);
+    SetStick(1, 0, up1 ? -30000 : 0);
+    vrgl_input.Poll();
+  }
+};
+
+TEST_F(CaloriePadTest, DoubleStyleReadsBothPadsAndTheSameArrowIsOnePress) {
+  playerRecords[0].settings.style = kStyleDouble;
+  Frame(false, true);
+  EXPECT_TRUE(IsPanelHeldByKind(kPanelUp, 0));
+  EXPECT_FALSE(IsPanelHeldByKind(kPanelNone, 0));
+  Frame(false, false);
+  Frame(true, true);
+  EXPECT_EQ(CountStepCalories(0), 0);
+  EXPECT_EQ(PlayerCalorieState[0].newPressCount, 1);
+  Frame(true, true);
+  CountStepCalories(0);
+  Frame(true, true);
+  EXPECT_GT(CountStepCalories(0), 0);
+  EXPECT_EQ(PlayerCalorieState[0].stepKind, 0);  // one press, not a jump
+}
+
+TEST_F(CaloriePadTest, SingleStyleReadsOnlyItsOwnPad) {
+  playerRecords[0].settings.style = kStyleSingle;
+  Frame(false, true);
+  EXPECT_FALSE(IsPanelHeldByKind(kPanelUp, 0));
+  EXPECT_TRUE(IsPanelHeldByKind(kPanelUp, 1));
 }
 
 }  // namespace

@@ -45,7 +45,8 @@ void Begin(int player, NameEntryState& e) {
   e.cursor = 0;
   for (int8_t& slot : e.slots) slot = kBlankSlot;
   if (Profiles.actionState[player] == kActionStateRename) {
-    std::memcpy(Profiles.oldName[player], Profiles.entryName[player], sizeof Profiles.oldName[player]);
+    std::memcpy(Profiles.oldName[player], Profiles.entryName[player],
+                sizeof Profiles.oldName[player]);
     for (int i = 0; i < kProfileNameLength && Profiles.entryName[player][i] != '\0'; ++i)
       e.slots[i] = CharIndex(Profiles.entryName[player][i]);
     if (e.slots[0] == kBlankSlot) e.slots[0] = 0;
@@ -62,7 +63,8 @@ void DrawEntry(int player, const NameEntryState& e) {
     const bool here = i == e.cursor;
     const int grey = here ? 255 : 160;
     const int c = e.slots[i] == kBlankSlot ? '_' : kProfileNameChars[e.slots[i]];
-    DrawScaledChar(c, left + kCharPitch * i, kEntryY, 0, 0, kOtText, 1, grey, grey, here ? 96 : grey);
+    DrawScaledChar(c, left + kCharPitch * i, kEntryY, 0, 0, kOtText, 1, grey, grey,
+                   here ? 96 : grey);
   }
 }
 
@@ -98,7 +100,8 @@ int StepProfileNameEntry(int player, EntryButtons in) {
   if (Profiles.alreadyExists[player] != 0) {
     DrawEntry(player, e);
     Box(SideX(player) - 100, kEntryY + 28, 200, 24);
-    DrawScaledText("Already exists", SideX(player) - 84, kEntryY + 32, 1, 0, kOtText, 255, 160, 160);
+    DrawScaledText("Already exists", SideX(player) - 84, kEntryY + 32, 1, 0, kOtText, 255, 160,
+                   160);
     if (in.start) Profiles.alreadyExists[player] = 0;
     return 0;
   }
@@ -147,8 +150,8 @@ int StepProfileNameEntry(int player, EntryButtons in) {
   Profiles.alreadyExists[0] = Profiles.alreadyExists[1] = 0;
   e.startPending = 1;
   const bool rename = Profiles.actionChoice[player] == kActionRename;
-  const int done = rename ? RenameProfile(player, Profiles.oldName[player], name)
-                          : CreateProfile(player, name);
+  const int done =
+      rename ? RenameProfile(player, Profiles.oldName[player], name) : CreateProfile(player, name);
   // A profile that could not be written is not taken into use: a rename keeps the old name,
   // a new profile none.
   if (done == 0) {
@@ -175,8 +178,10 @@ int StepDeleteProfileConfirm(int player, EntryButtons in) {
   DrawScaledText(line, x - 108, kEntryY, 1, 0, kOtText, 220, 220, 220);
   const bool yes = Profiles.deleteYes[player] != 0;
   const int on = 255, off = 120;
-  DrawScaledText("Yes", x - 60, kEntryY + 28, 1, 0, kOtText, yes ? on : off, yes ? on : off, yes ? 96 : off);
-  DrawScaledText("No", x + 28, kEntryY + 28, 1, 0, kOtText, yes ? off : on, yes ? off : on, yes ? off : 96);
+  DrawScaledText("Yes", x - 60, kEntryY + 28, 1, 0, kOtText, yes ? on : off, yes ? on : off,
+                 yes ? 96 : off);
+  DrawScaledText("No", x + 28, kEntryY + 28, 1, 0, kOtText, yes ? off : on, yes ? off : on,
+                 yes ? off : 96);
   if (!yes) {
     if (in.left) {
       PlaySound(kSoundAnswer);
