@@ -169,9 +169,9 @@ int32_t DayNumberOfDate(uint16_t d) {
 }
 
 uint16_t DateFromDayNumber(int32_t n) {
-  if (n <= 0) return 0;
+  // Outside the packed years there is no date; the bound also keeps the walk short.
+  if (n < DayNumber(2000, 1, 1) || n >= DayNumber(2128, 1, 1)) return 0;
   int year = n / 366;
-  if (year < 1) year = 1;
   int32_t rest = n - DayNumber(year, 1, 1) + 1;  // day of `year`, 1-based
   while (rest > YearDays(year)) rest -= YearDays(year++);
   int month = 1;

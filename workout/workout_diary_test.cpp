@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 namespace {
 
 uint16_t D(int y, int m, int d) {
@@ -35,6 +37,8 @@ TEST(DayNumbers, RoundTripAndEdges) {
   EXPECT_EQ(DayNumber(2100, 3, 1) - DayNumber(2100, 2, 28), 1);  // 2100 is not
   EXPECT_EQ(DateFromDayNumber(DayNumber(1999, 6, 1)), 0);
   EXPECT_EQ(DateFromDayNumber(DayNumber(2128, 1, 1)), 0);
+  EXPECT_EQ(DateFromDayNumber(INT32_MAX), 0);
+  EXPECT_EQ(DateFromDayNumber(-5), 0);
 }
 
 TEST(DayNumbers, Weekdays) {

@@ -61,10 +61,11 @@ int32_t PackAssetInto(const SongRecord* song, int type, uint8_t* buffer, int32_t
 int SongTempo(const SongRecord* song) {
   return ::EstimateSongTempo(song);
 }
+// The slot has no use for the 0 the totals give back.
 void ExerciseTotals(int player, uint32_t a, uint32_t b, uint32_t c) {
   ::AddExerciseTotals(player, a, b, c);
 }
-// Practice and play screen modules not in the build yet: no challenge task runs.
+// Practice modules not in the build yet: no challenge task, the test play is drawn.
 int ReturnZeroValue() {
   return 0;
 }
