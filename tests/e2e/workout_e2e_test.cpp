@@ -6,7 +6,6 @@
 #include <string>
 
 #include "platform/le_bytes.h"
-
 #include "tests/support/demo_data.h"
 #include "tests/support/scenario_run.h"
 
@@ -14,7 +13,7 @@ namespace {
 
 using testsupport::ScenarioRun;
 
-constexpr size_t kDiaryOffset = 12666;                // the diary head in system.opt
+constexpr size_t kDiaryOffset = 12666;                   // the diary head in system.opt
 constexpr size_t kDiaryTotalOffset = kDiaryOffset + 20;  // player 1's calorie total
 
 TEST(WorkoutE2e, ASongsStepsAreCountedAsCalories) {

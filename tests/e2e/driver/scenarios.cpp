@@ -169,6 +169,21 @@ Task Fail(Driver& d, const std::vector<std::string>&) {
   co_await SessionEnd(d, 3000);
 }
 
+// Moves the main menu's cursor down to the item whose result is `choice` and starts it.
+Task MenuItem(Driver& d, int choice, const std::string& name) {
+  co_await d.Until(
+      "the menu takes keys", [] { return ScreenFrame() > 30; }, 120);
+  for (int moves = 0; MenuChoice() != choice; ++moves) {
+    if (moves > 14) {
+      d.Fail("the main menu offers no " + name + " item");
+      co_return;
+    }
+    d.Tap(kPlayer1Keys.down);
+    co_await d.Frames(12);
+  }
+  d.Tap(kPlayer1Keys.start);
+}
+
 // Endless mode to its end: the main menu's endless item, the caution and set-up screens, two
 // stages stepped on every arrow's time and a third with no step until the life runs out; the
 // endless results (an "endless" line with the stage and total they show), the auto-save and
@@ -177,17 +192,7 @@ Task Endless(Driver& d, const std::vector<std::string>&) {
   constexpr int kEndlessChoice = 7;
   co_await ToMainMenu(d);
   PlayStages(d, PlayPlan{{Steps::kPerfect, Steps::kNone}, -1, 1});
-  co_await d.Until(
-      "the menu takes keys", [] { return ScreenFrame() > 30; }, 120);
-  for (int moves = 0; MenuChoice() != kEndlessChoice; ++moves) {
-    if (moves > 14) {
-      d.Fail("the main menu offers no endless item");
-      co_return;
-    }
-    d.Tap(kPlayer1Keys.down);
-    co_await d.Frames(12);
-  }
-  d.Tap(kPlayer1Keys.start);
+  co_await MenuItem(d, kEndlessChoice, "endless");
   co_await d.Until("the endless set-up", EndlessSetupTakesKeys, 900);
   d.SaveFrame("setup");
   d.Tap(kPlayer1Keys.start);
@@ -249,17 +254,7 @@ Task Workout(Driver& d, const std::vector<std::string>&) {
   constexpr int kWorkoutChoice = 3;
   co_await ToMainMenu(d);
   PlayStages(d, PlayPlan{{Steps::kCycle, Steps::kNone}, -1});
-  co_await d.Until(
-      "the menu takes keys", [] { return ScreenFrame() > 30; }, 120);
-  for (int moves = 0; MenuChoice() != kWorkoutChoice; ++moves) {
-    if (moves > 14) {
-      d.Fail("the main menu offers no workout item");
-      co_return;
-    }
-    d.Tap(kPlayer1Keys.down);
-    co_await d.Frames(12);
-  }
-  d.Tap(kPlayer1Keys.start);
+  co_await MenuItem(d, kWorkoutChoice, "workout");
   co_await d.Until(
       "the workout session", [] { return ScreenState() == 2; }, 120);
   co_await ChooseRound(d, 0);
