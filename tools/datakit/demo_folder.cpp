@@ -24,6 +24,7 @@
 #include "tools/datakit/screen_data.h"
 #include "tools/datakit/system_images.h"
 #include "tools/datakit/voice_clips.h"
+#include "tools/datakit/vram_plan_check.h"
 
 namespace fs = std::filesystem;
 
@@ -149,6 +150,10 @@ bool WriteDemoFolder(const std::string& root, const std::string& offsetSource, i
                      std::string* error) {
   if (!KitPainters().Duplicates().empty()) {
     *error = "two painters for " + KitPainters().Duplicates().front();
+    return false;
+  }
+  if (const auto conflicts = VramPlanConflicts(VramPlan, VramPlanCount); !conflicts.empty()) {
+    *error = "the VRAM plan: " + conflicts.front();
     return false;
   }
   std::vector<DemoSong> songs = DemoSongs();
