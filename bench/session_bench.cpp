@@ -35,13 +35,13 @@
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/round_machine.h"
 #include "runtime/screens/screen_links.h"
-#include "runtime/screens/screen_placeholders.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_record.h"
 #include "runtime/songs/song_table.h"
 #include "vrgl/app.h"
 #include "vrgl/audio.h"
 #include "vrgl/input.h"
+#include "workout/pc_menu.h"
 #include "workout/ranking_options.h"
 
 namespace {
@@ -136,7 +136,7 @@ void BM_WholeDemoStage(benchmark::State& state) {
     ResetDancerLayer();
     ResetFrameTick();
     ResetRankingOptions();
-    ResetScreenPlaceholders();
+    ResetPcMenu();
     vrgl_app.Reset();
     win::ResetWindowState();
 

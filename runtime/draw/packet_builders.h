@@ -42,6 +42,8 @@ TILE* AddTile(int x, int y, int w, int h, int r, int g, int b, int brightness, i
 SPRT* AddSprt(int x, int y, int w, int h, int u, int v, int clutX, int clutY, int grey,
               int32_t otIndex);
 void AddDrawTPage(uint32_t drawMode, int32_t otIndex);
+// A draw-area packet for the clip rectangle.
+void AddDrawArea(const RECT& clip, int32_t otIndex);
 // A packet that draws nothing: the walk draws every packet after it (those linked before it in
 // its entry, and every nearer entry) in front of the 3D scene, everything before it behind.
 void AddFrontOf3DMarker(int32_t otIndex);

@@ -19,6 +19,7 @@
 #include "tools/datakit/image_painters.h"
 #include "tools/datakit/music_encode.h"
 #include "tools/datakit/music_synth.h"
+#include "tools/datakit/overlay_data.h"
 #include "tools/datakit/paint_backgrounds.h"
 #include "tools/datakit/practice_data.h"
 #include "tools/datakit/screen_data.h"
@@ -92,6 +93,7 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
   AddScreenData(data);
   AddFrontendData(data);
   AddFrontendSelectData(data);
+  AddOverlayData(data);
   AddPracticeData(data);
   std::vector<SoundEntry> sounds = DemoSounds();
   std::vector<Bytes> waves(sounds.size());

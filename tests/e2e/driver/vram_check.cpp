@@ -107,7 +107,8 @@ std::string PictureOf(const TexturePage* page) {
       out += " (a background picture of slot " +
              std::string(1, static_cast<char>(ImageNameTable[i][0] - 'A' + 'a')) + ")";
     } else {
-      out += " " + std::string(ImageNameTable[i].data(), strnlen(ImageNameTable[i].data(), 8));
+      out += ' ';
+      out.append(ImageNameTable[i].data(), strnlen(ImageNameTable[i].data(), 8));
     }
     break;
   }
@@ -259,7 +260,10 @@ void CheckPalette(const VramFontImage& image, std::map<std::string, Fault>& faul
     Fault& f = faults["palette " + by];
     f.what = "palette";
     f.by = by;
-    if (f.count < 6) f.detail += (f.detail.empty() ? "" : ",") + std::to_string(r);
+    if (f.count < 6) {
+      if (!f.detail.empty()) f.detail += ',';
+      f.detail += std::to_string(r);
+    }
     ++f.count;
   }
 }
