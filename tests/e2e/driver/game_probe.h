@@ -39,6 +39,9 @@ bool EndlessSetupTakesKeys();  // the endless set-up screen reads the pad
 // as a comma-separated list.
 int EndlessStage();
 std::string EndlessTotal();
+// The live workout settings of a player: the calorie total and the play count.
+uint32_t WorkoutCalorieTotal(int player);
+int WorkoutPlayCount(int player);
 // The game's memory in use: the allocator's bytes in use and the resident set.
 struct Memory {
   size_t heapBytes;
