@@ -1,5 +1,6 @@
 // A song folder's "records.rec": any file is read bounded to one record and folded with a
-// stage result by the stage-end update, which writes back exactly one record.
+// stage result by the stage-end update, which writes back exactly one record; a file too short
+// to be one is set aside whole, byte for byte, before anything replaces it.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -8,8 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "gameplay/play/player_records.h"
+#include "runtime/entry/failure_lines.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/songs/song_table.h"
 #include "workout/song_records.h"
@@ -44,7 +47,20 @@ void SetUp() {
   SongTable.count = 1;
   ResetSystemData();
   SetSystemDataDefaults();
+  // The lines for refused files would fill the log: they go nowhere.
+  SetFailureStream(std::fopen("/dev/null", "w"));
   Leave();
+}
+
+// The file's bytes; empty when it does not open. `exists` says whether it did.
+std::vector<uint8_t> ReadAll(const char* path, bool* exists) {
+  std::vector<uint8_t> bytes;
+  std::FILE* f = std::fopen(path, "rb");
+  *exists = f != nullptr;
+  if (f == nullptr) return bytes;
+  for (int c = std::fgetc(f); c != EOF; c = std::fgetc(f)) bytes.push_back(static_cast<uint8_t>(c));
+  std::fclose(f);
+  return bytes;
 }
 
 }  // namespace
@@ -76,13 +92,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   SongHighScoreRecord stored;
   const bool whole = ReadSongHighScore("fuzz", stored);
-  std::FILE* g = std::fopen("data/music/fuzz/records.rec", "rb");
-  if (g == nullptr) std::abort();
-  std::fseek(g, 0, SEEK_END);
-  const long written = std::ftell(g);
-  std::fclose(g);
-  // Written back whole when the player counted, left as it was otherwise.
-  if (written != static_cast<long>(size) && (written != 92 || !whole)) std::abort();
+  bool exists = false;
+  const std::vector<uint8_t> written = ReadAll("data/music/fuzz/records.rec", &exists);
+  bool keptExists = false;
+  const std::vector<uint8_t> kept = ReadAll("data/music/fuzz/records.rec.refused", &keptExists);
+  std::remove("data/music/fuzz/records.rec.refused");
+  const bool refused = size > 0 && size < kSongHighScoreRecordSize;
+  // The short file was set aside whole; no other was.
+  if (refused != keptExists || (refused && kept != std::vector<uint8_t>(data, data + size))) {
+    std::abort();
+  }
+  // Written back whole when the player counted, left as it was otherwise (or gone, when set
+  // aside).
+  if (exists && written.size() != size && (written.size() != 92 || !whole)) std::abort();
+  if (!exists && !refused) std::abort();
   Leave();
   return 0;
 }

@@ -1,9 +1,12 @@
 // The step-chart loader on arbitrary timing and chart files: the first byte picks the players'
 // styles, difficulties and options, the next two split the rest into the timing file and the
 // chart file, which also serves as the user chart. The lists and the step-row table must
-// hold, and the play core must be able to run over whatever was built.
+// hold, and the play core must be able to run over whatever was built, drawing the play screen
+// (arrows, gauges, the life bar's wave) from it every frame; the dance stage behind is not part
+// of the chart and stays out.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "gameplay/play/play_core.h"
@@ -11,16 +14,27 @@
 #include "gameplay/play/player_records.h"
 #include "gameplay/play/step_chart.h"
 #include "gameplay/play/testdata/chart_fixture.h"
+#include "gameplay/play/testdata/field_reset.h"
+#include "runtime/draw/packet_builders.h"
+#include "runtime/entry/game_state.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 3) return 0;
   static chart_fixture::FakeSong song;
-  ResetPlayLinks();
-  // The play core is under test, not the play screen: there is no frame to draw into.
-  playLinks.DrawPlayScreen = [] {};
-  ResetPlayerRecords();
-  ResetPlayModeFlags();
-  ResetSessionGlobals();
+  static std::vector<uint8_t> packets(1 << 20);
+  field_test::ResetForField();
+  ResetGameStateRecords();
+  playLinks.SetUpDanceStage = [] {};
+  playLinks.UpdateDanceStage = [] {};
+  playLinks.CloseDanceStage = [] {};
+  playLinks.PlaySound = [](int) {};
+  // Each frame draws into a fresh packet buffer and ordering table.
+  playLinks.DrawPlayScreen = [] {
+    PacketCursor = packets.data();
+    std::memset(OrderingTableEntries[0], 0, sizeof OrderingTableEntries[0]);
+    CurrentOrderingTable = OrderingTableEntries[0];
+    DrawPlayScreen();
+  };
   static constexpr uint8_t kStyles[4] = {kStyleSingle, kStyleDouble, kStyleSixPanels, kStyleVersus};
   const uint8_t pick = data[0];
   playerRecords[0].settings.style = kStyles[pick & 3];
@@ -39,7 +53,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> work(4000, 0);
   LoadStepChart(work.data(), static_cast<int32_t>(work.size()), chart.data(),
                 static_cast<int32_t>(chart.size()), song.Record(), (pick & 0x10) != 0 ? 1 : 0);
+  sessionGlobals.scene = kScenePlay;
+  for (PlayerRecord& r : playerRecords) r.fieldVisible = r.settings.style != kStyleNone ? 1 : 0;
   StartPlay();
+  // The gauge shown at once as it stands, so its wave is drawn from the first frame.
+  for (PlayerRecord& r : playerRecords) r.displayedLife = static_cast<int16_t>(r.life);
   for (int frame = 0; frame < 8; ++frame) UpdatePlay();
+  PacketCursor = nullptr;
+  CurrentOrderingTable = nullptr;
   return 0;
 }

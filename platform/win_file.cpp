@@ -272,6 +272,40 @@ int rename(const char* from, const char* to) {
   return ::rename(hostFrom, hostTo);
 }
 
+int commit(FILE* stream) {
+  if (stream == nullptr) {
+    errno = EBADF;
+    return -1;
+  }
+  if (std::fflush(stream) != 0) return -1;
+  // A stream with no descriptor of its own (the full-disk fault's) has nothing more to keep.
+  const int fd = fileno(stream);
+  return fd < 0 ? 0 : fsync(fd);
+}
+
+int commitFolderOf(const char* path) {
+  char hostPath[4096];
+  if (!ToHostPath(path, hostPath, sizeof(hostPath))) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  char* slash = std::strrchr(hostPath, '/');
+  if (slash == nullptr) {
+    std::strcpy(hostPath, ".");
+  } else if (slash == hostPath) {
+    slash[1] = '\0';
+  } else {
+    *slash = '\0';
+  }
+  const int fd = ::open(hostPath, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  const int result = fsync(fd);
+  const int cause = errno;
+  ::close(fd);
+  errno = cause;
+  return result;
+}
+
 int _access(const char* path, int mode) {
   char hostPath[4096];
   if (!ToHostPath(path, hostPath, sizeof(hostPath))) return -1;
@@ -315,6 +349,31 @@ int _mkdir(const char* path) {
     return -1;
   }
   return mkdir(hostPath, 0755);
+}
+
+BOOL MoveFileA(LPCSTR from, LPCSTR to) {
+  char hostFrom[4096];
+  char hostTo[4096];
+  if (!win::ToHostPath(from, hostFrom, sizeof(hostFrom)) ||
+      !win::ToHostPath(to, hostTo, sizeof(hostTo))) {
+    SetLastError(ERROR_PATH_NOT_FOUND);
+    return FALSE;
+  }
+  if (win::writeFault == win::WriteFault::ReadOnly) {
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+  }
+  int result = renameat2(AT_FDCWD, hostFrom, AT_FDCWD, hostTo, RENAME_NOREPLACE);
+  if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+    // A file system without the no-replace rename: a second name, then the first removed.
+    result = link(hostFrom, hostTo);
+    if (result == 0) unlink(hostFrom);
+  }
+  if (result != 0) {
+    SetLastError(ErrorFromErrno(errno));
+    return FALSE;
+  }
+  return TRUE;
 }
 
 BOOL DeleteFileA(LPCSTR path) {

@@ -67,6 +67,9 @@ typedef void (*LPOVERLAPPED_COMPLETION_ROUTINE)(DWORD errorCode, DWORD bytesTran
 DWORD GetCurrentDirectoryA(DWORD bufferLength, LPSTR buffer);
 BOOL CreateDirectoryA(LPCSTR path, void* securityAttributes);
 BOOL DeleteFileA(LPCSTR path);
+// Renames a file; as on Windows it fails (ERROR_ALREADY_EXISTS) when `to` exists, and never
+// replaces it.
+BOOL MoveFileA(LPCSTR from, LPCSTR to);
 DWORD GetFileAttributesA(LPCSTR path);
 UINT SetErrorMode(UINT mode);
 
@@ -97,6 +100,12 @@ int remove(const char* path);
 int rename(const char* from, const char* to);
 // 0 when the path exists (mode 0) or is accessible as asked (2 write, 4 read, 6 both).
 int _access(const char* path, int mode);
+// Writes the stream's buffered bytes and has the disk keep them, as the Windows runtime's
+// fflush with _commit does: 0, or -1 with errno set.
+int commit(FILE* stream);
+// Has the disk keep the entries of the folder that holds `path`, so a rename into it lasts
+// through a power cut (Windows' journal does this by itself): 0, or -1 with errno set.
+int commitFolderOf(const char* path);
 
 // Turns a Windows path into the host path that names it: "\" becomes "/", each existing
 // component is matched whatever its case, "." and ".." components are refused, and a

@@ -139,6 +139,39 @@ TEST(WinFiles, DirectoriesAndDeletion) {
   EXPECT_EQ(win::fopen("data\\music", "rb"), nullptr);  // a folder does not open as a file
 }
 
+TEST(WinFiles, MoveNeverReplacesAFile) {
+  TempDir dir;
+  dir.Write("data/a.opt", "a");
+  dir.Write("data/b.opt", "b");
+  EXPECT_FALSE(MoveFileA("data\\a.opt", "data\\b.opt"));
+  EXPECT_EQ(GetLastError(), ERROR_ALREADY_EXISTS);
+  EXPECT_EQ(dir.Read("data/b.opt"), "b");
+  EXPECT_TRUE(MoveFileA("DATA\\A.opt", "data\\c.opt"));
+  EXPECT_FALSE(dir.Exists("data/a.opt"));
+  EXPECT_EQ(dir.Read("data/c.opt"), "a");
+  EXPECT_FALSE(MoveFileA("data\\a.opt", "data\\d.opt"));
+  EXPECT_EQ(GetLastError(), ERROR_FILE_NOT_FOUND);
+  win::SetWriteFault(win::WriteFault::ReadOnly);
+  EXPECT_FALSE(MoveFileA("data\\c.opt", "data\\d.opt"));
+  win::SetWriteFault(win::WriteFault::None);
+  EXPECT_EQ(dir.Read("data/c.opt"), "a");
+}
+
+TEST(WinFiles, CommitKeepsTheBytesAndTheFolderEntries) {
+  TempDir dir;
+  dir.MakeDir("data");
+  FILE* f = win::fopen("data\\save.tmp", "wb");
+  ASSERT_NE(f, nullptr);
+  std::fputs("kept", f);
+  EXPECT_EQ(win::commit(f), 0);
+  EXPECT_EQ(dir.Read("data/save.tmp"), "kept");  // written through before the close
+  std::fclose(f);
+  EXPECT_EQ(win::commitFolderOf("data\\save.tmp"), 0);
+  EXPECT_EQ(win::commitFolderOf("save.tmp"), 0);  // the working folder
+  EXPECT_EQ(win::commitFolderOf("missing\\save.tmp"), -1);
+  EXPECT_EQ(win::commit(nullptr), -1);
+}
+
 TEST(WinFiles, CurrentDirectoryReportsTheNeededSize) {
   TempDir dir;
   char small[4];

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/elf_image.h"
 #include "platform/host/host.h"
 #include "platform/win_file.h"
 #include "platform/win_handles.h"
@@ -383,20 +384,21 @@ HANDLE CreateMutexA(void*, BOOL, LPCSTR name) {
   }
   file += ".lock";
   mutex->fd = open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0600);
-  if (mutex->fd < 0) {
-    DWORD error = ERROR_ACCESS_DENIED;
-    delete mutex;
-    SetLastError(error);
-    return nullptr;
-  }
-  if (flock(mutex->fd, LOCK_EX | LOCK_NB) != 0) {
+  const bool held = mutex->fd >= 0 && flock(mutex->fd, LOCK_EX | LOCK_NB) == 0;
+  if (held || (mutex->fd >= 0 && errno == EWOULDBLOCK)) {
     HANDLE h = win::RegisterHandle(mutex);
-    SetLastError(ERROR_ALREADY_EXISTS);
+    SetLastError(held ? ERROR_SUCCESS : ERROR_ALREADY_EXISTS);
     return h;
   }
-  HANDLE h = win::RegisterHandle(mutex);
-  SetLastError(ERROR_SUCCESS);
-  return h;
+  // A lock that cannot be made or taken: the caller only sees an error code, so the file and
+  // the cause are said here.
+  const int cause = errno;
+  std::fprintf(stderr, "pendaro: the lock file %s cannot be made: %s\n", file.c_str(),
+               std::strerror(cause));
+  std::fflush(stderr);
+  delete mutex;
+  SetLastError(cause == ENOENT || cause == ENOTDIR ? ERROR_PATH_NOT_FOUND : ERROR_ACCESS_DENIED);
+  return nullptr;
 }
 
 BOOL ReleaseMutex(HANDLE mutex) {
@@ -447,6 +449,12 @@ HMODULE LoadLibraryA(LPCSTR path) {
   // With a slash in it, dlopen takes the path as given and never searches the library path.
   std::string file =
       std::strchr(hostPath, '/') != nullptr ? hostPath : std::string("./") + hostPath;
+  // A file the loader would map past its end (cut short, or no shared object at all) fails
+  // here as a library that does not load, instead of ending the process inside dlopen.
+  if (!win::IsLoadableElfFile(file.c_str())) {
+    SetLastError(access(file.c_str(), F_OK) == 0 ? ERROR_BAD_EXE_FORMAT : ERROR_MOD_NOT_FOUND);
+    return nullptr;
+  }
   void* module = dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
   if (module == nullptr) {
     SetLastError(ERROR_MOD_NOT_FOUND);

@@ -5,6 +5,7 @@
 #include "gameplay/play/player_records.h"
 #include "gameplay/session/stage_slots.h"
 #include "overlays/nonstop_order.h"
+#include "platform/le_bytes.h"
 #include "practice/user_chart_file.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/saves/card_layer.h"
@@ -50,7 +51,7 @@ void FillEditList() {
     if (head >= kCardDirectoryFiles) break;
     const uint8_t* h = dir.heads[head++];
     EditListEntry& e = editCatalogue.entries[next++];
-    e.songId = static_cast<int16_t>(h[kHeadSongId] | h[kHeadSongId + 1] << 8);
+    e.songId = LeReader(h, kCardFileHeadSize).I16At(kHeadSongId);
     e.chartKind = h[kHeadChartKind];
     e.difficultyAndLevel = h[kHeadLevel];
     static_assert(kEditTitleSize == kCardDirectoryNameSize);
@@ -310,7 +311,8 @@ int ApplyCourseStage(int, int order, int stage, int player, StageSettings* setti
   if (appearance >= 1 && appearance <= 3) settings->modifiers |= appearance;
   if (little == 1) settings->modifiers |= kModLittle;
 
-  const SongRecord* song = FindSongById(e[kOrderEntrySongId] | e[kOrderEntrySongId + 1] << 8);
+  const SongRecord* song =
+      FindSongById(LeReader(e, kNonstopOrderEntrySize).U16At(kOrderEntrySongId));
   if (kind == 3 && song != nullptr) {
     settings->difficulty = 0;
     const int index = FindUserChartName(GetOrderEntryName(stage, order), song);

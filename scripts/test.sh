@@ -33,9 +33,9 @@ if ! cmake --build build/makefiles -j "$jobs" --target pendaro_demo_folder >"$lo
   tail -40 "$log"
   exit 1
 fi
-runs=$(grep -c "Generating the demo game folder" "$log" || true)
-if [ "$runs" -ne 1 ]; then
-  echo "== the data kit ran $runs times for one demo folder" >&2
+kitRuns=$(grep -c "Generating the demo game folder" "$log" || true)
+if [ "$kitRuns" -ne 1 ]; then
+  echo "== the data kit ran $kitRuns times for one demo folder" >&2
   exit 1
 fi
 

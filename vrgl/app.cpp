@@ -14,7 +14,14 @@ bool CheckAlreadyRunning(const char* className) {
   std::snprintf(name, sizeof(name), "%s:VRG_Mutex", className != nullptr ? className : "");
   // The handle stays open for the life of the process: it is what holds the name.
   HANDLE mutex = CreateMutexA(nullptr, TRUE, name);
-  bool exists = GetLastError() == ERROR_ALREADY_EXISTS;
+  const DWORD error = GetLastError();
+  // A lock that cannot be made cannot tell a second copy apart: it counts as one (the error
+  // stays for the caller), so two copies never both run and save.
+  if (mutex == nullptr) {
+    SetLastError(error != ERROR_SUCCESS ? error : ERROR_ACCESS_DENIED);
+    return true;
+  }
+  bool exists = error == ERROR_ALREADY_EXISTS;
   if (instanceMutex == nullptr) {
     instanceMutex = mutex;
   } else if (mutex != nullptr) {
@@ -23,6 +30,7 @@ bool CheckAlreadyRunning(const char* className) {
   if (exists) {
     HWND other = FindWindowA(className, className);
     SetForegroundWindow(other);
+    SetLastError(ERROR_ALREADY_EXISTS);
     return true;
   }
   return false;

@@ -35,7 +35,9 @@ class VRGL_app {
 
 extern VRGL_app vrgl_app;
 
-// True when another copy already runs; its window has then been brought to the front.
+// True when another copy already runs (its window has then been brought to the front; the last
+// error is ERROR_ALREADY_EXISTS), and when the lock that tells could not be made (any other
+// last error).
 bool CheckAlreadyRunning(const char* className);
 // Closes this process's instance mutex (tests).
 void ReleaseInstanceMutex();

@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "pc_psx/pad_predicates.h"
+#include "platform/dinput8/dik_codes.h"
 #include "platform/le_bytes.h"
 #include "platform/windows.h"
+#include "runtime/entry/failure_lines.h"
 #include "runtime/songs/file_services.h"
 
 ProfileSlots KeyProfileSlots = {ProfileKind::Key, {}};
@@ -61,6 +63,40 @@ bool ProfileFilePath(ProfileKind kind, int number, char* out) {
   return n > 0 && n < MAX_PATH;
 }
 
+// The table layout of a profile image.
+void DecodeProfile(const uint8_t* image, int32_t* table) {
+  LeReader r(image, kProfileFileSize);
+  for (int player = 0; player < 2; ++player) {
+    for (int word = 0; word < 14; ++word) table[2 * kFileWordAction[word] + player] = r.I32();
+  }
+}
+
+// An input the game can read: a key the keyboard reports or no key; a joypad button or stick
+// direction.
+bool IsKnownInput(ProfileKind kind, int32_t input) {
+  if (kind == ProfileKind::Joy) return input >= 0 && input <= kJoyStickUp;
+  return input == kNoKey || (input > 0 && input < kNoKey && host::IsDikCode(input));
+}
+
+// A profile image read from its file is taken only when every one of its inputs is known: a
+// file of zeros or random bytes would leave a player with no working keys. One that fails is
+// said on standard error; its file stays as it is.
+bool IsProfileSound(ProfileKind kind, int number, const uint8_t* image) {
+  int32_t table[kAssignmentWords];
+  DecodeProfile(image, table);
+  for (int i = 0; i < kAssignmentWords; ++i) {
+    if (IsKnownInput(kind, table[i])) continue;
+    char path[MAX_PATH];
+    if (!ProfileFilePath(kind, number, path)) path[0] = '\0';
+    const bool keys = kind == ProfileKind::Key;
+    PrintFileFailure(path, "%s %d (player %d) is no %s the game knows; the profile is not used",
+                     keys ? "key code" : "joypad input", table[i], i % 2 + 1,
+                     keys ? "key" : "input");
+    return false;
+  }
+  return true;
+}
+
 bool ReadProfileFile(ProfileSlots& slots, int number) {
   // Only the four slots exist; any other number has no file to read into them.
   if (number < 0 || number >= kProfileCount) return false;
@@ -83,20 +119,8 @@ bool ReadProfileFile(ProfileSlots& slots, int number) {
 // never leaves a short profile behind.
 bool WriteProfileFile(const ProfileSlots& slots, int number) {
   char path[MAX_PATH];
-  char temp[MAX_PATH + 8];
   if (!ProfileFilePath(slots.kind, number, path)) return false;
-  std::snprintf(temp, sizeof temp, "%s.tmp", path);
-  SetFileBusy(1);
-  bool ok = false;
-  FILE* f = win::fopen(temp, "wb");
-  if (f != nullptr) {
-    ok = std::fwrite(slots.image[number], kProfileFileSize, 1, f) == 1;
-    ok = std::fclose(f) == 0 && ok;
-    if (ok) ok = win::rename(temp, path) == 0;
-    if (!ok) win::remove(temp);
-  }
-  SetFileBusy(0);
-  return ok;
+  return WriteWholeFile(path, slots.image[number], kProfileFileSize, 1) == 1;
 }
 
 void SelectProfile(ProfileSlots& slots, int32_t* numberVar, int32_t number) {
@@ -106,7 +130,8 @@ void SelectProfile(ProfileSlots& slots, int32_t* numberVar, int32_t number) {
       slots.kind == ProfileKind::Key ? kDefaultKeyAssignment.input : kDefaultJoyAssignment.input;
   // Profile 4 is passed on by the save record but has no slot: it keeps its number and the
   // built-in defaults, like any number without a profile.
-  if (number >= 0 && number < kProfileCount && ReadProfileFile(slots, number)) {
+  if (number >= 0 && number < kProfileCount && ReadProfileFile(slots, number) &&
+      IsProfileSound(slots.kind, number, slots.image[number])) {
     ProfileToAssignment(slots, number);
     return;
   }
@@ -115,7 +140,9 @@ void SelectProfile(ProfileSlots& slots, int32_t* numberVar, int32_t number) {
 
 void LoadSlots(ProfileSlots& slots) {
   for (int n = 0; n < kProfileCount; ++n) {
-    if (!ReadProfileFile(slots, n)) AssignmentToProfile(slots, n);
+    if (!ReadProfileFile(slots, n) || !IsProfileSound(slots.kind, n, slots.image[n])) {
+      AssignmentToProfile(slots, n);
+    }
   }
 }
 
@@ -133,11 +160,7 @@ int SaveProfiles(ProfileSlots& slots, int32_t* numberVar, int selected) {
 
 void ProfileToAssignment(const ProfileSlots& slots, int number) {
   if (number < 0 || number >= kProfileCount) return;
-  int32_t* active = ActiveTable(slots.kind);
-  LeReader r(slots.image[number], kProfileFileSize);
-  for (int player = 0; player < 2; ++player) {
-    for (int word = 0; word < 14; ++word) active[2 * kFileWordAction[word] + player] = r.I32();
-  }
+  DecodeProfile(slots.image[number], ActiveTable(slots.kind));
 }
 
 void AssignmentToProfile(ProfileSlots& slots, int number) {

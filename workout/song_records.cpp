@@ -1,5 +1,7 @@
 #include "workout/song_records.h"
 
+#include <cstdio>
+
 #include "gameplay/play/player_records.h"
 #include "runtime/saves/save_page.h"
 #include "runtime/saves/system_data.h"
@@ -51,8 +53,15 @@ bool IsBetterSongResult(uint32_t storedScore, uint16_t storedMaxCombo, uint8_t s
 bool ReadSongHighScore(const char* shortName, SongHighScoreRecord& out) {
   uint8_t bytes[kSongHighScoreRecordSize] = {};
   const size_t got = ReadSongRecords(shortName, bytes, sizeof bytes);
-  // A file shorter than a record would leave a half-filled one: it starts afresh instead.
+  // A file shorter than a record would leave a half-filled one: it starts afresh instead, and
+  // the file is set aside first, so the next result saved does not replace what it held.
   if (got != sizeof bytes) {
+    if (got > 0) {
+      char why[80];
+      std::snprintf(why, sizeof why, "%zu bytes, shorter than a song's records (%zu)", got,
+                    kSongHighScoreRecordSize);
+      KeepRefusedSongRecords(shortName, why);
+    }
     out = SongHighScoreRecord{};
     return false;
   }

@@ -13,6 +13,7 @@
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_table.h"
 #include "tests/support/demo_data.h"
+#include "tests/support/failure_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -270,14 +271,28 @@ TEST_F(SongRecordsTest, StoredFileIsReadBoundedToOneRecord) {
   EXPECT_EQ(static_cast<uint8_t>(b[78]), 1);
   EXPECT_EQ(U32At(b, 0), 0u);
 
-  // A shorter one is no record: it starts afresh.
+  // A shorter one is no record: it starts afresh, and the short file is set aside first with
+  // a line saying so; one set aside before is never written over.
   WriteRecords(std::string(50, '\x05'));
+  dir.Write("data/music/abcd/records.rec.refused", "earlier");
+  testsupport::FailureCapture lines;
   RecordSongResult();
   b = Records();
   ASSERT_EQ(b.size(), 92u);
   EXPECT_EQ(U32At(b, 36), 1u);
   EXPECT_EQ(U32At(b, 0), 60000u);
   EXPECT_EQ(U32At(b, 4), 0u);
+  EXPECT_EQ(dir.Read("data/music/abcd/records.rec.refused"), "earlier");
+  EXPECT_EQ(dir.Read("data/music/abcd/records.rec.refused.2"), std::string(50, '\x05'));
+  ASSERT_EQ(lines.Lines().size(), 1u);
+  EXPECT_EQ(lines.Lines()[0],
+            "pendaro: data/music/abcd/records.rec: 50 bytes, shorter than a song's records (92); "
+            "refused and kept as records.rec.refused.2");
+  // An empty file holds nothing to keep.
+  WriteRecords("");
+  RecordSongResult();
+  EXPECT_EQ(lines.Lines().size(), 1u);
+  EXPECT_FALSE(dir.Exists("data/music/abcd/records.rec.refused.3"));
 }
 
 TEST_F(SongRecordsTest, CountsSaturate) {

@@ -50,3 +50,51 @@ uint16_t TodayPackedDate();
 
 // Cleared, valid, dated today, both players' goals and weight at their defaults.
 void InitWorkoutDiary(WorkoutDiary* diary);
+
+// Goal kinds and the settings items of the workout settings panels.
+constexpr uint8_t kGoalNone = 0;
+constexpr uint8_t kGoalCalories = 1;
+constexpr uint8_t kGoalTime = 2;
+constexpr int kItemWeight = 0;
+constexpr int kItemGoalKind = 1;
+constexpr int kItemGoalValue = 2;
+constexpr int kItemThinning = 3;
+constexpr int kItemProfile = 4;
+constexpr int kItemAction = 5;
+
+constexpr uint32_t kExerciseTotalCap = 99999999;
+constexpr uint32_t kCalorieTotalCap = 999999999;
+
+// Accessors of the live diary's settings of player 0 or 1.
+uint16_t GetBodyWeight(int player);
+// The goal when the player's goal kind is that goal, else -1.
+int32_t GetCalorieGoal(int player);
+int32_t GetTimeGoal(int player);
+int GetStepThinningLevel(int player);
+// Adds one step's calories to the player's running total (it stops at the u32 top).
+void AddWorkoutCalories(int player, uint32_t calories);
+// Adds to the three exercise totals, each capped; gives 0.
+int AddExerciseTotals(int player, uint32_t a, uint32_t b, uint32_t c);
+// One more song played: the play count rises (stopping at 65535), the total (already raised
+// step by step) is capped, and the average per song is given. The stage's calories are in the
+// total already.
+uint32_t AddPlayAndGetAverage(int player, uint32_t stageCalories);
+// 0 weight, 1 goal kind, 2 the current goal's value, 3 thinning level, 4 the diary's date.
+int32_t GetWorkoutSettingValue(int player, int selector);
+bool IsWorkoutSettingSkipped(int player, int item);
+// One change of a settings item by `step` (-n..n); the weight moves only once it is shown.
+void ChangeWorkoutSetting(int player, int item, int step, bool sound, bool weightShown);
+
+// Days since a fixed origin, 1 January of year 1 being day 1.
+int32_t DayNumber(int year, int month, int day);
+int32_t DayNumberOfDate(uint16_t packedDate);
+// The packed date of a day number, 0 outside 2000..2127.
+uint16_t DateFromDayNumber(int32_t n);
+// 0 Sunday .. 6 Saturday.
+int WeekdayOfDayNumber(int32_t n);
+
+// Entry lists of kDiaryEntryCount entries.
+void PurgeOldDiaryEntries(DiaryEntry* entries, uint16_t today);
+void SortDiaryEntries(DiaryEntry* entries);
+int CountDiaryEntries(const DiaryEntry* entries);
+void ShiftDiaryEntriesDown(DiaryEntry* entries);

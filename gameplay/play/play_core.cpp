@@ -1,5 +1,6 @@
 #include "gameplay/play/play_core.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "gameplay/play/play_links.h"
@@ -122,11 +123,12 @@ void UpdateChartPosition(PlayerRecord& r, const ChartEntry* list) {
     pPos = (pPos + qPos) / 2;
     pTime = (pTime + qTime) / 2;
   }
-  if (qTime == pTime)
-    r.chartPosition = static_cast<int32_t>(pPos);
-  else
-    r.chartPosition =
-        static_cast<int32_t>(pPos + (qPos - pPos) * (r.musicTime - pTime) / (qTime - pTime));
+  // Far outside its two rows (times out of order, music long before the first) the line
+  // through them leaves the chart: the position stays within the chart range.
+  const int64_t at =
+      qTime == pTime ? pPos : pPos + (qPos - pPos) * (r.musicTime - pTime) / (qTime - pTime);
+  r.chartPosition =
+      static_cast<int32_t>(std::clamp<int64_t>(at, -kChartPositionLimit, kChartPositionLimit));
   r.prevDisplayPosition = r.displayPosition;
   r.displayPosition = static_cast<int32_t>(static_cast<uint32_t>(r.chartPosition) -
                                            static_cast<uint32_t>(r.startMarkerPosition));

@@ -25,6 +25,8 @@
 #include "runtime/songs/data_archive.h"
 #include "runtime/songs/song_table.h"
 #include "vrgl/input.h"
+#include "workout/calorie_counter.h"
+#include "workout/workout_diary.h"
 
 namespace {
 
@@ -59,25 +61,11 @@ int32_t PackAssetInto(const SongRecord* song, int type, uint8_t* buffer, int32_t
 int SongTempo(const SongRecord* song) {
   return ::EstimateSongTempo(song);
 }
-// The workout diary's totals are not in the build yet: nothing to add to.
-void NoWorkoutTotal(int, uint32_t) {}
-
-// Workout, practice and play screen modules are not in the build yet: no calories,
-// no goal (-1, as for a player without one), nothing drawn, no challenge task.
-int32_t NoCalories(int) {
-  return 0;
+// The slot has no use for the 0 the totals give back.
+void ExerciseTotals(int player, uint32_t a, uint32_t b, uint32_t c) {
+  ::AddExerciseTotals(player, a, b, c);
 }
-void NoCalorieState() {}
-int32_t NoGoal(int) {
-  return -1;
-}
-int32_t UnitWeight(int) {
-  return 1;
-}
-void NoExerciseTotals(int, uint32_t, uint32_t, uint32_t) {}
-int AllSteps(int) {
-  return 2;
-}
+// Practice modules not in the build yet: no challenge task, the test play is drawn.
 int ReturnZeroValue() {
   return 0;
 }
@@ -145,17 +133,17 @@ constexpr PlayLinks kStartLinks = {
     .SetDancerTempoFactor = SetDancerTempo,
     .GetPlayerChartBuffer = ::GetPlayerChartImage,
     .SystemDataByte = ::SystemDataByte,
-    .AddWorkoutCalories = NoWorkoutTotal,
+    .AddWorkoutCalories = ::AddWorkoutCalories,
     .GetGameLevel = ::GetGameLevel,
     .IsOverDuringSongOn = ::IsOverDuringSongOn,
-    .CountStepCalories = NoCalories,
-    .BaseStepCalories = NoCalories,
-    .ResetCalorieState = NoCalorieState,
-    .GetCalorieGoal = NoGoal,
-    .GetTimeGoal = NoGoal,
-    .GetWeightFactor = UnitWeight,
-    .AddExerciseTotals = NoExerciseTotals,
-    .GetStepThinningLevel = AllSteps,
+    .CountStepCalories = ::CountStepCalories,
+    .BaseStepCalories = ::BaseStepCalories,
+    .ResetCalorieState = ::ResetCalorieState,
+    .GetCalorieGoal = ::GetCalorieGoal,
+    .GetTimeGoal = ::GetTimeGoal,
+    .GetWeightFactor = ::GetWeightFactor,
+    .AddExerciseTotals = ExerciseTotals,
+    .GetStepThinningLevel = ::GetStepThinningLevel,
     .IsChallengeTaskRunning = ReturnZeroValue,
     .EditTestPlayDrawFlag = DrawFlagOn,
     .InitPlayFieldGraphics = ::InitPlayFieldGraphics,

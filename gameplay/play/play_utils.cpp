@@ -6,6 +6,7 @@
 #include "pc_psx/geometry.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/game_ids.h"
+#include "workout/exercise_conversions.h"
 
 BgmRestartState bgmRestart;
 
@@ -195,13 +196,13 @@ void ThinStepChart(int player, int level) {
 }
 
 void AddWorkoutExerciseTotals(int player) {
-  const uint32_t a = playerRecords[player & 1].displayedCalories * 1536u;
   const int32_t weight = playLinks.GetWeightFactor(player);
   // A weight factor of 0 would divide by zero; such a profile adds nothing.
   if (weight <= 0) return;
-  const uint32_t w = static_cast<uint32_t>(weight);
-  playLinks.AddExerciseTotals(player, (a / (15 * w)) * 130 / 60, (a / (25 * w)) * 120 / 60,
-                              (a / (13 * w)) * 50 / 60);
+  uint32_t totals[3];
+  ExerciseTotalsOf(playerRecords[player & 1].displayedCalories, static_cast<uint32_t>(weight),
+                   totals);
+  playLinks.AddExerciseTotals(player, totals[0], totals[1], totals[2]);
 }
 
 int GetGradeClass(int grade, int player) {

@@ -241,6 +241,19 @@ TEST_F(PlayUtils, ExerciseTotals) {
   EXPECT_TRUE(totals.empty());
 }
 
+// The largest calorie count times 1536 needs more than 32 bits.
+TEST_F(PlayUtils, ExerciseTotalsOfLargeCaloriesDoNotWrap) {
+  playLinks.AddExerciseTotals = [](int, uint32_t a, uint32_t b, uint32_t c) { totals = {a, b, c}; };
+  playLinks.GetWeightFactor = [](int) { return 25600; };
+  playerRecords[1].displayedCalories = 9999999;
+  AddWorkoutExerciseTotals(1);
+  const uint64_t a = 9999999ull * 1536;
+  EXPECT_EQ(totals, std::vector<uint32_t>({static_cast<uint32_t>(a / 384000 * 130 / 60),
+                                           static_cast<uint32_t>(a / 640000 * 120 / 60),
+                                           static_cast<uint32_t>(a / 332800 * 50 / 60)}));
+  EXPECT_EQ(totals[0], 86664u);
+}
+
 TEST_F(PlayUtils, GradeClassesDigitsAndClamp) {
   const int classes[] = {4, 0, 1, 1, 2, 2, 3, 3, 4, 4};
   for (int g = 0; g <= 9; ++g) EXPECT_EQ(GetGradeClass(g, 0), classes[g]) << g;

@@ -172,6 +172,11 @@ struct ChartEntry {
 };
 static_assert(sizeof(ChartEntry) == 16);
 
+// Chart positions lie within plus or minus this: room for the longest chart a file can hold
+// (32,767 step slots of 512) and far from the ends of the 32-bit range, so the play field's
+// arithmetic on a position (four times it, for the life gauge's wave) cannot overflow.
+constexpr int32_t kChartPositionLimit = 1 << 24;
+
 // Rows of 8 panel bytes: 1 a note, 0 none; the row after the last used one is all 5.
 struct StepRowTable {
   uint8_t rows[kStepRowCount][kPanelCount];

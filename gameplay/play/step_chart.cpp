@@ -1,5 +1,6 @@
 #include "gameplay/play/step_chart.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "gameplay/play/play_links.h"
@@ -31,20 +32,6 @@ namespace {
 // Built-in slot of each chart kind.
 constexpr int kKindSlot[10] = {6, 11, 8, 0, 2, 1, 3, 5, 4, 7};
 constexpr int kTimingAdjustByte = 82;
-
-// Timing file: a length word at 8 that counts the bytes from itself, the 4 of its header then
-// tempo rows of 8 bytes from 12. Chart file: a length word at 8 that counts the bytes from
-// itself, the 16 of its header then the step bytes from 24; group 12, difficulty 13, unit 14.
-constexpr int32_t kLengthOffset = 8;
-constexpr int32_t kTempoRowsOffset = 12;
-constexpr int32_t kTempoHeaderLength = kTempoRowsOffset - kLengthOffset;
-constexpr int32_t kTempoRowSize = 8;
-constexpr int32_t kChartGap = 8;
-constexpr int32_t kChartGroupOffset = 12;
-constexpr int32_t kChartDifficultyOffset = 13;
-constexpr int32_t kChartUnitOffset = 14;
-constexpr int32_t kStepBytesOffset = 24;
-constexpr int32_t kChartHeaderLength = kStepBytesOffset - kLengthOffset;
 
 LeReader Span(const uint8_t* data, int32_t size) {
   return LeReader(data, size > 0 ? static_cast<size_t>(size) : 0);
@@ -81,7 +68,7 @@ struct StepSource {
 StepSource SourceFromImage(const uint8_t* image, int32_t size) {
   StepSource s;
   LeReader r = Span(image, size);
-  const int16_t length = r.I16At(kLengthOffset);
+  const int16_t length = r.I16At(kStepFileLengthOffset);
   const uint8_t unit = r.U8At(kChartUnitOffset);
   if (!r.Ok()) return s;
   int32_t slots = static_cast<int32_t>(length) - kChartHeaderLength;
@@ -109,7 +96,9 @@ void BuildPlayerList(int player, const uint8_t* work, int32_t workRead, int32_t 
   auto tempoAt = [&](int32_t i) {
     const int32_t off = kTempoRowsOffset + i * kTempoRowSize;
     LeReader r = Span(work, workRead);
-    const int32_t pos = r.I32At(off);
+    // A position from the file is bounded here, so no list the game plays holds one outside
+    // the chart range.
+    const int32_t pos = std::clamp(r.I32At(off), -kChartPositionLimit, kChartPositionLimit);
     const int16_t t = r.I16At(off + 4);
     return TempoRow{pos, static_cast<int16_t>(t + adjust)};
   };
@@ -348,7 +337,7 @@ int LoadStepChart(uint8_t* work, int32_t workSize, const uint8_t* userChart, int
   const int32_t timingRead = ReadStepFile(song, kChartSlotTiming, kAssetTiming, work, workSize);
   int32_t tempoRows = 0;
   LeReader timing = Span(work, timingRead);
-  const int16_t length = timing.I16At(kLengthOffset);
+  const int16_t length = timing.I16At(kStepFileLengthOffset);
   if (timingRead > 0 && timing.Ok()) {
     tempoRows = (static_cast<int32_t>(length) - kTempoHeaderLength) / kTempoRowSize;
     // Only the rows wholly inside what was read, with room behind them for a chart.

@@ -22,6 +22,20 @@ constexpr int kChartSlotPer = 9;
 constexpr int kChartSlotTiming = 10;
 constexpr int kAssetTiming = 10;
 
+// Timing file: a length word at 8 that counts the bytes from itself, the 4 of its header then
+// tempo rows of 8 bytes from 12. Chart file: a length word at 8 that counts the bytes from
+// itself, the 16 of its header then the step bytes from 24; group 12, difficulty 13, unit 14.
+constexpr int32_t kStepFileLengthOffset = 8;
+constexpr int32_t kTempoRowsOffset = 12;
+constexpr int32_t kTempoHeaderLength = kTempoRowsOffset - kStepFileLengthOffset;
+constexpr int32_t kTempoRowSize = 8;
+constexpr int32_t kChartGap = 8;  // in the work buffer, between the tempo rows and the chart
+constexpr int32_t kChartGroupOffset = 12;
+constexpr int32_t kChartDifficultyOffset = 13;
+constexpr int32_t kChartUnitOffset = 14;
+constexpr int32_t kStepBytesOffset = 24;
+constexpr int32_t kChartHeaderLength = kStepBytesOffset - kStepFileLengthOffset;
+
 struct StepRequest {
   uint8_t stepByte;
   uint8_t half;        // 0 low half, 1 high half, 2 whole byte

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "gameplay/play/play_links.h"
@@ -397,4 +398,37 @@ TEST_F(StepChart, RandomFilesNeverOverrunTheListsOrTheTable) {
       playLinks.SystemDataByte = AdjustByte;
     }
   }
+}
+
+// Timing rows far out in the 32-bit range (a damaged file) are bounded where the chart is
+// loaded, and the position the core interpolates stays in the chart range even where the rows'
+// times run backwards: the play field, which works with four times the position for the life
+// gauge's wave, draws every frame without overflowing.
+TEST_F(StepChart, PositionsFromTheFileStayInTheChartRange) {
+  const std::vector<std::vector<chart_fixture::Tempo>> timings = {
+      {{0, 1}, {0x7FFFFF00, 2}},
+      {{-0x7FFFFFFF, 0}, {0, 600}},
+      {{0, 30000}, {0x40000000, 1}, {0x7FFFFFFF, 2}},
+  };
+  for (const auto& rows : timings) {
+    play_harness::ResetForPlay(false);
+    song.SetTiming(TimingFile(rows));
+    song.SetChart(0, ChartFile(0, 0, false, std::vector<uint8_t>(16, 0x01)));
+    song.Install();
+    ASSERT_EQ(Load(), 0);
+    for (int i = 0; i <= EndIndex(0); ++i) {
+      EXPECT_LE(std::abs(chartEntries[0][i].position), kChartPositionLimit) << i;
+    }
+    play_harness::Sim sim;
+    sim.Install();
+    StartPlay();
+    PlayerRecord& r = playerRecords[0];
+    r.fieldVisible = 1;
+    r.displayedLife = r.life;  // the gauge's wave is drawn from the first frame
+    for (int f = 0; f < 30; ++f) {
+      sim.Frame(f < 10 ? -3000 : 700);
+      EXPECT_LE(std::abs(static_cast<int64_t>(r.displayPosition)), 2 * kChartPositionLimit) << f;
+    }
+  }
+  ResetPlayLinks();
 }

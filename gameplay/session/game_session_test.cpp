@@ -4,13 +4,16 @@
 
 #include <algorithm>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "gameplay/session/results_screen.h"
 #include "gameplay/session/session_links.h"
 #include "gameplay/session/stage_slots.h"
 #include "platform/dinput8/dik_codes.h"
+#include "runtime/screens/load_jobs.h"
 #include "runtime/screens/testdata/screens_fixture.h"
+#include "runtime/songs/data_archive.h"
 
 namespace {
 
@@ -169,6 +172,29 @@ TEST_F(GameSessionTest, CautionFadesInHoldsAndFadesOut) {
   EXPECT_EQ(d.jobsRunToEnd, 1);
   EXPECT_EQ(loadJobState.goAhead, 1);
   EXPECT_EQ(d.roundInits, 1);
+}
+
+// The caution's own load: a job that can never finish (here the stage load, waiting on a CD
+// read that never ends) is left after its step limit and reported, and the session still goes
+// on to the round selection in that frame instead of holding it for ever.
+TEST_F(GameSessionTest, CautionLeavesALoadThatCannotFinish) {
+  CdReadState.pending = 1;
+  sessionLinks.StartLoadJob = [](int, int flags) { return ::StartLoadJob(2, flags); };
+  sessionLinks.RunLoadJobToEnd = [](int limit) {
+    ++d.jobsRunToEnd;
+    return ::RunLoadJobToEnd(limit);
+  };
+  Enter();
+  Steps(180);
+  EXPECT_EQ(State(), SessionState::Intro);
+  CaptureLog();
+  Step();
+  const std::string log = TakeLog();
+  EXPECT_EQ(State(), SessionState::RoundSelect);
+  EXPECT_EQ(d.jobsRunToEnd, 1);
+  EXPECT_EQ(d.roundInits, 1);
+  EXPECT_NE(log.find("Load job 2 did not finish."), std::string::npos) << log;
+  CdReadState.pending = 0;
 }
 
 TEST_F(GameSessionTest, StartSkipsTheCautionToItsFadeOut) {

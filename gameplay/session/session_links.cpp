@@ -22,7 +22,9 @@
 #include "runtime/screens/select_routines.h"
 #include "runtime/songs/song_table.h"
 #include "vrgl/input.h"
+#include "workout/play_records.h"
 #include "workout/song_records.h"
+#include "workout/workout_diary.h"
 
 namespace {
 
@@ -98,12 +100,9 @@ void EndingOverlay() {
   ::RequestModeEnding();
 }
 
-// The workout records are not in the build yet: nothing is kept of a play, a stage's average is
-// its own calories, and the workout result screen closes at once.
+// The workout result screen is not in the build yet: it closes at once, and nothing is
+// restarted for the next song.
 void NoPlayRecord() {}
-uint32_t OwnCalories(int, uint32_t calories) {
-  return calories;
-}
 void NoWorkoutScreen() {}
 int32_t WorkoutScreenClosed() {
   return 1;
@@ -149,8 +148,8 @@ constexpr SessionLinks kStartLinks = {
     .RunSubMode = ::RunSubMode,
     .GetOrderEntrySong = ::GetOrderEntrySong,
     .ApplyCourseStage = ::ApplyCourseStage,
-    .AppendPlayRecord = NoPlayRecord,
-    .AddPlayAndGetAverage = OwnCalories,
+    .AppendPlayRecord = ::AppendPlayRecord,
+    .AddPlayAndGetAverage = ::AddPlayAndGetAverage,
     .WorkoutScreenInit = NoWorkoutScreen,
     .WorkoutResultRun = WorkoutScreenClosed,
     .RestartWorkoutGoalCounters = NoPlayRecord,

@@ -144,6 +144,27 @@ TEST_F(AttractSceneTest, TheCameraMoverGoesFromWhereItIsToItsTarget) {
   EXPECT_EQ(scene.view.vpx, 4400);
 }
 
+// A move of no frames (the scene's set-up makes one; a negative count is no different) is at
+// its target on its first step, with no division by its zero length, and reports itself done.
+TEST_F(AttractSceneTest, TheCameraMoverTakesAMoveOfNoFramesAtOnce) {
+  AttractCameraMover& c = scene.camera;
+  const int32_t eye[3] = {1234, -5678, 9012};
+  const int32_t reference[3] = {-40, -800, 60};
+  for (int32_t frames : {0, -3}) {
+    CameraMoveTo(&c, eye, reference, 77, frames);
+    EXPECT_FALSE(StepCameraMover(&c)) << frames;
+    EXPECT_EQ(scene.view.vpx, 1234) << frames;
+    EXPECT_EQ(scene.view.vpy, -5678) << frames;
+    EXPECT_EQ(scene.view.vpz, 9012) << frames;
+    EXPECT_EQ(scene.view.vrx, -40) << frames;
+    EXPECT_EQ(scene.view.vry, -800) << frames;
+    EXPECT_EQ(scene.view.vrz, 60) << frames;
+    EXPECT_EQ(scene.view.rz, 77) << frames;
+    EXPECT_FALSE(StepCameraMover(&c)) << frames;  // and stays there
+    EXPECT_EQ(scene.view.vpx, 1234) << frames;
+  }
+}
+
 TEST_F(AttractSceneTest, TheTimelineRunsItsStepsOnTimeAndEnds) {
   RunTo(1);
   EXPECT_NE(getaddr(&table[31]), nullptr);  // the screen-clear packet, at the back

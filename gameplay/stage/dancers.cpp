@@ -13,6 +13,7 @@
 #include "platform/win_time.h"
 #include "platform/win_window.h"
 #include "runtime/draw/texture_transfer.h"
+#include "runtime/entry/failure_lines.h"
 #include "runtime/saves/song_high_score_record.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/songs/character_data.h"
@@ -244,7 +245,10 @@ void LoadCharacterDlls() {
       char path[kPluginPathSize];
       if (!PathJoin(path, sizeof path, kPluginFolder, "\\", name)) continue;
       HMODULE module = LoadLibraryA(path);
-      if (module == nullptr) continue;
+      if (module == nullptr) {
+        PrintFileFailure(path, "not a dancer plug-in that loads; skipped");
+        continue;
+      }
       auto* h = static_cast<const CharacterDllHeader*>(GetProcAddress(module, "dll_header"));
       bool registered = false;
       if (h != nullptr && ValidSlot(h->slot) && dancerState.header[h->slot] == nullptr &&

@@ -303,4 +303,31 @@ TEST_F(StageCameraTest, ADancerTooFarAlongTheViewIsHidden) {
   EXPECT_EQ(playerRecords[0].dancerVisible, 0);
 }
 
+// The class can change inside a block (a second player joins, the lives draw close): the move
+// chosen at the block's start goes on in the class it was chosen for, so it keeps reading its
+// own table and filming its own dancer; the next block takes the new class.
+TEST_F(StageCameraTest, AMoveKeepsTheClassItWasChosenFor) {
+  playerRecords[1].takesPart = 0;  // one dancer filmed: class 0
+  InitStageCamera();
+  playerRecords[0].displayPosition = 8192;
+  UpdateStageCamera();
+  ASSERT_EQ(stageCamera.cls, 0);
+  const int16_t move = stageCamera.move;
+  playerRecords[1].takesPart = 1;
+  playerRecords[1].life = 520;  // close: a pair class from now on
+  ASSERT_TRUE(ChooseCameraClass() >= 2);
+  for (int pos = 8192 + 1024; pos < 16384; pos += 1024) {
+    playerRecords[0].displayPosition = pos;
+    UpdateStageCamera();
+    EXPECT_EQ(stageCamera.cls, 0) << pos;
+    EXPECT_EQ(stageCamera.move, move) << pos;
+    EXPECT_EQ(playerRecords[0].dancerVisible, 1) << pos;
+    EXPECT_EQ(playerRecords[1].dancerVisible, 0) << pos;
+  }
+  playerRecords[0].displayPosition = 16384;
+  UpdateStageCamera();
+  EXPECT_GE(stageCamera.cls, 2);
+  EXPECT_EQ(playerRecords[0].dancerVisible + playerRecords[1].dancerVisible, 2);
+}
+
 }  // namespace

@@ -154,4 +154,6 @@ namespace host {
 // The code for a key name as the input script writes it ("RETURN", "UP", "Z", "0x1C", "28");
 // -1 when unknown.
 int DikFromName(const char* name);
+// True for the codes above: the keys a keyboard can report.
+bool IsDikCode(int code);
 }  // namespace host

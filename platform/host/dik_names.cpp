@@ -161,6 +161,13 @@ constexpr KeyName kKeyNames[] = {
 
 }  // namespace
 
+bool IsDikCode(int code) {
+  for (const KeyName& k : kKeyNames) {
+    if (k.code == code) return true;
+  }
+  return false;
+}
+
 int DikFromName(const char* name) {
   if (name == nullptr || *name == '\0') return -1;
   const char* key = strncasecmp(name, "DIK_", 4) == 0 ? name + 4 : name;

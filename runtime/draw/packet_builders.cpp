@@ -22,53 +22,41 @@ uint32_t DrawModePageBits(int vramX, int vramY) {
   return ((x >> 6) & 0xF) | ((y & 0x100) >> 4) | ((y & 0x200) << 2);
 }
 
+void SetQuadCorners(POLY_FT4* p, int x, int y, int w, int h, uint8_t u0, uint8_t v0, uint8_t u1,
+                    uint8_t v1) {
+  const auto left = static_cast<int16_t>(x), top = static_cast<int16_t>(y);
+  const auto right = static_cast<int16_t>(x + w), bottom = static_cast<int16_t>(y + h);
+  p->x0 = left, p->y0 = top, p->u0 = u0, p->v0 = v0;
+  p->x1 = right, p->y1 = top, p->u1 = u1, p->v1 = v0;
+  p->x2 = left, p->y2 = bottom, p->u2 = u0, p->v2 = v1;
+  p->x3 = right, p->y3 = bottom, p->u3 = u1, p->v3 = v1;
+}
+
 namespace {
 
 void Link(void* packet, int32_t otIndex) {
   LinkPacket(packet, PacketEntry(otIndex));
 }
 
-POLY_FT4* FillQuad(int x, int y, int w, int h, int tpageX, int tpageY, int clutX, int clutY, int r,
-                   int g, int b, int32_t otIndex, int32_t textureMode) {
+// The sprite quad with its texel rectangle, turned half a turn when mirrored.
+POLY_FT4* AddTexturedQuad(int x, int y, int w, int h, int tpageX, int tpageY, int clutX, int clutY,
+                          int u, int v, int tw, int th, int r, int g, int b, int32_t otIndex,
+                          int32_t textureMode, bool mirrored) {
   POLY_FT4* p = NewPacket<POLY_FT4>(otIndex);
   if (p == nullptr) return nullptr;
   p->code = otIndex < 0 ? 0x2E : 0x2C;
   p->r0 = static_cast<uint8_t>(r);
   p->g0 = static_cast<uint8_t>(g);
   p->b0 = static_cast<uint8_t>(b);
-  p->x0 = static_cast<int16_t>(x);
-  p->y0 = static_cast<int16_t>(y);
-  p->x1 = static_cast<int16_t>(x + w);
-  p->y1 = static_cast<int16_t>(y);
-  p->x2 = static_cast<int16_t>(x);
-  p->y2 = static_cast<int16_t>(y + h);
-  p->x3 = static_cast<int16_t>(x + w);
-  p->y3 = static_cast<int16_t>(y + h);
   p->clut = GetClut(clutX, clutY);
   p->tpage = SpriteQuadTPage(tpageX, tpageY, textureMode);
-  return p;
-}
-
-// The sprite quad with its texel rectangle, turned half a turn when mirrored.
-POLY_FT4* AddTexturedQuad(int x, int y, int w, int h, int tpageX, int tpageY, int clutX, int clutY,
-                          int u, int v, int tw, int th, int r, int g, int b, int32_t otIndex,
-                          int32_t textureMode, bool mirrored) {
-  POLY_FT4* p = FillQuad(x, y, w, h, tpageX, tpageY, clutX, clutY, r, g, b, otIndex, textureMode);
-  if (p == nullptr) return nullptr;
   uint8_t u0 = static_cast<uint8_t>(u), v0 = static_cast<uint8_t>(v);
   uint8_t u1 = static_cast<uint8_t>(u + tw - 1), v1 = static_cast<uint8_t>(v + th - 1);
   if (mirrored) {
     std::swap(u0, u1);
     std::swap(v0, v1);
   }
-  p->u0 = u0;
-  p->v0 = v0;
-  p->u1 = u1;
-  p->v1 = v0;
-  p->u2 = u0;
-  p->v2 = v1;
-  p->u3 = u1;
-  p->v3 = v1;
+  SetQuadCorners(p, x, y, w, h, u0, v0, u1, v1);
   Link(p, otIndex);
   return p;
 }

@@ -27,6 +27,11 @@ Packet* NewPacket(int32_t otIndex) {
   return PacketEntry(otIndex) < 0 ? nullptr : TakePacket<Packet>();
 }
 
+// A quad's corners over the rectangle (x, y)-(x + w, y + h) and its texel corners (u0, v0) to
+// (u1, v1), corner 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right.
+void SetQuadCorners(POLY_FT4* p, int x, int y, int w, int h, uint8_t u0, uint8_t v0, uint8_t u1,
+                    uint8_t v1);
+
 // The texture-page bits of a VRAM point, as the draw-mode word and a quad's page word hold them.
 uint32_t DrawModePageBits(int vramX, int vramY);
 

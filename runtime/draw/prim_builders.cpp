@@ -136,27 +136,10 @@ POLY_FT4* AddSpriteQuadRecord(const SpriteQuadParams& q) {
   if (!Drawable(q.colourCode, q.otSlot) || !ReservePacketSpace(sizeof(POLY_FT4))) return nullptr;
   auto* p = TakePacket<POLY_FT4>();
   SetTagWord(p, q.colourCode);
-  const auto u0 = static_cast<uint8_t>(q.u), v0 = static_cast<uint8_t>(q.v);
-  const auto u1 = static_cast<uint8_t>(q.u + q.tw), v1 = static_cast<uint8_t>(q.v + q.th);
-  const auto right = static_cast<int16_t>(q.x + q.w), bottom = static_cast<int16_t>(q.y + q.h);
-  p->x0 = q.x;
-  p->y0 = q.y;
-  p->u0 = u0;
-  p->v0 = v0;
   p->clut = q.clut;
-  p->x1 = right;
-  p->y1 = q.y;
-  p->u1 = u1;
-  p->v1 = v0;
   p->tpage = q.tpage;
-  p->x2 = q.x;
-  p->y2 = bottom;
-  p->u2 = u0;
-  p->v2 = v1;
-  p->x3 = right;
-  p->y3 = bottom;
-  p->u3 = u1;
-  p->v3 = v1;
+  SetQuadCorners(p, q.x, q.y, q.w, q.h, static_cast<uint8_t>(q.u), static_cast<uint8_t>(q.v),
+                 static_cast<uint8_t>(q.u + q.tw), static_cast<uint8_t>(q.v + q.th));
   LinkPacket(p, q.otSlot);
   return p;
 }

@@ -11,6 +11,9 @@
 
 namespace {
 
+// The deferred copies go into the last entry, the one drawn first.
+constexpr int32_t kLastEntry = kPacketEntryCount - 1;
+
 SpriteQuad Quads0[384], Quads1[384], Quads2[256], Quads3[256], Quads4[16], Quads5[2], Quads6[96],
     Quads7[64], Quads8[64];
 SpriteQuad* const kQuadBuffers[kSpriteLayerCount] = {Quads0, Quads1, Quads2, Quads3, Quads4,
@@ -312,14 +315,14 @@ void EmitSpriteQuad(const SpriteQuad& q, int percent, int otIndex) {
     s->clut = q.clut;
     s->w = static_cast<int16_t>(q.x1 - q.x0);
     s->h = static_cast<int16_t>(q.y2 - q.y0);
-    addPrim(&CurrentOrderingTable[otIndex], s);
+    LinkPacket(s, otIndex);
     AddDrawTPage(q.tpage & 0x9FFu, otIndex);
     return;
   }
   auto* p = TakePacket<POLY_FT4>();
   if (p == nullptr) return;
   FillPolyFT4(*p, q, percent);
-  addPrim(&CurrentOrderingTable[otIndex], p);
+  LinkPacket(p, otIndex);
 }
 
 void SpriteQuadSetColour(int layer, int quad, int r, int g, int b) {
@@ -455,9 +458,9 @@ void FlushDeferredPrims() {
   for (DeferredPrim& e : DeferredPrimQueue) {
     if (e.state == 0x80) {
       // A full buffer drops the copy; the entry is freed all the same.
-      if (auto* p = TakePacket<POLY_FT4>(); p != nullptr) {
+      if (auto* p = NewPacket<POLY_FT4>(kLastEntry); p != nullptr) {
         *p = e.packet;
-        addPrim(&CurrentOrderingTable[31], p);
+        LinkPacket(p, kLastEntry);
       }
       e.state = 0;
     } else if (e.state == 1) {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "pc_psx/archive_reads.h"
+#include "platform/le_bytes.h"
 #include "runtime/draw/font_tables.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/sprite_layers.h"
@@ -231,9 +232,8 @@ int LoadSpriteFontWidths() {
   if (DataBinReader.read(kSpriteFontWidthEntry, bytes) != 1) return 0;
   for (int t = 0; t < kWidthTableCount; ++t) {
     for (int e = 0; e < kWidthTableEntries; ++e) {
-      const uint8_t* b = bytes + (t * kWidthTableEntries + e) * 8;
-      auto u16 = [&](int at) { return static_cast<uint16_t>(b[at] | b[at + 1] << 8); };
-      ProportionalWidthTables[t][e] = {u16(0), u16(2), u16(4), u16(6)};
+      LeReader r(bytes + (t * kWidthTableEntries + e) * 8, 8);
+      ProportionalWidthTables[t][e] = {r.U16(), r.U16(), r.U16(), r.U16()};
     }
   }
   return 0;

@@ -18,6 +18,7 @@ class MusicFolderTest : public ::testing::Test {
     ASSERT_NE(getcwd(oldCwd_, sizeof oldCwd_), nullptr);
     ASSERT_EQ(chdir(dir_.c_str()), 0);
     ResetMusicArchiveFolder();
+    parent_ = dir_.substr(0, dir_.rfind('/'));
   }
   void TearDown() override {
     ASSERT_EQ(chdir(oldCwd_), 0);
@@ -33,6 +34,7 @@ class MusicFolderTest : public ::testing::Test {
     ResetMusicArchiveFolder();
   }
   std::string dir_;
+  std::string parent_;
   char oldCwd_[4096];
 };
 
@@ -53,6 +55,14 @@ TEST_F(MusicFolderTest, SettingFileNamesAnotherFolder) {
       {"", dir_ + "\\music"},
       {"\n\nsongs", dir_ + "\\music"},
       {std::string(400, 'x'), dir_ + "\\music"},
+      // The player's own setting may lead out of the game folder: the dots are resolved.
+      {"..\\shared\\music", parent_ + "\\shared\\music"},
+      {"../shared/./music/", parent_ + "/shared/music"},
+      {"songs\\..\\cd\\.\\audio", dir_ + "\\cd\\audio"},
+      {"/mnt/cdrom/../media/x", "/mnt/media/x"},
+      // Named but of no use: the folder stays empty and start-up reports it.
+      {"/..", ""},
+      {std::string(250, 'y'), ""},
   };
   for (const Case& c : cases) {
     WriteSetting(c.text);

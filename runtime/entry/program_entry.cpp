@@ -6,6 +6,7 @@
 #include "pc_psx/vram.h"
 #include "runtime/draw/proportional_fonts.h"
 #include "runtime/draw/vram_upload_queue.h"
+#include "runtime/entry/failure_lines.h"
 #include "runtime/entry/frame_tick.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/graphics_startup.h"
@@ -40,9 +41,10 @@ void ClearStartupAreas() {
   ClearOverlayAreaHead();
 }
 
+// The game could not start: the exit status says so to whoever started it.
 int FailStartup() {
   RestoreScreenSaver();
-  return 0;
+  return 1;
 }
 
 }  // namespace
@@ -88,7 +90,15 @@ void StartGameSystem() {
 }
 
 int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showCommand) {
-  if (CheckAlreadyRunning(kProductName)) return 0;
+  if (CheckAlreadyRunning(kProductName)) {
+    if (GetLastError() == ERROR_ALREADY_EXISTS) {
+      PrintFailure("another copy of the game is running; this one ends");
+    } else {
+      // Without the lock a second copy could not be told apart, and both would save.
+      PrintFailure("the game does not start without its single-instance lock");
+    }
+    return 1;
+  }
   DisableScreenSaver();
   BOOL screenSaverWasRunning = FALSE;
   MarkScreenSaverRunning(&screenSaverWasRunning);
@@ -96,6 +106,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
   ReadDevelopmentSwitches(commandLine);
   vrgl_app.programWindowProc = GameWindowProc;
   if (!vrgl_app.CreateAppWindow(instance, previous, commandLine, showCommand, kProductName, 1)) {
+    PrintFailure("the game window could not be made");
     return FailStartup();
   }
   vrgl_report.SetMode(VRGL_report::kOff);

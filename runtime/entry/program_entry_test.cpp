@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <utility>
@@ -23,6 +25,7 @@
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/music_folder.h"
 #include "tests/e2e/game_folder.h"
+#include "tests/support/failure_capture.h"
 #include "vrgl/app.h"
 #include "vrgl/audio.h"
 #include "vrgl/input.h"
@@ -170,7 +173,7 @@ TEST_F(ProgramEntryTest, MissingDataArchiveEndsBeforeAnyFolderIsMade) {
   fs::remove(dir_ + "/data.bin");
   fs::remove_all(dir_ + "/data");
   host::HeadlessHost* h = InstallHost(100);
-  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 1);
   ASSERT_EQ(h->MessageBoxes().size(), 1u);
   EXPECT_STREQ(h->MessageBoxes()[0].title, "Data load error...");
   EXPECT_STREQ(h->MessageBoxes()[0].text, "The data is corrupt: unable to continue game");
@@ -185,13 +188,15 @@ TEST_F(ProgramEntryTest, MissingDataArchiveEndsBeforeAnyFolderIsMade) {
   EXPECT_TRUE(h->OpenedPaths().empty());
 }
 
-TEST_F(ProgramEntryTest, WindowThatCannotBeMadeEndsSilentlyWithTheScreenSaverBack) {
+TEST_F(ProgramEntryTest, WindowThatCannotBeMadeEndsWithALineAndTheScreenSaverBack) {
   MakeGameFolder();
   fs::remove_all(dir_ + "/data");
   host::HeadlessHost* h = InstallHost(100);
   // A previous-instance handle makes the window fail.
   auto* previous = reinterpret_cast<HINSTANCE>(static_cast<intptr_t>(1));
-  EXPECT_EQ(WinMain(nullptr, previous, nullptr, SW_SHOW), 0);
+  testsupport::FailureCapture lines;
+  EXPECT_EQ(WinMain(nullptr, previous, nullptr, SW_SHOW), 1);
+  EXPECT_EQ(lines.Lines(), std::vector<std::string>{"pendaro: the game window could not be made"});
   EXPECT_TRUE(h->MessageBoxes().empty());
   EXPECT_TRUE(h->ScreenSaverEnabled());
   EXPECT_FALSE(fs::exists(dir_ + "/data"));
@@ -201,7 +206,11 @@ TEST_F(ProgramEntryTest, NoMusicArchiveAsksForTheCd) {
   MakeGameFolder();
   fs::remove_all(dir_ + "/music");
   host::HeadlessHost* h = InstallHost(100);
-  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
+  testsupport::FailureCapture lines;
+  EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 1);
+  EXPECT_EQ(lines.Lines(),
+            std::vector<std::string>{"pendaro: " + dir_ +
+                                     "/music: no music archive (a file named *_data.bin) in it"});
   ASSERT_EQ(h->MessageBoxes().size(), 1u);
   EXPECT_STREQ(h->MessageBoxes()[0].title, "ERROR!");
   EXPECT_STREQ(h->MessageBoxes()[0].text, "Please Insert Pendaro\n     CD and restart the game.");
@@ -213,7 +222,7 @@ TEST_F(ProgramEntryTest, MusicFolderSettingIsFollowed) {
   fs::create_directories(dir_ + "/cd");
   fs::rename(dir_ + "/music", dir_ + "/cd/audio");
   FILE* f = std::fopen((dir_ + "/music_folder.txt").c_str(), "wb");
-  std::fputs("cd\\audio\n", f);
+  std::fputs("elsewhere\\..\\cd\\audio\n", f);  // ".." is followed too
   std::fclose(f);
   host::HeadlessHost* h = InstallHost(100);
   EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0);
@@ -230,9 +239,67 @@ TEST_F(ProgramEntryTest, SecondInstanceEndsAtOnce) {
   // A second copy run from the same lock folder.
   std::string cmd = "cd " + dir_ + " && PENDARO_LOCK_DIR=" + dir_ + " " + PENDARO_EXE +
                     " --headless --frames 20 2> second.txt";
-  EXPECT_EQ(std::system(cmd.c_str()), 0);
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 1);
   EXPECT_FALSE(fs::exists(dir_ + "/data"));
-  EXPECT_EQ(fs::file_size(dir_ + "/second.txt"), 0u);
+  std::ifstream in(dir_ + "/second.txt");
+  std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_EQ(text, "pendaro: another copy of the game is running; this one ends\n");
+}
+
+// The lock's folder missing, or a file: the lock cannot be made, so the game cannot tell a
+// second copy apart. It says why and does not start; nothing is made in the game folder.
+TEST_F(ProgramEntryTest, LockThatCannotBeMadeEndsTheStart) {
+  MakeGameFolder();
+  fs::remove_all(dir_ + "/data");
+  { std::ofstream(dir_ + "/a_file") << "x"; }
+  for (const std::string& lockDir : {dir_ + "/missing", dir_ + "/a_file"}) {
+    setenv("PENDARO_LOCK_DIR", lockDir.c_str(), 1);
+    ReleaseInstanceMutex();
+    win::ResetWindowState();
+    host::HeadlessHost* h = InstallHost(100);
+    testsupport::FailureCapture lines;
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 1) << lockDir;
+    EXPECT_EQ(lines.Lines(), std::vector<std::string>{"pendaro: the game does not start without "
+                                                      "its single-instance lock"});
+    EXPECT_EQ(h->PresentCount(), 0u);
+    EXPECT_FALSE(fs::exists(dir_ + "/data")) << lockDir;
+  }
+  EXPECT_FALSE(fs::exists(dir_ + "/missing"));
+}
+
+// Both demo plug-ins cut short at the lengths that ended the game inside the loader: the game
+// starts without them, says which it skipped, and runs to the main game mode.
+TEST_F(ProgramEntryTest, CutShortPluginsAreSkippedAndTheGameStarts) {
+  MakeGameFolder();
+  for (uintmax_t cut : {1000u, 4096u, 12288u}) {
+    for (const char* plugin : {"/demo05.dll", "/character_dll/demodancer.dll"}) {
+      fs::copy_file(std::string(PENDARO_BINARY_DIR) + "/demo" + plugin, dir_ + plugin,
+                    fs::copy_options::overwrite_existing);
+      fs::resize_file(dir_ + plugin, cut);
+    }
+    ResetGameStateRecords();
+    ResetFrameTick();
+    ResetDancerState();
+    ReleaseInstanceMutex();
+    vrgl_app.Reset();
+    win::ResetWindowState();
+    host::HeadlessHost* h = InstallHost(60);
+    testsupport::FailureCapture lines;
+    EXPECT_EQ(WinMain(nullptr, nullptr, nullptr, SW_SHOW), 0) << cut;
+    EXPECT_EQ(GetMainState()->mode, 2) << cut;
+    EXPECT_FALSE(IsCharacterAvailable(24)) << cut;
+    EXPECT_TRUE(h->MessageBoxes().empty()) << cut;
+    EXPECT_EQ(lines.Lines(),
+              (std::vector<std::string>{"pendaro: demo05.dll: not a song pack that loads; skipped",
+                                        "pendaro: character_dll/demodancer.dll: not a dancer "
+                                        "plug-in that loads; skipped"}))
+        << cut;
+    vrgl_audio.Release();
+    vrgl_input.Release();
+    host::Shutdown();
+  }
 }
 
 }  // namespace

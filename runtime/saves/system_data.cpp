@@ -5,6 +5,7 @@
 
 #include "pc_psx/sound_effects.h"
 #include "platform/le_bytes.h"
+#include "platform/windows.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/game_ids.h"
 #include "runtime/screens/flow_utils.h"
@@ -383,8 +384,20 @@ void ApplyLoadedSystemData() {
 
 int ReadStagedSystemData(SystemData& staged) {
   static uint8_t bytes[kSystemDataSize];
-  if (ReadSystemDataFile(bytes, sizeof bytes) != 1) return kStagedUnreadable;
+  char path[MAX_PATH];
+  const bool named = SystemDataFilePath(path, sizeof path);
+  // A refused file is set aside before the defaults are saved over it: the settings and
+  // progress it holds may still be read back by hand.
+  if (ReadSystemDataFile(bytes, sizeof bytes) != 1) {
+    const long size = named ? FileSizeOf(path) : -1;
+    if (size > 0 && size < static_cast<long>(kSystemDataSize)) {
+      KeepRefusedFile(path, "%ld bytes, shorter than a system save (%u)", size,
+                      static_cast<unsigned>(kSystemDataSize));
+    }
+    return kStagedUnreadable;
+  }
   if (!SystemDataFromBytes(bytes, sizeof bytes, staged) || IsSystemDataValid(&staged) != 1) {
+    if (named) KeepRefusedFile(path, "not a system save of this game (its version tag differs)");
     return kStagedInvalid;
   }
   return kStagedTaken;

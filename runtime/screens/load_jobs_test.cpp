@@ -2,13 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/c_runtime.h"
 #include "runtime/screens/load_job_bodies.h"
 #include "runtime/screens/testdata/screens_fixture.h"
+#include "runtime/songs/song_files.h"
+#include "runtime/songs/song_table.h"
 #include "tests/support/demo_data.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -164,6 +169,78 @@ TEST_F(StageLoadTest, AScriptEntryTooBigForTheBufferIsReportedAndSkipped) {
   const std::string log = TakeLog();
   EXPECT_NE(log.find("Per data is too big!"), std::string::npos) << log;
   for (uint8_t b : StageScriptBuffer) ASSERT_EQ(b, 0);
+}
+
+// A pack song's own "per.ssq": read into the script buffer when it fits; one larger than the
+// buffer is reported and a default script is read instead, and nothing of it reaches the
+// buffer (the data.bin path of the same guard is the test above).
+TEST_F(StageLoadTest, APackSongsScriptTooBigForTheBufferTakesADefaultOne) {
+  testsupport::TempDir dir;
+  // Pack 5's data file: entry 0 a script that fits, entry 1 one a byte too long.
+  const uint32_t small = 100, big = kStageScriptBytes + 1;
+  static uint32_t offsets[3];
+  offsets[0] = 0;
+  offsets[1] = small;
+  offsets[2] = small + big;
+  dir.Write("per05.bin", std::string(small, '\x11') + std::string(big, '\x22'));
+  dir.Write("per05.dll", "");
+  static SongRecord song;
+  song = SongRecord{};
+  song.id = song.key = 777;
+  song.packSlot = 5;
+  static uint32_t perEntry[1];
+  static const uint32_t zero[1] = {0};
+  static SongPackHeader pack;
+  pack = SongPackHeader{};
+  pack.dataFileName = "per05.bin";
+  pack.dataOffsetCount = 3;
+  pack.slot = 5;
+  pack.songCount = 1;
+  pack.songs = &song;
+  pack.dataOffsets = offsets;
+  pack.backgroundEntries = pack.bannerEntries = pack.bigBannerEntries = zero;
+  pack.perEntries = perEntry;
+  pack.timingEntries = pack.musicEntries = pack.previewEntries = zero;
+  for (const uint32_t*& table : pack.chartEntries) table = zero;
+  SongPackTable[5] = &pack;
+  ASSERT_EQ(OpenPackDataFiles(), 0);
+  ASSERT_NE(PackDataFiles[5], nullptr);
+  sessionGlobals.songRecord = &song;
+
+  struct Case {
+    uint32_t entry;
+    bool fits;
+  };
+  for (const Case c : {Case{0, true}, Case{1, false}}) {
+    perEntry[0] = c.entry;
+    std::memset(StageScriptBuffer, 0xAB, sizeof StageScriptBuffer);
+    CaptureLog();
+    StartLoadJob(2, kJobAsync);
+    loadJobState.goAhead = 1;
+    EXPECT_TRUE(RunLoadJobToEnd());
+    const std::string log = TakeLog();
+    const std::vector<uint8_t> got(StageScriptBuffer, StageScriptBuffer + kStageScriptBytes);
+    if (c.fits) {
+      std::vector<uint8_t> expected(kStageScriptBytes, 0);
+      std::fill(expected.begin(), expected.begin() + small, 0x11);
+      EXPECT_EQ(got, expected);
+      EXPECT_EQ(log.find("Per data is too big!"), std::string::npos) << log;
+      continue;
+    }
+    EXPECT_NE(log.find("Per data is too big!"), std::string::npos) << log;
+    // The buffer holds one of the default scripts, whole, and nothing after it.
+    bool isDefault = false;
+    for (int d = kDefaultScriptFirst; d < kDefaultScriptFirst + kDefaultScriptCount; ++d) {
+      std::vector<uint8_t> script(kStageScriptBytes, 0);
+      if (DataBinEntrySize(d) <= static_cast<uint32_t>(kStageScriptBytes)) {
+        DataBinRead(d, script.data(), script.size());
+      }
+      isDefault = isDefault || script == got;
+    }
+    EXPECT_TRUE(isDefault);
+  }
+  ClosePackDataFiles();
+  SongPackTable[5] = nullptr;
 }
 
 }  // namespace

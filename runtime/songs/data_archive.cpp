@@ -4,6 +4,7 @@
 
 #include "pc_psx/archive_reads.h"
 #include "platform/windows.h"
+#include "runtime/entry/failure_lines.h"
 #include "runtime/entry/music_folder.h"
 #include "runtime/songs/file_services.h"
 #include "runtime/songs/song_files.h"
@@ -44,6 +45,12 @@ void ShowDataError() {
               "Data load error...", MB_TOPMOST | MB_ICONWARNING);
 }
 
+// Why an archive could not be opened, for the line beside the data-error box.
+void PrintOpenFailure(const char* path) {
+  const bool there = GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES;
+  PrintFileFailure(path, there ? "cannot be read" : "missing");
+}
+
 // The music and sound services of the console layer read both archives through these.
 void ConnectServiceReaders() {
   ConnectArchiveReaders(
@@ -60,9 +67,19 @@ int OpenDataArchive() {
   SetFileBusy(0);
   char path[MAX_PATH];
   char base[MAX_PATH];
-  bool fits = GetBaseDirectory(base) > 0 && PathJoin(path, sizeof path, base, "\\data.bin") &&
-              DataBinFile.Open(path);
-  if (fits) return 1;
+  bool fits = GetBaseDirectory(base) > 0 && PathJoin(path, sizeof path, base, "\\data.bin");
+  if (fits && DataBinFile.Open(path)) {
+    // The offsets are compiled in and the last one is the file's size: a file of any other
+    // size (cut short, or from another build) would hand out wrong bytes for every entry.
+    const uint32_t expected = DataArchiveOffsets[kDataArchiveEntryCount];
+    const uint32_t size = static_cast<uint32_t>(DataBinFile.FileSize());
+    if (size == expected) return 1;
+    PrintFileFailure(path, "%u bytes where the game's archive table has %u; refused", size,
+                     expected);
+    DataBinFile.Close();
+  } else {
+    PrintOpenFailure(fits ? path : "data.bin");
+  }
   ShowDataError();
   SetErrorMode(0);
   return 0;
@@ -74,6 +91,7 @@ int OpenEditionArchive() {
   int n = std::snprintf(path, sizeof path, "%s\\%s_data.bin", GetMusicArchiveFolder(),
                         GetEditionName());
   if (n > 0 && static_cast<size_t>(n) < sizeof path && EditionArchiveFile.Open(path)) return 1;
+  PrintOpenFailure(n > 0 && static_cast<size_t>(n) < sizeof path ? path : "music archive");
   CloseArchives();
   ShowDataError();
   return 0;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "runtime/songs/file_services.h"
 #include "runtime/songs/song_files.h"
 #include "runtime/songs/song_table.h"
+#include "tests/support/failure_capture.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -35,11 +37,20 @@ class DataArchiveTest : public testsupport::HeadlessTest {
     ResetMusicArchiveFolder();
     ResetFileServices();
   }
+  // A data.bin that starts with `head` and has the size the offset table gives (the rest a
+  // hole in the file, so it costs nothing).
+  void WriteDataArchive(const std::string& head) {
+    dir.Write("data.bin", head);
+    std::filesystem::resize_file(dir.Join("data.bin"), DataArchiveOffsets[kDataArchiveEntryCount]);
+  }
   TempDir dir;
 };
 
 TEST_F(DataArchiveTest, MissingDataArchiveShowsTheDataErrorBox) {
+  testsupport::FailureCapture lines;
   EXPECT_EQ(OpenDataArchive(), 0);
+  ASSERT_EQ(lines.Lines().size(), 1u);
+  EXPECT_EQ(lines.Lines()[0], "pendaro: " + dir.path() + "/data.bin: missing");
   ASSERT_EQ(headless->MessageBoxes().size(), 1u);
   const host::MessageBoxRecord& box = headless->MessageBoxes()[0];
   EXPECT_STREQ(box.text, "The data is corrupt: unable to continue game");
@@ -47,11 +58,36 @@ TEST_F(DataArchiveTest, MissingDataArchiveShowsTheDataErrorBox) {
   EXPECT_EQ(box.type & (MB_TOPMOST | MB_ICONWARNING), MB_TOPMOST | MB_ICONWARNING);
 }
 
+// A data.bin of any size but the one the compiled-in offsets give is refused with the data box
+// and a line saying both sizes; the file is not held open.
+TEST_F(DataArchiveTest, DataArchiveOfAnotherSizeIsRefused) {
+  const uint32_t size = DataArchiveOffsets[kDataArchiveEntryCount];
+  for (uint32_t cut : {0u, 1u, DataArchiveOffsets[1], size / 2, size - 1, size + 1}) {
+    const size_t boxes = headless->MessageBoxes().size();
+    dir.Write("data.bin", "");
+    std::filesystem::resize_file(dir.Join("data.bin"), cut);
+    testsupport::FailureCapture lines;
+    EXPECT_EQ(OpenDataArchive(), 0) << cut;
+    EXPECT_EQ(DataBinFile.Stream(), nullptr) << cut;
+    ASSERT_EQ(headless->MessageBoxes().size(), boxes + 1) << cut;
+    EXPECT_STREQ(headless->MessageBoxes().back().title, "Data load error...");
+    ASSERT_EQ(lines.Lines().size(), 1u) << cut;
+    EXPECT_EQ(lines.Lines()[0], "pendaro: " + dir.path() + "/data.bin: " + std::to_string(cut) +
+                                    " bytes where the game's archive table has " +
+                                    std::to_string(size) + "; refused");
+  }
+  WriteDataArchive("");
+  EXPECT_EQ(OpenDataArchive(), 1);
+}
+
 TEST_F(DataArchiveTest, MissingEditionArchiveClosesTheDataArchiveFirst) {
-  dir.Write("data.bin", "data");
+  WriteDataArchive("data");
   ASSERT_EQ(OpenDataArchive(), 1);
   EXPECT_NE(DataBinFile.Stream(), nullptr);
+  testsupport::FailureCapture lines;
   EXPECT_EQ(OpenEditionArchive(), 0);
+  ASSERT_EQ(lines.Lines().size(), 1u);
+  EXPECT_EQ(lines.Lines()[0], "pendaro: " + dir.path() + "/music/original_data.bin: missing");
   EXPECT_EQ(DataBinFile.Stream(), nullptr);
   ASSERT_EQ(headless->MessageBoxes().size(), 1u);
   EXPECT_STREQ(headless->MessageBoxes()[0].title, "Data load error...");
@@ -81,7 +117,7 @@ TEST_F(DataArchiveTest, EditionArchiveReadsWholeEntriesOfTheCurrentTable) {
 }
 
 TEST_F(DataArchiveTest, DataArchiveEntriesOutsideTheTableReadNothing) {
-  dir.Write("data.bin", "data");
+  WriteDataArchive("data");
   ASSERT_EQ(OpenDataArchive(), 1);
   char buffer[4];
   EXPECT_EQ(DataBinEntrySize(kDataArchiveEntryCount), 0u);
@@ -96,7 +132,7 @@ TEST_F(DataArchiveTest, DataArchiveEntriesOutsideTheTableReadNothing) {
 TEST_F(DataArchiveTest, DataBinReadTakesOnlyAnEntryThatFitsItsRoom) {
   const uint32_t size = DataArchiveOffsets[2] - DataArchiveOffsets[1];
   ASSERT_GT(size, 0u);
-  dir.Write("data.bin", std::string(DataArchiveOffsets[2], 'x'));
+  WriteDataArchive(std::string(DataArchiveOffsets[2], 'x'));
   ASSERT_EQ(OpenDataArchive(), 1);
   std::vector<char> buffer(size + 1, '-');
   EXPECT_EQ(DataBinRead(1, buffer.data(), size - 1), 0);

@@ -1,10 +1,13 @@
 #include "runtime/songs/file_services.h"
 
+#include <cerrno>
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
 
 #include "platform/windows.h"
+#include "runtime/entry/failure_lines.h"
 #include "runtime/entry/music_folder.h"
 
 namespace {
@@ -125,23 +128,36 @@ void ResetFileServices() {
 
 int WriteWholeFile(const char* path, const void* data, size_t itemSize, size_t count) {
   char temporary[MAX_PATH + 8];
-  if (path == nullptr || !PathJoin(temporary, sizeof temporary, path, ".tmp")) return 0;
+  if (path == nullptr || count == 0 || !PathJoin(temporary, sizeof temporary, path, ".tmp")) {
+    return 0;
+  }
   SetFileBusy(1);
   FILE* f = win::fopen(temporary, "wb");
   if (f == nullptr) {
+    PrintFileFailure(path, "cannot be saved: %s", std::strerror(errno));
     SetFileBusy(0);
     return 0;
   }
-  size_t written = std::fwrite(data, itemSize, count, f);
-  bool closed = std::fclose(f) == 0;
-  int result = 0;
-  if (written == count && count > 0 && closed && win::rename(temporary, path) == 0) {
-    result = 1;
-  } else {
-    win::remove(temporary);
+  errno = 0;
+  int cause = 0;
+  if (std::fwrite(data, itemSize, count, f) != count) {
+    cause = errno != 0 ? errno : EIO;
+  } else if (win::commit(f) != 0) {
+    // The bytes reach the disk before the new name does, so a power cut leaves the old file
+    // or the new one, never an empty one.
+    cause = errno;
   }
+  if (std::fclose(f) != 0 && cause == 0) cause = errno != 0 ? errno : EIO;
+  if (cause == 0 && win::rename(temporary, path) != 0) cause = errno;
+  if (cause == 0) {
+    win::commitFolderOf(path);
+    SetFileBusy(0);
+    return 1;
+  }
+  PrintFileFailure(path, "cannot be saved: %s", std::strerror(cause));
+  win::remove(temporary);
   SetFileBusy(0);
-  return result;
+  return 0;
 }
 
 int ReadFileItem(const char* path, void* buffer, size_t size) {
@@ -159,8 +175,47 @@ int ReadFileItem(const char* path, void* buffer, size_t size) {
 
 int ReadSystemDataFile(void* buffer, size_t size) {
   char path[MAX_PATH];
-  if (!BuildBasePattern(path, sizeof path, nullptr, "system.opt")) return 0;
+  if (!SystemDataFilePath(path, sizeof path)) return 0;
   return ReadFileItem(path, buffer, size);
+}
+
+bool SystemDataFilePath(char* out, size_t outSize) {
+  return BuildBasePattern(out, outSize, nullptr, "system.opt");
+}
+
+long FileSizeOf(const char* path) {
+  FILE* f = path != nullptr ? win::fopen(path, "rb") : nullptr;
+  if (f == nullptr) return -1;
+  long size = -1;
+  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
+  std::fclose(f);
+  return size;
+}
+
+bool KeepRefusedFile(const char* path, const char* format, ...) {
+  char why[200];
+  std::va_list args;
+  va_start(args, format);
+  std::vsnprintf(why, sizeof why, format, args);
+  va_end(args);
+  constexpr int kMostKept = 999;
+  DWORD error = ERROR_ALREADY_EXISTS;
+  for (int n = 1; n <= kMostKept && error == ERROR_ALREADY_EXISTS; ++n) {
+    char kept[MAX_PATH + 16];
+    char suffix[16];
+    std::snprintf(suffix, sizeof suffix, n == 1 ? ".refused" : ".refused.%d", n);
+    if (!PathJoin(kept, sizeof kept, path, suffix)) break;
+    if (MoveFileA(path, kept)) {
+      const char* name = std::strrchr(kept, '\\');
+      const char* slash = std::strrchr(kept, '/');
+      if (name == nullptr || (slash != nullptr && slash > name)) name = slash;
+      PrintFileFailure(path, "%s; refused and kept as %s", why, name != nullptr ? name + 1 : kept);
+      return true;
+    }
+    error = GetLastError();
+  }
+  PrintFileFailure(path, "%s; refused, and it could not be kept aside", why);
+  return false;
 }
 
 int MakeDirectory(const char* path) {

@@ -20,6 +20,17 @@ int WriteWholeFile(const char* path, const void* data, size_t itemSize, size_t c
 // Reads one item of `size` bytes from the start of the file, busy flag around it; 1 when read.
 int ReadFileItem(const char* path, void* buffer, size_t size);
 int ReadSystemDataFile(void* buffer, size_t size);
+// "system.opt" in the base folder; false when the path does not fit.
+bool SystemDataFilePath(char* out, size_t outSize);
+// The size of the file at `path`; -1 when it does not open.
+long FileSizeOf(const char* path);
+
+// Moves a file the game refused out of the way of the next save, so what the player had is
+// never lost: renamed beside itself to "<name>.refused" (or ".refused.2", ".refused.3", ...,
+// never over an earlier one). One line on standard error names the file, why it was refused
+// (`format`) and where it went. False when it could not be moved (the line says so).
+bool KeepRefusedFile(const char* path, const char* format, ...)
+    __attribute__((format(printf, 2, 3)));
 
 int MakeDirectory(const char* path);
 bool DirectoryExists(const char* sub, const char* name);

@@ -8,6 +8,7 @@
 
 #include "platform/win_file.h"
 #include "runtime/entry/music_folder.h"
+#include "tests/support/failure_capture.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -108,6 +109,32 @@ TEST_F(FileServicesTest, WholeFileWriteReplacesAndFailsCleanly) {
   EXPECT_FALSE(dir.Exists("empty.bin"));
 }
 
+// A refused file goes aside under the first free name, never over one kept before; where it
+// cannot move (a read-only folder) the line says it stays.
+TEST_F(FileServicesTest, RefusedFilesAreKeptAsideUnderAFreeName) {
+  dir.Write("system.opt", "first");
+  testsupport::FailureCapture lines;
+  EXPECT_TRUE(KeepRefusedFile("system.opt", "its %s differs", "tag"));
+  EXPECT_FALSE(dir.Exists("system.opt"));
+  EXPECT_EQ(dir.Read("system.opt.refused"), "first");
+  dir.Write("system.opt", "second");
+  dir.Write("system.opt.refused.2", "kept by hand");
+  EXPECT_TRUE(KeepRefusedFile("system.opt", "short"));
+  EXPECT_EQ(dir.Read("system.opt.refused"), "first");
+  EXPECT_EQ(dir.Read("system.opt.refused.2"), "kept by hand");
+  EXPECT_EQ(dir.Read("system.opt.refused.3"), "second");
+  dir.Write("system.opt", "third");
+  win::SetWriteFault(win::WriteFault::ReadOnly);
+  EXPECT_FALSE(KeepRefusedFile("system.opt", "short"));
+  win::SetWriteFault(win::WriteFault::None);
+  EXPECT_EQ(dir.Read("system.opt"), "third");
+  EXPECT_EQ(lines.Lines(),
+            (std::vector<std::string>{
+                "pendaro: system.opt: its tag differs; refused and kept as system.opt.refused",
+                "pendaro: system.opt: short; refused and kept as system.opt.refused.3",
+                "pendaro: system.opt: short; refused, and it could not be kept aside"}));
+}
+
 TEST_F(FileServicesTest, WholeFileWriteThatFailsKeepsTheOldFile) {
   ASSERT_EQ(WriteWholeFile("out.bin", "old contents", 12, 1), 1);
   const std::string big(5000, 'n');
@@ -121,7 +148,14 @@ TEST_F(FileServicesTest, WholeFileWriteThatFailsKeepsTheOldFile) {
                         {win::WriteFault::DiskFull, 4999}};
   for (const Case& c : cases) {
     win::SetWriteFault(c.fault, c.room);
+    testsupport::FailureCapture lines;
     EXPECT_EQ(WriteWholeFile("out.bin", big.data(), big.size(), 1), 0) << c.room;
+    // The player hears of it: one line naming the file and the cause.
+    const std::string cause =
+        c.fault == win::WriteFault::ReadOnly ? "Read-only file system" : "No space left on device";
+    EXPECT_EQ(lines.Lines(),
+              std::vector<std::string>{"pendaro: out.bin: cannot be saved: " + cause})
+        << c.room;
     win::SetWriteFault(win::WriteFault::None);
     EXPECT_EQ(dir.Read("out.bin"), "old contents") << c.room;
     EXPECT_FALSE(dir.Exists("out.bin.tmp")) << c.room;

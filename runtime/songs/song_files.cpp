@@ -293,6 +293,12 @@ int WriteSongRecords(const char* shortName, const void* data, size_t size) {
   return WriteWholeFile(path, data, size, 1);
 }
 
+void KeepRefusedSongRecords(const char* shortName, const char* why) {
+  char path[kSongFilePathSize];
+  if (!IsShortName(shortName) || BuildSongFilePath(shortName, path, 22) == nullptr) return;
+  KeepRefusedFile(path, "%s", why);
+}
+
 int ReadNonstopCourseFile(const char* fileName, void* buffer, size_t size) {
   if (fileName == nullptr || buffer == nullptr || !win::IsValidWindowsName(fileName)) return 0;
   char base[MAX_PATH];

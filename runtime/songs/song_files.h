@@ -51,6 +51,8 @@ int RenameUserChart(const char* newName, const char* oldName, const char* shortN
 
 size_t ReadSongRecords(const char* shortName, void* buffer, size_t bufferSize);
 int WriteSongRecords(const char* shortName, const void* data, size_t size);
+// Sets the song's "records.rec" aside as refused (see KeepRefusedFile), saying why.
+void KeepRefusedSongRecords(const char* shortName, const char* why);
 
 int ReadNonstopCourseFile(const char* fileName, void* buffer, size_t size);
 int ListNonstopCourses(char (*slots)[kCourseNameSlotSize], uint8_t* data, int maximum,

@@ -61,7 +61,9 @@ static_assert(offsetof(SongRecord, userChartFirst) == 366);
 
 // What a song pack exports as "dll_header". The words at 4 and 8, which the game never read
 // before, give the number of offsets in the data-file and music-archive tables, so that every
-// entry number and offset a pack names can be checked against its tables.
+// entry number and offset a pack names can be checked against its tables. The pointers are the
+// host's own width (8 bytes on 64-bit Linux), as a record that a shared object exports and the
+// game reads in place must have: the fields keep the original order, not its 32-bit offsets.
 struct SongPackHeader {
   const char* dataFileName;   // plain file name in the program's folder
   uint32_t dataOffsetCount;   // offsets in dataOffsets (entries + 1)

@@ -6,10 +6,13 @@
 #include <vector>
 
 #include "gameplay/play/song_chart_table.h"
+#include "gameplay/play/step_chart.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/gpu_packets.h"
+#include "platform/le_bytes.h"
 #include "platform/windows.h"
 #include "runtime/draw/texture_transfer.h"
+#include "runtime/entry/failure_lines.h"
 #include "runtime/entry/music_folder.h"
 #include "runtime/songs/data_archive.h"
 #include "runtime/songs/file_services.h"
@@ -93,12 +96,7 @@ long FileSizeInBaseFolder(const char* name) {
   char base[MAX_PATH];
   char path[MAX_PATH];
   if (GetBaseDirectory(base) == 0 || !PathJoin(path, sizeof path, base, "\\", name)) return -1;
-  FILE* f = win::fopen(path, "rb");
-  if (f == nullptr) return -1;
-  long size = -1;
-  if (std::fseek(f, 0, SEEK_END) == 0) size = std::ftell(f);
-  std::fclose(f);
-  return size;
+  return FileSizeOf(path);
 }
 
 // Songs of the packs stored so far, apart from the one in `exceptSlot`.
@@ -173,7 +171,10 @@ void LoadSongPacks() {
   const char* name = names.data();
   for (int i = 0; i < listed; ++i, name += std::strlen(name) + 1) {
     HMODULE module = LoadLibraryA(name);
-    if (module == nullptr) continue;
+    if (module == nullptr) {
+      PrintFileFailure(name, "not a song pack that loads; skipped");
+      continue;
+    }
     // A library without the export stays loaded and still counts; libraries are never unloaded.
     auto* header = static_cast<SongPackHeader*>(GetProcAddress(module, "dll_header"));
     if (header == nullptr) continue;
@@ -191,6 +192,7 @@ void LoadSongPacks() {
       room -= PackSongsStored(header->slot);
     }
     if (!IsSongPackHeaderSound(header, FileSizeInBaseFolder(header->dataFileName), room)) {
+      PrintFileFailure(name, "its song pack record does not hold together; skipped");
       continue;
     }
     for (int j = 0; j < header->songCount; ++j) header->songs[j].packSlot = header->slot;
@@ -290,6 +292,12 @@ int InitSongFolders() {
   char found[MAX_PATH];
   std::snprintf(found, sizeof found, "%s", GetMusicArchiveFolder());
   if (!FindEditionName(found, sizeof found)) {
+    if (GetMusicArchiveFolder()[0] == '\0') {
+      PrintFileFailure(kMusicFolderSettingFile,
+                       "the folder it names cannot be used (too long, or \"..\" above the root)");
+    } else {
+      PrintFileFailure(GetMusicArchiveFolder(), "no music archive (a file named *_data.bin) in it");
+    }
     MessageBoxA(nullptr, "Please Insert Pendaro\n     CD and restart the game.", "ERROR!",
                 MB_ICONERROR);
     return 0;
@@ -306,6 +314,10 @@ int InitSongFolders() {
     SongTable.count = kBuiltInSongCount;
   } else {
     if (!SelectEditionPack(found)) {
+      PrintFileFailure(GetMusicArchiveFolder(),
+                       "the music archive %s_data.bin needs the song pack %s.dll, which is "
+                       "missing or was skipped",
+                       found, found);
       MessageBoxA(nullptr,
                   "This append data is not installed.\nPlease close game and run the install\n"
                   "           for this append CD.",
@@ -499,10 +511,10 @@ void ComputeSongChartLengths() {
         ReadPackDataEntry(h->slot, static_cast<int>(h->chartEntries[0][j]), chart, sizeof chart);
       }
     }
-    int32_t size = static_cast<int32_t>(chart[8] | chart[9] << 8 | chart[10] << 16 |
-                                        static_cast<uint32_t>(chart[11]) << 24);
-    int divisor = chart[14] != 0 ? 16 : 8;
-    song->chartLength = (size - 16) / divisor;
+    LeReader header(chart, sizeof chart);
+    const int32_t size = header.I32At(kStepFileLengthOffset);
+    const int divisor = header.U8At(kChartUnitOffset) != 0 ? 16 : 8;
+    song->chartLength = (size - kChartHeaderLength) / divisor;
   }
 }
 

@@ -182,6 +182,9 @@ class FrontEndE2eTest : public testsupport::FreshProgramTest {
     ResetAttract();
     ResetMainMenu();
     ResetStyleSelect();
+    // The dancer choices are kept between rounds: a choice left by another test would pick a
+    // dancer the demo folder does not have, and the run would never reach the wheel.
+    ResetDancerSelect();
     run = KeyRun{};
     Spy();
   }

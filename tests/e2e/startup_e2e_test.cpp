@@ -52,19 +52,44 @@ TEST_F(StartupE2eTest, BootsRunsFramesAndExits) {
 TEST_F(StartupE2eTest, MissingDataArchiveShowsTheDataBox) {
   fs::remove(game_ + "/data.bin");
   fs::remove_all(game_ + "/data");
-  EXPECT_EQ(Run(40), 0);
+  EXPECT_EQ(Run(40), 1);
   EXPECT_NE(stderr_.find("[MessageBox] Data load error...: The data is corrupt: unable to "
                          "continue game"),
             std::string::npos)
       << stderr_;
+  EXPECT_NE(stderr_.find("pendaro: " + fs::canonical(game_).string() + "/data.bin: missing\n"),
+            std::string::npos)
+      << stderr_;
   EXPECT_FALSE(fs::exists(game_ + "/data"));
+}
+
+// A data.bin cut short (or emptied) is refused at start-up with the data box and a line giving
+// both sizes; the game does not run on with white pictures, and writes no save.
+TEST_F(StartupE2eTest, CutDataArchiveIsRefusedAndNothingIsSaved) {
+  fs::remove_all(game_ + "/data");
+  const uintmax_t size = fs::file_size(game_ + "/data.bin");
+  for (uintmax_t cut : {uintmax_t{0}, uintmax_t{1}, size / 2, size - 1}) {
+    fs::resize_file(game_ + "/data.bin", cut);
+    EXPECT_EQ(Run(200), 1) << cut;
+    EXPECT_NE(stderr_.find("[MessageBox] Data load error...: The data is corrupt"),
+              std::string::npos)
+        << stderr_;
+    EXPECT_NE(stderr_.find("/data.bin: " + std::to_string(cut) +
+                           " bytes where the game's archive table has " + std::to_string(size) +
+                           "; refused\n"),
+              std::string::npos)
+        << stderr_;
+    EXPECT_FALSE(fs::exists(game_ + "/system.opt")) << cut;
+    EXPECT_FALSE(fs::exists(game_ + "/data")) << cut;
+  }
 }
 
 TEST_F(StartupE2eTest, NoMusicArchiveAsksForTheCd) {
   for (const auto& e : fs::directory_iterator(game_ + "/music")) {
     if (e.path().extension() == ".bin") fs::remove(e.path());
   }
-  EXPECT_EQ(Run(40), 0);
+  EXPECT_EQ(Run(40), 1);
+  EXPECT_NE(stderr_.find("/music: no music archive"), std::string::npos) << stderr_;
   EXPECT_NE(stderr_.find("[MessageBox] ERROR!: Please Insert Pendaro\n     CD and restart the "
                          "game."),
             std::string::npos)

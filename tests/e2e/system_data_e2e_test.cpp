@@ -1,6 +1,7 @@
 // The real executable reads "system.opt" at start-up: a whole record with a valid tag hands its
-// keyboard profile to the key assignment (seen in the key-help picture), a foreign one is left
-// alone, and nothing is written back when the run ends.
+// keyboard profile to the key assignment (seen in the key-help picture), a foreign or short one
+// is not taken but set aside beside it with a line saying so, and nothing is written back when
+// the run ends.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -35,10 +36,15 @@ std::string AllOnQ() {
   return bytes;
 }
 
-// Runs the game with F1 held and returns its last picture (the key-help overlay).
-std::string KeyHelpFrame(const std::string& systemFile) {
+// Runs the game with F1 held and returns its last picture (the key-help overlay). A refused
+// system file is expected beside the game as "system.opt.refused<keptSuffix>", after the
+// files already there (`earlier`, kept as they are).
+std::string KeyHelpFrame(const std::string& systemFile, bool refused = false,
+                         const std::vector<std::string>& earlier = {},
+                         const std::string& keptSuffix = "") {
   TempDir dir(false);
   e2e::MakeGameFolder(dir.path());
+  for (const std::string& name : earlier) dir.Write(name, "earlier " + name);
   dir.Write("data/key_assignment/user2.bin", AllOnQ());
   if (!systemFile.empty()) dir.Write("system.opt", systemFile);
   dir.Write("script.txt", "10 down F1\n");
@@ -47,7 +53,15 @@ std::string KeyHelpFrame(const std::string& systemFile) {
                       {"PENDARO_LOCK_DIR=" + dir.path()});
   EXPECT_EQ(r.exitCode, 0) << r.stderrText;
   EXPECT_EQ(r.stderrText.find("[MessageBox]"), std::string::npos) << r.stderrText;
-  if (systemFile.empty()) {
+  for (const std::string& name : earlier) EXPECT_EQ(dir.Read(name), "earlier " + name);
+  if (refused) {
+    const std::string kept = "system.opt.refused" + keptSuffix;
+    EXPECT_FALSE(dir.Exists("system.opt")) << "nothing is saved at shutdown";
+    EXPECT_EQ(dir.Read(kept), systemFile) << kept;
+    EXPECT_NE(r.stderrText.find("/system.opt: "), std::string::npos) << r.stderrText;
+    EXPECT_NE(r.stderrText.find("; refused and kept as " + kept + "\n"), std::string::npos)
+        << r.stderrText;
+  } else if (systemFile.empty()) {
     EXPECT_FALSE(dir.Exists("system.opt")) << "nothing is saved at shutdown";
   } else {
     EXPECT_EQ(dir.Read("system.opt"), systemFile) << "nothing is saved at shutdown";
@@ -58,11 +72,16 @@ std::string KeyHelpFrame(const std::string& systemFile) {
 TEST(SystemDataE2e, StartUpTakesOnlyAWholeValidRecord) {
   const std::string defaults = KeyHelpFrame("");
   const std::string profile2 = KeyHelpFrame(SystemFile(2, true));
-  const std::string foreign = KeyHelpFrame(SystemFile(2, false));
+  const std::string foreign = KeyHelpFrame(SystemFile(2, false), true);
   ASSERT_FALSE(defaults.empty());
   EXPECT_NE(profile2, defaults) << "the saved keyboard profile moves the key-help marks";
   EXPECT_EQ(foreign, defaults) << "a record with a foreign tag is not taken";
   EXPECT_EQ(KeyHelpFrame(SystemFile(0, true)), defaults) << "profile 0 has no file here";
+  // Cut short: not taken, set aside; a file set aside before is never written over.
+  const std::string cut = SystemFile(2, true).substr(0, 5000);
+  EXPECT_EQ(KeyHelpFrame(cut, true), defaults);
+  EXPECT_EQ(KeyHelpFrame(cut, true, {"system.opt.refused", "system.opt.refused.2"}, ".3"),
+            defaults);
 }
 
 }  // namespace

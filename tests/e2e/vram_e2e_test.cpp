@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "runtime/draw/vram_plan.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/scenario_run.h"
 #include "tests/support/x_screen.h"
 
@@ -57,7 +58,7 @@ const char* const kDebugScreens[] = {"debug menu", "information overlay"};
 
 TEST(VramE2e, EveryScreenThatDrawsWordsReadsItsOwnFonts) {
   ScenarioRun run;
-  if (!run.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
+  if (!run.HasDemo()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   const auto r = run.Run("text-screens");
   ASSERT_EQ(r.exitCode, 0) << r.stderrText;
   ExpectNoFaults(run);
@@ -133,7 +134,7 @@ TEST(VramE2e, EveryScreenThatDrawsWordsReadsItsOwnFonts) {
 // the overlay's list and a message read, each checked against the plan.
 TEST(VramE2e, TheDebugMenuAndTheInformationOverlayReadTheirOwnFonts) {
   ScenarioRun run;
-  if (!run.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
+  if (!run.HasDemo()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   ScenarioOptions options;
   options.debugMenu = true;
   options.frames = 6000;

@@ -21,6 +21,7 @@
 #include "runtime/entry/frame_tick.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/entry/music_folder.h"
+#include "runtime/screens/load_jobs.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/screen_links.h"
 #include "tests/e2e/game_folder.h"
@@ -70,6 +71,8 @@ void FreshProgramTest::ResetProgramRecords() {
   ResetDebugMenu();
   ResetOverlayLinks();
   ResetDeviceRecords();
+  // A job level left by a test of the load jobs would run the start-up's jobs at the wrong depth.
+  ResetLoadJobState();
   ResetFrameTick();
   ResetRankingOptions();
   vrgl_app.Reset();

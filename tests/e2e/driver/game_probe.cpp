@@ -22,6 +22,7 @@
 #include "runtime/songs/song_table.h"
 #include "tests/e2e/driver/driver.h"
 #include "workout/pc_menu.h"
+#include "workout/workout_diary.h"
 
 namespace scenario {
 
@@ -144,6 +145,14 @@ std::string EndlessTotal() {
     groups += std::to_string(endlessScore.total.group[g]);
   }
   return groups;
+}
+
+uint32_t WorkoutCalorieTotal(int player) {
+  return LiveWorkoutDiary.players[player & 1].calorieTotal;
+}
+
+int WorkoutPlayCount(int player) {
+  return LiveWorkoutDiary.players[player & 1].playCount;
 }
 
 Memory MemoryNow() {

@@ -49,6 +49,9 @@ int InfoCursorRow();
 // as a comma-separated list.
 int EndlessStage();
 std::string EndlessTotal();
+// The live workout settings of a player: the calorie total and the play count.
+uint32_t WorkoutCalorieTotal(int player);
+int WorkoutPlayCount(int player);
 // The game's memory in use: the allocator's bytes in use and the resident set.
 struct Memory {
   size_t heapBytes;

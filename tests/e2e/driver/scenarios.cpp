@@ -220,21 +220,26 @@ Task Fail(Driver& d, const std::vector<std::string>&) {
   co_await SessionEnd(d, 3000);
 }
 
-// From the main menu down to its endless item, and through the caution screen to the endless
-// set-up once it reads the pad.
-Task ToEndlessSetUp(Driver& d) {
-  constexpr int kEndlessChoice = 7;
+// Moves the main menu's cursor down to the item whose result is `choice` and starts it.
+Task MenuItem(Driver& d, int choice, const std::string& name) {
   co_await d.Until(
       "the menu takes keys", [] { return ScreenFrame() > 30; }, 120);
-  for (int moves = 0; MenuChoice() != kEndlessChoice; ++moves) {
+  for (int moves = 0; MenuChoice() != choice; ++moves) {
     if (moves > 14) {
-      d.Fail("the main menu offers no endless item");
+      d.Fail("the main menu offers no " + name + " item");
       co_return;
     }
     d.Tap(kPlayer1Keys.down);
     co_await d.Frames(12);
   }
   d.Tap(kPlayer1Keys.start);
+}
+
+// From the main menu down to its endless item, and through the caution screen to the endless
+// set-up once it reads the pad.
+Task ToEndlessSetUp(Driver& d) {
+  constexpr int kEndlessChoice = 7;
+  co_await MenuItem(d, kEndlessChoice, "endless");
   co_await d.Until("the endless set-up", EndlessSetupTakesKeys, 900);
 }
 
@@ -493,6 +498,32 @@ Task TextScreens(Driver& d, const std::vector<std::string>&) {
   co_await CheckScreen(d, "endless results", "endless results", 300);
 }
 
+// Workout mode: the main menu's workout item, one song stepped with the cycle of judgements, to
+// its results (a "workout" line with the calories counted and the live workout total), then
+// back out of the next round to the main menu.
+Task Workout(Driver& d, const std::vector<std::string>&) {
+  constexpr int kWorkoutChoice = 3;
+  co_await ToMainMenu(d);
+  PlayStages(d, PlayPlan{{Steps::kCycle, Steps::kNone}, -1});
+  co_await MenuItem(d, kWorkoutChoice, "workout");
+  co_await d.Until(
+      "the workout session", [] { return ScreenState() == 2; }, 120);
+  co_await ChooseRound(d, 0);
+  co_await d.Until(
+      "the results", [] { return Scene() == 6; }, 20000);
+  d.Out().Line("workout", {{"calories", std::to_string(playerRecords[0].calories)},
+                           {"total", std::to_string(WorkoutCalorieTotal(0))},
+                           {"plays", std::to_string(WorkoutPlayCount(0))}});
+  co_await ThroughResults(d, "results0");
+  co_await d.Until(
+      "the next round", [] { return (Scene() >= 9 && Scene() <= 17) || Scene() == kScenePlay; },
+      600);
+  d.Down(kPlayer1Keys.back);
+  co_await d.Until(
+      "the main menu after the workout", [] { return ScreenState() == 1; }, 3000);
+  d.Up(kPlayer1Keys.back);
+}
+
 }  // namespace
 
 ScenarioFn FindScenario(const std::string& name) {
@@ -511,6 +542,7 @@ ScenarioFn FindScenario(const std::string& name) {
       {"endless", Endless},
       {"text-screens", TextScreens},
       {"debug-screens", DebugScreens},
+      {"workout", Workout},
   };
   for (const Entry& e : kScenarios) {
     if (name == e.name) return e.fn;
