@@ -7,6 +7,7 @@
 #include "frontend/frontend_links.h"
 #include "gameplay/play/play_field.h"
 #include "gameplay/play/play_links.h"
+#include "gameplay/play/play_screen.h"
 #include "gameplay/play/player_records.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/pad_predicates.h"
@@ -283,7 +284,7 @@ int RunDifficultySelect() {
   const uint32_t frame = sessionGlobals.screenFrame;
   if (frame > kDifficultyTimeLimit) {
     frontendLinks.RunLoadJobStep();
-    playLinks.SetScreenBrightness(100);
+    SetScreenBrightness(100);
     return frame < kLoadEnd ? 3 : 4;
   }
   DrawDifficultyScreen();

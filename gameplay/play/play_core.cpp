@@ -2,11 +2,15 @@
 
 #include <cstdlib>
 
+#include "gameplay/play/play_field.h"
 #include "gameplay/play/play_links.h"
+#include "gameplay/play/play_screen.h"
 #include "gameplay/play/play_utils.h"
 #include "gameplay/play/player_records.h"
+#include "gameplay/session/endless_score.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/game_ids.h"
+#include "runtime/saves/pad_vibration.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/option_entry.h"
 
@@ -176,7 +180,7 @@ void HumanPresses(int p, const PlayerRecord& r, PressSlot& slot) {
 
 void AddScore(PlayerRecord& r, int level) {
   if (playModeFlags.endless != 0) {
-    playLinks.EndlessScoreJudgement(static_cast<int>(&r - playerRecords), level);
+    AddEndlessStepScore(level);
     return;
   }
   uint64_t score = r.score + (level == kLevelPerfect ? 777u : 555u);
@@ -237,7 +241,7 @@ void JudgeRows(int p, PlayerRecord& r, ChartEntry* list) {
   if (winnerLevel == kLevelAlmost) {
     ExtendMissStreak(r);
     UpdateLife(row, p, r.lifeLevel);
-    if (IsPlayOrEndlessScene()) playLinks.PlayPadVibration(p, 3, 1);
+    if (IsPlayOrEndlessScene()) PlayPadVibration(p, 3, 1);
   } else {
     r.missStreak = 0;
   }
@@ -258,13 +262,13 @@ void MissRows(int p, PlayerRecord& r, ChartEntry* list) {
       if (r.stageMaxCombo > other.stageMaxCombo && r.combo > 50)
         PlaySoundThrottled(kSoundComboBreak);
       r.combo = 0;
-      if (playModeFlags.endless != 0) playLinks.EndlessComboBreak(p);
+      // The endless total reads the combo at each step: a break needs no work of its own.
       ExtendMissStreak(r);
       e.judged = kNoTime;
       // A miss found long after its row (after a stall) costs no life.
       if (r.musicTime - e.time <= kMissLifeWindow) {
         UpdateLife(e, p, r.lifeLevel);
-        if (IsPlayOrEndlessScene()) playLinks.PlayPadVibration(p, 2, 1);
+        if (IsPlayOrEndlessScene()) PlayPadVibration(p, 2, 1);
       }
     }
     ++r.firstUnjudgedRow;
@@ -520,9 +524,9 @@ int InitChartPlayState() {
 void StartPlay() {
   InitChartPlayState();
   if (IsPracticeScene() != 0)
-    playLinks.InitPlayFieldGraphics();
+    InitPlayFieldGraphics();
   else
-    playLinks.SetupPlayScreen();
+    SetUpPlayScreen();
   for (PlayerRecord& r : playerRecords) {
     r.life = 500;
     r.score = r.displayedScore;
@@ -595,10 +599,10 @@ int UpdatePlay() {
     if (pressed > 0 && leadIn == 0 && IsPlayOrEndlessScene()) {
       if (doubles) {
         for (int port = 0; port < 2; ++port)
-          if ((playLinks.RawPadHeld(port) & GetDoublePadMask()) != 0)
-            playLinks.PlayPadVibration(port, 0, pressed);
+          if ((GetMainState()->rawPads[port].held & GetDoublePadMask()) != 0)
+            PlayPadVibration(port, 0, pressed);
       } else {
-        playLinks.PlayPadVibration(p, 0, pressed);
+        PlayPadVibration(p, 0, pressed);
       }
     }
 
@@ -653,7 +657,7 @@ int UpdatePlay() {
 }
 
 int EndPlay() {
-  playLinks.ClosePlayScreen();
+  ClosePlayScreen();
   for (PlayerRecord& r : playerRecords) {
     r.displayedScore = r.score;
     if (r.failed != 0) r.life = 0;

@@ -10,6 +10,7 @@
 #include "gameplay/play/player_records.h"
 #include "gameplay/stage/bg_anim.h"
 #include "pc_psx/geometry.h"
+#include "practice/edit_catalogue.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/proportional_fonts.h"
 #include "runtime/draw/sprite_layers.h"
@@ -179,7 +180,7 @@ int CentredText(int quad, const char* text, int y, int height, int row, int brig
 int ChartNameLine(int quad) {
   const PlayerRecord& r = playerRecords[0];
   if (r.settings.showUserChartName == 0) return quad;
-  const char* name = playLinks.GetEditListName(r.settings.chartChoice);
+  const char* name = GetEditListName(r.settings.chartChoice);
   if (name == nullptr) return quad;
   return DrawText(kOverlayLayer, quad, GetPlayVariantFlag() != 0 ? -152 : -80, 70, name,
                   TitleStyle(12, 0));

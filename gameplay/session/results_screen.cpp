@@ -9,6 +9,7 @@
 #include "gameplay/session/result_codes.h"
 #include "gameplay/session/session_links.h"
 #include "gameplay/session/stage_slots.h"
+#include "practice/edit_catalogue.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/image_drawers.h"
 #include "runtime/draw/proportional_fonts.h"
@@ -260,7 +261,7 @@ int ModifierLine(int layer, int quad, int p, int x, int y, bool difficultyNameOn
       name[n + 2] = '\0';
       text = name;
     } else if (playerRecords[0].settings.showUserChartName != 0) {
-      text = playLinks.GetEditListName(s.chartChoice);
+      text = GetEditListName(s.chartChoice);
     }
   }
   if (text == nullptr) text = "";

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gameplay/play/play_core.h"
+#include "gameplay/play/play_field.h"
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/stage/dancer_layer.h"
@@ -331,7 +332,7 @@ void BuildAttractCharts() {
   }
   InitChartPlayState();
   for (PlayerRecord& r : playerRecords) r.displayedLife = 100;
-  playLinks.InitPlayFieldGraphics();
+  InitPlayFieldGraphics();
 }
 
 void StepAttractCharts(AttractScene* scene) {

@@ -11,6 +11,7 @@
 #include "runtime/screens/load_jobs.h"
 #include "runtime/screens/screen_links.h"
 #include "runtime/screens/screen_machine.h"
+#include "runtime/screens/select_routines.h"
 #include "runtime/songs/song_queries.h"
 
 namespace {
@@ -219,8 +220,7 @@ void ExitAutoMusic(RoundContext*, int32_t) {
   screenLinks.LeaveMusicSelect();
   // A key that no song has leaves the difficulties as they were.
   const SongRecord* song = FindSongByKey(sessionGlobals.songIndex);
-  const int tier =
-      song != nullptr ? (GetSongRatingForStyle(song, playLinks.GetStyleKind()) >> 8) & 0xFF : -1;
+  const int tier = song != nullptr ? (GetSongRatingForStyle(song, GetStyleKind()) >> 8) & 0xFF : -1;
   for (PlayerRecord& p : playerRecords) {
     if (tier >= 0) p.settings.difficulty = static_cast<uint8_t>(tier + 1);
   }

@@ -79,7 +79,7 @@ void ReadStageScript(const SongRecord* song) {
 void LoadCharts(const SongRecord* song) {
   std::memset(StepChartWorkBuffer, 0, sizeof StepChartWorkBuffer);
   int32_t userChartSize = 0;
-  const uint8_t* userChart = playLinks.GetPlayerChartBuffer(-1, &userChartSize);
+  const uint8_t* userChart = GetPlayerChartImage(-1, &userChartSize);
   LoadStepChart(StepChartWorkBuffer, kStepChartWorkBytes, userChart, userChartSize, song, 0);
 }
 
