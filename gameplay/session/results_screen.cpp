@@ -6,6 +6,7 @@
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/play_utils.h"
 #include "gameplay/play/player_records.h"
+#include "gameplay/session/endless_flow.h"
 #include "gameplay/session/result_codes.h"
 #include "gameplay/session/session_links.h"
 #include "gameplay/session/stage_slots.h"
@@ -600,7 +601,7 @@ void StartEndlessResults() {
   EndlessResultsState = 0;
   sessionLinks.StartLoadJob(10, 0);
   FormatRankingCodeLines(EndlessRankingCodeText);
-  sessionLinks.UpdateEndlessBestRecord();
+  UpdateEndlessBestRecord();
 }
 
 void ClearEndlessResultsState() {

@@ -66,9 +66,6 @@ int ButtonHeldNow(int player, uint32_t mask) {
 int ButtonPressedNow(int player, uint32_t mask) {
   return PadButton(player, mask, true) ? 1 : 0;
 }
-int KeyTriggered(int key) {
-  return ::IsKeyTriggered(key);
-}
 
 void RecordResult() {
   ::RecordSongResult();
@@ -84,18 +81,6 @@ const char* ChosenChartName(int player) {
   std::memcpy(out, ChosenChart[player & 1].name, sizeof ChosenChart[0].name);
   out[sizeof ChosenChart[0].name] = '\0';
   return out;
-}
-
-// The play screen's frame layer and brightness are the screen machine's slots, which the play
-// screen fills.
-void FrameLayer() {
-  screenLinks.DrawScreenFrameLayer();
-}
-void Brightness(int level) {
-  screenLinks.SetScreenBrightness(level);
-}
-void EndingOverlay() {
-  ::RequestModeEnding();
 }
 
 // The workout records are not in the build yet: nothing is kept of a play, a stage's average is
@@ -126,10 +111,7 @@ constexpr SessionLinks kStartLinks = {
     .PlayVoiceClip = ::PlayVoiceClip,
     .ResetBgmRestart = ::ResetBgmRestart,
     .StepBgmRestart = ::StepBgmRestart,
-    .CdAudioIsRunning = ::CdAudioIsRunning,
     .SeekSongMusic = SeekMusic,
-    .PlayMusicTrack = ::PlayMusicTrack,
-    .GetCurrentMusic = ::GetCurrentMusic,
     .StartLoadJob = ::StartLoadJob,
     .RunLoadJobStep = ::RunLoadJobStep,
     .RunLoadJobToEnd = JobToEnd,
@@ -138,15 +120,10 @@ constexpr SessionLinks kStartLinks = {
     .RoundMachineExit = ::RoundMachineExit,
     .ButtonHeld = ButtonHeldNow,
     .ButtonPressed = ButtonPressedNow,
-    .IsKeyTriggered = KeyTriggered,
     .RecordSongResult = RecordResult,
     .ChosenChartChoice = ChosenChartChoice,
     .ChosenChartName = ChosenChartName,
-    .DrawScreenFrameLayer = FrameLayer,
-    .SetScreenBrightness = Brightness,
     .DrawResultsHeaderBar = ::DrawResultsHeaderBar,
-    .RequestModeEnding = EndingOverlay,
-    .RunSubMode = ::RunSubMode,
     .GetOrderEntrySong = ::GetOrderEntrySong,
     .ApplyCourseStage = ::ApplyCourseStage,
     .AppendPlayRecord = NoPlayRecord,
@@ -157,15 +134,9 @@ constexpr SessionLinks kStartLinks = {
     .MakeSongRankingCode = NoSongCode,
     .MakeEndlessRankingCode = NoEndlessCode,
     .GetRankingCode = EmptyCode,
-    .ApplyEndlessSettings = ::ApplyEndlessSettings,
     .AdvanceEndlessStage = ::AdvanceEndlessStage,
-    .IsEndlessBreakStage = ::IsEndlessBreakStage,
     .RunEndlessBreak = ::RunEndlessBreak,
-    .GetNextEndlessSong = ::GetNextEndlessSong,
-    .GetEndlessStyleOption = ::GetEndlessStyleOption,
-    .GetEndlessDifficultyOption = ::GetEndlessDifficultyOption,
     .IsEndlessBreakOn = ::IsEndlessBreakOn,
-    .UpdateEndlessBestRecord = ::UpdateEndlessBestRecord,
     .GetEndlessStage = ::GetEndlessStage,
     .GetEndlessTotal = ::GetEndlessTotal,
 };

@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "frontend/attract.h"
 #include "frontend/front_end.h"
 #include "gameplay/play/player_records.h"
+#include "gameplay/session/endless_flow.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/pad_predicates.h"
 #include "pc_psx/sound_effects.h"
@@ -67,7 +69,7 @@ int32_t UpdateAttract(ScreenContext* c) {
   return N(S::Attract);
 }
 void ExitAttract(ScreenContext* c, int32_t) {
-  screenLinks.LeaveAttract(c->work);
+  LeaveAttract(c->work);
 }
 
 // --- 1: main menu
@@ -79,7 +81,7 @@ void EnterMainMenuState(ScreenContext* c, int32_t) {
   loadJobState.bgAnimOff = SystemDataByte(kBgEffectsOption);
   std::memset(c->work, 0, kMenuWords * sizeof(uint32_t));
   StartLoadJob(5, 0);
-  screenLinks.StartTitleLoadJob();
+  StartTitleLoadJob();
   screenLinks.EnterMainMenu();
 }
 int32_t StartSession(int playVariant, int workout) {
@@ -125,7 +127,7 @@ int32_t UpdateMainMenu(ScreenContext*) {
   }
 }
 void ExitMainMenu(ScreenContext*, int32_t) {
-  screenLinks.ReleaseTitleVram();
+  ReleaseTitleVram();
 }
 
 // --- 2: game session
@@ -252,7 +254,7 @@ int32_t UpdateEndlessEntry(ScreenContext*) {
   return N(S::EndlessEntry);
 }
 void ExitEndlessEntry(ScreenContext*, int32_t) {
-  screenLinks.ReshuffleEndlessSongs();
+  ReshuffleEndlessSongs();
 }
 
 // --- 14: shutter close
