@@ -22,6 +22,7 @@
 #include "runtime/screens/select_routines.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_table.h"
+#include "vrgl/input.h"
 #include "workout/key_icons.h"
 
 DifficultySelectPlayer difficultyPlayers[2];
@@ -93,7 +94,7 @@ bool IntroOver(int p) {
 }
 
 bool OptionsKeyTriggered(int p) {
-  return frontendLinks.IsKeyTriggered(p == 0 ? kKeyOptionsPlayer0 : kKeyOptionsPlayer1) != 0;
+  return IsKeyTriggered(p == 0 ? kKeyOptionsPlayer0 : kKeyOptionsPlayer1) != 0;
 }
 
 void MoveDown(int p) {

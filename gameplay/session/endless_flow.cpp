@@ -7,6 +7,7 @@
 #include "gameplay/session/endless_links.h"
 #include "gameplay/session/endless_score.h"
 #include "gameplay/session/endless_setup.h"
+#include "gameplay/stage/dancers.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/ordering_table.h"
 #include "pc_psx/texture_pages.h"
@@ -168,7 +169,7 @@ void StartEndlessMode() {
   for (PlayerRecord& r : playerRecords) r.dancer = EndlessDancerTable[f.options[kEndlessRowDancer]];
   ResetEndlessScore();
   f.nudge = 0;
-  endlessLinks.UpdateCharacterAvailability();
+  UpdateCharacterAvailability();
   SetEndlessDancer(f.dancerSlot);
 }
 
