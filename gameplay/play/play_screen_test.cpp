@@ -75,7 +75,7 @@ class PlayScreen : public testsupport::PacketCaptureTest {
   // A GAMEN_25 texel column inside its page (8-bit: 128 texels a page).
   static int PageU(int u) { return (GetImageDescriptor(FindImageIndex("GAMEN_25"))->x + u) & 127; }
   // Overlay-layer quads drawn from a piece of GAMEN_25.
-  static int QuadsOf(const PlayPiece& piece) {
+  static int QuadsOf(const PicturePiece& piece) {
     const ImageDescriptor* g = GetImageDescriptor(FindImageIndex("GAMEN_25"));
     int n = 0;
     const SpriteLayerRecord& l = SpriteLayers[3];

@@ -67,7 +67,7 @@ void Ink(Picture& p, const Canvas& c, int x, int y, int low = 1) {
 }
 
 // A bevelled plate: light top edge, dark bottom edge, a vertical ramp between.
-void Plate(Picture& p, const SheetPiece& r, int from, int to) {
+void Plate(Picture& p, const PicturePiece& r, int from, int to) {
   for (int j = 0; j < r.h; ++j) {
     for (int i = 0; i < r.w; ++i) {
       int level = to - (to - from) * j / std::max(1, r.h - 1);
@@ -80,7 +80,7 @@ void Plate(Picture& p, const SheetPiece& r, int from, int to) {
 }
 
 // A soft bar: bright along the middle line, fading to the edges.
-void Glow(Picture& p, const SheetPiece& r, bool roundRight) {
+void Glow(Picture& p, const PicturePiece& r, bool roundRight) {
   for (int j = 0; j < r.h; ++j) {
     const float dy = std::abs((j + 0.5f) / r.h - 0.5f) * 2.0f;
     for (int i = 0; i < r.w; ++i) {
@@ -92,7 +92,7 @@ void Glow(Picture& p, const SheetPiece& r, bool roundRight) {
   }
 }
 
-void Triangle(Picture& p, const SheetPiece& r, int dir) {  // 0 up, 1 down, 2 left
+void Triangle(Picture& p, const PicturePiece& r, int dir) {  // 0 up, 1 down, 2 left
   for (int j = 0; j < r.h; ++j) {
     for (int i = 0; i < r.w; ++i) {
       float fx = (i + 0.5f) / r.w, fy = (j + 0.5f) / r.h;
@@ -179,14 +179,14 @@ void PaintSelectSheet(const PictureSpec&, Picture& p) {
     KitFont().DrawCentred(label, 0, 0, kOptionLabels.w, 8, kOptionText[k], 9.0f, 0.9f);
     Ink(p, label, kOptionLabels.u, kOptionLabels.v + 8 * k, 6);
   }
-  auto optionPlate = [&](const SheetPiece& r) {
+  auto optionPlate = [&](const PicturePiece& r) {
     for (int j = 0; j < r.h; ++j) {
       for (int i = 0; i < r.w; ++i)
         Put(p, r.u + i, r.v + j, j == 0 ? 12 : j == r.h - 1 ? 3 : 7 - j / 2);
     }
   };
   optionPlate(kOptionPlateCap);
-  for (const SheetPiece& r : kOptionPlates) optionPlate(r);
+  for (const PicturePiece& r : kOptionPlates) optionPlate(r);
   static const char* const kMedalText[kMedalCount] = {"AAA", "AA", "A", "B", "C"};
   for (int m = 0; m < kMedalCount; ++m) {
     const int u = kMedal0.u + 24 * m, v = kMedal0.v;
