@@ -12,6 +12,7 @@
 #include "runtime/game_ids.h"
 #include "runtime/saves/pad_vibration.h"
 #include "runtime/screens/flow_utils.h"
+#include "runtime/screens/game_rand.h"
 #include "runtime/screens/option_entry.h"
 
 const int8_t JudgeEarly[4] = {-2, -6, -9, -12};

@@ -8,6 +8,7 @@
 #include "gameplay/play/player_records.h"
 #include "gameplay/play/testdata/chart_fixture.h"
 #include "gameplay/play/testdata/play_harness.h"
+#include "runtime/screens/game_rand.h"
 
 using play_harness::Sim;
 

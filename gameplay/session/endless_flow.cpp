@@ -21,6 +21,7 @@
 #include "runtime/saves/save_page.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
+#include "runtime/screens/game_rand.h"
 #include "runtime/screens/select_routines.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_record.h"

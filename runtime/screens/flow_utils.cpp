@@ -11,6 +11,7 @@
 #include "pc_psx/sound_effects.h"
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/screens/game_rand.h"
 #include "runtime/songs/song_table.h"
 
 namespace {
@@ -204,11 +205,6 @@ int8_t PickCharacter(int slot, int variant) {
 int32_t GetCharacterScale(int character) {
   if (character < 0 || character > 15) return 4096;
   return kDancerScale[character] * 4096 / 1000;
-}
-
-int Rand() {
-  flowUtilState.randSeed = flowUtilState.randSeed * 0x41C6275Fu + 0x316Du;
-  return static_cast<int>((flowUtilState.randSeed >> 16) & 0x7FFF);
 }
 
 int WaitFrames(int count, int limit) {

@@ -14,6 +14,7 @@
 #include "runtime/game_ids.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
+#include "runtime/screens/game_rand.h"
 #include "runtime/screens/load_jobs.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/overlay_executive.h"

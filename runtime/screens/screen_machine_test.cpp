@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dinput8/dik_codes.h"
+#include "runtime/screens/game_rand.h"
 #include "runtime/screens/testdata/screens_fixture.h"
 
 namespace {
