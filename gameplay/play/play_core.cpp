@@ -31,6 +31,14 @@ constexpr int kLevelNone = 4;
 constexpr int kCountMiss = 4;
 
 constexpr int32_t kComboLimit = 999999;
+// A step's score: its judgement's points, and, while the player has not failed, the combo's
+// bonus per step of the combo.
+constexpr uint32_t kPerfectPoints = 777;
+constexpr uint32_t kGreatPoints = 555;
+constexpr uint64_t kComboBonusPerStep = 333;
+// A combo breaks audibly when it was above this and above the other player's.
+constexpr int32_t kAudibleComboBreak = 50;
+constexpr int32_t kComboVoiceEvery = 100;
 constexpr uint32_t kScoreLimit = 999999999;
 constexpr uint32_t kCaloriesLimit = 9999999;
 constexpr int16_t kJudgementFrames = 18;
@@ -184,8 +192,8 @@ void AddScore(PlayerRecord& r, int level) {
     AddEndlessStepScore(level);
     return;
   }
-  uint64_t score = r.score + (level == kLevelPerfect ? 777u : 555u);
-  if (r.failed == 0) score += 333ull * static_cast<uint32_t>(r.combo);
+  uint64_t score = r.score + (level == kLevelPerfect ? kPerfectPoints : kGreatPoints);
+  if (r.failed == 0) score += kComboBonusPerStep * static_cast<uint32_t>(r.combo);
   r.score = static_cast<uint32_t>(score > kScoreLimit ? kScoreLimit : score);
 }
 
@@ -228,7 +236,8 @@ void JudgeRows(int p, PlayerRecord& r, ChartEntry* list) {
     if (r.combo > r.stageMaxCombo) {
       r.stageMaxCombo = r.combo;
       r.maxCombo = r.combo;
-      if ((!IsActive(other) || other.combo < r.combo) && r.combo > 0 && r.combo % 100 == 0)
+      if ((!IsActive(other) || other.combo < r.combo) && r.combo > 0 &&
+          r.combo % kComboVoiceEvery == 0)
         PlaySoundThrottled(kVoiceHundredCombo);
     }
     playLinks.PushStepFlagsHistory(p, winner, winnerLevel == kLevelPerfect ? 1 : 2);
@@ -236,7 +245,7 @@ void JudgeRows(int p, PlayerRecord& r, ChartEntry* list) {
     UpdateLife(row, p, r.lifeLevel);
     r.baseCaloriePending = 1;
   } else {
-    if (r.combo > other.combo && r.combo > 50) PlaySoundThrottled(kSoundComboBreak);
+    if (r.combo > other.combo && r.combo > kAudibleComboBreak) PlaySoundThrottled(kSoundComboBreak);
     r.combo = 0;
   }
   if (winnerLevel == kLevelAlmost) {
@@ -260,7 +269,7 @@ void MissRows(int p, PlayerRecord& r, ChartEntry* list) {
       r.judgementShown = 5;
       ++r.counts[kCountMiss];
       ++r.judgedRows;
-      if (r.stageMaxCombo > other.stageMaxCombo && r.combo > 50)
+      if (r.stageMaxCombo > other.stageMaxCombo && r.combo > kAudibleComboBreak)
         PlaySoundThrottled(kSoundComboBreak);
       r.combo = 0;
       // The endless total reads the combo at each step: a break needs no work of its own.
