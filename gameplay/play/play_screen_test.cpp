@@ -15,6 +15,7 @@
 #include "runtime/draw/testdata/packet_capture.h"
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/system_data.h"
 
 namespace {
@@ -222,7 +223,7 @@ TEST_F(PlayScreen, GameOverSoundsAndStamps) {
     Frame();
     stamps.push_back(QuadsOf(kStamps[kStampGameOver]));
   }
-  EXPECT_EQ(sounds, (std::vector<int>{783, 791}));
+  EXPECT_EQ(sounds, (std::vector<int>{kSoundGameOver, kSoundFailed}));
   EXPECT_EQ(fades, 15);
   // From frame 40 the stamps zoom in three frames apart; the white echoes fade away.
   EXPECT_EQ(stamps[39], 0);

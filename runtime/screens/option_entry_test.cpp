@@ -9,6 +9,7 @@
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/screens/select_routines.h"
 
 namespace {
@@ -60,7 +61,7 @@ TEST_F(OptionEntry, OpensAndClosesThroughTheAnimation) {
   *OptionRequestByte(0) = 1;
   StepPlayerOptionEntryAlt();
   EXPECT_EQ(playModeFlags.optionEntryState[0], 1);
-  EXPECT_EQ(sounds, std::vector<int>({796}));
+  EXPECT_EQ(sounds, std::vector<int>({kSoundOpen}));
   for (int i = 0; i < 7; ++i) StepPlayerOptionEntryAlt();
   EXPECT_EQ(playModeFlags.optionEntryState[0], 8);
   keyDown = 0x3C;  // F2 closes player 1's panel
@@ -75,7 +76,7 @@ TEST_F(OptionEntry, OpensAndClosesThroughTheAnimation) {
   EXPECT_EQ(playModeFlags.optionEntryState[0], 0);
   StepPlayerOptionEntryAlt();
   EXPECT_EQ(playModeFlags.optionEntryState[0], 1);
-  EXPECT_EQ(sounds, std::vector<int>({796, 792, 796}));
+  EXPECT_EQ(sounds, std::vector<int>({kSoundOpen, kSoundCancel, kSoundOpen}));
 }
 
 TEST_F(OptionEntry, GridPanelOpensOnlyFromTheConsolePadWord) {
