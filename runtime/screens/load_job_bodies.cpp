@@ -126,15 +126,6 @@ enum class AttractDancerJobStep : int32_t {
 };
 enum class BankLoadStep : int32_t { Open = 0, Load = 1, Done = 2 };
 
-template <typename StepEnum>
-StepEnum CurrentStep() {
-  return static_cast<StepEnum>(GetJobStep());
-}
-template <typename StepEnum>
-void GoToStep(StepEnum step) {
-  SetJobStep(static_cast<int>(step));
-}
-
 bool AudioReady() {
   return vrgl_audio.IsReady();
 }
