@@ -206,7 +206,7 @@ int32_t UpdateNonstopEditor(ScreenContext*) {
 // --- 7: endless-mode entry
 void EnterEndlessEntry(ScreenContext*, int32_t) {
   sessionGlobals.scene = kSceneEndless;
-  playModeFlags.endlessSub = 0;
+  playModeFlags.endlessSub = EndlessEntryStep::Caution;
   screenLinks.UploadCautionImages();
   StartLoadJob(11, kJobAsync);
   sessionGlobals.screenFrame = 0;
@@ -218,7 +218,7 @@ int CautionBrightness(uint32_t c) {
 int32_t UpdateEndlessEntry(ScreenContext*) {
   uint32_t& c = sessionGlobals.screenFrame;
   switch (playModeFlags.endlessSub) {
-    case 0:
+    case EndlessEntryStep::Caution:
       if (c == 3) PlaySound(kCautionVoice);
       screenLinks.DrawCautionScreen(CautionBrightness(c));
       if (c < kCautionFadeOut && StartOrSelectNewlyPressed()) c = kCautionFadeOut;
@@ -226,23 +226,23 @@ int32_t UpdateEndlessEntry(ScreenContext*) {
         loadJobState.goAhead = 1;
         // Bounded: a job that cannot finish must not hold the frame for ever.
         RunLoadJobToEnd(kLoadJobStepLimit);
-        playModeFlags.endlessSub = 1;
+        playModeFlags.endlessSub = EndlessEntryStep::Start;
       }
       break;
-    case 1:
+    case EndlessEntryStep::Start:
       screenLinks.StartEndlessMode();
       c = 0;
-      playModeFlags.endlessSub = 2;
+      playModeFlags.endlessSub = EndlessEntryStep::Setup;
       break;
-    case 2:
+    case EndlessEntryStep::Setup:
       if (screenLinks.RunEndlessSetup() == 4) return N(S::GameSession);
       if (GetMainState()->frozen != 0) {
         screenLinks.ResetShutterWipe();
         c = 0;
-        playModeFlags.endlessSub = 3;
+        playModeFlags.endlessSub = EndlessEntryStep::Leave;
       }
       break;
-    case 3:
+    case EndlessEntryStep::Leave:
       GetControlState()->displayHold = 0;
       if (screenLinks.StepShutterWipe()) {
         playModeFlags.endless = 0;
