@@ -27,7 +27,7 @@ void BM_PacketWalk(benchmark::State& state) {
   }
   std::vector<uint8_t> packets(65536);
   GsOT_TAG ot[32];
-  PacketCursor = packets.data();
+  SetPacketBuffer(packets.data(), packets.size());
   CurrentOrderingTable = ot;
   ClearOTagR(ot, 32);
   for (int i = 0; i < 600; ++i) {

@@ -11,6 +11,7 @@
 #include "pc_psx/vram.h"
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/screens/testdata/screens_fixture.h"
+#include "tests/support/demo_data.h"
 
 namespace {
 
@@ -224,7 +225,7 @@ TEST_F(AttractTest, DemoPlayersAreSetUpForVersusOrSixPanels) {
 }
 
 TEST_F(AttractTest, CautionPictureGoesUpOnlyAfterTheTitlePack) {
-  if (!OpenDemoData()) GTEST_SKIP() << "the build made no demo folder";
+  if (!OpenDemoData()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   FreeVramBlocks();
   // The caution picture's colours, which the title pack loads at (0, 487).
   auto caution = [] {

@@ -142,8 +142,9 @@ void DrawCourseColumn(const CourseList* l, int position, int x, int frame, bool 
   for (int s = 0; s < stages; ++s) {
     const int y = top + spacing * s;
     quad = DrawCourseBanner(kLayer, quad, position, s, x, y, 1, grey);
-    DrawStageRating(group, order, s, 0, x - 34, y + 20, grey);
-    DrawStageRating(group, order, s, 1, x + 196, y + 20, grey);
+    // Each rating against its own banner (foot and digit, 22 wide), far from the next column.
+    DrawStageRating(group, order, s, 0, x - 24, y + 20, grey);
+    DrawStageRating(group, order, s, 1, x + 194, y + 20, grey);
   }
 }
 
@@ -167,7 +168,8 @@ void DrawFrame(CourseList* l, int frame) {
   const int slide = frame < 16 ? (16 - frame) * 40 : 0;
   DrawPicturePiece(tp, 0, 0, 640, 96, -320 + slide, -240, 640, 96, 128, 29);
   DrawPicturePiece(md, 0, 32, 256, 32, 56, -232, 256, 32, 128, 20);
-  DrawPicturePiece(it, 0, 24, 256, 40, -312, -206, 256, 40, 128, 20);
+  // The name plate behind the course's name (from x -65 at y -183), below the mode plate.
+  DrawPicturePiece(it, 0, 24, 256, 40, -75, -200, 256, 40, 128, 20);
   for (int k = 0; k < 10; ++k)
     DrawPicturePiece(ss, 0, 0, 64, 35, -320 + 64 * k, 205, 64, 35, 128, 28);
   if (frame >= 48) DrawSystemText(CourseName(OrderAt(l, l->position)), -65, -183, 1, 0, 9);

@@ -36,7 +36,9 @@ constexpr int kStageLoadJob = 2;
 constexpr int kLoadEnd = kDifficultyTimeLimit + 20;
 constexpr int kArrowFlashFrames = 5;
 constexpr int kOptionLayer = 2;
-constexpr int kOptionLayerDepth = 1;
+// Behind the panels (slot 19): the option line's black box and its opening frame stand under
+// the panel's edge instead of over its rows; the option rows are packets at the front.
+constexpr int kOptionLayerDepth = 20;
 
 // The listing adds at most maximum - 1 names from slot first + 1 on; the table's last slot
 // bounds it, so no song folder, however full, writes past the entry names.

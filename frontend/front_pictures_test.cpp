@@ -27,10 +27,15 @@ class FrontPictures : public testsupport::DemoFrameTest {
  protected:
   void SetUp() override {
     DemoFrameTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     ResetImageDirectory();
     ResetMainMenu();
     ResetFrontendLinks();
+    // The screens read the session's records: a workout flag left by another test would run the
+    // workout screens in place of the style panels.
+    ResetPlayerRecords();
+    ResetSessionGlobals();
+    ResetPlayModeFlags();
     frontendLinks.PlaySoundEffect = [](int) { return 0; };
     ResetSongTable();
     ResetMusicDatabase();
@@ -125,6 +130,12 @@ TEST_F(FrontPictures, MainMenuShowsItsItemsOverTheDimmedTitle) {
   for (int k = 0; k < count; ++k) {
     const int top = 240 - 32 - 16 * count + 32 * k;
     EXPECT_GT(Luma(216, top, 208, 22, 150, 255), 300) << "item " << k;
+    // Each item stands on its own dark plate, whatever of the title lies under it: the plate's
+    // ends beside the letters are dark, and the letters' lines light against it.
+    if (k == 0) continue;  // the cursor row glows
+    EXPECT_GT(Luma(222, top + 4, 14, 14, 0, 40), 14 * 14 * 9 / 10) << "item " << k;
+    EXPECT_GT(Luma(404, top + 4, 14, 14, 0, 40), 14 * 14 * 9 / 10) << "item " << k;
+    EXPECT_GT(Luma(236, top, 168, 22, 0, 50), 168 * 22 / 3) << "item " << k;
   }
   // Between the items the dimmed title shows: never brighter than half.
   EXPECT_LT(Mean(0, 250, 200, 100), 70);

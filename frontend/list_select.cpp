@@ -29,7 +29,6 @@ constexpr int kLayerDepth = 23;
 constexpr int kStripW = 200;
 constexpr int kStripH = 50;
 
-ListSelectContext* lastContext = nullptr;
 int quad = 0;
 
 ListSelectContext* AsContext(void* context) {
@@ -191,7 +190,6 @@ void EnterListSelect(void* context) {
   // The countdown's digits (the proportional font of its style), where the session's pictures
   // put them: the style select leaves that part of VRAM released.
   PlaceTexture(kFontNMXX32, 992, 256, 1008, 480);
-  lastContext = c;
   playModeFlags.editListLoadState = kEditListIdle;
   WheelVariantFlag() = 0;
   if (RequestEditListLoad(0) != 0) BuildListTypeLists(c);

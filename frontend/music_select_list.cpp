@@ -65,6 +65,12 @@ int EntryAngle(int index, int count) {
   return count > 0 ? (index * 4096 + count - 1) / count : 0;
 }
 
+int CentredWindowTop(int cursor, int count) {
+  if (count <= 0) return 0;
+  const int top = (cursor + count - 3) % count;
+  return top < 0 ? top + count : top;
+}
+
 int ListBannerX(int slot, int piece) {
   return 16 * (54 + 3 * (slot / 4) + piece / 2);
 }
@@ -118,7 +124,7 @@ void EnterMusicSelect(void* list) {
   l->angle = l->targetAngle = EntryAngle(l->cursor, l->count);
   l->lastCursor = -1;
   l->previousWindowCursor = -1;
-  l->windowTop = static_cast<int16_t>(l->count > 0 ? (l->cursor + l->count - 3) % l->count : 0);
+  l->windowTop = static_cast<int16_t>(CentredWindowTop(l->cursor, l->count));
   if (l->count > 0) {
     sessionGlobals.songIndex = static_cast<int16_t>(l->keys[l->cursor]);
     sessionGlobals.songRecord = FindSongByKey(l->keys[l->cursor]);
@@ -173,7 +179,7 @@ void RefreshWheelSlots(MusicSelectList* l) {
 int PagedWindowTop(const MusicSelectList* l) {
   const int n = l->count;
   if (n <= 0) return 0;
-  if (l->lastCursor == -1) return (l->cursor + n - 3) % n;
+  if (l->lastCursor == -1) return CentredWindowTop(l->cursor, n);
   if (l->cursor == (l->lastCursor + 1) % n) return l->cursor;
   return (l->cursor - 6 + 6 * n) % n;
 }

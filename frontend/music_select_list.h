@@ -57,6 +57,9 @@ void UploadWheelBanner(int slot, int key);
 int EntryAngle(int index, int count);
 // The new window top after the cursor left the window.
 int PagedWindowTop(const MusicSelectList* list);
+// The window top that puts `cursor` in the middle of the seven slots: never negative, so a
+// short list (two songs) reads only its own entries.
+int CentredWindowTop(int cursor, int count);
 
 // The banner tables of the built-in songs, by their position 0..39: the small list banner (a
 // 192 x 54 4-bit picture) and the large wheel banner (the 320 x 90 banner cut into ten pieces of

@@ -252,8 +252,10 @@ void DrawSideList(MusicSelectList* l, int frame, bool decided) {
   for (int i = 0; i < kWindowSlots; ++i) {
     WindowSlot& s = l->slots[i];
     const int distance = cursorSlot >= 0 ? std::abs(i - cursorSlot) : i;
-    const int start = 45 + 5 * distance + (decided ? kTimeLimit + 2 - 45 : 0);
-    int t = frame - start;
+    // The slide in follows the frames since entry (or since the window was paged), which run on
+    // while the select timer holds the session frame at 64 before the far slots are in.
+    const int start = 5 * distance + (decided ? kTimeLimit + 2 : 0);
+    int t = (decided ? frame : l->framesSinceEntry) - start;
     if (t == 8 && !decided) PlaySound(kSoundSlideIn);
     t = t < 0 ? 0 : t > 9 ? 9 : t;
     const int slideIn = decided ? t : 9 - t;  // 9 = out of sight

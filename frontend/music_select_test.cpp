@@ -222,4 +222,37 @@ TEST_F(MusicSelectTest, NearTheTimeOutTheCursorStaysInTheWindow) {
   EXPECT_EQ(list_.cursor, 3);  // slot 6: the next step would leave the window
 }
 
+TEST_F(MusicSelectTest, ShortListsCentreTheCursorInsideTheList) {
+  const struct {
+    int count, cursor, top;
+  } kTops[] = {{1, 0, 0}, {2, 0, 1}, {2, 1, 0}, {3, 0, 0}, {3, 1, 1},
+               {3, 2, 2}, {4, 0, 1}, {4, 1, 2}, {4, 2, 3}, {4, 3, 0}};
+  for (const auto& c : kTops) {
+    EXPECT_EQ(CentredWindowTop(c.cursor, c.count), c.top) << c.count << " " << c.cursor;
+    list_.count = c.count;
+    list_.lastCursor = -1;
+    list_.cursor = c.cursor;
+    EXPECT_EQ(PagedWindowTop(&list_), c.top) << c.count << " " << c.cursor;
+  }
+
+  // Two songs: every window slot holds one of them, the cursor's song in the middle one.
+  EnterSongs(4);
+  for (int n = 4; n >= 1; --n) {
+    if (n < 4) {  // one song fewer in the table, entered again
+      SongTable.songs[n] = nullptr;
+      sessionGlobals.screenFrame = 0;
+      EnterMusicSelect(&list_);
+      for (int i = 0; i < 400 && sessionGlobals.screenFrame < 90; ++i) Run();
+    }
+    ASSERT_EQ(list_.count, n);
+    ASSERT_GE(list_.windowTop, 0);
+    for (int i = 0; i < kWindowSlots; ++i) {
+      const SongRecord* song = list_.slots[i].song;
+      ASSERT_NE(song, nullptr) << n << " " << i;
+      EXPECT_EQ(song->key, KeyOf((list_.windowTop + i) % n)) << n << " " << i;
+    }
+    EXPECT_EQ(list_.slots[3].song->key, list_.keys[list_.cursor]) << n;
+  }
+}
+
 }  // namespace

@@ -258,8 +258,10 @@ void BuildMusicGroups() {
   MusicGroup* g = &w.groups[0];
   g->packKey = static_cast<int8_t>(GetSongPackIndex(first));
   g->number = 0;
-  g->count = 1;
-  g->keys[0] = first->key;  // the first table slot opens group 0 whatever the filter
+  // The first table slot opens group 0 whatever the filter, but a song the filter leaves out
+  // (no six-panel charts in six-panel play) is not offered: the group may stand empty.
+  g->count = 0;
+  if (IsWheelSong(first) != 0) g->keys[g->count++] = first->key;
   w.groupCount = 1;
   int slotsTaken = 1;
   for (int j = 1; j < kSongTableCapacity; ++j) {

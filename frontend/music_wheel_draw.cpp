@@ -111,8 +111,15 @@ void DrawMedal(int medal, int x, int y, int slot) {
 
 void DrawWheelRecords(int x, int y) {
   const int base = GetStyleKind() == 2 ? 3 : GetStyleKind() == 3 ? 6 : 0;
-  for (int d = 0; d < 3; ++d)
-    DrawMedal(MedalForGrade(musicWheelScreen.record.grade[base + d]), x + 76 * d + 48, y, 1);
+  const SongRecord* song = sessionGlobals.songRecord;
+  for (int d = 0; d < 3; ++d) {
+    // Right after its chart's rating (foot icon, then digits 14 pixels each), so that the gap to
+    // the next chart's foot icon tells which chart the medal belongs to.
+    const int rating = song != nullptr ? GetSongFootRating(song, RatingWord(), d) : 0;
+    const int digits = rating >= 10 || rating < 0 ? 2 : 1;
+    DrawMedal(MedalForGrade(musicWheelScreen.record.grade[base + d]),
+              x + 76 * d + 18 + 14 * digits + 2, y, 1);
+  }
 }
 
 // The group list rows with their labels, the head label and the cursor bar.
@@ -276,6 +283,6 @@ void DrawWheelScreen() {
                        (s.phase == WheelPhase::Turn && s.timer >= 5) ||
                        (s.phase == WheelPhase::SlideIn && s.offset == -20);
   if (records && show && w.currentGroup >= 0 && playModeFlags.workout == 0)
-    DrawWheelRecords(87, 198);  // each medal beside its chart's rating, clear of the title
+    DrawWheelRecords(87, 198);  // each medal after its chart's rating, clear of the title
   EndText();
 }

@@ -79,7 +79,8 @@ TEST_F(MusicWheelTest, SixPanelPlayKeepsEmptyGroupsAndTheFirstSlot) {
   BuildMusicGroups();
   const MusicWheelState& w = *musicWheel;
   ASSERT_EQ(w.groupCount, 5);
-  EXPECT_EQ(w.groups[0].count, 1);  // the first table slot, whatever the filter
+  // The first table slot opens group 0, but its song has no six-panel charts: not offered.
+  EXPECT_EQ(w.groups[0].count, 0);
   EXPECT_EQ(w.groups[1].count, 0);
   EXPECT_EQ(w.groups[2].count, 1);
   EXPECT_EQ(w.groups[2].keys[0], GetSongByIndex(20)->key);
@@ -89,6 +90,12 @@ TEST_F(MusicWheelTest, SixPanelPlayKeepsEmptyGroupsAndTheFirstSlot) {
   ASSERT_TRUE(FindSongInGroups(20, &group, &index));
   EXPECT_EQ(group, 2);
   EXPECT_EQ(index, 0);
+
+  // With six-panel charts the first slot is offered as any other song.
+  SetSixPanelFlags(0, true);
+  BuildMusicGroups();
+  ASSERT_EQ(w.groups[0].count, 1);
+  EXPECT_EQ(w.groups[0].keys[0], GetSongByIndex(0)->key);
 }
 
 TEST_F(MusicWheelTest, NothingQualifyingLeavesRandomOutAndTheDrawEnds) {

@@ -29,7 +29,7 @@ class SelectBannerPicture : public testsupport::DemoFrameTest {
  protected:
   void SetUp() override {
     DemoFrameTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     const fs::path demo = fs::current_path();
     dir_ = std::make_unique<testsupport::TempDir>();
     dir_->MakeDir("music");

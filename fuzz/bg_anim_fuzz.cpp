@@ -28,7 +28,7 @@ void Check(bool ok) {
 }
 
 void StartFrame() {
-  PacketCursor = packets;
+  SetPacketBuffer(packets, sizeof packets);
   CurrentOrderingTable = ot;
   ClearOTagR(ot, 32);
 }

@@ -20,7 +20,7 @@ alignas(4) uint8_t iconBuffer[kMenuIconBytes];
 // The block is 512 bytes; an entry of another size is not put into VRAM.
 int UploadIconBlock(void* buffer) {
   if (DataBinEntrySize(kMenuIconEntry) != kMenuIconBytes ||
-      DataBinRead(kMenuIconEntry, buffer) == 0)
+      DataBinRead(kMenuIconEntry, buffer, kMenuIconBytes) == 0)
     return 0;
   RECT r = {976, 240, 16, 16};
   return LoadImage(&r, buffer, 0);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gameplay/play/player_records.h"
+#include "platform/le_bytes.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/songs/song_files.h"
 #include "runtime/songs/song_queries.h"
@@ -14,6 +15,10 @@ const uint8_t* Entry(const uint8_t* order, int entry) {
   return order + static_cast<size_t>(entry) * kNonstopOrderEntrySize;
 }
 
+uint16_t EntrySongId(const uint8_t* entry) {
+  return LeReader(entry, kNonstopOrderEntrySize).U16At(kOrderEntrySongId);
+}
+
 // The song's standard chart of kind 0..2 (BASIC, TRICK, MANIAC) is offered when its switch,
 // the first three of the fifteen at offset 337, is set.
 bool OffersChartKind(const SongRecord& song, uint8_t kind) {
@@ -22,7 +27,7 @@ bool OffersChartKind(const SongRecord& song, uint8_t kind) {
 
 // The song of the entry exists with that id as its key and belongs to the active pack.
 const SongRecord* EntrySong(const uint8_t* entry) {
-  uint16_t id = static_cast<uint16_t>(entry[kOrderEntrySongId] | entry[kOrderEntrySongId + 1] << 8);
+  const uint16_t id = EntrySongId(entry);
   const SongRecord* song = FindSongById(id);
   if (song == nullptr || song->key != id || !IsSongInCurrentPack(song)) return nullptr;
   return song;
@@ -65,8 +70,7 @@ void MakeDefaultOrder(uint8_t* order) {
 NonstopOrderList nonstopOrderList;
 
 uint16_t GetOrderEntrySongId(const uint8_t* order, int entry) {
-  const uint8_t* e = Entry(order, entry);
-  return static_cast<uint16_t>(e[0] | e[1] << 8);
+  return EntrySongId(Entry(order, entry));
 }
 
 bool IsNonstopOrderValid(const uint8_t* order) {
@@ -123,7 +127,7 @@ const uint8_t* GetOrderEntry(int entry, int order) {
 const SongRecord* GetOrderEntrySong(int entry, int order) {
   const uint8_t* e = GetOrderEntry(entry, order);
   if (e == nullptr) return nullptr;
-  return FindSongById(e[kOrderEntrySongId] | e[kOrderEntrySongId + 1] << 8);
+  return FindSongById(EntrySongId(e));
 }
 
 int GetOrderEntryChartKind(int entry, int order, int player) {

@@ -1,5 +1,7 @@
 #include "pc_psx/system_stubs.h"
 
+#include <cstring>
+
 #include "vrgl/report.h"
 
 uint16_t GetTPage(int tp, int abr, int x, int y) {
@@ -20,9 +22,7 @@ int bzero(void* p, int n) {
 }
 
 int bcopy(const void* src, void* dst, int n) {
-  const auto* from = static_cast<const unsigned char*>(src);
-  auto* to = static_cast<unsigned char*>(dst);
-  for (int i = 0; i < n; ++i) to[i] = from[i];
+  if (n > 0) std::memmove(dst, src, static_cast<size_t>(n));
   return 0;
 }
 
@@ -124,7 +124,17 @@ void McxStopCom() {
 }
 
 namespace psx {
-int bcmp(const void*, const void*, int) {
-  return Stub("bcmp", 0);
+// The change tests rely on a real answer: 0 only when the blocks hold the same bytes, else the
+// difference of the first pair that differs.
+int bcmp(const void* a, const void* b, int n) {
+  LogCall("bcmp");
+  const auto* p = static_cast<const unsigned char*>(a);
+  const auto* q = static_cast<const unsigned char*>(b);
+  if (n <= 0 || p == q) return 0;
+  if (p == nullptr || q == nullptr) return 1;
+  for (int i = 0; i < n; ++i) {
+    if (p[i] != q[i]) return p[i] - q[i];
+  }
+  return 0;
 }
 }  // namespace psx

@@ -12,9 +12,10 @@ uint16_t GetClut(int x, int y);
 // declarations win on an exact argument match; ours live in psx:: so no call takes the wrong one.
 namespace psx {
 int bzero(void* p, int n);
-// Copies upwards, byte by byte; dst must not overlap src from above.
+// Copies n bytes; the blocks may overlap.
 int bcopy(const void* src, void* dst, int n);
-// Compares nothing: any two blocks are equal (logged as a stub).
+// 0 when the n bytes are equal (or n <= 0), else the difference of the first unequal pair;
+// logged as the other library calls are.
 int bcmp(const void* a, const void* b, int n);
 }  // namespace psx
 int PadGetState(int port);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "tests/support/temp_dir.h"
@@ -34,11 +36,41 @@ TEST(SystemHelpers, MemoryRoutinesAndPadAnswers) {
   EXPECT_EQ(a[2], 0);
   EXPECT_EQ(a[4], 0);
   EXPECT_EQ(a[5], 6);
-  EXPECT_EQ(psx::bcmp(a, b, 8), 0);  // compares nothing
   EXPECT_EQ(PadGetState(0), 6);
   EXPECT_EQ(PadGetState(1), 0);
   EXPECT_EQ(PadInfoMode(0, 1, 0), 7);
   EXPECT_EQ(PadInfoMode(0, 2, 0), 0);
+}
+
+TEST(SystemHelpers, BcmpComparesEveryByte) {
+  const unsigned char base[6] = {10, 20, 30, 40, 50, 60};
+  struct Case {
+    const char* name;
+    int changeAt;  // -1: none
+    int length;
+    bool equal;
+  } cases[] = {{"equal", -1, 6, true},      {"first byte", 0, 6, false},
+               {"last byte", 5, 6, false},  {"past the length", 5, 5, true},
+               {"zero length", 0, 0, true}, {"negative length", 0, -3, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    unsigned char other[6];
+    std::copy(std::begin(base), std::end(base), other);
+    if (c.changeAt >= 0) other[c.changeAt] = static_cast<unsigned char>(other[c.changeAt] + 1);
+    EXPECT_EQ(psx::bcmp(base, other, c.length) == 0, c.equal);
+  }
+  EXPECT_LT(psx::bcmp("ab", "ac", 2), 0);
+  EXPECT_GT(psx::bcmp("ac", "ab", 2), 0);
+}
+
+TEST(SystemHelpers, BcopyKeepsOverlappingBlocksWhole) {
+  unsigned char up[8] = {1, 2, 3, 4, 5, 6, 7, 8}, down[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+  psx::bcopy(up, up + 2, 5);
+  psx::bcopy(down + 2, down, 5);
+  const unsigned char upWant[8] = {1, 2, 1, 2, 3, 4, 5, 8};
+  const unsigned char downWant[8] = {3, 4, 5, 6, 7, 6, 7, 8};
+  EXPECT_TRUE(std::equal(std::begin(up), std::end(up), upWant));
+  EXPECT_TRUE(std::equal(std::begin(down), std::end(down), downWant));
 }
 
 TEST(SystemStubs, EachNamesItselfAndReturnsItsFixedResult) {

@@ -6,6 +6,7 @@
 
 #include "pc_psx/ordering_table.h"
 #include "pc_psx/vram.h"
+#include "platform/le_bytes.h"
 #include "vrgl/graphic.h"
 #include "vrgl/texture.h"
 
@@ -13,17 +14,6 @@ TexturePage TexturePagePool[kTexturePagePoolSize];
 TexturePage* TexturePageList = nullptr;
 
 namespace {
-
-uint32_t ReadU32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
-void WriteU32(uint8_t* p, uint32_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
-}
 
 constexpr size_t kPaletteOffset = 54;
 
@@ -121,6 +111,16 @@ TexturePage* CreateTexturePageFromImage(int x, int y, int w, int h, const void* 
   made.w = static_cast<uint16_t>(w);
   made.h = static_cast<uint16_t>(h);
   TexturePageName(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(image)), made.name);
+  // A buffer uploaded again to the same place holds a new picture: the texture cache would hand
+  // the old one back by name and id, and the eviction of the old page would then release the
+  // texture the new page draws with. The old page goes first.
+  for (TexturePage* p = TexturePageList; p != nullptr;) {
+    TexturePage* following = p->next;
+    if (p->x0 == made.x0 && p->y0 == made.y0 &&
+        std::strncmp(p->name, made.name, sizeof(made.name)) == 0)
+      Evict(p);
+    p = following;
+  }
   uint16_t clut = static_cast<uint16_t>((y << 6) | (x >> 4));
   made.textures[0] = CreateTexture(made.name, image, size, kTexturePageColourKey,
                                    TexturePageTextureId(clut, made.x0, made.y0), 1, 3);
@@ -187,9 +187,10 @@ void ReleaseVramArea(int x, int y, int w, int h) {
 }
 
 uint32_t BmpPaletteSize(const uint8_t* image, size_t size) {
-  if (image == nullptr || size < kPaletteOffset || ReadU32(image + 14) != 40) return 0;
-  uint32_t bits = static_cast<uint32_t>(image[28] | (image[29] << 8));
-  uint32_t n = ReadU32(image + 46);
+  LeReader r(image, size);
+  if (size < kPaletteOffset || r.U32At(14) != 40) return 0;
+  const uint32_t bits = r.U16At(28);
+  uint32_t n = r.U32At(46);
   if (n == 0) n = bits == 4 ? 16 : bits == 8 ? 256 : 0;
   if (n > 256) n = 256;
   size_t room = (size - kPaletteOffset) / 4;
@@ -198,20 +199,22 @@ uint32_t BmpPaletteSize(const uint8_t* image, size_t size) {
 
 void CopyVramPaletteToTexture(Texture* texture, uint16_t clut) {
   if (texture == nullptr || texture->image == nullptr) return;
-  uint32_t n = BmpPaletteSize(texture->image, texture->imageSize);
-  uint8_t* palette = texture->image + kPaletteOffset;
+  const uint32_t n = BmpPaletteSize(texture->image, texture->imageSize);
+  // A palette of n entries lies wholly inside the image.
+  LeWriter palette(n > 0 ? texture->image + kPaletteOffset : nullptr,
+                   n > 0 ? texture->imageSize - kPaletteOffset : 0);
   for (uint32_t i = 0; i < n; ++i) {
     uint32_t index = clut + i / kVramBlockPixels;
     const VramBlock* block =
         index < static_cast<uint32_t>(kVramBlockCount) ? VramBlockTable[index] : nullptr;
-    WriteU32(palette + 4 * i, block != nullptr ? block->pixel[i % kVramBlockPixels] : 0xFFFFFFFFu);
+    palette.U32(block != nullptr ? block->pixel[i % kVramBlockPixels] : 0xFFFFFFFFu);
   }
   texture->Recreate(kTexturePageColourKey);
 }
 
 void CopyImagePaletteToVram(const uint8_t* image, size_t size, uint16_t clut, int width, int rows) {
   uint32_t n = BmpPaletteSize(image, size);
-  const uint8_t* palette = image + kPaletteOffset;
+  LeReader palette(image, size);
   uint32_t next = 0;
   int blocksPerRow = (width + kVramBlockPixels - 1) / kVramBlockPixels;
   for (int i = 0; i < rows; ++i) {
@@ -220,7 +223,7 @@ void CopyImagePaletteToVram(const uint8_t* image, size_t size, uint16_t clut, in
       VramBlock* block = VramBlockAt(index);  // null past the table: skipped
       for (int p = 0; p < kVramBlockPixels; ++p, ++next) {
         if (next >= n) return;
-        if (block != nullptr) block->pixel[p] = ReadU32(palette + 4 * next);
+        if (block != nullptr) block->pixel[p] = palette.U32At(kPaletteOffset + 4 * next);
       }
     }
   }

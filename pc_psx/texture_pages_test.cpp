@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "pc_psx/ordering_table.h"
@@ -122,6 +123,46 @@ TEST_F(TexturePageTest, CoveredPagesAreEvicted) {
   EXPECT_EQ(old->count, 0);  // its slot is free again
   EXPECT_EQ(oldTexture->pTexture, nullptr);
   EXPECT_EQ(FreeTexturePageSlot(), old);
+}
+
+TEST_F(TexturePageTest, AnUploadFromTheSameBufferToTheSamePlaceIsANewPicture) {
+  // One scratch buffer, as the select screens use for every picture they upload.
+  std::vector<uint8_t> scratch = image;
+  auto upload = [&](int x, int y, uint8_t index) {
+    std::vector<uint8_t> pixels(16 * 8, index);
+    std::vector<uint32_t> palette;
+    for (uint32_t i = 0; i < 16; ++i) palette.push_back(0xFF000000u | (i * 0x110000u));
+    const std::vector<uint8_t> picture = testbmp::Make8(16, 8, pixels, palette, 16);
+    std::copy(picture.begin(), picture.end(), scratch.begin());  // same size, same buffer
+    return CreateTexturePageFromImage(x, y, 8, 8, scratch.data(),
+                                      static_cast<uint32_t>(scratch.size()));
+  };
+  const uint8_t* buffer = scratch.data();
+  TexturePage* first = upload(640, 256, 3);
+  TexturePage* other = upload(704, 256, 5);  // the same buffer, another place: kept
+  ASSERT_TRUE(first && other);
+  const uint8_t shown[] = {7, 9, 3};
+  for (uint8_t index : shown) {
+    TexturePage* page = upload(640, 256, index);
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(scratch.data(), buffer);
+    EvictCoveredTexturePages();
+    const uint16_t tpage16 = (2 << 7) | 16 | 10;
+    ASSERT_EQ(TexturePageFor(tpage16, 0, 0), page) << int(index);
+    const Texture* t = page->textures[0];
+    ASSERT_NE(t, nullptr);
+    EXPECT_NE(t->pTexture, nullptr) << int(index);  // alive, not released with the old page
+    EXPECT_EQ(t->image[t->imageSize - 1], index) << int(index);  // the new picture's pixels
+    int pagesHere = 0;
+    for (TexturePage* p = TexturePageList; p != nullptr; p = p->next)
+      pagesHere += p->x0 == 640 && p->y0 == 256;
+    EXPECT_EQ(pagesHere, 1);
+  }
+  const uint16_t tpageOther = (2 << 7) | 16 | 11;
+  TexturePage* kept = TexturePageFor(tpageOther, 0, 0);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_NE(kept->textures[0]->pTexture, nullptr);
+  EXPECT_EQ(kept->textures[0]->image[kept->textures[0]->imageSize - 1], 5);
 }
 
 TEST_F(TexturePageTest, PagesInsideTheDisplayAreKeptBelowColumn256) {

@@ -1,18 +1,16 @@
 #include "practice/user_chart_file.h"
 
-#include <cstring>
+#include "platform/le_bytes.h"
 
 bool ReadUserChartHeader(const uint8_t* bytes, size_t size, UserChartHeader* out) {
   if (bytes == nullptr || out == nullptr || size < kUserChartHeaderSize) return false;
-  std::memcpy(out->name, bytes + kUserChartNameOffset, kUserChartNameLength);
-  const uint8_t* w = bytes + kUserChartSizeWordOffset;
-  out->sizeWord = static_cast<int32_t>(static_cast<uint32_t>(w[0]) | w[1] << 8 | w[2] << 16 |
-                                       static_cast<uint32_t>(w[3]) << 24);
-  out->kind = bytes[kUserChartKindOffset];
-  out->rowUnit = bytes[kUserChartUnitOffset];
-  const uint8_t* i = bytes + kUserChartSongIndexOffset;
-  out->songIndex = static_cast<int16_t>(i[0] | i[1] << 8);
-  out->difficultyAndLevel = bytes[kUserChartLevelOffset];
-  out->kindCopy = bytes[kUserChartKindCopyOffset];
+  LeReader r(bytes, size);
+  r.BytesAt(kUserChartNameOffset, out->name, kUserChartNameLength);
+  out->sizeWord = r.I32At(kUserChartSizeWordOffset);
+  out->kind = r.U8At(kUserChartKindOffset);
+  out->rowUnit = r.U8At(kUserChartUnitOffset);
+  out->songIndex = r.I16At(kUserChartSongIndexOffset);
+  out->difficultyAndLevel = r.U8At(kUserChartLevelOffset);
+  out->kindCopy = r.U8At(kUserChartKindCopyOffset);
   return true;
 }

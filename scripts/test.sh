@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Installs what is missing, checks formatting and the direction of includes, builds the release
+# Installs what is missing, checks formatting and the direction of includes, builds the demo
+# folder alone with the default generator (the data kit must run once), builds the release
 # and the sanitizer presets and runs every test in both (one process per test), then each test
 # binary whole in one shuffled process, the tests of the threaded parts under the thread
 # sanitizer, the rasterizer without SIMD (and for ARM, when its cross compiler is there), one
 # short pass of the benchmarks, and each fuzz target briefly.
-# PENDARO_SHUFFLE_SEED repeats a shuffled order; PENDARO_FUZZ_SECONDS sets the fuzz time.
+# PENDARO_SHUFFLE_SEED repeats a shuffled order; PENDARO_FUZZ_SECONDS sets the fuzz time. With
+# CI set, a test that finds no demo folder fails instead of skipping.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -20,6 +22,22 @@ count_ctest() {
   count=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$1" | tail -1)
   passed=$((passed + ${count:-0}))
 }
+
+# The Makefile generators give each target that lists a generated file its own copy of the rule:
+# the demo folder alone, built in parallel in a fresh folder, must run the data kit once.
+echo "== the demo folder with the default generator, in parallel"
+rm -rf build/makefiles
+cmake -S . -B build/makefiles -G "Unix Makefiles" -DCMAKE_BUILD_TYPE=Release >/dev/null
+log=build/makefiles/build.log
+if ! cmake --build build/makefiles -j "$jobs" --target pendaro_demo_folder >"$log" 2>&1; then
+  tail -40 "$log"
+  exit 1
+fi
+runs=$(grep -c "Generating the demo game folder" "$log" || true)
+if [ "$runs" -ne 1 ]; then
+  echo "== the data kit ran $runs times for one demo folder" >&2
+  exit 1
+fi
 
 for preset in release asan; do
   echo "== $preset"

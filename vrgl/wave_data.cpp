@@ -3,15 +3,10 @@
 #include <cstring>
 #include <new>
 
+#include "platform/le_bytes.h"
+
 namespace {
 
-uint16_t U16(const uint8_t* p) {
-  return static_cast<uint16_t>(p[0] | (p[1] << 8));
-}
-uint32_t U32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-         (static_cast<uint32_t>(p[2]) << 16) | (static_cast<uint32_t>(p[3]) << 24);
-}
 bool IdIs(const uint8_t* p, const char* id) {
   return std::memcmp(p, id, 4) == 0;
 }
@@ -21,14 +16,15 @@ bool ReadFormat(const uint8_t* body, uint32_t size, IMAADPCMWAVEFORMAT& f) {
   if (size < 16) return false;
   uint8_t raw[20] = {};
   std::memcpy(raw, body, size < 20 ? size : 20);
-  f.wfx.wFormatTag = U16(raw + 0);
-  f.wfx.nChannels = U16(raw + 2);
-  f.wfx.nSamplesPerSec = U32(raw + 4);
-  f.wfx.nAvgBytesPerSec = U32(raw + 8);
-  f.wfx.nBlockAlign = U16(raw + 12);
-  f.wfx.wBitsPerSample = U16(raw + 14);
-  f.wfx.cbSize = U16(raw + 16);
-  f.wSamplesPerBlock = U16(raw + 18);
+  LeReader r(raw, sizeof raw);
+  f.wfx.wFormatTag = r.U16();
+  f.wfx.nChannels = r.U16();
+  f.wfx.nSamplesPerSec = r.U32();
+  f.wfx.nAvgBytesPerSec = r.U32();
+  f.wfx.nBlockAlign = r.U16();
+  f.wfx.wBitsPerSample = r.U16();
+  f.wfx.cbSize = r.U16();
+  f.wSamplesPerBlock = r.U16();
   if (f.wfx.wFormatTag != WAVE_FORMAT_PCM && f.wfx.wFormatTag != WAVE_FORMAT_IMA_ADPCM) {
     return false;
   }
@@ -120,15 +116,16 @@ bool ParseWave(const void* image, uint32_t imageBytes, WaveData* record) {
   if (image == nullptr || record == nullptr) return false;
   *record = WaveData{};
   const uint8_t* p = static_cast<const uint8_t*>(image);
+  LeReader r(p, imageBytes);
   if (imageBytes < 12 || !IdIs(p, "RIFF") || !IdIs(p + 8, "WAVE")) return false;
   // The walk stays inside both the RIFF size and the image actually there.
-  uint64_t end = static_cast<uint64_t>(U32(p + 4)) + 8;
+  uint64_t end = static_cast<uint64_t>(r.U32At(4)) + 8;
   if (end > imageBytes) end = imageBytes;
   record->imageSize = static_cast<uint32_t>(end);
   uint64_t pos = 12;
   while (pos + 8 <= end) {
     const uint8_t* chunk = p + pos;
-    uint32_t size = U32(chunk + 4);
+    uint32_t size = r.U32At(pos + 4);
     uint64_t body = pos + 8;
     if (size > end - body) {
       *record = WaveData{};
@@ -143,7 +140,7 @@ bool ParseWave(const void* image, uint32_t imageBytes, WaveData* record) {
       record->dataSize = size;
       record->data = size > 0 ? p + body : nullptr;
     } else if (IdIs(chunk, "fact") && size >= 4) {
-      record->factCount = U32(p + body);
+      record->factCount = r.U32At(body);
     }
     pos = body + size;
   }

@@ -96,7 +96,7 @@ Texture* MakeHelpTexture(int entry, const char* name) {
   auto* buffer = new (std::nothrow) uint8_t[size];
   if (buffer == nullptr) return nullptr;
   Texture* texture = nullptr;
-  if (DataBinRead(entry, buffer) == 1) {
+  if (DataBinRead(entry, buffer, size) == 1) {
     texture = CreateTexture(name, buffer, size, kHelpColourKey, entry);
   }
   delete[] buffer;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "pc_psx/pad_predicates.h"
+#include "platform/le_bytes.h"
 #include "platform/windows.h"
 #include "runtime/songs/file_services.h"
 
@@ -29,20 +30,6 @@ const char* FolderName(ProfileKind kind) {
 
 const char* FileFormat(ProfileKind kind) {
   return kind == ProfileKind::Key ? "user%d.bin" : "joyUser%d.bin";
-}
-
-int32_t ReadLe32(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | (static_cast<uint32_t>(p[1]) << 8) |
-                              (static_cast<uint32_t>(p[2]) << 16) |
-                              (static_cast<uint32_t>(p[3]) << 24));
-}
-
-void WriteLe32(uint8_t* p, int32_t value) {
-  auto v = static_cast<uint32_t>(value);
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-  p[2] = static_cast<uint8_t>(v >> 16);
-  p[3] = static_cast<uint8_t>(v >> 24);
 }
 
 void MakeProfileFolder(ProfileKind kind, char* pathOut) {
@@ -147,22 +134,18 @@ int SaveProfiles(ProfileSlots& slots, int32_t* numberVar, int selected) {
 void ProfileToAssignment(const ProfileSlots& slots, int number) {
   if (number < 0 || number >= kProfileCount) return;
   int32_t* active = ActiveTable(slots.kind);
+  LeReader r(slots.image[number], kProfileFileSize);
   for (int player = 0; player < 2; ++player) {
-    for (int word = 0; word < 14; ++word) {
-      const uint8_t* p = slots.image[number] + player * 56 + word * 4;
-      active[2 * kFileWordAction[word] + player] = ReadLe32(p);
-    }
+    for (int word = 0; word < 14; ++word) active[2 * kFileWordAction[word] + player] = r.I32();
   }
 }
 
 void AssignmentToProfile(ProfileSlots& slots, int number) {
   if (number < 0 || number >= kProfileCount) return;
   const int32_t* active = ActiveTable(slots.kind);
+  LeWriter w(slots.image[number], kProfileFileSize);
   for (int player = 0; player < 2; ++player) {
-    for (int word = 0; word < 14; ++word) {
-      uint8_t* p = slots.image[number] + player * 56 + word * 4;
-      WriteLe32(p, active[2 * kFileWordAction[word] + player]);
-    }
+    for (int word = 0; word < 14; ++word) w.I32(active[2 * kFileWordAction[word] + player]);
   }
 }
 

@@ -12,6 +12,7 @@
 #include "runtime/songs/music_database.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_table.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -311,7 +312,7 @@ TEST(DemoSongRecordsTest, TheExampleRecordReadsBack) {
   const std::string path =
       std::string(PENDARO_BINARY_DIR) + "/demo/data/music/" + first.shortName + "/records.rec";
   std::FILE* f = std::fopen(path.c_str(), "rb");
-  if (f == nullptr) GTEST_SKIP() << "no demo folder in this build: " << path;
+  if (f == nullptr) SKIP_WITHOUT_DEMO_DATA() << "no demo folder in this build: " << path;
   uint8_t bytes[128];
   const size_t size = std::fread(bytes, 1, sizeof bytes, f);
   std::fclose(f);

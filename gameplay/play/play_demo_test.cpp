@@ -16,6 +16,7 @@
 #include "runtime/songs/data_archive.h"
 #include "runtime/songs/music_database.h"
 #include "runtime/songs/song_table.h"
+#include "tests/support/demo_data.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ class DemoSongPlay : public ::testing::Test {
  protected:
   void SetUp() override {
     const fs::path demo = fs::path(PENDARO_BINARY_DIR) / "demo";
-    if (!fs::exists(demo / "data.bin")) GTEST_SKIP() << "the build made no demo folder";
+    if (!fs::exists(demo / "data.bin")) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
     previous_ = fs::current_path();
     fs::current_path(demo);
     ResetDataArchives();

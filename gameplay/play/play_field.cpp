@@ -212,8 +212,8 @@ POLY_FT4* AddQuadSprite(int x, int y, int w, int h, int u, int v, uint16_t clut,
                         int r, int g, int b, int otIndex, int orientation, int orientationSet,
                         int semiTransparent) {
   if (otIndex < 0 || otIndex >= kOrderingTableEntries) return nullptr;
-  auto* p = reinterpret_cast<POLY_FT4*>(PacketCursor);
-  PacketCursor += sizeof(POLY_FT4);
+  auto* p = TakePacket<POLY_FT4>();
+  if (p == nullptr) return nullptr;
   p->code = static_cast<uint8_t>(static_cast<int16_t>(semiTransparent) != 0 ? 0x2E : 0x2C);
   p->r0 = static_cast<uint8_t>(std::min(r, 128));
   p->g0 = static_cast<uint8_t>(std::min(g, 128));
@@ -608,9 +608,13 @@ int DrawLifeGauge(int layer, int quad, int p) {
   if (L < 1000 && N == 17) N = 16;
   int W = 6 * N;
   int P = N == 17 ? 0 : std::clamp((238 * d - 14000 * N) / 1000, 0, 14);
+  // Below the first segment it fills in proportion, at least one row while life is left.
   if (W <= 0) {
     W = 0;
-    P = L > 0 ? 1 : 0;
+    if (L <= 0)
+      P = 0;
+    else if (P == 0)
+      P = 1;
   }
   W = std::min(W, 102);
 

@@ -43,7 +43,7 @@ class PlayFieldPictures : public testsupport::DemoFrameTest {
  protected:
   void SetUp() override {
     DemoFrameTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     play_harness::ResetForPlay(false);
     sim.Install();
     ResetImageDirectory();
@@ -286,6 +286,40 @@ TEST_F(StillFields, OverlaysOfTheStage) {
   sessionGlobals.screenFrame = 48;
   Draw("game_over");
   EXPECT_GT(LitAt(-100, -28, 200, 40), 2000);
+}
+
+// Low life: the first segment of the gauge lit from below in proportion to the life, and the
+// frame's green and blue fading so it reads red.
+TEST_F(StillFields, TheGaugeAtLowLife) {
+  InitPlayFieldGraphics();
+  Rows(0, {0, 1, 2, 3});
+  PlayerRecord& r = playerRecords[0];
+  r.musicTime = 200;
+  std::vector<int> lit;
+  std::vector<uint32_t> frameColour;
+  for (int life : {1, 30, 50, 800}) {
+    r.life = r.displayedLife = static_cast<int16_t>(life);
+    r.lifeVelocity = 0;
+    Draw("gauge_" + std::to_string(life));
+    // The first segment's cell (x -143..-138, y -106..-93): its bright red texels.
+    int red = 0;
+    for (int y = 2 * (-106 + 120); y < 2 * (-92 + 120); ++y) {
+      for (int x = 2 * (-143 + 160); x < 2 * (-137 + 160); ++x) red += (At(x, y) >> 16 & 255) > 120;
+    }
+    lit.push_back(red);
+    // The frame's left edge, beside the segments.
+    frameColour.push_back(At(2 * (-153 + 160), 2 * (-100 + 120)));
+  }
+  // More of the segment lights as the life rises, the whole cell once a segment is full.
+  EXPECT_GT(lit[0], 0);
+  EXPECT_GT(lit[1], lit[0] + 20);
+  EXPECT_GT(lit[2], lit[1] + 20);
+  EXPECT_GT(lit[3], lit[2]);
+  // The frame is red at life 1 and grey at 800.
+  auto green = [](uint32_t c) { return static_cast<int>(c >> 8 & 255); };
+  auto redOf = [](uint32_t c) { return static_cast<int>(c >> 16 & 255); };
+  EXPECT_GT(redOf(frameColour[0]), 3 * green(frameColour[0]) + 20);
+  EXPECT_LT(std::abs(redOf(frameColour[3]) - green(frameColour[3])), 20);
 }
 
 }  // namespace

@@ -86,7 +86,7 @@ class PlayField : public testsupport::PacketCaptureTest {
     return Quads();
   }
   void NewFrame() {
-    PacketCursor = buffer_.data();
+    SetPacketBuffer(buffer_.data(), buffer_.size());
     std::memset(table_, 0, sizeof table_);
   }
   static uint16_t ArrowClut(int slot) {
@@ -510,6 +510,44 @@ TEST_F(PlayField, GaugeSegmentsFollowDisplayedLife) {
   playerRecords[1].musicTime = 200;
   DrawLifeGauge(6, 0, 1);
   EXPECT_EQ(SpriteLayers[6].quads[0].x0, 138);
+}
+
+// At low life the first segment fills from below in proportion to the life shown, and the
+// frame turns red.
+TEST_F(PlayField, GaugeAtLowLifeFillsTheFirstSegmentAndTintsTheFrame) {
+  struct Case {
+    int life;
+    int full;    // full segments
+    int rows;    // bright rows of the partial segment (0: none)
+    int redOff;  // how much green and blue the frame loses
+  };
+  const Case cases[] = {
+      {1, 0, 1, 126},  {4, 0, 1, 124},  {10, 0, 2, 116},  {30, 0, 7, 96},
+      {50, 0, 11, 79}, {58, 0, 13, 72}, {59, 1, 0, 72},   {100, 1, 9, 41},
+      {200, 3, 5, 2},  {500, 8, 7, 0},  {940, 15, 13, 0}, {999, 16, 13, 0},
+  };
+  PlayerRecord& r = playerRecords[0];
+  r.musicTime = 200;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.life);
+    r.life = r.displayedLife = static_cast<int16_t>(c.life);
+    r.lifeVelocity = 0;
+    const int n = DrawLifeGauge(6, 0, 0);
+    const SpriteQuad* q = SpriteLayers[6].quads;
+    for (int k = 0; k < c.full; ++k) EXPECT_EQ(q[k].y2 - q[k].y0, 14) << "segment " << k;
+    if (c.rows > 0) {
+      // The bright rows sit on the segment's bottom edge, the faint rest above them.
+      const SpriteQuad& bright = q[c.full];
+      EXPECT_EQ(bright.x0, -143 + 6 * c.full);
+      EXPECT_EQ(bright.y2 - bright.y0, c.rows);
+      EXPECT_EQ(bright.y2, -92);
+      EXPECT_EQ(q[c.full + 1].y2 - q[c.full + 1].y0, 14 - c.rows);
+    }
+    const SpriteQuad& frame = q[n - 1];
+    EXPECT_EQ(frame.r, 128);
+    EXPECT_EQ(frame.g, 128 - c.redOff);
+    EXPECT_EQ(frame.b, 128 - c.redOff);
+  }
 }
 
 TEST_F(PlayField, GaugeEasesTowardsLife) {

@@ -47,8 +47,9 @@ int ChartEntryOf(int row, int slot) {
 int32_t DataBinEntryInto(int entry, uint8_t* buffer, int32_t capacity) {
   if (entry < 0 || entry >= kDataArchiveEntryCount || capacity <= 0) return -1;
   const uint32_t size = DataBinEntrySize(entry);
-  if (size == 0 || size > static_cast<uint32_t>(capacity)) return -1;
-  return DataBinRead(entry, buffer) != 0 ? static_cast<int32_t>(size) : -1;
+  if (size == 0) return -1;
+  return DataBinRead(entry, buffer, static_cast<size_t>(capacity)) != 0 ? static_cast<int32_t>(size)
+                                                                        : -1;
 }
 // Only what the read brought counts: a failed read must not let a stale chart be played.
 int32_t PackAssetInto(const SongRecord* song, int type, uint8_t* buffer, int32_t capacity) {

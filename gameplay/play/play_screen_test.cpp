@@ -69,7 +69,7 @@ class PlayScreen : public testsupport::PacketCaptureTest {
     r.takesPart = r.fieldVisible = 1;
   }
   void Frame() {
-    PacketCursor = buffer_.data();
+    SetPacketBuffer(buffer_.data(), buffer_.size());
     std::memset(table_, 0, sizeof table_);
     DrawPlayScreen();
   }

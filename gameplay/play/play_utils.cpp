@@ -55,6 +55,17 @@ void ClearPlayerPresenceFlags() {
   ms->inputSwitches[1] = 0;
 }
 
+void ClearPlayFlagPair() {
+  ClearPlayerPresenceFlags();
+}
+
+int ReturnTrue() {
+  return 1;
+}
+int ReturnFalse() {
+  return 0;
+}
+
 void SetPlayerPresenceFlags() {
   MainState* ms = GetMainState();
   if (ms == nullptr) return;

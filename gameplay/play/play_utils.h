@@ -13,6 +13,12 @@ void UpdatePlaySceneFlag();
 int IsJudgingAllowed();
 void ClearPlayerPresenceFlags();
 void SetPlayerPresenceFlags();
+// The practice modes start play on their own path: the pair of presence bytes the play core
+// records each frame is cleared, so the pad layer sees no player until the first play frame.
+void ClearPlayFlagPair();
+// Constant queries other modules take as answers.
+int ReturnTrue();
+int ReturnFalse();
 uint32_t GetDoublePadMask();
 void ResetPlayersInactive();
 

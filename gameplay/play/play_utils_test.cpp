@@ -104,6 +104,16 @@ TEST_F(PlayUtils, PresenceFlags) {
   EXPECT_EQ(GetDoublePadMask(), 0xF0FFu);
 }
 
+TEST_F(PlayUtils, FlagPairClearedAndConstantAnswers) {
+  playerRecords[0].settings.style = kStyleDouble;
+  SetPlayerPresenceFlags();
+  ClearPlayFlagPair();
+  EXPECT_EQ(GetMainState()->inputSwitches[0], 0);
+  EXPECT_EQ(GetMainState()->inputSwitches[1], 0);
+  EXPECT_EQ(ReturnTrue(), 1);
+  EXPECT_EQ(ReturnFalse(), 0);
+}
+
 TEST_F(PlayUtils, ChartPositionToTimeAlongTheSegments) {
   SetTempoList({{0, 0}, {4096, 120}, {8192, 180}});
   EXPECT_EQ(ChartPositionToTime(0), 0);

@@ -5,6 +5,7 @@
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/play_utils.h"
 #include "gameplay/play/player_records.h"
+#include "platform/le_bytes.h"
 #include "vrgl/report.h"
 
 const uint8_t StepBitToPanel[8] = {0, 3, 2, 1, 4, 7, 6, 5};
@@ -31,32 +32,22 @@ namespace {
 constexpr int kKindSlot[10] = {6, 11, 8, 0, 2, 1, 3, 5, 4, 7};
 constexpr int kTimingAdjustByte = 82;
 
-// Timing file: length word at 8, tempo rows of 8 bytes from 12. Chart file: length word at 8,
-// group 12, difficulty 13, unit 14, step bytes from 24.
+// Timing file: a length word at 8 that counts the bytes from itself, the 4 of its header then
+// tempo rows of 8 bytes from 12. Chart file: a length word at 8 that counts the bytes from
+// itself, the 16 of its header then the step bytes from 24; group 12, difficulty 13, unit 14.
 constexpr int32_t kLengthOffset = 8;
 constexpr int32_t kTempoRowsOffset = 12;
+constexpr int32_t kTempoHeaderLength = kTempoRowsOffset - kLengthOffset;
 constexpr int32_t kTempoRowSize = 8;
 constexpr int32_t kChartGap = 8;
+constexpr int32_t kChartGroupOffset = 12;
+constexpr int32_t kChartDifficultyOffset = 13;
+constexpr int32_t kChartUnitOffset = 14;
 constexpr int32_t kStepBytesOffset = 24;
+constexpr int32_t kChartHeaderLength = kStepBytesOffset - kLengthOffset;
 
-// Little-endian reads inside a span; false when the field is not wholly inside it.
-bool ReadU8(const uint8_t* data, int32_t size, int32_t offset, uint8_t& out) {
-  if (data == nullptr || offset < 0 || offset + 1 > size) return false;
-  out = data[offset];
-  return true;
-}
-bool ReadS16(const uint8_t* data, int32_t size, int32_t offset, int16_t& out) {
-  if (data == nullptr || offset < 0 || offset + 2 > size) return false;
-  out = static_cast<int16_t>(data[offset] | (data[offset + 1] << 8));
-  return true;
-}
-bool ReadS32(const uint8_t* data, int32_t size, int32_t offset, int32_t& out) {
-  if (data == nullptr || offset < 0 || offset + 4 > size) return false;
-  out = static_cast<int32_t>(static_cast<uint32_t>(data[offset]) |
-                             (static_cast<uint32_t>(data[offset + 1]) << 8) |
-                             (static_cast<uint32_t>(data[offset + 2]) << 16) |
-                             (static_cast<uint32_t>(data[offset + 3]) << 24));
-  return true;
+LeReader Span(const uint8_t* data, int32_t size) {
+  return LeReader(data, size > 0 ? static_cast<size_t>(size) : 0);
 }
 
 bool EitherStyle(uint8_t style) {
@@ -89,10 +80,11 @@ struct StepSource {
 // Reads the chart header of an image of `size` bytes and bounds its step bytes by it.
 StepSource SourceFromImage(const uint8_t* image, int32_t size) {
   StepSource s;
-  int16_t length = 0;
-  uint8_t unit = 0;
-  if (!ReadS16(image, size, kLengthOffset, length) || !ReadU8(image, size, 14, unit)) return s;
-  int32_t slots = static_cast<int32_t>(length) - 16;
+  LeReader r = Span(image, size);
+  const int16_t length = r.I16At(kLengthOffset);
+  const uint8_t unit = r.U8At(kChartUnitOffset);
+  if (!r.Ok()) return s;
+  int32_t slots = static_cast<int32_t>(length) - kChartHeaderLength;
   const int32_t available = size - kStepBytesOffset;
   if (slots > available) slots = available;
   if (slots <= 0) return s;
@@ -116,10 +108,9 @@ void BuildPlayerList(int player, const uint8_t* work, int32_t workRead, int32_t 
   // The rows were bounded by what was read before the build started.
   auto tempoAt = [&](int32_t i) {
     const int32_t off = kTempoRowsOffset + i * kTempoRowSize;
-    int32_t pos = 0;
-    int16_t t = 0;
-    ReadS32(work, workRead, off, pos);
-    ReadS16(work, workRead, off + 4, t);
+    LeReader r = Span(work, workRead);
+    const int32_t pos = r.I32At(off);
+    const int16_t t = r.I16At(off + 4);
     return TempoRow{pos, static_cast<int16_t>(t + adjust)};
   };
   auto blank = [](int32_t position, int16_t code, int16_t index) {
@@ -355,10 +346,11 @@ int LoadStepChart(uint8_t* work, int32_t workSize, const uint8_t* userChart, int
 
   const bool builtIn = playLinks.IsBaseGameSong(song);
   const int32_t timingRead = ReadStepFile(song, kChartSlotTiming, kAssetTiming, work, workSize);
-  int16_t length = 0;
   int32_t tempoRows = 0;
-  if (timingRead > 0 && ReadS16(work, timingRead, kLengthOffset, length)) {
-    tempoRows = (static_cast<int32_t>(length) - 4) / 8;
+  LeReader timing = Span(work, timingRead);
+  const int16_t length = timing.I16At(kLengthOffset);
+  if (timingRead > 0 && timing.Ok()) {
+    tempoRows = (static_cast<int32_t>(length) - kTempoHeaderLength) / kTempoRowSize;
     // Only the rows wholly inside what was read, with room behind them for a chart.
     const int32_t readable = (timingRead - kTempoRowsOffset) / kTempoRowSize;
     if (tempoRows > readable) tempoRows = readable;
@@ -388,11 +380,12 @@ int LoadStepChart(uint8_t* work, int32_t workSize, const uint8_t* userChart, int
     if (ownChart) {
       const int32_t got =
           chart != nullptr ? ReadStepFile(song, kKindSlot[kind], kind, chart, chartCapacity) : -1;
-      uint8_t fileGroup = 0xFF, fileIndex = 0xFF;
       // A chart that cannot be read, or that is not the chart asked for, leaves the player
       // an empty chart.
-      if (got > 0 && ReadU8(chart, got, 12, fileGroup) && ReadU8(chart, got, 13, fileIndex) &&
-          fileGroup == group && fileIndex == index)
+      LeReader header = Span(chart, got);
+      const uint8_t fileGroup = header.U8At(kChartGroupOffset);
+      const uint8_t fileIndex = header.U8At(kChartDifficultyOffset);
+      if (got > 0 && header.Ok() && fileGroup == group && fileIndex == index)
         src = SourceFromImage(chart, got);
     } else if (sessionGlobals.course != 0 || forceUserChart != 0) {
       src = SourceFromImage(userChart, userChartSize);

@@ -73,7 +73,7 @@ class EndlessFlowTest : public testsupport::PacketCaptureTest {
     SongTable.count = n;
   }
   void NewFrame() {
-    PacketCursor = buffer_.data();
+    SetPacketBuffer(buffer_.data(), buffer_.size());
     std::memset(table_, 0, sizeof table_);
   }
   std::vector<int> Order() const {

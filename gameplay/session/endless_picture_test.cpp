@@ -2,6 +2,7 @@
 // through the whole chain, checked by regions and written to be looked at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "gameplay/play/player_records.h"
@@ -27,7 +28,7 @@ class EndlessPicture : public testsupport::DemoFrameTest {
  protected:
   void SetUp() override {
     DemoFrameTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     ResetPlayerRecords();
     ResetPlayModeFlags();
     ResetSessionGlobals();
@@ -116,6 +117,19 @@ TEST_F(EndlessPicture, TheSetUpScreenShowsItsTitleRowsValuesAndBestRecord) {
   EXPECT_GT(single[1], single[0]) << "teal";
   // The best record: a row of digits at the bottom left.
   EXPECT_GT(Bright(320 - 200, 240 + 150, 440, 20, 200), 100);
+  // The unused places to the left of its 14 digits: dim grey zeros, no bright colour.
+  int grey = 0, coloured = 0;
+  for (int y = 240 + 150; y < 240 + 170; ++y) {
+    for (int x = 320 - 200; x < 320 - 200 + 200; ++x) {
+      const uint32_t c = At(x, y);
+      const int r = c >> 16 & 255, g = c >> 8 & 255, b = c & 255;
+      const int hi = std::max({r, g, b}), lo = std::min({r, g, b});
+      if (hi > 150) ++coloured;
+      if (hi > 40 && hi - lo < 16) ++grey;
+    }
+  }
+  EXPECT_GT(grey, 200);
+  EXPECT_EQ(coloured, 0);
 }
 
 // The frame's pictures are the play screen's; the digits come from the endless strip.

@@ -103,7 +103,7 @@ class EndlessSetupTest : public testsupport::InputDeviceTest {
     for (int k = 0; k < 256; ++k) headless->SetKey(k, false);
     for (int k : keys) headless->SetKey(k, true);
     vrgl_input.Poll();
-    PacketCursor = packets_.data();
+    SetPacketBuffer(packets_.data(), packets_.size());
     CurrentOrderingTable = ot_;
     ClearOTagR(ot_, 32);
     ++sessionGlobals.screenFrame;

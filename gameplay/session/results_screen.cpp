@@ -48,6 +48,7 @@ constexpr uint32_t kComboLabelStyle = 0x02100CC6;
 constexpr uint32_t kFullComboLabelStyle = 0x0A100CC6;
 constexpr uint32_t kDigitStyle = 0x00100C0F;
 constexpr uint32_t kFullComboDigitStyle = 0x0A100C0F;
+constexpr uint32_t kFullComboOffDigitStyle = 0x02100C0F;  // the label's row, the blink's off phase
 constexpr uint32_t kDimDigitStyle = 0x0E100C0F;
 constexpr uint32_t kCodeStyle = 0x0A100CC6;
 constexpr uint32_t kAddressStyle = 0x00100CC6;
@@ -331,13 +332,16 @@ void DrawCountRows(Frame& fr, int p, int yo, const CountColumn& c, bool endless)
   bool settled = false;
   int32_t positions[9];
   if (t > 55) settled = ComputeDigitRollPositions(combo, positions, c.digits, 2 * t - 130) != 0;
-  const bool blinkOn = settled && r.maxCombo == r.judgedRows && (sessionGlobals.flowFrame & 2) == 0;
+  const bool fullCombo = settled && r.maxCombo == r.judgedRows;
+  const bool blinkOn = fullCombo && (sessionGlobals.flowFrame & 2) == 0;
+  const uint32_t digitStyle =
+      !fullCombo ? kDigitStyle : (blinkOn ? kFullComboDigitStyle : kFullComboOffDigitStyle);
   fr.q[kRow1] = MarkedLabel(kRow1, fr.q[kRow1], p, c.x + sl.offset, y, "MAX COMBO",
                             blinkOn ? kFullComboLabelStyle : kComboLabelStyle, sl.brightness);
   fr.q[kRow1] = Rect(kRow1, fr.q[kRow1], c.x + sl.offset, y, 128, 16, 0, 0, 0);
   if (t > 55) {
-    fr.q[kRow0] = DrawRollingDigits(kRow0, fr.q[kRow0], c.digitsX, y, positions, c.digits, 0,
-                                    blinkOn ? kFullComboDigitStyle : kDigitStyle);
+    fr.q[kRow0] =
+        DrawRollingDigits(kRow0, fr.q[kRow0], c.digitsX, y, positions, c.digits, 0, digitStyle);
     fr.q[kRow1] = Rect(kRow1, fr.q[kRow1], c.digitsX, y, c.bandWidth, 16, 0, 0, 0);
   }
 }

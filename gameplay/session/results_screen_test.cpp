@@ -192,6 +192,7 @@ TEST_F(ResultsScreenTest, FullComboBlinksOnlyOnceSettled) {
   ASSERT_NE(digits, nullptr);
   const uint16_t plain = GetClut(digits->clutX, digits->clutY);
   const uint16_t lit = GetClut(digits->clutX, digits->clutY + 10);
+  const uint16_t offPhase = GetClut(digits->clutX, digits->clutY + 2);  // the label's own row
   auto comboClut = [&] {
     const std::vector<SpriteQuad> row = AtRow(0, -11);
     return row.empty() ? uint16_t{0} : row.back().clut;
@@ -203,9 +204,10 @@ TEST_F(ResultsScreenTest, FullComboBlinksOnlyOnceSettled) {
   sessionGlobals.flowFrame = 3;
   FrameAt(520);
   EXPECT_EQ(comboClut(), lit);
+  // The blink's other phase shows the digits in the label's row, not their plain one.
   sessionGlobals.flowFrame = 1;
   FrameAt(521);
-  EXPECT_EQ(comboClut(), plain);
+  EXPECT_EQ(comboClut(), offPhase);
   // A combo short of the judged rows never blinks.
   playerRecords[0].judgedRows = 10;
   sessionGlobals.flowFrame = 3;

@@ -31,7 +31,7 @@ class WorkoutCountersTest : public ::testing::Test {
     NewFrame();
   }
   void NewFrame() {
-    PacketCursor = buffer_.data();
+    SetPacketBuffer(buffer_.data(), buffer_.size());
     CurrentOrderingTable = table_;
     std::fill(std::begin(table_), std::end(table_), GsOT_TAG{});
   }

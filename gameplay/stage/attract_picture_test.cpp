@@ -36,7 +36,7 @@ class AttractPicture : public testsupport::DemoFrameTest {
   }
   void SetUp() override {
     DemoFrameTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     ResetImageDirectory();
     ResetSpriteLayers();
     SetUpWhitePatch();

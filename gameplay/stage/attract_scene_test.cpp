@@ -49,7 +49,7 @@ class AttractSceneTest : public graphictest::GraphicTest {
     // A frame's packet buffer and ordering table for the scene's screen-clear packet.
     packets.assign(1 << 18, 0);
     std::memset(table, 0, sizeof table);
-    PacketCursor = packets.data();
+    SetPacketBuffer(packets.data(), packets.size());
     CurrentOrderingTable = table;
     LoadCharacterDlls();
     playerRecords[0].dancer = 4;
@@ -69,7 +69,7 @@ class AttractSceneTest : public graphictest::GraphicTest {
   // One frame as the attract machine runs it; the scene's result.
   int Frame() {
     // Each frame starts on an empty packet buffer, as the frame tick gives it.
-    PacketCursor = packets.data();
+    SetPacketBuffer(packets.data(), packets.size());
     std::memset(table, 0, sizeof table);
     const int done = UpdateAttractDancerScene(&scene);
     AllClearLight();

@@ -41,7 +41,7 @@ class BgAnim : public ::testing::Test {
   // One frame at `position`, packets into a buffer of this test's own.
   void Frame(int32_t position, uint32_t flowFrame, int32_t brightness = 128) {
     sessionGlobals.flowFrame = flowFrame;
-    PacketCursor = packets;
+    SetPacketBuffer(packets, sizeof packets);
     CurrentOrderingTable = ot;
     ClearOTagR(ot, 32);
     UpdateBgAnim(position, brightness);

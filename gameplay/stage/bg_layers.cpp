@@ -160,10 +160,15 @@ void BuildBgSprites(const BgLayerJob& job) {
         }
       }
     }
+    // Slot 0's cell sets the count and the motion; each sprite shows its own slot's cell at
+    // that cell's size, so a picture of smaller cells is never read past its cell.
     const int k = i & 3;
     const BgCell cell = BgCellGrid(job.images[k], BgSlotFrame(job, k, i), nullptr, nullptr);
-    for (int32_t j = 0; j * t < w; ++j) {
-      if (!out.Rect(x + j * t, y, t, h, job.images[k], {cell.u + j * t, cell.v, t, h})) {
+    const int32_t tk = k == 0 ? t : BgTileSize(cell.w);
+    for (int32_t j = 0; tk > 0 && j * tk < cell.w; ++j) {
+      const int32_t sw = std::min(tk, cell.w - j * tk);
+      if (!out.Rect(x + j * tk, y, sw, cell.h, job.images[k],
+                    {cell.u + j * tk, cell.v, sw, cell.h})) {
         return out.Finish();
       }
     }

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <utility>
+#include <vector>
 
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/sprite_layers.h"
@@ -165,6 +166,42 @@ TEST_F(BgLayers, BouncingSpritesStayOnTheScreen) {
   const int before = Q(0).x0;
   BuildBgLayer(Job(4, &sheet, 512));
   EXPECT_NE(Q(0).x0, before);
+}
+
+// Slots whose pictures have other cells: each sprite takes its own slot's cell size, the count
+// and the motion still come from slot 0.
+TEST_F(BgLayers, ManySpritesTakeEachSlotsOwnCell) {
+  const ImageDescriptor big = Sheet(64, 48), small = Sheet(16, 24), wide = Sheet(160, 32);
+  for (uint8_t type : {4, 5}) {
+    SCOPED_TRACE(int{type});
+    BgLayerJob job = Job(type, &big, 500);
+    job.images[1] = &small;
+    job.images[2] = &wide;
+    BuildBgLayer(job);
+    // 49152 / (64 x 48) = 16 sprites, drawn from 15 down; slot 2's 160-wide cell in strips.
+    std::vector<std::pair<int, int>> sizes;  // per sprite: width drawn, height
+    int q = 0;
+    for (int i = 15; i >= 0; --i) {
+      const int k = i & 3;
+      const ImageDescriptor* image = k == 1 ? &small : (k == 2 ? &wide : &big);
+      int width = 0;
+      const int h = Height(Q(q));
+      while (q < Count() && width < image->cellWidth) {
+        EXPECT_EQ(Height(Q(q)), image->cellHeight) << "sprite " << i;
+        // The texture stays inside the slot's own cell.
+        EXPECT_LE(Q(q).u1 - Q(q).u0, image->cellWidth) << "sprite " << i;
+        EXPECT_LE(Q(q).v2 - Q(q).v0, image->cellHeight) << "sprite " << i;
+        width += Width(Q(q++));
+      }
+      sizes.push_back({width, h});
+    }
+    EXPECT_EQ(q, Count());
+    for (size_t n = 0; n < sizes.size(); ++n) {
+      const int k = (15 - static_cast<int>(n)) & 3;
+      const int wantW = k == 1 ? 16 : (k == 2 ? 160 : 64), wantH = k == 1 ? 24 : (k == 2 ? 32 : 48);
+      EXPECT_EQ(sizes[n], std::make_pair(wantW, wantH)) << "sprite " << 15 - n;
+    }
+  }
 }
 
 TEST_F(BgLayers, PullDownLine) {

@@ -1,38 +1,35 @@
 #include "gameplay/stage/bg_script.h"
 
+#include "platform/le_bytes.h"
+
 namespace {
 
-uint32_t U16At(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
+// The script buffer's bytes: a field outside its kBgScriptBytes reads as 0.
+LeReader Script(const uint8_t* bytes) {
+  return LeReader(bytes, kBgScriptBytes);
 }
 
-int32_t I32At(const uint8_t* p) {
-  return static_cast<int32_t>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                              static_cast<uint32_t>(p[2]) << 16 |
-                              static_cast<uint32_t>(p[3]) << 24);
-}
-
-BgLayerParams LayerAt(const uint8_t* p) {
+BgLayerParams LayerAt(LeReader& r) {
   BgLayerParams l;
-  l.type = p[0];
-  l.slots = p[1];
-  l.curve1Flags = p[2];
-  l.curve1Rate = static_cast<int8_t>(p[3]);
-  l.look = p[4];
-  l.envelopeFlags = p[5];
-  l.curve2Flags = p[6];
-  l.curve2Rate = static_cast<int8_t>(p[7]);
+  l.type = r.U8();
+  l.slots = r.U8();
+  l.curve1Flags = r.U8();
+  l.curve1Rate = static_cast<int8_t>(r.U8());
+  l.look = r.U8();
+  l.envelopeFlags = r.U8();
+  l.curve2Flags = r.U8();
+  l.curve2Rate = static_cast<int8_t>(r.U8());
   return l;
 }
 
 }  // namespace
 
 uint16_t BgScriptView::Set() const {
-  return static_cast<uint16_t>(U16At(bytes_ + kBgScriptSetOffset));
+  return Script(bytes_).U16At(kBgScriptSetOffset);
 }
 
 int32_t BgScriptView::RawCount() const {
-  return I32At(bytes_ + kBgScriptCountOffset);
+  return Script(bytes_).I32At(kBgScriptCountOffset);
 }
 
 int32_t BgScriptView::StepCount() const {
@@ -42,7 +39,7 @@ int32_t BgScriptView::StepCount() const {
 }
 
 int32_t BgScriptView::Time(int i) const {
-  return I32At(bytes_ + kBgScriptTimesOffset + 4 * i);
+  return i < 0 ? 0 : Script(bytes_).I32At(kBgScriptTimesOffset + 4 * static_cast<size_t>(i));
 }
 
 int BgScriptView::StepOffset(int i) const {
@@ -50,14 +47,13 @@ int BgScriptView::StepOffset(int i) const {
 }
 
 BgAnimStep BgScriptView::Step(int i) const {
-  const uint8_t* p = bytes_ + StepOffset(i);
+  LeReader r = Script(bytes_);
+  r.Seek(static_cast<size_t>(StepOffset(i < 0 ? 0 : i)));
   BgAnimStep s;
-  s.layers[0] = LayerAt(p);
-  s.layers[1] = LayerAt(p + kBgStepLayerBytes);
-  for (int k = 0; k < kBgRefCount; ++k) {
-    const uint8_t* r = p + kBgStepRefsOffset + 4 * k;
-    s.refs[k] = BgImageRef{r[0], r[1], r[2], r[3]};
-  }
+  s.layers[0] = LayerAt(r);
+  s.layers[1] = LayerAt(r);
+  static_assert(kBgStepRefsOffset == 2 * kBgStepLayerBytes);
+  for (BgImageRef& ref : s.refs) ref = BgImageRef{r.U8(), r.U8(), r.U8(), r.U8()};
   return s;
 }
 

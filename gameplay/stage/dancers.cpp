@@ -211,7 +211,7 @@ uint8_t* ReadCharacterEntry(const CharacterDllHeader* h, int entry, int32_t* siz
   uint8_t* block = new (std::nothrow) uint8_t[static_cast<size_t>(bytes)];
   if (block == nullptr) return nullptr;
   const bool read = h->dataOffsets == nullptr
-                        ? DataBinRead(entry, block) != 0
+                        ? DataBinRead(entry, block, static_cast<size_t>(bytes)) != 0
                         : ReadCharacterDataEntry(h, entry, block, static_cast<size_t>(bytes)) != 0;
   if (!read) {
     delete[] block;

@@ -1,6 +1,7 @@
 #include "gameplay/stage/stage_camera.h"
 
 #include <algorithm>
+#include <array>
 #include <utility>
 
 #include "gameplay/play/player_records.h"
@@ -70,9 +71,6 @@ const PairCameraMove kPairCameraMovesB[kPairMoveCount] = {
 };
 // clang-format on
 
-uint8_t singleCameraPatterns[kSinglePatternCount];
-uint8_t pairCameraPatterns[kPairPatternCount];
-
 namespace {
 
 struct Run {
@@ -88,13 +86,33 @@ constexpr Run kPairRuns[] = {{0, 9},    {2, 4},    {3, 4},    {5, 4},    {6, 4},
                              {8, 1},    {9, 5},    {10, 3},   {0x20, 4}, {0x22, 4}, {0x23, 4},
                              {0x25, 3}, {0x26, 2}, {0x27, 3}, {0x28, 1}, {0x29, 2}, {0x2A, 2}};
 
+// The table in its first order; a run list that does not fill it exactly is a build error.
 template <size_t N, size_t M>
-void Fill(uint8_t (&table)[N], const Run (&runs)[M]) {
+constexpr std::array<uint8_t, N> Expand(const Run (&runs)[M]) {
+  std::array<uint8_t, N> table{};
   size_t i = 0;
   for (const Run& r : runs) {
-    for (int k = 0; k < r.count && i < N; ++k) table[i++] = r.value;
+    for (int k = 0; k < r.count; ++k) {
+      if (i == N) throw "pattern runs overfill their table";
+      table[i++] = r.value;
+    }
   }
+  if (i != N) throw "pattern runs leave their table short";
+  return table;
 }
+
+constexpr std::array<uint8_t, kSinglePatternCount> kSingleFirstOrder =
+    Expand<kSinglePatternCount>(kSingleRuns);
+constexpr std::array<uint8_t, kPairPatternCount> kPairFirstOrder =
+    Expand<kPairPatternCount>(kPairRuns);
+
+}  // namespace
+
+// Filled for the whole run from the program's start: the stage never sets them up.
+std::array<uint8_t, kSinglePatternCount> singleCameraPatterns = kSingleFirstOrder;
+std::array<uint8_t, kPairPatternCount> pairCameraPatterns = kPairFirstOrder;
+
+namespace {
 
 struct Vec {
   int32_t x, y, z;
@@ -245,8 +263,8 @@ Vec Glide(Vec from, Vec target, int speed, uint16_t arrivedBit, bool linear) {
 }  // namespace
 
 void ResetCameraPatterns() {
-  Fill(singleCameraPatterns, kSingleRuns);
-  Fill(pairCameraPatterns, kPairRuns);
+  singleCameraPatterns = kSingleFirstOrder;
+  pairCameraPatterns = kPairFirstOrder;
 }
 
 void InitStageCamera() {
@@ -283,7 +301,7 @@ int ChooseCameraClass() {
 int PickCameraPattern(int cls) {
   stageCamera.flags = 0;
   const bool pair = IsPairClass(cls);
-  uint8_t* table = pair ? pairCameraPatterns : singleCameraPatterns;
+  uint8_t* table = pair ? pairCameraPatterns.data() : singleCameraPatterns.data();
   const uint32_t size = pair ? kPairPatternCount : kSinglePatternCount;
   uint32_t i = static_cast<uint32_t>(Rand()) % size;
   for (int tries = 0; table[i] == 0 && tries < 10; ++tries) i = (i + 1) % size;
@@ -467,11 +485,14 @@ void UpdateStageCamera() {
     }
     progress = (pos & 8191) * 4096 / 8192;
   }
-  // A move keeps the class it was chosen for: the tables of one dancer and of two differ.
+  // A move index belongs to the tables of its kind (one dancer or both), so a move keeps the
+  // kind it was chosen for; within the kind it follows this frame's class, so the pair shots
+  // switch between the sides as the leader is drawn anew.
+  const int use = IsPairClass(cls) == IsPairClass(c.cls) ? cls : c.cls;
   if (c.newMove != 0) {
-    StartCameraMove(c.cls, c.move);
+    StartCameraMove(use, c.move);
   } else {
-    ContinueCameraMove(c.cls, c.move, progress);
+    ContinueCameraMove(use, c.move, progress);
   }
   c.newMove = 0;
   GsSetRefView2(&StageView);

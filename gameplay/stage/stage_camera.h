@@ -4,6 +4,7 @@
 // the scene every frame.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "gameplay/stage/scene_calls.h"
@@ -71,12 +72,13 @@ extern StageCameraState stageCamera;
 extern const SingleCameraMove kSingleCameraMoves[kSingleMoveCount];
 extern const PairCameraMove kPairCameraMovesA[kPairMoveCount];
 extern const PairCameraMove kPairCameraMovesB[kPairMoveCount];
-// The pattern tables: 0 empty, the low five bits a move, bit 5 a moving eye. Each pick swaps
-// the entry it took to the front, so the order changes over the run.
-extern uint8_t singleCameraPatterns[kSinglePatternCount];
-extern uint8_t pairCameraPatterns[kPairPatternCount];
+// The pattern tables: 0 empty, the low five bits a move, bit 5 a moving eye. They hold their
+// first order from the program's start; each pick swaps the entry it took to the front, so the
+// order changes over the run.
+extern std::array<uint8_t, kSinglePatternCount> singleCameraPatterns;
+extern std::array<uint8_t, kPairPatternCount> pairCameraPatterns;
 
-// The pattern tables back in their first order (start-up and tests).
+// The pattern tables back in their first order (tests).
 void ResetCameraPatterns();
 
 void InitStageCamera();

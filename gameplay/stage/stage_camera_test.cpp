@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -126,7 +127,7 @@ TEST_F(StageCameraTest, EachEightBeatBlockDrawsOnePattern) {
 
 TEST_F(StageCameraTest, PatternsSkipEmptyEntriesAndMoveToTheFront) {
   const int i = PeekRand() % kSinglePatternCount;
-  std::memset(singleCameraPatterns, 0, sizeof singleCameraPatterns);
+  singleCameraPatterns.fill(0);
   const int found = (i + 3) % kSinglePatternCount;
   singleCameraPatterns[found] = 0x25;
   singleCameraPatterns[0] = 0x07;
@@ -136,7 +137,7 @@ TEST_F(StageCameraTest, PatternsSkipEmptyEntriesAndMoveToTheFront) {
   EXPECT_EQ(singleCameraPatterns[found], found == 0 ? 0x25 : 0x07);
 
   // Nothing within ten entries: the empty entry, move 0.
-  std::memset(singleCameraPatterns, 0, sizeof singleCameraPatterns);
+  singleCameraPatterns.fill(0);
   singleCameraPatterns[(PeekRand() % kSinglePatternCount + 20) % kSinglePatternCount] = 0x03;
   EXPECT_EQ(PickCameraPattern(1), 0);
   EXPECT_EQ(stageCamera.moving, 0);
@@ -146,7 +147,7 @@ TEST_F(StageCameraTest, PairShotsOfDancersFarApartTakeTheWiderMove) {
   for (int move : {0, 3, 10}) {
     for (int far : {0, 1}) {
       // Move 0 only comes with a moving eye: a plain 0 is an empty entry.
-      std::memset(pairCameraPatterns, move == 0 ? 0x20 : move, sizeof pairCameraPatterns);
+      pairCameraPatterns.fill(static_cast<uint8_t>(move == 0 ? 0x20 : move));
       // Centres 3000 apart are past the 2000 limit, 1800 apart within it.
       playerRecords[0].danceStage.elements[2].world.t[0] = far != 0 ? 1500 : 900;
       playerRecords[1].danceStage.elements[2].world.t[0] = far != 0 ? -1500 : -900;
@@ -217,6 +218,83 @@ TEST_F(StageCameraTest, MovesStartAtTheirPointAndDistance) {
   stageCamera.move = 13;
   StartCameraMove(0, 13);
   EXPECT_EQ(stageCamera.move, 14);
+}
+
+// Close lives draw the leader anew every frame: a pair shot follows the side drawn, table A
+// gliding towards player 1, table B towards player 2.
+TEST_F(StageCameraTest, PairShotsSwitchSidesFrameByFrame) {
+  playerRecords[0].danceStage.elements[2].world.t[0] = 700;
+  playerRecords[1].danceStage.elements[2].world.t[0] = -700;
+  playerRecords[0].life = playerRecords[1].life = 600;
+  pairCameraPatterns.fill(0x05);  // weight 3840 in table A, 256 in table B
+  InitStageCamera();
+  playerRecords[0].displayPosition = 8192;  // the first pattern is drawn
+  UpdateStageCamera();
+  ASSERT_EQ(stageCamera.move, 5);
+  std::set<int> sides;
+  for (int f = 1; f < 40; ++f) {
+    const int cls = 2 + (PeekRand() & 1);
+    sides.insert(cls);
+    const int16_t before = StageView.vrx;
+    playerRecords[0].displayPosition = 8192 + 64 * f;
+    UpdateStageCamera();
+    if (cls == 2)
+      EXPECT_GT(StageView.vrx, before) << "frame " << f;
+    else
+      EXPECT_LT(StageView.vrx, before) << "frame " << f;
+  }
+  EXPECT_EQ(sides, (std::set<int>{2, 3}));
+}
+
+// A single shot is not continued as a pair shot when the lives come close within its block: its
+// move is a record of the single table.
+TEST_F(StageCameraTest, AMoveKeepsItsKindWithinItsBlock) {
+  playerRecords[0].settings.style = playerRecords[1].settings.style = kStyleVersus;
+  playerRecords[0].life = 1000;
+  playerRecords[1].life = 300;  // player 1 leads by 700: single shots of player 1
+  singleCameraPatterns.fill(0x11);
+  InitStageCamera();
+  playerRecords[0].displayPosition = 8192;
+  UpdateStageCamera();
+  ASSERT_EQ(stageCamera.move, 17);
+  playerRecords[1].life = 1000;  // now a pair class every frame
+  for (int f = 1; f < 10; ++f) {
+    playerRecords[0].displayPosition = 8192 + 64 * f;
+    UpdateStageCamera();
+    EXPECT_EQ(stageCamera.move, 17);
+    EXPECT_EQ(playerRecords[0].dancerVisible, 1);
+    EXPECT_EQ(playerRecords[1].dancerVisible, 0);
+  }
+  // The next block draws a pair shot.
+  pairCameraPatterns.fill(0x03);
+  playerRecords[0].displayPosition = 16384;
+  UpdateStageCamera();
+  EXPECT_TRUE(stageCamera.cls == 2 || stageCamera.cls == 3);
+  EXPECT_EQ(playerRecords[1].dancerVisible, 1);
+}
+
+// The pattern tables are filled before any stage is set up, in the order the program starts
+// with: every shot is a real move, never the empty entry.
+TEST_F(StageCameraTest, TablesHoldTheirFirstOrder) {
+  auto count = [](const auto& table, uint8_t v) {
+    return static_cast<int>(std::count(table.begin(), table.end(), v));
+  };
+  EXPECT_EQ(count(singleCameraPatterns, 0), 9);
+  EXPECT_EQ(count(singleCameraPatterns, 5), 5);
+  EXPECT_EQ(count(singleCameraPatterns, 0x2B), 2);
+  EXPECT_EQ(singleCameraPatterns[9], 1);
+  EXPECT_EQ(singleCameraPatterns[66], 0x2B);
+  EXPECT_EQ(count(pairCameraPatterns, 0), 9);
+  EXPECT_EQ(count(pairCameraPatterns, 9), 5);
+  EXPECT_EQ(pairCameraPatterns[9], 2);
+  EXPECT_EQ(pairCameraPatterns[60], 0x2A);
+  // However the picks reorder them, each pick finds a move within its ten tries.
+  for (int k = 0; k < 400; ++k) {
+    const int cls = k % 4;
+    const int move = PickCameraPattern(cls);
+    EXPECT_TRUE(move != 0 || stageCamera.moving != 0) << "pick " << k;
+    EXPECT_LT(move, cls < 2 ? kSingleMoveCount : kPairMoveCount);
+  }
 }
 
 TEST_F(StageCameraTest, ADancerTooFarAlongTheViewIsHidden) {

@@ -41,7 +41,7 @@ class StagePicture : public graphictest::GraphicTest {
     // A frame's packet buffer and ordering table for the scene's screen-clear packet.
     packets.assign(1 << 18, 0);
     std::memset(table, 0, sizeof table);
-    PacketCursor = packets.data();
+    SetPacketBuffer(packets.data(), packets.size());
     CurrentOrderingTable = table;
     previous = std::filesystem::current_path();
     std::filesystem::current_path(std::filesystem::path(PENDARO_BINARY_DIR) / "demo");
@@ -153,7 +153,7 @@ TEST_F(StagePicture, AttractScene) {
   int done = 0, tile = 0;
   for (int f = 0; f < 2400 && done == 0; ++f) {
     // Each frame starts on an empty packet buffer, as the frame tick gives it.
-    PacketCursor = packets.data();
+    SetPacketBuffer(packets.data(), packets.size());
     std::memset(table, 0, sizeof table);
     done = UpdateAttractDancerScene(&scene);
     const bool look = f >= 620 && f < 620 + 180 && (f - 620) % 15 == 0;

@@ -4,28 +4,11 @@
 #include <cstring>
 
 #include "platform/d3dx/d3dx8.h"
+#include "platform/le_bytes.h"
 
 namespace {
 
 constexpr int kMaxDimension = 4096;
-
-// Little-endian reads over a bounded span.
-class Reader {
- public:
-  Reader(const uint8_t* data, size_t size) : data_(data), size_(size) {}
-  bool Has(size_t at, size_t n) const { return at <= size_ && n <= size_ - at; }
-  uint16_t U16(size_t at) const { return static_cast<uint16_t>(data_[at] | data_[at + 1] << 8); }
-  uint32_t U32(size_t at) const {
-    return static_cast<uint32_t>(data_[at]) | static_cast<uint32_t>(data_[at + 1]) << 8 |
-           static_cast<uint32_t>(data_[at + 2]) << 16 | static_cast<uint32_t>(data_[at + 3]) << 24;
-  }
-  int32_t I32(size_t at) const { return static_cast<int32_t>(U32(at)); }
-  const uint8_t* At(size_t at) const { return data_ + at; }
-
- private:
-  const uint8_t* data_;
-  size_t size_;
-};
 
 // A channel mask of a 16- or 32-bit bitfield image.
 struct Channel {
@@ -62,10 +45,10 @@ struct Channel {
 
 bool DecodeBmp(const void* data, size_t size, D3DCOLOR colorKey, BmpImage* out) {
   if (!data || !out) return false;
-  Reader r(static_cast<const uint8_t*>(data), size);
-  if (!r.Has(0, 18) || r.U16(0) != 0x4D42) return false;  // "BM"
-  uint32_t pixelOffset = r.U32(10);
-  uint32_t headerSize = r.U32(14);
+  LeReader r(static_cast<const uint8_t*>(data), size);
+  if (!r.Has(0, 18) || r.U16At(0) != 0x4D42) return false;  // "BM"
+  uint32_t pixelOffset = r.U32At(10);
+  uint32_t headerSize = r.U32At(14);
   if (headerSize < 12 || !r.Has(14, headerSize)) return false;
   int64_t width, height;
   int bpp;
@@ -73,15 +56,15 @@ bool DecodeBmp(const void* data, size_t size, D3DCOLOR colorKey, BmpImage* out) 
   bool core = headerSize < 40;
   if (core) {
     if (headerSize != 12) return false;
-    width = r.U16(18);
-    height = static_cast<int16_t>(r.U16(20));
-    bpp = r.U16(24);
+    width = r.U16At(18);
+    height = static_cast<int16_t>(r.U16At(20));
+    bpp = r.U16At(24);
   } else {
-    width = r.I32(18);
-    height = r.I32(22);
-    bpp = r.U16(28);
-    compression = r.U32(30);
-    colorsUsed = r.U32(46);
+    width = r.I32At(18);
+    height = r.I32At(22);
+    bpp = r.U16At(28);
+    compression = r.U32At(30);
+    colorsUsed = r.U32At(46);
   }
   bool topDown = height < 0;
   if (topDown) height = -height;
@@ -95,9 +78,9 @@ bool DecodeBmp(const void* data, size_t size, D3DCOLOR colorKey, BmpImage* out) 
     if (bpp != 16 && bpp != 32) return false;
     size_t masksAt = headerSize >= 52 ? 54 : 14 + headerSize;
     if (!r.Has(masksAt, 12)) return false;
-    red = Channel::Of(r.U32(masksAt));
-    green = Channel::Of(r.U32(masksAt + 4));
-    blue = Channel::Of(r.U32(masksAt + 8));
+    red = Channel::Of(r.U32At(masksAt));
+    green = Channel::Of(r.U32At(masksAt + 4));
+    blue = Channel::Of(r.U32At(masksAt + 8));
     if (headerSize < 52) paletteAt += 12;
   } else if (compression != 0) {
     return false;  // run-length and other encodings are not read
@@ -119,7 +102,7 @@ bool DecodeBmp(const void* data, size_t size, D3DCOLOR colorKey, BmpImage* out) 
     size_t entry = core ? 3 : 4;
     if (!r.Has(paletteAt, static_cast<size_t>(paletteCount) * entry)) return false;
     for (uint32_t i = 0; i < paletteCount; ++i) {
-      const uint8_t* p = r.At(paletteAt + i * entry);
+      const uint8_t* p = r.BytesAt(paletteAt + i * entry, 3);
       palette[i] =
           0xFF000000u | static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[1]) << 8 | p[0];
     }
@@ -137,7 +120,7 @@ bool DecodeBmp(const void* data, size_t size, D3DCOLOR colorKey, BmpImage* out) 
   out->pixels.assign(static_cast<size_t>(width * height), 0);
   for (int64_t y = 0; y < height; ++y) {
     int64_t fileRow = topDown ? y : height - 1 - y;
-    const uint8_t* row = r.At(pixelOffset + static_cast<size_t>(fileRow * stride));
+    const uint8_t* row = r.BytesAt(pixelOffset + static_cast<size_t>(fileRow * stride), stride);
     uint32_t* dst = out->pixels.data() + y * width;
     for (int64_t x = 0; x < width; ++x) {
       uint32_t argb;

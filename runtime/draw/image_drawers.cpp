@@ -33,8 +33,8 @@ PieceTexture TextureAt(const ImageDescriptor& d, int t, int s) {
 // frame when `deferred`.
 void EmitQuad(int otIndex, int brightness, const PieceTexture& tex, int x0, int y0, int x1, int y1,
               int u0, int u1, int v0, int v1, bool deferred) {
-  auto* p = reinterpret_cast<POLY_FT4*>(PacketCursor);
-  PacketCursor += sizeof(POLY_FT4);
+  auto* p = NewPacket<POLY_FT4>(otIndex);
+  if (p == nullptr) return;
   p->code = 0x2C;
   p->r0 = p->g0 = p->b0 = static_cast<uint8_t>(brightness);
   p->x0 = static_cast<int16_t>(x0), p->y0 = static_cast<int16_t>(y0);
@@ -48,7 +48,7 @@ void EmitQuad(int otIndex, int brightness, const PieceTexture& tex, int x0, int 
   p->clut = tex.clut;
   p->tpage = tex.tpage;
   p->pad1 = p->pad2 = 0;
-  addPrim(&CurrentOrderingTable[otIndex], p);
+  LinkPacket(p, PacketEntry(otIndex));
   if (deferred) QueueDeferredPrim(*p);
 }
 

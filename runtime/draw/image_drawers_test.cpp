@@ -19,7 +19,7 @@ class ImageDrawerTest : public ::testing::Test {
   }
   void TearDown() override { ResetDeferredPrims(); }
   void NewFrame() {
-    PacketCursor = buffer;
+    SetPacketBuffer(buffer, sizeof buffer);
     CurrentOrderingTable = table;
     for (GsOT_TAG& e : table) setaddr(&e, nullptr);
   }

@@ -1,5 +1,6 @@
 #include "runtime/draw/overlay_fonts.h"
 
+#include <algorithm>
 #include <array>
 
 #include "runtime/draw/font_tables.h"
@@ -140,6 +141,16 @@ void ResetOverlayFontWords() {
   RecFontWords2 = {896, 128, 944, 240};
   RecFontWords3 = {832, 0, 880, 112};
   RecNumberWords = {988, 0, 992, 240};
+}
+
+PropGlyph PropFont1GlyphNso(char character) {
+  const unsigned char c = static_cast<unsigned char>(character);
+  const GlyphCell* end = Type1FontCells + kType1FontCellCount;
+  const bool listed = std::find_if(Type1FontCells, end,
+                                   [c](const GlyphCell& g) { return g.character == c; }) != end;
+  if (!listed) return {0, 0, 0, kType1FontDefaultAdvance};
+  const GlyphInfo& g = Type1()[c];
+  return {g.u, g.v, (g.advance + 1) & ~1, g.advance};
 }
 
 int PropFont1TextWidthNso(const char* text) {

@@ -48,6 +48,13 @@ extern FontWords RecNumberWords;
 void ResetOverlayFontWords();
 
 // Nonstop-order editor.
+// A character's glyph in the type-1 font: its cell in the font image, the width of the sprite
+// that shows it and how far it advances. The blank and characters the font lacks draw nothing
+// (width 0) and advance 6.
+struct PropGlyph {
+  int u, v, width, advance;
+};
+PropGlyph PropFont1GlyphNso(char character);
 int PropFont1TextWidthNso(const char* text);
 int GetPropFont1WidthNso(const char* text);
 void PropFont1DrawTextNso(int x, int y, const char* text, uint32_t flags);

@@ -111,6 +111,38 @@ TEST_F(OverlayFontTest, NonstopEditorPrintersNeedItsWords) {
   EXPECT_EQ(GetPropFont1WidthNso("AT"), 32);
 }
 
+TEST_F(OverlayFontTest, Type1GlyphsForTheNonstopEditor) {
+  struct Case {
+    char c;
+    PropGlyph want;
+  } cases[] = {
+      {'A', {176, 0, 16, 16}},
+      {'1', {32, 0, 10, 10}},
+      {'M', {192, 16, 22, 21}},
+      {'.', {32, 96, 6, 6}},
+      {'\\', {0, 112, 10, 10}},
+      {' ', {0, 0, 0, 6}},  // the blank advances and draws nothing
+      {'*', {0, 0, 0, 6}},  // characters the font lacks likewise
+      {'\t', {0, 0, 0, 6}},
+      {'\0', {0, 0, 0, 6}},
+      {static_cast<char>(0xE9), {0, 0, 0, 6}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(static_cast<int>(static_cast<unsigned char>(k.c)));
+    const PropGlyph g = PropFont1GlyphNso(k.c);
+    EXPECT_EQ(g.u, k.want.u);
+    EXPECT_EQ(g.v, k.want.v);
+    EXPECT_EQ(g.width, k.want.width);
+    EXPECT_EQ(g.advance, k.want.advance);
+  }
+  // A drawn glyph is the sprite the type-1 printer puts down for it.
+  PropFont1DrawText(0, 0, "M", 0, 896, 0, 944, 112);
+  ASSERT_EQ(Sprites().size(), 1u);
+  const SPRT m = Sprites()[0];
+  EXPECT_EQ(m.w, PropFont1GlyphNso('M').width);
+  EXPECT_EQ(m.v0, PropFont1GlyphNso('M').v);
+}
+
 TEST_F(OverlayFontTest, SpriteNumberDigitsAndDimLeadingZeros) {
   GetMainState()->textBrightness = 100;
   DrawNumberRec(10, 20, 4070, 6, kTextStateGrey | 3, 1);

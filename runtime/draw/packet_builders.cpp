@@ -4,25 +4,33 @@
 
 #include "pc_psx/system_stubs.h"
 
-uint8_t* PacketCursor = nullptr;
 GsOT_TAG* CurrentOrderingTable = nullptr;
+
+int PacketEntry(int32_t otIndex) {
+  const uint32_t entry = static_cast<uint32_t>(otIndex) & 0xFFFFFFu;
+  if (CurrentOrderingTable == nullptr || entry >= kPacketEntryCount) return -1;
+  return static_cast<int>(entry);
+}
+
+void LinkPacket(void* packet, int entry) {
+  addPrim(&CurrentOrderingTable[entry], packet);
+}
+
+uint32_t DrawModePageBits(int vramX, int vramY) {
+  const auto x = static_cast<uint32_t>(vramX), y = static_cast<uint32_t>(vramY);
+  return ((x >> 6) & 0xF) | ((y & 0x100) >> 4) | ((y & 0x200) << 2);
+}
 
 namespace {
 
-template <typename Packet>
-Packet* TakePacket() {
-  auto* p = reinterpret_cast<Packet*>(PacketCursor);
-  PacketCursor += sizeof(Packet);
-  return p;
-}
-
 void Link(void* packet, int32_t otIndex) {
-  addPrim(&CurrentOrderingTable[static_cast<uint32_t>(otIndex) & 0xFFFFFFu], packet);
+  LinkPacket(packet, PacketEntry(otIndex));
 }
 
 POLY_FT4* FillQuad(int x, int y, int w, int h, int tpageX, int tpageY, int clutX, int clutY, int r,
                    int g, int b, int32_t otIndex, int32_t textureMode) {
-  POLY_FT4* p = TakePacket<POLY_FT4>();
+  POLY_FT4* p = NewPacket<POLY_FT4>(otIndex);
+  if (p == nullptr) return nullptr;
   p->code = otIndex < 0 ? 0x2E : 0x2C;
   p->r0 = static_cast<uint8_t>(r);
   p->g0 = static_cast<uint8_t>(g);
@@ -45,6 +53,7 @@ POLY_FT4* AddTexturedQuad(int x, int y, int w, int h, int tpageX, int tpageY, in
                           int u, int v, int tw, int th, int r, int g, int b, int32_t otIndex,
                           int32_t textureMode, bool mirrored) {
   POLY_FT4* p = FillQuad(x, y, w, h, tpageX, tpageY, clutX, clutY, r, g, b, otIndex, textureMode);
+  if (p == nullptr) return nullptr;
   uint8_t u0 = static_cast<uint8_t>(u), v0 = static_cast<uint8_t>(v);
   uint8_t u1 = static_cast<uint8_t>(u + tw - 1), v1 = static_cast<uint8_t>(v + th - 1);
   if (mirrored) {
@@ -67,8 +76,8 @@ POLY_FT4* AddTexturedQuad(int x, int y, int w, int h, int tpageX, int tpageY, in
 
 uint16_t SpriteQuadTPage(int tpageX, int tpageY, int32_t textureMode) {
   int rate = textureMode < 0 ? (textureMode >> 4) & 3 : 0;
-  return static_cast<uint16_t>(((tpageY & 0x200) << 2) | ((textureMode & 3) << 7) | (rate << 5) |
-                               ((tpageY & 0x100) >> 4) | ((tpageX >> 6) & 0xF));
+  return static_cast<uint16_t>(((textureMode & 3) << 7) | (rate << 5) |
+                               DrawModePageBits(tpageX, tpageY));
 }
 
 POLY_FT4* AddSpriteQuad(int x, int y, int w, int h, int tpageX, int tpageY, int clutX, int clutY,
@@ -86,7 +95,8 @@ POLY_FT4* AddSpriteQuadMirrored(int x, int y, int w, int h, int tpageX, int tpag
 }
 
 TILE* AddTile(int x, int y, int w, int h, int r, int g, int b, int brightness, int32_t otIndex) {
-  TILE* p = TakePacket<TILE>();
+  TILE* p = NewPacket<TILE>(otIndex);
+  if (p == nullptr) return nullptr;
   p->code = otIndex < 0 ? 0x62 : 0x60;
   int scale = brightness & 0xFF;
   p->r0 = static_cast<uint8_t>(((r & 0xFF) * scale) >> 7);
@@ -102,7 +112,8 @@ TILE* AddTile(int x, int y, int w, int h, int r, int g, int b, int brightness, i
 
 SPRT* AddSprt(int x, int y, int w, int h, int u, int v, int clutX, int clutY, int grey,
               int32_t otIndex) {
-  SPRT* p = TakePacket<SPRT>();
+  SPRT* p = NewPacket<SPRT>(otIndex);
+  if (p == nullptr) return nullptr;
   p->code = otIndex < 0 ? 0x66 : 0x64;
   p->r0 = p->g0 = p->b0 = static_cast<uint8_t>(grey);
   p->x0 = static_cast<int16_t>(x);
@@ -116,8 +127,17 @@ SPRT* AddSprt(int x, int y, int w, int h, int u, int v, int clutX, int clutY, in
   return p;
 }
 
+void AddFrontOf3DMarker(int32_t otIndex) {
+  P_TAG* p = NewPacket<P_TAG>(otIndex);
+  if (p == nullptr) return;
+  p->r0 = p->g0 = p->b0 = 0;
+  p->code = 0xFF;
+  Link(p, otIndex);
+}
+
 void AddDrawTPage(uint32_t drawMode, int32_t otIndex) {
-  DR_TPAGE* p = TakePacket<DR_TPAGE>();
+  DR_TPAGE* p = NewPacket<DR_TPAGE>(otIndex);
+  if (p == nullptr) return;
   p->code[0] = 0xE1000000u | (drawMode & 0xFFFFFFu);
   Link(p, otIndex);
 }

@@ -9,7 +9,7 @@ namespace {
 class PacketBuilderTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    PacketCursor = buffer;
+    SetPacketBuffer(buffer, sizeof buffer);
     CurrentOrderingTable = table;
   }
   // The entry's packets in drawing order.

@@ -64,7 +64,7 @@ TEST_F(PacketFrameTest, FrameOfPacketsMatchesTheReference) {
 
   alignas(8) static uint8_t packets[4096];
   GsOT_TAG ot[32];
-  PacketCursor = packets;
+  SetPacketBuffer(packets, sizeof packets);
   CurrentOrderingTable = ot;
   ClearOTagR(ot, 32);
 

@@ -2,11 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <utility>
-
-#include "runtime/draw/packet_builders.h"
-#include "runtime/entry/game_state.h"
 
 int16_t BarWipeCounter = 0;
 
@@ -19,44 +15,13 @@ constexpr uint32_t kDither = 0x200;
 constexpr uint32_t kEightBitMode = 0x80;
 
 bool ValidSlot(int slot) {
-  return slot >= 0 && slot < kPrimSlotCount;
-}
-
-// Room left after the cursor in the frame packet buffer that holds it. A cursor in a buffer of
-// the caller's own (tests, tools) has no known end and is not bounded here.
-bool HasRoom(size_t bytes) {
-  if (PacketCursor == nullptr) return false;
-  const std::less<const uint8_t*> lt;
-  // The two buffers lie side by side: a cursor at the end of one may be the start of the next,
-  // so a buffer holds the cursor from its first byte up to, not including, its end.
-  for (const auto& buffer : PacketBuffers) {
-    const uint8_t* begin = buffer;
-    const uint8_t* end = buffer + kPacketBufferSize;
-    if (!lt(PacketCursor, begin) && lt(PacketCursor, end)) {
-      return bytes <= static_cast<size_t>(end - PacketCursor);
-    }
-  }
-  for (const auto& buffer : PacketBuffers) {
-    if (PacketCursor == buffer + kPacketBufferSize) return false;  // a full buffer
-  }
-  return true;
-}
-
-template <typename Packet>
-Packet* Take() {
-  auto* p = reinterpret_cast<Packet*>(PacketCursor);
-  PacketCursor += sizeof(Packet);
-  return p;
-}
-
-void Link(void* packet, int slot) {
-  addPrim(&CurrentOrderingTable[slot], packet);
+  return slot >= 0 && slot < kPrimSlotCount && CurrentOrderingTable != nullptr;
 }
 
 void LinkDrawMode(uint32_t word, int slot) {
-  auto* p = Take<DR_TPAGE>();
+  auto* p = TakePacket<DR_TPAGE>();
   p->code[0] = word;
-  Link(p, slot);
+  LinkPacket(p, slot);
 }
 
 bool Drawable(uint32_t colourCode, int slot) {
@@ -78,29 +43,24 @@ uint32_t MakePrimColourCode(uint32_t rgb, int semi, int kind) {
   return code << 24 | rgb;
 }
 
-uint32_t DrawModePageBits(int vramX, int vramY) {
-  const auto x = static_cast<uint32_t>(vramX), y = static_cast<uint32_t>(vramY);
-  return ((x >> 6) & 0xF) | ((y & 0x100) >> 4) | ((y & 0x200) << 2);
-}
-
 void AddDrawTPageAt(int vramX, int vramY, int slot, int blend) {
-  if (!ValidSlot(slot) || !HasRoom(sizeof(DR_TPAGE))) return;
+  if (!ValidSlot(slot) || !ReservePacketSpace(sizeof(DR_TPAGE))) return;
   LinkDrawMode(BlendedDrawMode(blend) | DrawModePageBits(vramX, vramY), slot);
 }
 
 void AddDrawModePrim(int vramX, int vramY, int slot, int blend) {
-  if (!ValidSlot(slot) || !HasRoom(sizeof(DR_TPAGE))) return;
+  if (!ValidSlot(slot) || !ReservePacketSpace(sizeof(DR_TPAGE))) return;
   LinkDrawMode(BlendedDrawMode(blend) | kEightBitMode | DrawModePageBits(vramX, vramY), slot);
 }
 
 void AddQuarterBlendModePrim(int slot) {
-  if (!ValidSlot(slot) || !HasRoom(sizeof(DR_TPAGE))) return;
+  if (!ValidSlot(slot) || !ReservePacketSpace(sizeof(DR_TPAGE))) return;
   LinkDrawMode(0xE1000060u, slot);
 }
 
 SPRT* AddSpritePrim(const SpritePrimParams& s) {
-  if (!Drawable(s.colourCode, s.otSlot) || !HasRoom(sizeof(SPRT))) return nullptr;
-  auto* p = Take<SPRT>();
+  if (!Drawable(s.colourCode, s.otSlot) || !ReservePacketSpace(sizeof(SPRT))) return nullptr;
+  auto* p = TakePacket<SPRT>();
   SetTagWord(p, s.colourCode);
   p->x0 = s.x;
   p->y0 = s.y;
@@ -109,7 +69,7 @@ SPRT* AddSpritePrim(const SpritePrimParams& s) {
   p->clut = s.clut;
   p->w = s.w;
   p->h = s.h;
-  Link(p, s.otSlot);
+  LinkPacket(p, s.otSlot);
   return p;
 }
 
@@ -118,14 +78,14 @@ TILE* AddRectPrim(const RectPrimParams& r) {
   // The tile and its draw mode go in together or not at all: a blended tile without its rule
   // would draw with whatever rule the slot had.
   const size_t bytes = sizeof(TILE) + (semi ? sizeof(DR_TPAGE) : 0);
-  if (!Drawable(r.colourCode, r.otSlot) || !HasRoom(bytes)) return nullptr;
-  auto* p = Take<TILE>();
+  if (!Drawable(r.colourCode, r.otSlot) || !ReservePacketSpace(bytes)) return nullptr;
+  auto* p = TakePacket<TILE>();
   SetTagWord(p, r.colourCode);
   p->x0 = r.x;
   p->y0 = r.y;
   p->w = r.w;
   p->h = r.h;
-  Link(p, r.otSlot);
+  LinkPacket(p, r.otSlot);
   if (semi) LinkDrawMode(BlendedDrawMode(r.blend), r.otSlot);
   return p;
 }
@@ -133,8 +93,8 @@ TILE* AddRectPrim(const RectPrimParams& r) {
 POLY_G3* AddGouraudTriPrim(const TriPrimParams& t) {
   const bool mode = (t.colour0 & kSemiTransparentBit) != 0 && t.drawMode != 0;
   const size_t bytes = sizeof(POLY_G3) + (mode ? sizeof(DR_TPAGE) : 0);
-  if (!Drawable(t.colour0, t.otSlot) || !HasRoom(bytes)) return nullptr;
-  auto* p = Take<POLY_G3>();
+  if (!Drawable(t.colour0, t.otSlot) || !ReservePacketSpace(bytes)) return nullptr;
+  auto* p = TakePacket<POLY_G3>();
   SetTagWord(p, t.colour0);
   p->x0 = t.x0;
   p->y0 = t.y0;
@@ -144,7 +104,7 @@ POLY_G3* AddGouraudTriPrim(const TriPrimParams& t) {
   std::memcpy(&p->r2, &t.colour2, sizeof t.colour2);
   p->x2 = t.x2;
   p->y2 = t.y2;
-  Link(p, t.otSlot);
+  LinkPacket(p, t.otSlot);
   if (mode) LinkDrawMode(BlendedDrawMode(t.blend), t.otSlot);
   return p;
 }
@@ -152,8 +112,8 @@ POLY_G3* AddGouraudTriPrim(const TriPrimParams& t) {
 POLY_G4* AddGouraudRectPrim(const GouraudRectPrimParams& r) {
   const bool semi = (r.colours[0] & kSemiTransparentBit) != 0;
   const size_t bytes = sizeof(POLY_G4) + (semi ? sizeof(DR_TPAGE) : 0);
-  if (!Drawable(r.colours[0], r.otSlot) || !HasRoom(bytes)) return nullptr;
-  auto* p = Take<POLY_G4>();
+  if (!Drawable(r.colours[0], r.otSlot) || !ReservePacketSpace(bytes)) return nullptr;
+  auto* p = TakePacket<POLY_G4>();
   SetTagWord(p, r.colours[0]);
   const auto right = static_cast<int16_t>(r.x + r.w), bottom = static_cast<int16_t>(r.y + r.h);
   p->x0 = r.x;
@@ -167,14 +127,14 @@ POLY_G4* AddGouraudRectPrim(const GouraudRectPrimParams& r) {
   std::memcpy(&p->r3, &r.colours[3], sizeof r.colours[3]);
   p->x3 = right;
   p->y3 = bottom;
-  Link(p, r.otSlot);
+  LinkPacket(p, r.otSlot);
   if (semi) LinkDrawMode(BlendedDrawMode(r.blend), r.otSlot);
   return p;
 }
 
 POLY_FT4* AddSpriteQuadRecord(const SpriteQuadParams& q) {
-  if (!Drawable(q.colourCode, q.otSlot) || !HasRoom(sizeof(POLY_FT4))) return nullptr;
-  auto* p = Take<POLY_FT4>();
+  if (!Drawable(q.colourCode, q.otSlot) || !ReservePacketSpace(sizeof(POLY_FT4))) return nullptr;
+  auto* p = TakePacket<POLY_FT4>();
   SetTagWord(p, q.colourCode);
   const auto u0 = static_cast<uint8_t>(q.u), v0 = static_cast<uint8_t>(q.v);
   const auto u1 = static_cast<uint8_t>(q.u + q.tw), v1 = static_cast<uint8_t>(q.v + q.th);
@@ -197,7 +157,7 @@ POLY_FT4* AddSpriteQuadRecord(const SpriteQuadParams& q) {
   p->y3 = bottom;
   p->u3 = u1;
   p->v3 = v1;
-  Link(p, q.otSlot);
+  LinkPacket(p, q.otSlot);
   return p;
 }
 

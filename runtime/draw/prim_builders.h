@@ -1,16 +1,18 @@
-// Packet builders of the front-end screens, the editor and the practice and workout screens.
-// Each takes an argument record the caller keeps and changes a field or two between packets,
-// takes its packet at PacketCursor and links it at the head of its ordering-table slot (the
+// Record packet builders of the front-end screens, the editor and the practice and workout
+// screens, of one family with the positional builders of packet_builders.h: the same packet
+// space, links and page bits. Each takes an argument record the caller keeps and changes a field
+// or two between packets, and links its packet at the head of its ordering-table slot (the
 // packet added last to a slot is drawn first).
 //
-// Unlike the runtime's positional builders these check what they are given: a slot outside
-// 0..31, a colour word without a GPU code (a kind outside the table) or a packet that would pass
-// the end of the frame's packet buffer is dropped, and the builder returns null.
+// A slot outside 0..31, a colour word without a GPU code (a kind outside the table) or a packet
+// (with its draw mode) the frame's packet buffer has no room for is dropped, and the builder
+// returns null.
 #pragma once
 
 #include <cstdint>
 
 #include "pc_psx/gpu_packets.h"
+#include "runtime/draw/packet_builders.h"
 
 // Primitive kinds of MakePrimColourCode, by their GPU codes.
 enum PrimKind : int {
@@ -29,7 +31,7 @@ enum PrimKind : int {
   kPrimKindCount = 12,
 };
 
-constexpr int kPrimSlotCount = 32;
+constexpr int kPrimSlotCount = kPacketEntryCount;
 constexpr uint32_t kSemiTransparentBit = 0x02000000u;
 
 struct SpritePrimParams {
@@ -78,9 +80,6 @@ struct SpriteQuadParams {
 // exactly the unmodulated grey 0x808080, the semi-transparent bit when `semi` is set. A kind
 // outside 0..11 gives 0, a word no builder draws.
 uint32_t MakePrimColourCode(uint32_t rgb, int semi, int kind);
-
-// The texture-page part of a draw-mode word for the VRAM point (x, y).
-uint32_t DrawModePageBits(int vramX, int vramY);
 
 // Draw-mode packets: 4-bit textures with dithering, 8-bit textures with dithering, and the
 // fixed quarter-blend word of texture page 0.

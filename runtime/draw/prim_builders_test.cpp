@@ -164,9 +164,12 @@ TEST_F(PrimBuildersTest, BadSlotsKindsAndFullBuffersDropThePacket) {
 
   // The frame's own buffer: a blended rectangle needs its tile and its draw mode.
   uint8_t* const end = PacketBuffers[1] + kPacketBufferSize;
+  SetPacketBuffer(PacketBuffers[1], kPacketBufferSize);
   PacketCursor = end - (sizeof(TILE) + sizeof(DR_TPAGE) - 4);
   RectPrimParams r{0, 0, 8, 8, tile, 0, 4};
+  const uint32_t dropped = DroppedPackets;
   EXPECT_EQ(AddRectPrim(r), nullptr);
+  EXPECT_EQ(DroppedPackets, dropped + 1);
   EXPECT_EQ(PacketCursor, end - (sizeof(TILE) + sizeof(DR_TPAGE) - 4));
   EXPECT_TRUE(Chain(4).empty());
   PacketCursor = end - (sizeof(TILE) + sizeof(DR_TPAGE));
@@ -175,17 +178,18 @@ TEST_F(PrimBuildersTest, BadSlotsKindsAndFullBuffersDropThePacket) {
   EXPECT_EQ(Chain(4).size(), 2u);
   AddQuarterBlendModePrim(4);
   EXPECT_EQ(PacketCursor, end);
+  EXPECT_EQ(DroppedPackets, dropped + 2);
 
-  // A cursor at the start of the second buffer has all of it, even where the first ends there.
-  PacketCursor = PacketBuffers[1];
-  EXPECT_NE(AddRectPrim(r), nullptr);
+  // The first buffer's end is its own, wherever the second lies.
+  SetPacketBuffer(PacketBuffers[0], kPacketBufferSize);
   PacketCursor = PacketBuffers[0] + kPacketBufferSize - sizeof(TILE) - sizeof(DR_TPAGE);
   EXPECT_NE(AddRectPrim(r), nullptr);
+  EXPECT_EQ(AddRectPrim(r), nullptr);
 
-  PacketCursor = nullptr;
+  SetPacketBuffer(nullptr, 0);
   EXPECT_EQ(AddRectPrim(r), nullptr);
   AddQuarterBlendModePrim(4);
-  EXPECT_EQ(Chain(4).size(), 6u);
+  EXPECT_EQ(Chain(4).size(), 4u);
 }
 
 // The bar wipe, call by call after a reset: the tiles it draws and its result.

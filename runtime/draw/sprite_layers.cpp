@@ -295,8 +295,9 @@ void EmitSpriteQuad(const SpriteQuad& q, int percent, int otIndex) {
   // Only the 32 entries exist; a depth past them would link outside the table.
   if (otIndex < 0 || otIndex >= kOrderingTableEntries) return;
   if (IsUnscaledRect(q)) {
-    auto* s = reinterpret_cast<SPRT*>(PacketCursor);
-    PacketCursor += sizeof(SPRT);
+    // The sprite and its texture page go in together or not at all.
+    if (!ReservePacketSpace(sizeof(SPRT) + sizeof(DR_TPAGE))) return;
+    auto* s = TakePacket<SPRT>();
     auto scale = [percent](uint8_t c) {
       return percent == 100 ? c : static_cast<uint8_t>(c * percent / 100);
     };
@@ -315,8 +316,8 @@ void EmitSpriteQuad(const SpriteQuad& q, int percent, int otIndex) {
     AddDrawTPage(q.tpage & 0x9FFu, otIndex);
     return;
   }
-  auto* p = reinterpret_cast<POLY_FT4*>(PacketCursor);
-  PacketCursor += sizeof(POLY_FT4);
+  auto* p = TakePacket<POLY_FT4>();
+  if (p == nullptr) return;
   FillPolyFT4(*p, q, percent);
   addPrim(&CurrentOrderingTable[otIndex], p);
 }
@@ -453,10 +454,11 @@ void QueueDeferredSpriteQuad(int layer, int quad) {
 void FlushDeferredPrims() {
   for (DeferredPrim& e : DeferredPrimQueue) {
     if (e.state == 0x80) {
-      auto* p = reinterpret_cast<POLY_FT4*>(PacketCursor);
-      PacketCursor += sizeof(POLY_FT4);
-      *p = e.packet;
-      addPrim(&CurrentOrderingTable[31], p);
+      // A full buffer drops the copy; the entry is freed all the same.
+      if (auto* p = TakePacket<POLY_FT4>(); p != nullptr) {
+        *p = e.packet;
+        addPrim(&CurrentOrderingTable[31], p);
+      }
       e.state = 0;
     } else if (e.state == 1) {
       e.state = 0x80;

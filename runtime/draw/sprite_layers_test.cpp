@@ -24,7 +24,7 @@ class SpriteLayerTest : public ::testing::Test {
     ResetGameStateRecords();
   }
   void NewFrame() {
-    PacketCursor = buffer;
+    SetPacketBuffer(buffer, sizeof buffer);
     CurrentOrderingTable = table;
     for (GsOT_TAG& e : table) setaddr(&e, nullptr);
   }

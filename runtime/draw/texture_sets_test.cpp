@@ -12,6 +12,7 @@
 #include "runtime/draw/texture_lists.h"
 #include "runtime/entry/boot_images.h"
 #include "runtime/screens/testdata/screens_fixture.h"
+#include "tests/support/demo_data.h"
 #include "vrgl/graphic.h"
 
 namespace {
@@ -89,7 +90,7 @@ class TextureSetsDataTest : public testsupport::ScreensTest {
     ScreensTest::SetUp();
     ResetTexturePages();
     FreeVramBlocks();
-    if (!OpenDemoData()) GTEST_SKIP() << "the build made no demo folder";
+    if (!OpenDemoData()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
     GraphicSettings s;
     s.showDialog = 0;
     s.fullScreen = 0;

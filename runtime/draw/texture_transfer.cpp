@@ -18,7 +18,7 @@ uint32_t DataBinSize(int entry) {
 }
 bool DataBinReadWhole(int entry, void* buffer, uint32_t size) {
   // The reader fills exactly the entry's size, which is the buffer's.
-  return size == DataBinEntrySize(entry) && DataBinRead(entry, buffer) == 1;
+  return size == DataBinEntrySize(entry) && DataBinRead(entry, buffer, size) == 1;
 }
 
 // Where a page's picture comes from, and whether its palette goes into VRAM.

@@ -7,7 +7,9 @@
 #include "runtime/entry/frame_tick.h"
 #include "runtime/entry/game_state.h"
 
-alignas(8) uint8_t PacketBuffers[2][kPacketBufferSize];
+alignas(8) uint8_t PacketBuffer0[kPacketBufferSize];
+alignas(8) uint8_t PacketBuffer1[kPacketBufferSize];
+uint8_t* const PacketBuffers[2] = {PacketBuffer0, PacketBuffer1};
 GsOT OrderingTables[2];
 GsOT_TAG OrderingTableEntries[2][kOrderingTableEntries];
 DISPENV DisplayEnvironments[2];

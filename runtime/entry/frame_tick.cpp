@@ -8,6 +8,7 @@
 #include "pc_psx/root_counters.h"
 #include "platform/windows.h"
 #include "runtime/draw/packet_builders.h"
+#include "runtime/draw/packet_space.h"
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/frame_pacing.h"
 #include "runtime/entry/game_state.h"
@@ -33,7 +34,8 @@ void HandOverFrameStorage() {
   ms->bufferByte = b;
   CurrentBufferIndex = b;
   ms->packetBuffer = FramePacketBuffers[b];
-  PacketCursor = FramePacketBuffers[b];
+  // Both frame buffers hold kPacketBufferSize bytes.
+  SetPacketBuffer(FramePacketBuffers[b], kPacketBufferSize);
   ms->orderingTableHeader = gamePointers.orderingTableHeaders[b];
   ms->orderingTable = gamePointers.orderingTableEntries[b];
   CurrentOrderingTable = gamePointers.orderingTableEntries[b];

@@ -35,7 +35,7 @@ void StepPadRecord(PadRecord& r, uint32_t held) {
 
 GamePointerTable gamePointers = {&mainStateRecord,
                                  &controlStateRecord,
-                                 {PacketBuffers[0], PacketBuffers[1]},
+                                 {PacketBuffer0, PacketBuffer1},
                                  {&OrderingTables[0], &OrderingTables[1]},
                                  {OrderingTableEntries[0], OrderingTableEntries[1]},
                                  {1, 2}};

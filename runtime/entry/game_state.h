@@ -88,7 +88,11 @@ struct GamePointerTable {
 extern GamePointerTable gamePointers;
 
 // The frame storage, one of each per display buffer.
-alignas(8) extern uint8_t PacketBuffers[2][kPacketBufferSize];
+// The two packet buffers are two objects, not one array: a packet written past the end of one
+// lands outside any object, where the address sanitizer sees it, never in the other buffer.
+alignas(8) extern uint8_t PacketBuffer0[kPacketBufferSize];
+alignas(8) extern uint8_t PacketBuffer1[kPacketBufferSize];
+extern uint8_t* const PacketBuffers[2];
 extern GsOT OrderingTables[2];
 extern GsOT_TAG OrderingTableEntries[2][kOrderingTableEntries];
 extern DISPENV DisplayEnvironments[2];

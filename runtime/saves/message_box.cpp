@@ -46,13 +46,13 @@ constexpr int kTextWindowX = -200;
 uint8_t menuGlyph[kGlyphBytes];
 
 void LinkDrawArea(int x, int y, int otIndex) {
-  auto* p = reinterpret_cast<DR_AREA*>(PacketCursor);
-  PacketCursor += sizeof(DR_AREA);
+  auto* p = NewPacket<DR_AREA>(otIndex);
+  if (p == nullptr) return;
   const MainState* ms = GetMainState();
   const RECT area = {static_cast<int16_t>(x), static_cast<int16_t>(y), ms->screenWidth,
                      ms->screenHeight};
   SetDrawArea(p, &area);
-  addPrim(&CurrentOrderingTable[static_cast<uint32_t>(otIndex) & 0xFFFFFFu], p);
+  LinkPacket(p, PacketEntry(otIndex));
 }
 
 // A line of edge pieces of at most `piece` pixels.

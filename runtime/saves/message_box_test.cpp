@@ -45,7 +45,7 @@ class MessageBoxTest : public testing::Test {
       drawn.push_back({t, x, y, flags, GetMainState()->textBrightness});
     };
     savesLinks.SetDisplayModeByte = [](uint8_t v) { modeBytes.push_back(v); };
-    PacketCursor = buffer;
+    SetPacketBuffer(buffer, sizeof buffer);
     CurrentOrderingTable = table;
   }
   void TearDown() override {

@@ -93,7 +93,7 @@ class AutoSaveTest : public testsupport::InputDeviceTest {
   }
   // A fresh packet buffer and ordering table for this frame's drawing.
   void NewPackets() {
-    PacketCursor = packets;
+    SetPacketBuffer(packets, sizeof packets);
     CurrentOrderingTable = table;
     for (GsOT_TAG& t : table) termPrim(&t);
   }

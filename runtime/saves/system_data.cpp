@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "pc_psx/sound_effects.h"
+#include "platform/le_bytes.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/game_ids.h"
-#include "runtime/saves/le_bytes.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/songs/file_services.h"
 #include "runtime/songs/song_queries.h"

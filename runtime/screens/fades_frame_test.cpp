@@ -32,7 +32,7 @@ class ShutterFrameTest : public testsupport::GpuEmulationTest {
   // One frame of the shutter over a white screen; the picture's pixel at 320x240 point (x, y).
   void Frame(const std::string& name) {
     alignas(8) static uint8_t packets[1024];
-    PacketCursor = packets;
+    SetPacketBuffer(packets, sizeof packets);
     CurrentOrderingTable = ot_;
     ClearOTagR(ot_, 32);
     AddTile(-160, -120, 320, 240, 128, 128, 128, 128, 31);

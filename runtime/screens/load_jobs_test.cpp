@@ -8,6 +8,7 @@
 #include "platform/c_runtime.h"
 #include "runtime/screens/load_job_bodies.h"
 #include "runtime/screens/testdata/screens_fixture.h"
+#include "tests/support/demo_data.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ class StageLoadTest : public LoadJobsTest {
  protected:
   void SetUp() override {
     LoadJobsTest::SetUp();
-    if (!OpenDemoData()) GTEST_SKIP() << "the build made no demo folder";
+    if (!OpenDemoData()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   }
 };
 

@@ -101,9 +101,8 @@ void GiveUp(const char* why) {
 // Reads a data.bin entry whole into the overlay area at `offset`; an entry that would not fit
 // the area is not read.
 bool ReadIntoArea(int entry, uint32_t offset) {
-  const uint32_t size = DataBinEntrySize(entry);
-  if (size == 0 || offset > kOverlayAreaSize || size > kOverlayAreaSize - offset) return false;
-  return DataBinRead(entry, OverlayArea + offset) != 0;
+  if (DataBinEntrySize(entry) == 0 || offset > kOverlayAreaSize) return false;
+  return DataBinRead(entry, OverlayArea + offset, kOverlayAreaSize - offset) != 0;
 }
 
 // A read that failed: tried again next frame, up to the limit.

@@ -7,6 +7,7 @@
 
 #include "runtime/screens/overlay_tasks.h"
 #include "runtime/screens/testdata/screens_fixture.h"
+#include "tests/support/demo_data.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST_F(OverlayExecutiveTest, LoadingTextSitsAtTheLowerLeftOfTheScreen) {
 }
 
 TEST_F(OverlayExecutiveTest, TheNonstopEditorsResultReachesTheCallerAndOthersGiveOne) {
-  if (!OpenDemoData()) GTEST_SKIP() << "the build made no demo folder";
+  if (!OpenDemoData()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   for (int mode = 1; mode < kOverlayModeCount; ++mode) {
     SetUp();
     ASSERT_TRUE(OpenDemoData());
@@ -112,7 +113,7 @@ TEST_F(OverlayExecutiveTest, AMissingMainOrAnUnreadableImageLeavesTheOverlayAsFa
   RequestModeNonstop();
   EXPECT_EQ(RunToResult(), 3);
 
-  if (!OpenDemoData()) GTEST_SKIP() << "the build made no demo folder";
+  if (!OpenDemoData()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   CaptureLog();
   screenLinks.OverlayMains[static_cast<int>(OverlayMode::Records)] = nullptr;
   RequestModeRecords();
@@ -127,7 +128,7 @@ TEST_F(OverlayExecutiveTest, AMissingMainOrAnUnreadableImageLeavesTheOverlayAsFa
 }
 
 TEST_F(OverlayExecutiveTest, ANoBankNoHookOverlayPassesBothStatesInOneFrame) {
-  if (!OpenDemoData()) GTEST_SKIP() << "the build made no demo folder";
+  if (!OpenDemoData()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   RequestModeOptions();
   int frames = 0;
   while (State() != 3 && frames < 50) {
@@ -212,7 +213,7 @@ TEST_F(OverlayExecutiveTest, MarkersOfTheExtraLoadBits) {
 }
 
 TEST_F(OverlayExecutiveTest, TheAutoLoadOverlayPlacesItsPicturesAndEndsAfterItsFirstFrame) {
-  if (!OpenDemoData()) GTEST_SKIP() << "the build made no demo folder";
+  if (!OpenDemoData()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   RequestModeAload();
   EXPECT_EQ(RunToResult(), 1);
   EXPECT_EQ(GetAutoLoadState(), 1);

@@ -95,8 +95,8 @@ int32_t UpdateMainMenu(ScreenContext*) {
     screenLinks.SetScreenBrightness(64);
     return N(S::MainMenu);
   }
-  // The menu's pictures are 640x480: ask for that screen (setting only the applied nibble would
-  // make the next service switch back to the requested 320x240).
+  // The menu's pictures are 640x480: the current mode (the nibble requesters write) becomes 2,
+  // the other nibble is kept, and the next service applies the change.
   if (sessionGlobals.screenFrame == kMenuInputFrame) RequestDisplayMode(2);
   const int decision = screenLinks.RunMainMenu();
   switch (decision) {

@@ -8,6 +8,7 @@
 #include "platform/dinput8/dik_codes.h"
 #include "runtime/screens/game_rand.h"
 #include "runtime/screens/testdata/screens_fixture.h"
+#include "tests/support/demo_data.h"
 
 namespace {
 
@@ -116,8 +117,10 @@ TEST_F(ScreenMachineTest, MainMenuTakesNoDecisionForItsFirstFiveFrames) {
   Frames(1);
   EXPECT_EQ(sessionGlobals.screenFrame, 6u);
   EXPECT_EQ(d.menuRuns, 1);
-  // The 640x480 screen is asked for at the sixth frame.
+  // The 640x480 screen is asked for at the sixth frame; the other nibble is kept until the
+  // upload service applies the change.
   EXPECT_EQ(RequestedDisplayMode(), 2);
+  EXPECT_EQ(AppliedDisplayMode(), 0);
   EXPECT_EQ(State(), 4);
 }
 
@@ -228,7 +231,7 @@ TEST_F(ScreenMachineTest, OverlayScreensRequestTheirOverlayOnceAndLeaveOnItsResu
                         {9, 10, 57, 15}, {11, 2, 51, 15}, {12, 1, 52, 15}, {13, 4, 53, 15}};
   for (const Case& c : cases) {
     SetUp();
-    if (!OpenDemoData()) GTEST_SKIP() << "the build made no demo folder";
+    if (!OpenDemoData()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
     d.overlayResultAt = 3;
     EnterFromMenu(c.state);
     ASSERT_EQ(State(), c.state);
@@ -246,7 +249,7 @@ TEST_F(ScreenMachineTest, OverlayScreensRequestTheirOverlayOnceAndLeaveOnItsResu
 }
 
 TEST_F(ScreenMachineTest, NonstopEditorLeavesOnItsOwnResults) {
-  if (!OpenDemoData()) GTEST_SKIP() << "the build made no demo folder";
+  if (!OpenDemoData()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   // Result 3: back to the main menu.
   d.overlayResult = 3;
   EnterFromMenu(10);
@@ -282,7 +285,7 @@ TEST_F(ScreenMachineTest, NonstopEditorLeavesOnItsOwnResults) {
 }
 
 TEST_F(ScreenMachineTest, AnOverlayThatIsNotBuiltReturnsToItsCaller) {
-  if (!OpenDemoData()) GTEST_SKIP() << "the build made no demo folder";
+  if (!OpenDemoData()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   screenLinks.OverlayMains[static_cast<int>(OverlayMode::Options)] = nullptr;
   EnterFromMenu(12);
   for (int i = 0; i < 200 && State() == 12; ++i) Frames(1);

@@ -53,7 +53,7 @@ void ReadDataBinScript(int entry) {
     ReportTooBig();
     return;
   }
-  DataBinRead(entry, StageScriptBuffer);
+  DataBinRead(entry, StageScriptBuffer, kStageScriptBytes);
 }
 
 // The script of the song: its own, or one of the default scripts drawn at random.

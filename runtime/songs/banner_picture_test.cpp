@@ -23,7 +23,7 @@ class BannerPicture : public testsupport::DemoFrameTest {
  protected:
   void SetUp() override {
     DemoFrameTest::SetUp();
-    if (IsSkipped()) return;
+    if (IsSkipped() || HasFatalFailure()) return;
     // The song table needs a folder of its own to create the song folders in.
     demo_ = fs::current_path();
     dir_ = std::make_unique<testsupport::TempDir>();

@@ -75,7 +75,7 @@ class BannerTest : public testsupport::GpuEmulationTest {
     }
     TextureDataSource = &memory_texture_source::kMemorySource;
     packets_.assign(1 << 16, 0);
-    PacketCursor = packets_.data();
+    SetPacketBuffer(packets_.data(), packets_.size());
     CurrentOrderingTable = ot_;
     std::memset(ot_, 0, sizeof ot_);
   }

@@ -89,12 +89,13 @@ uint32_t DataBinEntrySize(int entry) {
   return EntrySize(DataArchiveOffsets, kDataArchiveEntryCount + 1, entry);
 }
 
-int DataBinRead(int entry, void* buffer) {
+int DataBinRead(int entry, void* buffer, size_t room) {
+  if (DataBinEntrySize(entry) > room) return 0;
   return ReadEntry(DataBinFile, DataArchiveOffsets, kDataArchiveEntryCount + 1, entry, buffer);
 }
 
 int DataBinReadCopy(int entry, void* buffer) {
-  return DataBinRead(entry, buffer);
+  return DataBinRead(entry, buffer, DataBinEntrySize(entry));
 }
 
 bool IsDataBinReaderIdle() {

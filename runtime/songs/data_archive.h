@@ -5,6 +5,7 @@
 // one whole entry, synchronously; entry numbers outside a table read nothing.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "vrgl/file_reader.h"
@@ -33,7 +34,10 @@ int OpenEditionArchive();
 void CloseArchives();
 
 uint32_t DataBinEntrySize(int entry);
-int DataBinRead(int entry, void* buffer);
+// Reads the entry whole into `buffer`, which holds `room` bytes; 0 when the entry is larger than
+// the room (nothing is read), outside the table, or the read fails.
+int DataBinRead(int entry, void* buffer, size_t room);
+// The console services' form: the buffer was sized by DataBinEntrySize.
 int DataBinReadCopy(int entry, void* buffer);
 bool IsDataBinReaderIdle();
 bool IsDataBinReaderFailed();

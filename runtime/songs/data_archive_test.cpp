@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "platform/windows.h"
 #include "runtime/entry/music_folder.h"
@@ -84,10 +86,24 @@ TEST_F(DataArchiveTest, DataArchiveEntriesOutsideTheTableReadNothing) {
   char buffer[4];
   EXPECT_EQ(DataBinEntrySize(kDataArchiveEntryCount), 0u);
   EXPECT_EQ(DataBinEntrySize(-1), 0u);
-  EXPECT_EQ(DataBinRead(kDataArchiveEntryCount, buffer), 0);
+  EXPECT_EQ(DataBinRead(kDataArchiveEntryCount, buffer, sizeof buffer), 0);
   EXPECT_EQ(DataBinReadCopy(-5, buffer), 0);
   EXPECT_TRUE(IsDataBinReaderIdle());
   EXPECT_FALSE(IsDataBinReaderFailed());
+}
+
+// The read fills no more than the room it is given: an entry one byte larger is not read at all.
+TEST_F(DataArchiveTest, DataBinReadTakesOnlyAnEntryThatFitsItsRoom) {
+  const uint32_t size = DataArchiveOffsets[2] - DataArchiveOffsets[1];
+  ASSERT_GT(size, 0u);
+  dir.Write("data.bin", std::string(DataArchiveOffsets[2], 'x'));
+  ASSERT_EQ(OpenDataArchive(), 1);
+  std::vector<char> buffer(size + 1, '-');
+  EXPECT_EQ(DataBinRead(1, buffer.data(), size - 1), 0);
+  EXPECT_EQ(std::count(buffer.begin(), buffer.end(), '-'), static_cast<long>(size + 1));
+  EXPECT_EQ(DataBinRead(1, buffer.data(), size), 1);
+  EXPECT_EQ(std::count(buffer.begin(), buffer.end(), 'x'), static_cast<long>(size));
+  EXPECT_EQ(buffer[size], '-');
 }
 
 TEST(DataArchiveTables, BaseTablesRiseToTheFileSize) {

@@ -12,6 +12,7 @@
 #include "runtime/songs/song_files.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_table.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/headless_fixture.h"
 #include "tests/support/temp_dir.h"
 
@@ -24,7 +25,7 @@ class DemoStartUpTest : public testsupport::HeadlessTest {
   void SetUp() override {
     HeadlessTest::SetUp();
     ResetAll();
-    if (!fs::exists(demo / "data.bin")) GTEST_SKIP() << "no demo folder in this build";
+    if (!fs::exists(demo / "data.bin")) SKIP_WITHOUT_DEMO_DATA() << "no demo folder in this build";
   }
   void TearDown() override {
     ResetAll();

@@ -491,7 +491,7 @@ void ComputeSongChartLengths() {
     std::memset(chart, 0, sizeof chart);
     if (song->packSlot == -1) {
       int entry = SongChartEntry(i, kBasicChartSlot);
-      if (entry >= 0 && DataBinEntrySize(entry) <= sizeof chart) DataBinRead(entry, chart);
+      if (entry >= 0) DataBinRead(entry, chart, sizeof chart);
     } else {
       const SongPackHeader* h = nullptr;
       int j = PositionInPack(song, &h);

@@ -1,5 +1,6 @@
 #include "runtime/songs/stage_grid.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "gameplay/play/play_links.h"
@@ -152,9 +153,10 @@ void DrawGrid(const StageSongGrid* g, int t) {
   q = 0;
   if (t >= 18) {
     const int slide = t < 38 ? (38 - t) * 32 : 0;
+    // As the music wheel's stage text: at most 16 letters of the name, then " STAGE".
     char label[24];
-    std::strcpy(label, IsFinalStage() != 0 ? "FINAL" : GetStageName(sessionGlobals.stageIndex + 1));
-    std::strcat(label, " STAGE");
+    const char* name = IsFinalStage() != 0 ? "FINAL" : GetStageName(sessionGlobals.stageIndex + 1);
+    std::snprintf(label, sizeof label, "%.*s STAGE", static_cast<int>(sizeof label - 8), name);
     q = DrawText(kTextLayer, q, -296 + slide, -194, label, kLabelStyle);
   }
   if (t >= 33 && IsCell(g, g->cursor)) {

@@ -74,7 +74,7 @@ class StageGridTest : public testsupport::InputDeviceTest {
     for (int k = 0; k < 256; ++k) headless->SetKey(k, false);
     for (int k : keys) headless->SetKey(k, true);
     vrgl_input.Poll();
-    PacketCursor = packets_.data();
+    SetPacketBuffer(packets_.data(), packets_.size());
     CurrentOrderingTable = ot_;
     for (GsOT_TAG& e : ot_) setaddr(&e, nullptr);
     const int result = StepStageSongGrid(&grid_);
@@ -231,7 +231,7 @@ TEST_F(StageGridTest, TitleRollOfUnlockedSongs) {
   int f = 0;
   for (; f < 3000; ++f) {
     sessionGlobals.screenFrame = static_cast<uint32_t>(f);
-    PacketCursor = packets_.data();
+    SetPacketBuffer(packets_.data(), packets_.size());
     CurrentOrderingTable = ot_;
     for (GsOT_TAG& e : ot_) setaddr(&e, nullptr);
     if (DrawSongTitleRoll(&list) == 1) break;

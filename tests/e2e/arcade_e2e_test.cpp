@@ -15,6 +15,7 @@
 #include "runtime/screens/screen_machine.h"
 #include "tests/e2e/game_oracle.h"
 #include "tests/e2e/scenario_checks.h"
+#include "tests/support/demo_data.h"
 #include "tests/support/scenario_run.h"
 #include "tests/support/x_screen.h"
 
@@ -52,7 +53,7 @@ std::set<std::string> Changed(const ScenarioRun& run) {
 
 TEST(ArcadeE2e, SinglePlayOfThreeStagesThroughTheEnding) {
   ScenarioRun run;
-  if (!run.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
+  if (!run.HasDemo()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   auto r = run.Run("single");
   ASSERT_EQ(r.exitCode, 0) << r.stderrText;
   std::printf("single play of three stages: %lld frames in %.1f s\n", run.DoneFrame(),
@@ -139,7 +140,7 @@ TEST(ArcadeE2e, VersusAndDoubleEachPlayAStageToItsResults) {
   for (const Case& c : {Case{"versus", "0,1", 5}, Case{"double", "0", 2}}) {
     SCOPED_TRACE(c.scenario);
     ScenarioRun run;
-    if (!run.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
+    if (!run.HasDemo()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
     auto r = run.Run(c.scenario);
     ASSERT_EQ(r.exitCode, 0) << r.stderrText;
     const auto stages = run.Lines("stage");
@@ -154,6 +155,18 @@ TEST(ArcadeE2e, VersusAndDoubleEachPlayAStageToItsResults) {
       EXPECT_GT(got.Int("judged"), 0) << "player " << p;
     }
     if (players == 2) {
+      // The stage camera of a fresh program changes its shot every eight beats: a lead-in
+      // shot, then real moves drawn from its pattern tables, never the empty entry.
+      const auto shots = run.Lines("camera");
+      ASSERT_GE(shots.size(), 8u);
+      std::set<int> moves;
+      for (size_t k = 0; k < shots.size(); ++k) {
+        EXPECT_EQ(shots[k].Int("block"), static_cast<int>(k));
+        if (k == 0) continue;
+        moves.insert(shots[k].Int("move"));
+        EXPECT_TRUE(shots[k].Int("move") != 0 || shots[k].Int("moving") != 0) << "block " << k;
+      }
+      EXPECT_GE(moves.size(), 3u);
       // Both columns of the results read "STAGE SCORE" and "TOTAL SCORE": the two words of
       // each label keep a space between them, player 2's wider marker notwithstanding.
       const testsupport::ScreenImage results = testsupport::ReadPng(run.OutFile("results0.png"));
@@ -185,7 +198,7 @@ TEST(ArcadeE2e, VersusAndDoubleEachPlayAStageToItsResults) {
 
 TEST(ArcadeE2e, AStageFailedOnPurposeEndsTheGameAndWritesNothing) {
   ScenarioRun run;
-  if (!run.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
+  if (!run.HasDemo()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   auto r = run.Run("fail");
   ASSERT_EQ(r.exitCode, 0) << r.stderrText;
   ASSERT_EQ(run.Lines("stage").size(), 1u);
@@ -221,7 +234,7 @@ TEST(ArcadeE2e, AStageFailedOnPurposeEndsTheGameAndWritesNothing) {
 // and nothing else is written.
 TEST(ArcadeE2e, EndlessModeToItsEndKeepsItsBestRecord) {
   ScenarioRun run;
-  if (!run.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
+  if (!run.HasDemo()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   auto r = run.Run("endless");
   ASSERT_EQ(r.exitCode, 0) << r.stderrText;
   const auto stages = run.Lines("stage");
@@ -269,7 +282,7 @@ TEST(ArcadeE2e, EndlessModeToItsEndKeepsItsBestRecord) {
 // plain executable, give the same frames and the same files.
 TEST(ArcadeE2e, TheSameScenarioTwiceGivesTheSameFilesAndFrames) {
   ScenarioRun first;
-  if (!first.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
+  if (!first.HasDemo()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   ScenarioOptions o;
   o.checksums = true;
   auto r = first.Run("versus", o);

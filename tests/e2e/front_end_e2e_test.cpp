@@ -212,7 +212,39 @@ TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleAndTheMenuToTheDifficultySelec
   };
   bool logoLegible = false, titleLegible = false, menuLegible = false, styleLegible = false,
        difficultyLegible = false, iconsShown = false, stageTextInside = false;
-  int difficultyFrames = 0;
+  int difficultyFrames = 0, trickDark = 0, trickLight = 0, panelEdgeBlack = -1;
+  int medalAfterBasic = 0, medalGap = -1;
+  // The first player's dancer picture (100 x 160 at (45, 184)) after each move: a checksum of
+  // its pixels and how many of them are near white.
+  struct Shown {
+    int choice = -1;
+    uint64_t sum = 0;
+    int white = 0;
+  };
+  Shown dancer[5];
+  int dancerFrames = 0, lastChoice = -1;
+  auto dancerShown = [&](int k) -> std::function<bool()> {
+    return [&, k] {
+      if (dancerSelect.phase != DancerPhase::Browse) return false;
+      // A few frames after the move, so the frame shown last has the new picture.
+      if (dancerSelect.choice[0] != lastChoice) {
+        lastChoice = dancerSelect.choice[0];
+        dancerFrames = 0;
+      }
+      if (++dancerFrames < 4) return false;
+      const std::vector<uint32_t>& f = Host()->LastFrame();
+      Shown& s = dancer[k];
+      s.choice = dancerSelect.choice[0];
+      for (int y = 184; y < 344; ++y) {
+        for (int x = 45; x < 145; ++x) {
+          const uint32_t p = f[static_cast<size_t>(y) * 640 + x] & 0xFFFFFFu;
+          s.sum = s.sum * 1099511628211ull + p;
+          s.white += ((p >> 16) & 255) > 235 && ((p >> 8) & 255) > 235 && (p & 255) > 235;
+        }
+      }
+      return true;
+    };
+  };
   run.steps = {
       // The first logo, held: start does nothing yet.
       {"logo",
@@ -257,13 +289,23 @@ TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleAndTheMenuToTheDifficultySelec
        DIK_UP, "style_single"},
       {"versus", [] { return styleSelect.phase == 5 && styleSelect.cursor == 3; }, DIK_RETURN,
        "style_versus"},
-      {"dancer", [] { return dancerSelect.phase == DancerPhase::Browse; }, DIK_RETURN, nullptr},
+      // The dancer select: right twice and back; each choice shows its own picture, back on a
+      // slot the same picture again, never the white face of a released texture.
+      {"dancer", dancerShown(0), DIK_RIGHT, "dancer_first"},
+      {"dancer right", dancerShown(1), DIK_RIGHT, "dancer_right"},
+      {"dancer right again", dancerShown(2), DIK_LEFT, "dancer_right_again"},
+      {"dancer left", dancerShown(3), DIK_LEFT, nullptr},
+      {"dancer back", dancerShown(4), DIK_RETURN, "dancer_back"},
       // The group wheel: the stage text at the top right ends clear of the screen's edge.
       {"wheel",
        [&] {
          if (musicWheelScreen.phase != WheelPhase::Browse) return false;
          stageTextInside =
              CountLuma(480, 8, 140, 24, 140, 255) > 100 && CountLuma(624, 0, 16, 40, 140, 255) == 0;
+         // The first song's BASIC medal stands right after BASIC's rating (x 441..465, y 438),
+         // with a clear gap before TRICK's foot icon at x 483.
+         medalAfterBasic = CountLuma(441, 440, 24, 20, 120, 255);
+         medalGap = CountLuma(467, 438, 14, 24, 120, 255);
          return true;
        },
        DIK_RETURN, "wheel"},
@@ -281,8 +323,16 @@ TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleAndTheMenuToTheDifficultySelec
        },
        DIK_DOWN, "difficulty"},
       {"trick",
-       [] {
-         return difficultyPlayers[0].cursor == kEntryTrick && difficultySelect.arrowFlash[1] == 0;
+       [&] {
+         if (difficultyPlayers[0].cursor != kEntryTrick || difficultySelect.arrowFlash[1] != 0)
+           return false;
+         // "TRICK" on the cursor bar (x 92, y 232, 70 x 16): its letters light against a dark
+         // middle of the bar, not red on orange.
+         trickDark = CountLuma(92, 230, 72, 20, 0, 60);
+         trickLight = CountLuma(92, 230, 72, 20, 110, 255);
+         // The option line's black box (x 15, y 269, 80 x 50) stands behind the panel's rows.
+         panelEdgeBlack = CountLuma(36, 272, 56, 44, 0, 12);
+         return true;
        },
        DIK_RETURN, "difficulty_trick"},
   };
@@ -302,7 +352,22 @@ TEST_F(FrontEndE2eTest, FromStartUpThroughTheTitleAndTheMenuToTheDifficultySelec
   EXPECT_TRUE(iconsShown);
   EXPECT_TRUE(stageTextInside);
   EXPECT_EQ(run.difficultiesChosen, (std::vector<int>{kDifficultyTrick, kDifficultyBasic}));
-  EXPECT_EQ(run.pictures.size(), 9u);
+  EXPECT_EQ(run.pictures.size(), 13u);
+  EXPECT_GT(trickDark, 72 * 20 / 3) << trickLight;
+  EXPECT_GT(trickLight, 150) << trickDark;
+  EXPECT_LT(panelEdgeBlack, 56 * 44 / 10);
+  EXPECT_GT(medalAfterBasic, 40) << medalGap;
+  EXPECT_LT(medalGap, 10) << medalAfterBasic;
+  EXPECT_NE(dancer[0].choice, dancer[1].choice);
+  EXPECT_NE(dancer[1].choice, dancer[2].choice);
+  EXPECT_EQ(dancer[3].choice, dancer[1].choice);
+  EXPECT_EQ(dancer[4].choice, dancer[0].choice);
+  for (const Shown& s : dancer) EXPECT_LT(s.white, 100 * 160 / 4) << s.choice;
+  EXPECT_NE(dancer[0].sum, dancer[1].sum);
+  EXPECT_NE(dancer[1].sum, dancer[2].sum);
+  EXPECT_NE(dancer[0].sum, dancer[2].sum);
+  EXPECT_EQ(dancer[3].sum, dancer[1].sum);
+  EXPECT_EQ(dancer[4].sum, dancer[0].sum);
 }
 
 // Left alone, the attract sequence cycles through logos, title, dancer show and demo play.

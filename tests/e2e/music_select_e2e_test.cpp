@@ -6,6 +6,7 @@
 // sorted music select and the stage grid, each frame checked by region.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -413,6 +414,26 @@ TEST_F(MusicSelectE2eTest, AListGameShowsTheListTypeAndCourseSelects) {
     EXPECT_GT(Bright(course, 240, 112 + 60 * stage, 160, 50, 140), 200) << "title " << stage;
   }
   EXPECT_GT(Bright(course, 255, 57, 128, 16, 200), 40) << "course name";
+  // The violet name plate stands behind the name (x 245..501, y 40..80), not empty at the
+  // top left where only the blue band shows.
+  const Rgb plate = Mean(course, 400, 46, 90, 28);
+  EXPECT_GT(plate.r, plate.g + 30) << "the name's plate";
+  const Rgb topLeft = Mean(course, 20, 40, 180, 30);
+  EXPECT_LT(topLeft.r + 20, topLeft.b) << "the band at the top left";
+  // Each stage's rating stands against its own banner (the centre column from x 224): its
+  // foot and digit at x 200..222, and the gap after the left column (x 166..196) empty.
+  auto lit = [&](int x0, int w) {
+    int n = 0;
+    for (int y = 100; y < 400; ++y) {
+      for (int x = x0; x < x0 + w; ++x) {
+        const uint32_t p = course[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+        n += static_cast<int>(std::max({p >> 16 & 255, p >> 8 & 255, p & 255}) >= 120);
+      }
+    }
+    return n;
+  };
+  EXPECT_GT(lit(200, 22), 5 * 40) << "the centre course's ratings";
+  EXPECT_LT(lit(166, 30), 10) << "nothing between the columns";
   // The key icons of the stage-count hint are drawn from their picture, not a white patch.
   EXPECT_LT(Bright(course, 558, 412, 60, 18, 250), 60 * 18 / 2) << "key icons";
   // Each hint has its own keys: up/down beside "STAGE MAX", left/right beside "SELECT".
@@ -434,6 +455,18 @@ TEST_F(MusicSelectE2eTest, TheRankingListIsTheSortedMusicSelect) {
   EXPECT_GT(banner.r + banner.g + banner.b, 200);
   EXPECT_GT(Bright(f, 240, 140, 230, 50, 220), 300) << "title";
   EXPECT_GT(Bright(f, 555, 30, 50, 34, 200), 40) << "countdown";
+  // The side list: seven strips, each in its own place 88 pixels apart along the band (x 14 +
+  // 88 i), all slid in although the select timer holds the frame at 64.
+  for (int i = 0; i < 7; ++i) {
+    int shown = 0;
+    for (int y = 374; y < 396; ++y) {
+      for (int x = 30 + 88 * i; x < 70 + 88 * i; ++x) {
+        const uint32_t p = f[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+        shown += static_cast<int>(std::max({p >> 16 & 255, p >> 8 & 255, p & 255}) >= 90);
+      }
+    }
+    EXPECT_GT(shown, 150) << "strip " << i;
+  }
 }
 
 TEST_F(MusicSelectE2eTest, TheStageListShowsTheGridWithThePlayersOptions) {
@@ -456,6 +489,15 @@ TEST_F(MusicSelectE2eTest, TheStageListShowsTheGridWithThePlayersOptions) {
   }
   EXPECT_GT(label, 20) << "option label";
   EXPECT_LT(Bright(f, 0, 160, 62, 16, 180), 62 * 16 / 2) << "option plate, not a grey patch";
+  // The plate names its row in dark letters.
+  int name = 0;
+  for (int y = 162; y < 174; ++y) {
+    for (int x = 4; x < 58; ++x) {
+      const uint32_t p = f[static_cast<size_t>(y) * 640 + static_cast<size_t>(x)];
+      name += static_cast<int>(std::max({p >> 16 & 255, p >> 8 & 255, p & 255}) < 70);
+    }
+  }
+  EXPECT_GT(name, 30) << "the row's name on its plate";
 }
 
 }  // namespace

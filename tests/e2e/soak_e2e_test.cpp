@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "tests/support/demo_data.h"
 #include "tests/support/scenario_run.h"
 
 namespace {
@@ -47,7 +48,7 @@ std::vector<std::string> ErrorLines(const std::string& text) {
 
 TEST(SoakE2e, AttractAndSessionsRepeatWithoutGrowthOrErrors) {
   ScenarioRun run;
-  if (!run.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
+  if (!run.HasDemo()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   const uint32_t frames = SoakFrames();
   ScenarioOptions o;
   o.args = {std::to_string(frames), std::to_string(AttractFrames())};

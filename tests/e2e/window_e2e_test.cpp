@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/support/demo_data.h"
 #include "tests/support/run_program.h"
 #include "tests/support/scenario_run.h"
 #include "tests/support/virtual_display.h"
@@ -99,7 +100,7 @@ TEST(WindowE2e, StartUpToTheMainMenuByKeysSentToTheWindow) {
 
   // The reference pictures from the headless host.
   testsupport::ScenarioRun reference;
-  if (!reference.HasDemo()) GTEST_SKIP() << "the build made no demo folder";
+  if (!reference.HasDemo()) SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   auto ref = reference.Run("title-to-menu");
   ASSERT_EQ(ref.exitCode, 0) << ref.stderrText;
   const Cells title = CellsOf(ReadPng(reference.OutFile("title.png")));

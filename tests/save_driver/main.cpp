@@ -49,7 +49,7 @@ void SaveSystemData(uint32_t generation) {
   GetControlState()->autoSaveState = AutoSaveStep::Prepare;
   do {
     // Each step draws the card message box into a fresh frame.
-    PacketCursor = packets;
+    SetPacketBuffer(packets, sizeof packets);
     CurrentOrderingTable = table;
     for (GsOT_TAG& t : table) termPrim(&t);
   } while (StepAutoSaveSystemData() == 0);

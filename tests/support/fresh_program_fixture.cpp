@@ -22,6 +22,7 @@
 #include "runtime/screens/screen_links.h"
 #include "runtime/screens/screen_placeholders.h"
 #include "tests/e2e/game_folder.h"
+#include "tests/support/demo_data.h"
 #include "vrgl/app.h"
 #include "vrgl/audio.h"
 #include "vrgl/input.h"
@@ -44,7 +45,7 @@ void FreshProgramTest::SetUp() {
   game_ = folder_->Join("game");
   e2e::MakeGameFolder(game_);
   if (!fs::exists(game_ + "/data.bin") || fs::file_size(game_ + "/data.bin") < 1000) {
-    GTEST_SKIP() << "the build made no demo folder";
+    SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
   }
   fs::current_path(game_);
   // The single-instance lock lives in the scratch folder, so tests in parallel processes do not

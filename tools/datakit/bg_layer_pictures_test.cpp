@@ -91,7 +91,7 @@ class BgLayerPictures : public testsupport::GpuEmulationTest {
   // One frame of the play screen's background at `position`.
   std::vector<uint32_t> Frame(int32_t position, uint32_t flow) {
     sessionGlobals.flowFrame = flow;
-    PacketCursor = packets;
+    SetPacketBuffer(packets, sizeof packets);
     CurrentOrderingTable = ot;
     ClearOTagR(ot, 32);
     UpdateBgAnim(position, kBrightness);

@@ -11,21 +11,9 @@
 #include "runtime/songs/music_database.h"
 #include "tools/datakit/chart_gen.h"
 #include "tools/datakit/demo_catalog.h"
-
-extern const uint32_t DataArchiveOffsets[2596];
+#include "tools/datakit/testdata/demo_data_bin.h"
 
 namespace {
-
-const Bytes& DemoData() {
-  static const Bytes data = [] {
-    std::ifstream in(std::string(DATAKIT_DEMO_DIR) + "/data.bin", std::ios::binary | std::ios::ate);
-    Bytes d(in ? static_cast<size_t>(in.tellg()) : 0);
-    in.seekg(0);
-    in.read(reinterpret_cast<char*>(d.data()), static_cast<std::streamsize>(d.size()));
-    return d;
-  }();
-  return data;
-}
 
 int currentRow = 0;
 
@@ -33,8 +21,8 @@ int32_t ReadDemoEntry(int entry, uint8_t* buffer, int32_t capacity) {
   if (entry < 0 || entry >= static_cast<int>(kDataArchiveEntries)) return -1;
   uint32_t from = DataArchiveOffsets[entry];
   int32_t size = static_cast<int32_t>(DataArchiveOffsets[entry + 1] - from);
-  if (size > capacity || from + size > DemoData().size()) return -1;
-  std::memcpy(buffer, DemoData().data() + from, static_cast<size_t>(size));
+  if (size > capacity || from + size > kit_test::DemoDataBin().size()) return -1;
+  std::memcpy(buffer, kit_test::DemoDataBin().data() + from, static_cast<size_t>(size));
   return size;
 }
 
@@ -100,9 +88,9 @@ TEST_F(DemoChartLoading, EveryChartLoadsWholeWithTimesOnTheTempoMap) {
       ASSERT_EQ(0, LoadStepChart(work.data(), static_cast<int32_t>(work.size()), nullptr, 0,
                                  &MusicDatabase.songs[s], 0))
           << "song " << s << " kind " << kind;
-      Bytes chart(DemoData().begin() +
+      Bytes chart(kit_test::DemoDataBin().begin() +
                       DataArchiveOffsets[songs[s].chartEntries[kChartKinds[kind].builtinSlot]],
-                  DemoData().begin() +
+                  kit_test::DemoDataBin().begin() +
                       DataArchiveOffsets[songs[s].chartEntries[kChartKinds[kind].builtinSlot] + 1]);
       bool whole = kChartKinds[kind].group == 2 || kChartKinds[kind].group == 3;
       for (int player = 0; player < 2; ++player) {

@@ -20,6 +20,7 @@
 #include "tools/datakit/music_encode.h"
 #include "tools/datakit/music_synth.h"
 #include "tools/datakit/paint_backgrounds.h"
+#include "tools/datakit/practice_data.h"
 #include "tools/datakit/screen_data.h"
 #include "tools/datakit/system_images.h"
 #include "tools/datakit/voice_clips.h"
@@ -90,6 +91,7 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
   AddScreenData(data);
   AddFrontendData(data);
   AddFrontendSelectData(data);
+  AddPracticeData(data);
   std::vector<SoundEntry> sounds = DemoSounds();
   std::vector<Bytes> waves(sounds.size());
   std::string speaker = BuildSpeaker();

@@ -7,6 +7,7 @@
 #include "tools/datakit/demo_pack/demo_pack_layout.h"
 #include "tools/datakit/glyph_font.h"
 #include "tools/datakit/music_encode.h"
+#include "tools/datakit/paint_backgrounds.h"
 
 namespace {
 
@@ -55,7 +56,12 @@ ArchiveBuilder BuildPackDataFile() {
   for (int j = 0; j < kDemoPackSongs; ++j) {
     SongPlan plan = MakeSongPlan(kDemoPackPlanBase + j);
     uint32_t base = kDemoPackEntriesPerSong * static_cast<uint32_t>(j);
-    data.Set(base + kPackBackground, MakeSongPicture(320, 240, kPackTitles[j], plan.seed));
+    Picture background;
+    background.width = 320;
+    background.height = 240;
+    background.indices.assign(320 * 240, 0);
+    PaintSongScene(background, plan.seed);
+    data.Set(base + kPackBackground, PictureBmp(background));
     data.Set(base + kPackBanner, MakeBannerPicture(kPackTitles[j], kBuiltinSongCount + j));
     data.Set(base + kPackBigBanner, MakeSongPicture(128, 80, kPackTitles[j], plan.seed));
     data.Set(base + kPackPer, MakeBgScript(plan));

@@ -66,6 +66,10 @@ add_custom_command(
   DEPENDS pendaro_datakit
   COMMENT "Generating the demo game folder"
   VERBATIM)
+# pendaro_demo_data owns the generated files: every other target that compiles one of them
+# depends on it, so the kit runs once; a second target running the command on its own (the
+# Makefile generators give each target that lists an output its own copy of the rule) would write
+# the same files at the same time.
 add_custom_target(pendaro_demo_data DEPENDS ${DATAKIT_OFFSETS} ${DATAKIT_PACK_OFFSETS}
   ${DATAKIT_DANCER_OFFSETS})
 
@@ -77,6 +81,7 @@ set_target_properties(pendaro_demo_pack PROPERTIES
   PREFIX "" OUTPUT_NAME demo05 SUFFIX ".dll"
   LIBRARY_OUTPUT_DIRECTORY ${DATAKIT_DEMO_DIR}
   CXX_VISIBILITY_PRESET hidden)
+add_dependencies(pendaro_demo_pack pendaro_demo_data)
 add_dependencies(pendaro_core pendaro_demo_pack)
 
 # The demo dancer plug-in: a ".dll" in "character_dll", built against the shared character
@@ -88,7 +93,13 @@ set_target_properties(pendaro_demo_dancer PROPERTIES
   PREFIX "" OUTPUT_NAME demodancer SUFFIX ".dll"
   LIBRARY_OUTPUT_DIRECTORY ${DATAKIT_DEMO_DIR}/character_dll
   CXX_VISIBILITY_PRESET hidden)
+add_dependencies(pendaro_demo_dancer pendaro_demo_data)
 add_dependencies(pendaro_core pendaro_demo_dancer)
+
+# The whole demo folder: the data, the song pack and the dancer. CI builds this alone in parallel
+# with the Makefile generator to check that the kit runs once.
+add_custom_target(pendaro_demo_folder)
+add_dependencies(pendaro_demo_folder pendaro_demo_data pendaro_demo_pack pendaro_demo_dancer)
 
 target_sources(pendaro_core PRIVATE ${DATAKIT_OFFSETS})
 target_compile_definitions(pendaro_core PRIVATE PENDARO_GENERATED_OFFSETS)

@@ -33,7 +33,8 @@ std::vector<uint8_t> CoverageToRamp(const Canvas& c);
 
 // Sixteen colours: the key, then a ramp from dark to `colour`.
 Palette ColourRamp(uint32_t colour);
-// The colour of palette row `row` (0 white, 6 near-black for shadows, 7 red for warnings).
+// The colour of palette row `row` (0 white, 6 near-black for shadows, 7 red for warnings, 14
+// dim grey for the unused places of a long number).
 uint32_t FontRowColour(int row);
 // `rows` ramps one after the other, row k in FontRowColour(k).
 Palette FontRows(int rows);

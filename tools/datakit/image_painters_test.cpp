@@ -301,7 +301,7 @@ class KitScreen : public ListPictures {
     return OpenGraphics(s);
   }
   void BeginFrame() {
-    PacketCursor = packets;
+    SetPacketBuffer(packets, sizeof packets);
     CurrentOrderingTable = ot;
     ClearOTagR(ot, 32);
   }

@@ -284,6 +284,29 @@ void PaintBackground(const PictureSpec& spec, Picture& picture) {
 
 }  // namespace
 
+void PaintSongScene(Picture& picture, uint32_t seed) {
+  if (picture.bits != 8 || picture.width <= 0 || picture.height <= 0) return;
+  const int W = picture.width, H = picture.height;
+  const int kind = static_cast<int>(seed % 6);
+  // The scene's centre shifted by the seed, so songs that share a shape and colours differ.
+  const double dx = static_cast<double>(seed * 2654435761u >> 24) / 255.0 * 48.0 - 24.0;
+  for (int y = 0; y < H; ++y) {
+    for (int x = 0; x < W; ++x) {
+      const double value = SceneShape(kind, (x + 0.5) * 320.0 / W + dx, (y + 0.5) * 240.0 / H);
+      picture.At(x, y) = IndexOf(value, true);
+    }
+  }
+  // Two thirds of the theme's light: the arrows and the words stay the brightest things.
+  const Palette theme = ThemePalette(kThemes[1 + (seed / 6) % 17]);
+  picture.palette.resize(std::max<size_t>(picture.palette.size(), theme.size()));
+  for (size_t i = 0; i < picture.palette.size(); ++i) {
+    const size_t k = i % theme.size();
+    uint32_t c = k == 0 ? theme[0] : Mix(0x000000, theme[k], 0.66) | 0x010101u;
+    if (k != 0 && c == kKeyColour) c ^= 0x000100;
+    picture.palette[i] = c;
+  }
+}
+
 BgPictureKind BackgroundPictureKind(int index) {
   PictureInfo info;
   if (!InfoOf(index, &info)) return BgPictureKind::Scene;

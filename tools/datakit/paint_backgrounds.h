@@ -16,3 +16,8 @@ enum class BgPictureKind { Scene, Bands, Beams, Sprites };
 BgPictureKind BackgroundPictureKind(int index);
 // The number of frames (cells) of the picture's sheet; 0 for an index without a picture.
 int BackgroundFrameCount(int index);
+
+// A song's picture behind the stage: an opaque light-show scene in one of the sets' colour
+// themes, both picked by `seed`, held dim so the play field reads over it. No words: a player
+// sees a background, not a label. 8-bit pictures only (others are left as they are).
+void PaintSongScene(Picture& picture, uint32_t seed);

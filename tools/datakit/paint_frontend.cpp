@@ -105,6 +105,13 @@ constexpr LabelRow kLabelRows[] = {
     {160, "RECORDS"},      {180, "OPTIONS"},      {200, "QUIT GAME"},
 };
 
+// A plate with rounded ends, 208 x 22, behind each label.
+bool OnLabelPlate(int x, int y) {
+  constexpr float kRadius = 10.5f;
+  const float cx = std::clamp(x + 0.5f, kRadius, 208 - kRadius);
+  return std::hypot(x + 0.5f - cx, y + 0.5f - 11.0f) <= kRadius;
+}
+
 void PaintMenuLabels(const PictureSpec&, Picture& p) {
   std::fill(p.indices.begin(), p.indices.end(), 0);
   for (const LabelRow& row : kLabelRows) {
@@ -119,6 +126,8 @@ void PaintMenuLabels(const PictureSpec&, Picture& p) {
           index = static_cast<uint8_t>(8 + std::clamp((22 - y) * 7 / 22, 0, 7));
         } else if (edge > 24) {
           index = static_cast<uint8_t>(1 + std::min(6, edge * 6 / 255));
+        } else if (OnLabelPlate(x, y)) {
+          index = 1;  // the dark plate the item reads on over the title picture
         }
         p.At(x, row.v + y) = index;
       }

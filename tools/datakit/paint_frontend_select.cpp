@@ -92,6 +92,20 @@ void Glow(Picture& p, const PicturePiece& r, bool roundRight) {
   }
 }
 
+// The row cursor of the difficulty panels: light along its top and bottom edges and clear in
+// the middle, where the row's label and ratings stand in their own colours.
+void RimGlow(Picture& p, const PicturePiece& r, bool roundRight) {
+  for (int j = 0; j < r.h; ++j) {
+    const float dy = std::abs((j + 0.5f) / r.h - 0.5f) * 2.0f;
+    for (int i = 0; i < r.w; ++i) {
+      const float fade = roundRight ? 1.0f - (i + 0.5f) / r.w : 1.0f;
+      const float rim = std::clamp((dy - 0.55f) / 0.45f, 0.0f, 1.0f);
+      const int level = static_cast<int>(rim * fade * 15.0f + 2.0f * fade);
+      if (level > 0) Put(p, r.u + i, r.v + j, std::min(level, 15));
+    }
+  }
+}
+
 void Triangle(Picture& p, const PicturePiece& r, int dir) {  // 0 up, 1 down, 2 left
   for (int j = 0; j < r.h; ++j) {
     for (int i = 0; i < r.w; ++i) {
@@ -164,8 +178,8 @@ void PaintSelectSheet(const PictureSpec&, Picture& p) {
   Glow(p, kCursorBody, false);
   Glow(p, kCursorEndA, true);
   Glow(p, kCursorEndB, true);
-  Glow(p, kRowCursorBody, false);
-  Glow(p, kRowCursorEnd, true);
+  RimGlow(p, kRowCursorBody, false);
+  RimGlow(p, kRowCursorEnd, true);
   Triangle(p, kArrowUp, 0);
   Triangle(p, kArrowDown, 1);
   Triangle(p, kArrowLeft, 2);
@@ -186,7 +200,19 @@ void PaintSelectSheet(const PictureSpec&, Picture& p) {
     }
   };
   optionPlate(kOptionPlateCap);
-  for (const PicturePiece& r : kOptionPlates) optionPlate(r);
+  // Each row plate names its row, so the value under it reads as what it sets.
+  static const char* const kOptionRowName[3] = {"NOTE", "ARROW", "APPEAR"};
+  for (int k = 0; k < 3; ++k) {
+    const PicturePiece& r = kOptionPlates[k];
+    optionPlate(r);
+    Canvas name(r.w, r.h);
+    KitFont().DrawCentred(name, 0, 0, r.w, r.h, kOptionRowName[k], 9.0f, 0.9f);
+    for (int j = 0; j < r.h; ++j) {
+      for (int i = 0; i < r.w; ++i) {
+        if (name.At(i, j) > 96) Put(p, r.u + i, r.v + j, 1);
+      }
+    }
+  }
   static const char* const kMedalText[kMedalCount] = {"AAA", "AA", "A", "B", "C"};
   for (int m = 0; m < kMedalCount; ++m) {
     const int u = kMedal0.u + 24 * m, v = kMedal0.v;

@@ -1,9 +1,10 @@
 // Pictures of the screens' texture lists that no screen paints yet: each built-in song's
-// background picture carries its title, each album picture its number, so each is told apart.
+// background a light-show scene of its own, each album picture its number.
 #include <string>
 
 #include "runtime/songs/music_database.h"
 #include "tools/datakit/image_painters.h"
+#include "tools/datakit/paint_backgrounds.h"
 
 namespace {
 
@@ -21,13 +22,10 @@ void PlateWithName(const PictureSpec& spec, Picture& picture, const std::string&
   PaintPlate(named, picture);
 }
 
+// Each built-in song a scene of its own behind its stage.
 void PaintSongBackground(const PictureSpec& spec, Picture& picture) {
   const int key = spec.entry - kSongBackgroundFirst + 1;
-  std::string title = "SONG " + std::to_string(key);
-  for (const SongRecord& song : MusicDatabase.songs) {
-    if (song.key == key && song.title != nullptr) title = song.title;
-  }
-  PlateWithName(spec, picture, title);
+  PaintSongScene(picture, static_cast<uint32_t>(key) * 7u);
 }
 
 void PaintAlbum(const PictureSpec& spec, Picture& picture) {

@@ -12,6 +12,7 @@
 
 #include "runtime/draw/texture_lists.h"
 #include "runtime/screens/overlay_executive.h"
+#include "tests/support/demo_data.h"
 
 extern const uint32_t DataArchiveOffsets[2596];
 
@@ -44,7 +45,7 @@ uint32_t U32(const std::vector<uint8_t>& b, size_t at) {
 class ScreenData : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (DemoData().empty()) GTEST_SKIP() << "no demo data.bin";
+    if (DemoData().empty()) SKIP_WITHOUT_DEMO_DATA() << "no demo data.bin";
   }
 };
 

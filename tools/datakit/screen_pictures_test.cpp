@@ -166,7 +166,7 @@ TEST_F(ScreenPicture, EverySpriteFontStyleDrawsLegibleText) {
   LoadSpriteFontWidths();
   std::vector<uint8_t> packets(1 << 20);
   GsOT_TAG ot[32];
-  PacketCursor = packets.data();
+  SetPacketBuffer(packets.data(), packets.size());
   CurrentOrderingTable = ot;
   ClearOTagR(ot, 32);
   // Layer 2: the fixed styles, cell sizes as their fonts have them; layer 3 the proportional
@@ -248,7 +248,7 @@ TEST_F(ScreenPicture, TheStageGridShowsItsCellsCursorAndNameLine) {
   for (uint32_t t = 0; t <= 140; ++t) {
     sessionGlobals.screenFrame = t;
     sessionGlobals.frameCounter = t * 2;
-    PacketCursor = packets.data();
+    SetPacketBuffer(packets.data(), packets.size());
     CurrentOrderingTable = ot;
     ClearOTagR(ot, 32);
     StepStageSongGrid(&grid);

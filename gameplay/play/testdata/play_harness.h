@@ -40,7 +40,7 @@ struct Sim {
 
   // An empty packet buffer and ordering table for the frame's drawing.
   static void NewDrawFrame() {
-    PacketCursor = packets;
+    SetPacketBuffer(packets, sizeof packets);
     CurrentOrderingTable = orderingTable;
     ClearOTagR(orderingTable, kOrderingTableEntries);
   }

@@ -13,6 +13,7 @@
 #include "runtime/draw/packet_builders.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/songs/data_archive.h"
+#include "tests/support/demo_data.h"
 #include "vrgl/graphic.h"
 
 namespace testsupport {
@@ -23,7 +24,7 @@ class DemoFrameTest : public GpuEmulationTest {
     GpuEmulationTest::SetUp();
     const std::filesystem::path demo = std::filesystem::path(PENDARO_BINARY_DIR) / "demo";
     if (!std::filesystem::exists(demo / "data.bin"))
-      GTEST_SKIP() << "the build made no demo folder";
+      SKIP_WITHOUT_DEMO_DATA() << "the build made no demo folder";
     previous_ = std::filesystem::current_path();
     std::filesystem::current_path(demo);
     ResetDataArchives();
@@ -42,7 +43,7 @@ class DemoFrameTest : public GpuEmulationTest {
   virtual void MoreGraphics(GraphicSettings&) {}
   // An empty packet buffer and ordering table for the next frame.
   void NewFrame() {
-    PacketCursor = packets_.data();
+    SetPacketBuffer(packets_.data(), packets_.size());
     CurrentOrderingTable = ot_;
     ClearOTagR(ot_, 32);
   }

@@ -37,7 +37,7 @@ class PacketCaptureTest : public ::testing::Test {
   void SetUp() override {
     ResetGameStateRecords();
     buffer_.assign(1 << 18, 0);
-    PacketCursor = buffer_.data();
+    SetPacketBuffer(buffer_.data(), buffer_.size());
     CurrentOrderingTable = table_;
     std::memset(table_, 0, sizeof table_);
   }

@@ -10,6 +10,7 @@
 #include "frontend/style_select.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/session/endless_score.h"
+#include "gameplay/stage/stage_camera.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/screen_links.h"
@@ -127,6 +128,18 @@ void WatchTheGame(Driver& d, uint32_t memoryEvery) {
                               {"scene", std::to_string(scene)}});
       seen = {mode, state, scene};
     }
+    return true;
+  });
+  // Each shot the stage camera takes: the eight-beat block, the move, its class and whether its
+  // eye travels.
+  d.Watch([&d, block = -1](uint32_t frame) mutable {
+    if (Scene() != 4 || stageCamera.block == block) return true;
+    block = stageCamera.block;
+    d.Out().Line("camera", {{"frame", std::to_string(frame)},
+                            {"block", std::to_string(block)},
+                            {"move", std::to_string(stageCamera.move)},
+                            {"class", std::to_string(stageCamera.cls)},
+                            {"moving", std::to_string(stageCamera.moving)}});
     return true;
   });
   if (memoryEvery == 0) return;

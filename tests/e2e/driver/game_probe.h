@@ -42,8 +42,9 @@ struct Memory {
 };
 Memory MemoryNow();
 
-// Writes every change of the screen state and the scene into the report ("screen" lines), and
-// with `memoryEvery` > 0 a "memory" line every that many frames.
+// Writes every change of the screen state and the scene into the report ("screen" lines), each
+// shot of the stage camera ("camera" lines), and with `memoryEvery` > 0 a "memory" line every
+// that many frames.
 void WatchTheGame(Driver& d, uint32_t memoryEvery);
 
 }  // namespace scenario
