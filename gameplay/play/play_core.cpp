@@ -189,6 +189,7 @@ void HumanPresses(int p, const PlayerRecord& r, PressSlot& slot) {
 
 void AddScore(PlayerRecord& r, int level) {
   if (playModeFlags.endless != 0) {
+    // The play core's levels 0 PERFECT and 1 GREAT are the endless scorer's kinds.
     AddEndlessStepScore(level);
     return;
   }

@@ -90,7 +90,6 @@ void SetUpStage() {
   InitStageLights();
   InitStageDancers();
 }
-// The play core's levels 0 PERFECT and 1 GREAT are the endless scorer's kinds.
 
 bool PadDirectionTriggered(int player, int direction) {
   switch (direction) {
