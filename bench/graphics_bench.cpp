@@ -1,7 +1,7 @@
 // The software renderer on a play-screen-like frame (textured blended quads and coloured
 // primitives at 640x480), the same frame with the two stage dancers behind it, and a textured
 // model of a few thousand triangles under three lights, through the graphics object on the
-// headless host; the 2D frame and the model also on four threads.
+// headless host; each also on four threads.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -135,7 +135,7 @@ BENCHMARK(BM_PlayScreenFrame2D_4Threads)->Unit(benchmark::kMillisecond)->UseReal
 
 // The two stage dancers (built-in characters 0 and 1, textured from the demo data beside the
 // benchmark) dancing under the stage lights and camera, behind the same 2D frame.
-void BM_PlayScreenFrameWithDancers(benchmark::State& state) {
+void DancerFrames(benchmark::State& state, int threads) {
   SetUpGraphics();
   MainState& mainState = *GetMainState();
   static bool loaded = false;
@@ -163,6 +163,7 @@ void BM_PlayScreenFrameWithDancers(benchmark::State& state) {
     state.SkipWithError("no dancers: the demo data is not beside the benchmark");
     return;
   }
+  RenderThreads render(threads);
   int frame = 0;
   for (auto _ : state) {
     BuildPlayFrame();
@@ -179,7 +180,16 @@ void BM_PlayScreenFrameWithDancers(benchmark::State& state) {
   const auto* b = static_cast<const ModelRecord*>(dancerState.header[1]->model);
   state.counters["triangles"] = static_cast<double>(a->triangleCount + b->triangleCount);
 }
+
+void BM_PlayScreenFrameWithDancers(benchmark::State& state) {
+  DancerFrames(state, 1);
+}
 BENCHMARK(BM_PlayScreenFrameWithDancers)->Unit(benchmark::kMillisecond);
+
+void BM_PlayScreenFrameWithDancers_4Threads(benchmark::State& state) {
+  DancerFrames(state, 4);
+}
+BENCHMARK(BM_PlayScreenFrameWithDancers_4Threads)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 struct Sphere {
   std::vector<ModelVertex> v;

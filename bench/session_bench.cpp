@@ -15,10 +15,14 @@
 #include <memory>
 #include <string>
 
+#include "gameplay/play/play_core.h"
+#include "gameplay/play/play_field.h"
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/session/game_session.h"
 #include "gameplay/session/session_links.h"
+#include "gameplay/stage/dancer_layer.h"
+#include "gameplay/stage/dancers.h"
 #include "platform/host/entry.h"
 #include "platform/host/headless_host.h"
 #include "platform/win_window.h"
@@ -31,13 +35,13 @@
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/round_machine.h"
 #include "runtime/screens/screen_links.h"
-#include "runtime/screens/screen_placeholders.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_record.h"
 #include "runtime/songs/song_table.h"
 #include "vrgl/app.h"
 #include "vrgl/audio.h"
 #include "vrgl/input.h"
+#include "workout/pc_menu.h"
 #include "workout/ranking_options.h"
 
 namespace {
@@ -80,6 +84,16 @@ fs::path DemoFolder() {
   return n > 0 ? fs::path(exe).parent_path() / "demo" : fs::path();
 }
 
+// The links, the game mode and the session at their start, and the upload queue empty.
+void ResetProgramLinks() {
+  ResetScreenLinks();
+  ResetSessionLinks();
+  ResetPlayLinks();
+  ResetMainGameMode();
+  ResetGameSession();
+  ResetVramUploadQueue();
+}
+
 void BM_WholeDemoStage(benchmark::State& state) {
   const fs::path demo = DemoFolder();
   if (demo.empty() || !fs::exists(demo / "data.bin")) {
@@ -105,11 +119,24 @@ void BM_WholeDemoStage(benchmark::State& state) {
     fs::copy(demo, dir + "/game", fs::copy_options::recursive);
     fs::current_path(dir + "/game");
     setenv("PENDARO_LOCK_DIR", dir.c_str(), 1);
+    // The program as at start-up, whatever ran before in this process: the play-core benchmark
+    // leaves its own links (no dance stage among them) and a chart half played, the dancer
+    // frames both players taking part and the dancers loaded.
+    ResetProgramLinks();
     ResetMusicArchiveFolder();
     ResetGameStateRecords();
+    ResetPlayModeFlags();
+    ResetPlayerRecords();
+    ResetSessionGlobals();
+    ResetChartLists();
+    ResetPlayCore();
+    ResetPlayFieldState();
+    ResetChosenCharts();
+    ResetDancerState();
+    ResetDancerLayer();
     ResetFrameTick();
     ResetRankingOptions();
-    ResetScreenPlaceholders();
+    ResetPcMenu();
     vrgl_app.Reset();
     win::ResetWindowState();
 
@@ -159,12 +186,7 @@ void BM_WholeDemoStage(benchmark::State& state) {
     run.host->LoadScript("90 tap SPACE\n", &error);
     WinMain(nullptr, nullptr, nullptr, SW_SHOW);
 
-    ResetScreenLinks();
-    ResetSessionLinks();
-    ResetPlayLinks();
-    ResetMainGameMode();
-    ResetGameSession();
-    ResetVramUploadQueue();
+    ResetProgramLinks();
     vrgl_audio.Release();
     vrgl_input.Release();
     host::Shutdown();

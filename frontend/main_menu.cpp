@@ -111,6 +111,9 @@ void StepQuitBox() {
   m.idleFrames = 0;
   switch (m.quitState) {
     case kQuitOpening:
+      // The box's words are in the scaled font, which any play before (the attract's demo
+      // included) has covered with the stage's pictures: it is placed again.
+      LoadScaledFont();
       m.quitHalfWidth = 0;
       m.quitHalfHeight = 0;
       m.quitState = kQuitGrowing;

@@ -2,7 +2,10 @@
 
 #include "pc_psx/vram.h"
 #include "runtime/draw/c_init.h"
+#include "runtime/draw/packet_builders.h"
 #include "runtime/draw/texture_sets.h"
+#include "runtime/entry/frame_tick.h"
+#include "runtime/entry/game_state.h"
 #include "runtime/game_ids.h"
 #include "runtime/songs/data_archive.h"
 
@@ -18,11 +21,11 @@ TexTransList* const kSheetHolder = &kSheetList;
 alignas(4) uint8_t iconBuffer[kMenuIconBytes];
 
 // The block is 512 bytes; an entry of another size is not put into VRAM.
-int UploadIconBlock(void* buffer) {
+int UploadIconBlock(void* buffer, int x, int y) {
   if (DataBinEntrySize(kMenuIconEntry) != kMenuIconBytes ||
       DataBinRead(kMenuIconEntry, buffer, kMenuIconBytes) == 0)
     return 0;
-  RECT r = {976, 240, 16, 16};
+  RECT r = {static_cast<int16_t>(x), static_cast<int16_t>(y), 16, 16};
   return LoadImage(&r, buffer, 0);
 }
 
@@ -34,10 +37,19 @@ int LoadMenuSpriteSlot(int slot, void* buffer) {
       Tim_TransNoRefresh(&kSheetHolder, 0, 0, 0, 0, -1);
       return 0;
     case 1:
-      return UploadIconBlock(buffer != nullptr ? buffer : iconBuffer);
+      return UploadIconBlock(buffer != nullptr ? buffer : iconBuffer, 976, 240);
     case 2:
       return PlaceTexture(kFontAC0812, 1008, 0, 992, 240);
     default:
       return 0;
   }
+}
+
+int UploadIcon16(int x, int y) {
+  UploadIconBlock(iconBuffer, x, y);
+  return 0;
+}
+
+void AddDrawAreaPrim(int slot) {
+  AddDrawArea(DrawEnvironments[CurrentBufferIndex & 1].clip, slot);
 }

@@ -16,3 +16,17 @@ constexpr int kMenuSheetClutEntry = 1179;
 // Puts slot 0..2 into VRAM; the upload's result, 0 for a slot above 2. `buffer` (at least 512
 // bytes) receives slot 1's block; null uses a buffer of this module.
 int LoadMenuSpriteSlot(int slot, void* buffer = nullptr);
+
+// Reads the 16x16 block of entry 1503 into the shared buffer and puts it at VRAM (x, y); 0.
+int UploadIcon16(int x, int y);
+
+// A draw-area packet for the clip rectangle of the current display buffer, linked into `slot`.
+// This platform's GPU does not apply draw areas, so it changes nothing drawn.
+void AddDrawAreaPrim(int slot);
+
+// The digit strip the overlays upload beside their pictures: 12x16 digits stacked every 16 lines
+// at (988, 0), its colours at (992, 240).
+constexpr int kDigitStripX = 988;
+constexpr int kDigitStripY = 0;
+constexpr int kDigitClutX = 992;
+constexpr int kDigitClutY = 240;

@@ -28,6 +28,7 @@ constexpr int kSoundChange = 793;         // a value changed
 constexpr int kSoundMenuMove = 794;       // a menu cursor or the Yes/No answer moved
 constexpr int kSoundLeave = 795;          // a menu left
 constexpr int kSoundOpen = 796;           // a menu page opened
+constexpr int kSoundTake = 797;           // a PC-menu item taken
 constexpr int kSoundIdleWarning = 1025;   // the main menu waits too long
 constexpr int kSoundClosing = 1026;       // the session's closing screen
 constexpr int kSoundSessionStart = 1031;  // a game session begins

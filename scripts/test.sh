@@ -48,24 +48,41 @@ for preset in release asan; do
   count_ctest "$log"
 done
 
-# No test may lean on another's leftovers: every binary once more, whole, in a random order.
+# No test may lean on another's leftovers: every binary once more in a random order, the long
+# ones cut into shards by gtest (each shard whole in one process), all side by side.
 seed=${PENDARO_SHUFFLE_SEED:-$(((RANDOM * 32768 + RANDOM) % 99999 + 1))}
+echo "== each test binary in shuffled processes with seed $seed" \
+  "(again: PENDARO_SHUFFLE_SEED=$seed scripts/test.sh)"
+runs=()
 for preset in release asan; do
-  for binary in pendaro_tests pendaro_datakit_tests; do
-    echo "== $preset/$binary in one process, shuffled with seed $seed" \
-      "(again: PENDARO_SHUFFLE_SEED=$seed scripts/test.sh)"
-    log="build/$preset/$binary.shuffled.log"
-    if ! (cd "build/$preset" && "./$binary" --gtest_shuffle --gtest_random_seed="$seed" \
-      --gtest_brief=1 >"$binary.shuffled.log" 2>&1); then
-      tail -80 "$log"
-      echo "== $binary failed in one shuffled process (seed $seed)" >&2
-      exit 1
-    fi
-    tail -3 "$log"
-    count=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -1)
-    passed=$((passed + ${count:-0}))
-  done
+  shards=2
+  [ "$preset" = asan ] && shards=4
+  for ((shard = 0; shard < shards; shard++)); do runs+=("$preset pendaro_tests $shard $shards"); done
+  runs+=("$preset pendaro_datakit_tests 0 1")
 done
+pids=()
+for run in "${runs[@]}"; do
+  read -r preset binary shard shards <<<"$run"
+  (cd "build/$preset" && GTEST_TOTAL_SHARDS=$shards GTEST_SHARD_INDEX=$shard "./$binary" \
+    --gtest_shuffle --gtest_random_seed="$seed" --gtest_brief=1 \
+    >"$binary.shuffled.$shard.log" 2>&1) &
+  pids+=($!)
+done
+failed=0
+for i in "${!runs[@]}"; do
+  read -r preset binary shard shards <<<"${runs[$i]}"
+  log="build/$preset/$binary.shuffled.$shard.log"
+  if ! wait "${pids[$i]}"; then
+    tail -80 "$log"
+    echo "== $preset/$binary, shard $shard of $shards, failed shuffled (seed $seed)" >&2
+    failed=1
+    continue
+  fi
+  echo "$preset/$binary shard $shard of $shards: $(tail -1 "$log")"
+  count=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\..*/\1/p' "$log" | tail -1)
+  passed=$((passed + ${count:-0}))
+done
+[ "$failed" -eq 0 ] || exit 1
 
 echo "== tsan (the threaded parts)"
 cmake --preset tsan >/dev/null

@@ -11,6 +11,7 @@
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/proportional_fonts.h"
 #include "runtime/draw/sprite_layers.h"
+#include "runtime/draw/sprite_text.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
@@ -703,9 +704,13 @@ int DrawChartLabelAndBadges(int layer, int quad, int p) {
     std::memcpy(text + 1, chosen.name, n);
     text[n + 1] = '"';
     text[n + 2] = '\0';
-    const int scheme = chosen.nameColour == 0 ? 1 : chosen.nameColour == 1 ? 3 : 5;
-    const int x = p == 0 ? -142 : 136 - ScaledTextWidth(text, -2);
-    DrawSchemeTextRaw(text, x, 73, -2, scheme, kFieldEntry);
+    // In the 12-texel sprite font the play pictures leave in place (the scaled font's place is
+    // the stage's gauge picture and background slots during play), 8 pixels high, in the
+    // font's gold, green or red row for the name's colour.
+    const uint32_t row = chosen.nameColour == 0 ? 12u : chosen.nameColour == 1 ? 3u : 7u;
+    const uint32_t style = 5u | kStyleProportional | 8u << 16 | row << 24;
+    const int x = p == 0 ? -142 : 136 - TextWidth(text, style) * 8 / 12;
+    quad = DrawText(layer, quad, x, 73, text, style);
   }
 
   const int bx = p == 0 ? -144 : 82;

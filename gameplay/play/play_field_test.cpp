@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <utility>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "pc_psx/system_stubs.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/sprite_layers.h"
+#include "runtime/draw/sprite_text.h"
 #include "runtime/draw/testdata/packet_capture.h"
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/game_state.h"
@@ -645,6 +647,37 @@ TEST_F(PlayField, LabelAndBadgesFromTheChosenChartAndModifiers) {
   ChosenChart[1].choice = 2;
   playerRecords[1].settings.showUserChartName = 1;
   EXPECT_EQ(DrawChartLabelAndBadges(7, 0, 1), 0);
+}
+
+// A user chart's name: in ACXX12 where the stage places it (the scaled font's place is the
+// gauge picture's and a background slot's in play), eight pixels high, in the row of its colour,
+// and nothing drawn from the scaled font.
+TEST_F(PlayField, AUserChartsNameIsInTheSpriteFontThePlayPicturesLeaveInPlace) {
+  ResetSpriteText();
+  for (int c : {'"', 'A', 'B'})
+    ProportionalWidthTables[3][c - 32] = {static_cast<uint16_t>(c), 0, 12, 12};
+  ImageDescriptor* font = GetImageDescriptor(236);
+  ASSERT_NE(font, nullptr);
+  font->x = 960 * 4;
+  font->y = 256;
+  font->clutX = 960;
+  font->clutY = 384;
+  std::snprintf(ChosenChart[0].name, sizeof ChosenChart[0].name, "AB   ");
+  ChosenChart[0].choice = 4;
+  ChosenChart[0].nameColour = 1;  // green
+  NewFrame();
+  playerRecords[0].settings.arrowRemap = 0;
+  ASSERT_EQ(DrawChartLabelAndBadges(7, 0, 0), 4 + 1);  // "AB" in quotes, and the colour badge
+  for (int q = 0; q < 4; ++q) {
+    const SpriteQuad& quad = SpriteLayers[7].quads[q];
+    EXPECT_EQ(quad.clut, (384 + 3) << 6 | 960 >> 4) << q;
+    EXPECT_EQ(quad.tpage & 15, 960 / 64) << q;
+    EXPECT_EQ(quad.y2 - quad.y0, 12 * (8 * 256 / 12) >> 8) << q;  // a 12-texel glyph at 8 of 12
+  }
+  EXPECT_EQ(SpriteLayers[7].quads[0].x0, -142);
+  EXPECT_TRUE(Only(5, &testsupport::Packet::IsQuad).empty());
+  EXPECT_TRUE(Only(5, &testsupport::Packet::IsSprt).empty());
+  ResetSpriteText();
 }
 
 TEST_F(PlayField, FieldPartsByScene) {

@@ -138,7 +138,6 @@ void BuildBgSprites(const BgLayerJob& job) {
   const int32_t w = first.w, h = first.h;
   // A cell of no size has no sprite count.
   if (w <= 0 || h <= 0) return out.Finish();
-  const int32_t t = BgTileSize(w);
   const int32_t n = std::min<int32_t>(32, 49152 / (static_cast<int64_t>(w) * h));
   const int32_t T = BgAdd(job.S, 1234);
   for (int32_t i = n - 1; i >= 0; --i) {
@@ -164,7 +163,7 @@ void BuildBgSprites(const BgLayerJob& job) {
     // that cell's size, so a picture of smaller cells is never read past its cell.
     const int k = i & 3;
     const BgCell cell = BgCellGrid(job.images[k], BgSlotFrame(job, k, i), nullptr, nullptr);
-    const int32_t tk = k == 0 ? t : BgTileSize(cell.w);
+    const int32_t tk = BgTileSize(cell.w);
     for (int32_t j = 0; tk > 0 && j * tk < cell.w; ++j) {
       const int32_t sw = std::min(tk, cell.w - j * tk);
       if (!out.Rect(x + j * tk, y, sw, cell.h, job.images[k],

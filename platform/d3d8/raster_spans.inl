@@ -85,8 +85,16 @@ PENDARO_HOT int BlendShortcut(Px c) {
   }
 }
 
+// All ones in lane i where bit i is set: one load from a table of the sixteen masks.
 PENDARO_HOT I4 MaskFromBits(int bits) {
-  return simd::SetI4(-(bits & 1), -((bits >> 1) & 1), -((bits >> 2) & 1), -((bits >> 3) & 1));
+  static constexpr auto kMasks = [] {
+    std::array<std::array<uint32_t, 4>, 16> m{};
+    for (int b = 0; b < 16; ++b) {
+      for (int i = 0; i < 4; ++i) m[b][i] = (b >> i) & 1 ? 0xFFFFFFFFu : 0u;
+    }
+    return m;
+  }();
+  return simd::LoadI4(kMasks[bits & 15].data());
 }
 
 PENDARO_HOT I4 DepthPass4(uint32_t func, I4 z, I4 stored) {
@@ -330,6 +338,15 @@ class TexelWalk {
     return simd::SetPx(w[0], w[1], w[2], w[3]);
 #endif
   }
+  // Past the next four pixels without reading them.
+  PENDARO_HOT void Skip(Lanes& at) const {
+#if defined(PENDARO_SPANS_AVX2)
+    at.u = Step(at.u, step4_.u, top_.u, size_.u);
+    at.v = Step(at.v, step4_.v, top_.v, size_.v);
+#else
+    for (int k = 0; k < 4; ++k) at.u = Next(at.u, su_, mu_), at.v = Next(at.v, sv_, mv_);
+#endif
+  }
 
  private:
   PENDARO_HOT static int64_t Mod(int64_t a, int64_t m) {
@@ -364,10 +381,12 @@ struct ColorSteps {
     step4 = Add(Add(step, step), Add(step, step));
   }
   PENDARO_HOT Px Take() {
-    using namespace simd;
-    Px out = FixedToPx(p[0], p[1], p[2], p[3]);
-    for (I4& x : p) x = Add(x, step4);
+    Px out = simd::FixedToPx(p[0], p[1], p[2], p[3]);
+    Skip();
     return out;
+  }
+  PENDARO_HOT void Skip() {
+    for (I4& x : p) x = simd::Add(x, step4);
   }
 };
 
@@ -477,8 +496,28 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
     if constexpr (Tex == kTexModulate && Fetch == kFetchAny) at = walk.Start(tu, tv);
     const int count = hi - lo + 1;
     const uint32_t* run = texRow + runU;
+    // A group hidden whole by the depth test steps past its colours and texels unread.
+    constexpr bool kEarlyDepth = ZTest && (Tex == kTexNone || Fetch == kFetchAny);
+    auto depthOf = [&] {
+      return SetI4(static_cast<int32_t>(DepthFromFixed(z)),
+                   static_cast<int32_t>(DepthFromFixed(z + zStep)),
+                   static_cast<int32_t>(DepthFromFixed(z + 2 * zStep)),
+                   static_cast<int32_t>(DepthFromFixed(z + 3 * zStep)));
+    };
     auto group = [&](uint32_t* c4, uint32_t* d4, int live, auto straightTag) PENDARO_HOT_LAMBDA {
       constexpr bool kStraight = decltype(straightTag)::value;
+      I4 depth = SplatI4(0);
+      if constexpr (kEarlyDepth) {
+        depth = depthOf();
+        live &= MaskBits(DepthPass4(s.zFunc, depth, LoadI4(d4)));
+        if (live == 0) {
+          if constexpr (Diffuse == kDiffuseVarying) diffuse.Skip();
+          if constexpr (Specular == kSpecularVarying) specular.Skip();
+          if constexpr (Tex == kTexModulate) walk.Skip(at);
+          z += 4 * zStep;
+          return;
+        }
+      }
       Px c;
       if constexpr (Diffuse == kDiffuseVarying) {
         c = diffuse.Take();
@@ -517,17 +556,20 @@ void AffineTriangle(const RasterState& s, const Triangle& t, const Triangle* sec
       } else if constexpr (Specular == kSpecularVarying) {
         c = AddSat(c, specular.Take());
       }
-      I4 depth = SplatI4(0);
-      if constexpr (kDepth) {
-        depth = SetI4(static_cast<int32_t>(DepthFromFixed(z)),
-                      static_cast<int32_t>(DepthFromFixed(z + zStep)),
-                      static_cast<int32_t>(DepthFromFixed(z + 2 * zStep)),
-                      static_cast<int32_t>(DepthFromFixed(z + 3 * zStep)));
-      }
-      if (live == 15) {
-        WriteGroup<Blend, ZTest, ZWrite, false>(s, c, 15, depth, c4, d4);
+      if constexpr (kEarlyDepth) {
+        // Tested already: what is left is the write.
+        if (live == 15) {
+          WriteGroup<Blend, false, ZWrite, false>(s, c, 15, depth, c4, d4);
+        } else {
+          WriteGroup<Blend, false, ZWrite, true>(s, c, live, depth, c4, d4);
+        }
       } else {
-        WriteGroup<Blend, ZTest, ZWrite, true>(s, c, live, depth, c4, d4);
+        if constexpr (kDepth) depth = depthOf();
+        if (live == 15) {
+          WriteGroup<Blend, ZTest, ZWrite, false>(s, c, 15, depth, c4, d4);
+        } else {
+          WriteGroup<Blend, ZTest, ZWrite, true>(s, c, live, depth, c4, d4);
+        }
       }
       z += 4 * zStep;
     };
@@ -673,8 +715,7 @@ PENDARO_VEC D4 Splat4(double a) {
 }
 // x, x + 1, x + 2, x + 3.
 PENDARO_VEC D4 Ramp4(int x) {
-  double d = x;
-  return {_mm256_set_pd(d + 3.0, d + 2.0, d + 1.0, d)};
+  return {_mm256_add_pd(_mm256_set1_pd(x), _mm256_set_pd(3.0, 2.0, 1.0, 0.0))};
 }
 PENDARO_VEC D4 operator+(D4 a, D4 b) {
   return {_mm256_add_pd(a.v, b.v)};
@@ -699,11 +740,13 @@ PENDARO_VEC I4 Trunc(D4 a) {
   return {_mm256_cvttpd_epi32(a.v)};
 }
 PENDARO_VEC I4 Floor(D4 a) {
-  __m128i t = _mm256_cvttpd_epi32(a.v);
-  // One off where truncation went up.
-  __m256d up = _mm256_and_pd(_mm256_cmp_pd(_mm256_cvtepi32_pd(t), a.v, _CMP_GT_OS),
-                             _mm256_set1_pd(1.0));
-  return {_mm_sub_epi32(t, _mm256_cvttpd_epi32(up))};
+  return {_mm256_cvttpd_epi32(_mm256_round_pd(a.v, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC))};
+}
+// A colour channel: the value truncated and held to 0..255. Only the top is clamped here: the
+// bytes are packed with saturation, which takes what lies below zero (and a NaN, which
+// converts to the lowest integer) to 0, as clamping first does.
+PENDARO_VEC I4 ChannelOf(D4 a) {
+  return {_mm256_cvttpd_epi32(_mm256_min_pd(_mm256_set1_pd(255.0), a.v))};
 }
 PENDARO_VEC double Lane(D4 a, int i) {
   alignas(32) double d[4];
@@ -744,21 +787,39 @@ PENDARO_HOT I4 Trunc(D4 a) {
 PENDARO_HOT I4 Floor(D4 a) {
   return simd::Floor(a.lo, a.hi);
 }
+PENDARO_HOT I4 ChannelOf(D4 a) {
+  const D2 zero = simd::SplatD2(0.0), top = simd::SplatD2(255.0);
+  return simd::Trunc(simd::Clamp(a.lo, zero, top), simd::Clamp(a.hi, zero, top));
+}
 PENDARO_HOT double Lane(D4 a, int i) {
   return i < 2 ? simd::D2Lane(a.lo, i) : simd::D2Lane(a.hi, i - 2);
 }
 #endif
 
 // A perspective triangle in four-pixel groups: the same expressions as PerspectiveFragment.
+// The depth test comes first, as in the reference pixel, so a group hidden behind what is
+// drawn costs no colours or texels; specular planes that are zero (unlit or without
+// highlights) give zero and are not worked.
 template <int Tex, int Blend, bool ZTest, bool ZWrite>
 void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
   using namespace simd;
   constexpr bool kDepth = ZTest || ZWrite;
   const bool slow = s.fog || s.alphaTest;
   const bool needZ = kDepth || s.fog;
+  bool specular = false;
+  for (int k = kAttrSpecular; k < kAttrU; ++k) {
+    specular = specular || t.pa[k] != 0.0 || t.pb[k] != 0.0 || t.pc[k] != 0.0;
+  }
+  // The planes a row evaluates.
+  auto used = [&](int k) {
+    if (k >= kAttrSpecular && k < kAttrU) return specular;
+    if (k == kAttrU || k == kAttrU + 1) return Tex == kTexModulate;
+    if (k == kAttrZ) return needZ;
+    return true;
+  };
   D4 slope[kAttrs + 1];
   for (int k = 0; k <= kAttrs; ++k) slope[k] = Splat4(t.pa[k]);
-  const D4 one = Splat4(1.0), zero = Splat4(0.0), top = Splat4(255.0);
+  const D4 one = Splat4(1.0), zero = Splat4(0.0);
   const RasterTexture& tex = s.texture;
   const bool pow2 =
       tex.width > 0 && (tex.width & (tex.width - 1)) == 0 && (tex.height & (tex.height - 1)) == 0;
@@ -766,6 +827,8 @@ void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
   while (pow2 && (1 << widthShift) < tex.width) ++widthShift;
   const I4 wMask = SplatI4(tex.width - 1), hMask = SplatI4(tex.height - 1);
   RowWalker rows(t, t.rowFirst);
+  D4 rowAt[kAttrs + 1];
+  for (int k = 0; k <= kAttrs; ++k) rowAt[k] = zero;
   for (int y = t.rowFirst; y <= t.rowLast; ++y) {
     int lo, hi;
     if (!rows.Next(lo, hi)) continue;
@@ -775,8 +838,9 @@ void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
       ReadyDepthRow(s, y);
       dp = s.depth + static_cast<std::ptrdiff_t>(y) * s.pitch + lo;
     }
-    D4 rowAt[kAttrs + 1];
-    for (int k = 0; k <= kAttrs; ++k) rowAt[k] = Splat4(t.pc[k] + t.pb[k] * y);
+    for (int k = 0; k <= kAttrs; ++k) {
+      if (used(k)) rowAt[k] = Splat4(t.pc[k] + t.pb[k] * y);
+    }
     int x = lo;
     auto group = [&](uint32_t* c4, uint32_t* d4, int live, auto slowTag) PENDARO_HOT_LAMBDA {
       const D4 xs = Ramp4(x);
@@ -785,8 +849,27 @@ void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
       D4 q = plane(kAttrs);
       live &= PositiveBits(q);
       if (live == 0) return;
+      I4 depth = SplatI4(0);
+      double zs[4] = {0, 0, 0, 0};
+      if (needZ) {
+        D4 z = plane(kAttrZ);
+        if constexpr (kDepth) {
+          // DepthFromDouble: z * 2^32 rounded half up (below zero everything gives 0), less 8
+          // bits, saturated at the 24-bit maximum.
+          const D4 scale = Splat4(kDepthScale), half = Splat4(0.5), down = Splat4(1.0 / 256);
+          const D4 dmax = Splat4(static_cast<double>(kDepthMax));
+          depth = Trunc(Clamp((z * scale + half) * down, zero, dmax));
+        }
+        if constexpr (decltype(slowTag)::value) {
+          for (int i = 0; i < 4; ++i) zs[i] = Lane(z, i);
+        }
+      }
+      if constexpr (ZTest) {
+        live &= MaskBits(DepthPass4(s.zFunc, depth, LoadI4(d4)));
+        if (live == 0) return;
+      }
       D4 w = one / q;
-      auto channel = [&](int k) { return Trunc(Clamp(plane(k) * w, zero, top)); };
+      auto channel = [&](int k) { return ChannelOf(plane(k) * w); };
       Px c = ChannelsToPx(channel(2), channel(1), channel(0), channel(3));
       if constexpr (Tex == kTexModulate) {
         D4 u = plane(kAttrU) * w, v = plane(kAttrU + 1) * w;
@@ -817,28 +900,18 @@ void PerspectiveTriangle(const RasterState& s, const Triangle& t) {
         }
         c = Modulate(texels, c);
       }
-      c = AddSat(c, ChannelsToPx(channel(kAttrSpecular + 2), channel(kAttrSpecular + 1),
-                                 channel(kAttrSpecular), SplatI4(0)));
-      I4 depth = SplatI4(0);
-      double zs[4] = {0, 0, 0, 0};
-      if (needZ) {
-        D4 z = plane(kAttrZ);
-        if constexpr (kDepth) {
-          // DepthFromDouble: z * 2^32 rounded half up (below zero everything gives 0), less 8
-          // bits, saturated at the 24-bit maximum.
-          const D4 scale = Splat4(kDepthScale), half = Splat4(0.5), down = Splat4(1.0 / 256);
-          const D4 dmax = Splat4(static_cast<double>(kDepthMax));
-          depth = Trunc(Clamp((z * scale + half) * down, zero, dmax));
-        }
-        for (int i = 0; i < 4; ++i) zs[i] = Lane(z, i);
+      if (specular) {
+        c = AddSat(c, ChannelsToPx(channel(kAttrSpecular + 2), channel(kAttrSpecular + 1),
+                                   channel(kAttrSpecular), SplatI4(0)));
       }
+      // The depth test is done: what is left is the write.
       if constexpr (decltype(slowTag)::value) {
         SlowTail(s, zs, c, live);
-        WriteGroup<Blend, ZTest, ZWrite, true>(s, c, live, depth, c4, d4);
+        WriteGroup<Blend, false, ZWrite, true>(s, c, live, depth, c4, d4);
       } else if (live != 15) {
-        WriteGroup<Blend, ZTest, ZWrite, true>(s, c, live, depth, c4, d4);
+        WriteGroup<Blend, false, ZWrite, true>(s, c, live, depth, c4, d4);
       } else {
-        WriteGroup<Blend, ZTest, ZWrite, false>(s, c, 15, depth, c4, d4);
+        WriteGroup<Blend, false, ZWrite, false>(s, c, 15, depth, c4, d4);
       }
     };
     const int count = hi - lo + 1;

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
@@ -613,6 +615,142 @@ void TrianglePairsAgainstReference() {
 
 TEST(RasterizerTest, TrianglePairsMatchTwoReferenceTriangles) {
   ForEachSpanSet([] { TrianglePairsAgainstReference(); });
+}
+
+// Colours and specular far outside 0..255 at the vertices (lighting sums can pass the top, a
+// clipped vertex can go below zero) on perspective triangles: each channel is held to the byte
+// range exactly as the reference holds it, whatever the span set.
+TEST(RasterizerTest, PerspectiveChannelsOutsideTheByteRangeMatchReference) {
+  ForEachSpanSet([] {
+    RandomCases cases(4711);
+    static const float kValues[] = {-1.0e12f, -300.0f, -0.75f, 0.0f,   0.25f,  128.0f,
+                                    254.9f,   255.0f,  255.5f, 300.0f, 1.0e12f};
+    auto pick = [&] { return kValues[cases.Pick(static_cast<int>(std::size(kValues)))]; };
+    for (int iter = 0; iter < 400; ++iter) {
+      Target a, b;
+      RasterState sa = cases.State(a);
+      b.color = a.color, b.depth = a.depth;
+      RasterVertex v[3];
+      for (RasterVertex& x : v) {
+        x = cases.Vertex(true);
+        x.r = pick(), x.g = pick(), x.b = pick(), x.a = pick();
+        x.sr = pick(), x.sg = pick(), x.sb = pick();
+      }
+      RasterState sb = On(sa, b);
+      DrawTriangle(sa, v[0], v[1], v[2]);
+      DrawTriangleReference(sb, v[0], v[1], v[2]);
+      ASSERT_EQ(a.color, b.color) << "iteration " << iter;
+      ASSERT_EQ(a.depth, b.depth) << "iteration " << iter;
+    }
+  });
+}
+
+// The values a pixel centre takes with perspective correction: the attributes over the
+// triangle's snapped corners, weighted by rhw.
+struct PerspectiveTruth {
+  double x[3], y[3], q[3];
+  explicit PerspectiveTruth(const RasterVertex* v) {
+    for (int i = 0; i < 3; ++i) {
+      x[i] = std::round(v[i].x * 16.0) / 16.0;
+      y[i] = std::round(v[i].y * 16.0) / 16.0;
+      q[i] = v[i].rhw;
+    }
+  }
+  // Of a[0..2] at pixel (px, py).
+  double At(double px, double py, const double* a) const {
+    double area = (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+    double l1 = ((px - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (py - y[0])) / area;
+    double l2 = ((x[1] - x[0]) * (py - y[0]) - (px - x[0]) * (y[1] - y[0])) / area;
+    double l[3] = {1.0 - l1 - l2, l1, l2};
+    double num = 0, den = 0;
+    for (int i = 0; i < 3; ++i) num += l[i] * q[i] * a[i], den += l[i] * q[i];
+    return num / den;
+  }
+};
+
+// Perspective triangles, small and large, their rhw spread from a ten-thousandth to a tenth:
+// every colour is within one level of its perspective-correct value and every texel within one
+// step of its own (the set-up's rounding, not a plane in place of the projection).
+TEST(RasterizerTest, PerspectiveStaysWithinAStepOfTheCorrectValues) {
+  std::mt19937 rng(2024);
+  auto uni = [&](double lo, double hi) { return std::uniform_real_distribution<>(lo, hi)(rng); };
+  // Texel (i, j) reads red i, green j, so a pixel tells which texel it took.
+  constexpr int kTexW = 16, kTexH = 8;
+  std::vector<uint32_t> tex(kTexW * kTexH);
+  for (int j = 0; j < kTexH; ++j) {
+    for (int i = 0; i < kTexW; ++i) tex[j * kTexW + i] = 0xFF000000u | i << 16 | j << 8;
+  }
+  auto wrapped = [](int d, int size) { return ((d % size) + size) % size; };
+  for (int iter = 0; iter < 600; ++iter) {
+    const bool textured = iter % 2 == 1;
+    Target t;
+    std::fill(t.color.begin(), t.color.end(), 0u);
+    RasterState s = t.State();
+    if (textured) s.texture = {tex.data(), kTexW, kTexH};
+    const double size = iter % 3 == 0 ? 32 : 10;
+    const double spread = std::pow(10.0, uni(-4, -1));
+    const double base = uni(0.05, 2.0);
+    RasterVertex v[3];
+    for (RasterVertex& x : v) {
+      uint32_t colour = textured ? 0xFFFFFFFFu : 0xFF000000u | static_cast<uint32_t>(rng());
+      x = V(static_cast<float>(uni(0, size)), static_cast<float>(uni(0, size)), colour,
+            static_cast<float>(uni(-1, 2)), static_cast<float>(uni(-1, 2)), 0.5f,
+            static_cast<float>(base * (1.0 + uni(0, spread))));
+    }
+    DrawTriangle(s, v[0], v[1], v[2]);
+    PerspectiveTruth truth(v);
+    double r[3], g[3], b[3], u[3], w[3];
+    for (int i = 0; i < 3; ++i) {
+      r[i] = v[i].r, g[i] = v[i].g, b[i] = v[i].b;
+      u[i] = v[i].u * kTexW, w[i] = v[i].v * kTexH;
+    }
+    for (int py = 0; py < kH; ++py) {
+      for (int px = 0; px < kW; ++px) {
+        const uint32_t c = t.At(px, py);
+        if (c == 0) continue;  // not covered
+        SCOPED_TRACE(testing::Message() << "iteration " << iter << " at " << px << "," << py);
+        if (textured) {
+          int du = wrapped(
+              static_cast<int>((c >> 16) & 255) - static_cast<int>(std::floor(truth.At(px, py, u))),
+              kTexW);
+          int dv = wrapped(
+              static_cast<int>((c >> 8) & 255) - static_cast<int>(std::floor(truth.At(px, py, w))),
+              kTexH);
+          ASSERT_TRUE(du == 0 || du == 1 || du == kTexW - 1) << du;
+          ASSERT_TRUE(dv == 0 || dv == 1 || dv == kTexH - 1) << dv;
+        } else {
+          const double want[3] = {truth.At(px, py, r), truth.At(px, py, g), truth.At(px, py, b)};
+          const uint32_t got[3] = {(c >> 16) & 255, (c >> 8) & 255, c & 255};
+          for (int k = 0; k < 3; ++k) {
+            ASSERT_NEAR(static_cast<double>(got[k]), std::floor(std::clamp(want[k], 0.0, 255.0)),
+                        1.0)
+                << "channel " << k;
+          }
+        }
+      }
+    }
+  }
+}
+
+// A floor going into the distance reads the texels of its projection, far from where a plane
+// in screen space would put them.
+TEST(RasterizerTest, DeepTrianglesReadTheProjectedTexels) {
+  constexpr int kTexW = 32;
+  std::vector<uint32_t> tex(kTexW);
+  for (int i = 0; i < kTexW; ++i) tex[i] = 0xFF000000u | static_cast<uint32_t>(i) << 16;
+  Target t;
+  RasterState s = t.State();
+  s.texture = {tex.data(), kTexW, 1};
+  // u 0..1 across 32 pixels, the right end ten times as far as the left.
+  RasterVertex v[3] = {V(0, 0, 0xFFFFFFFFu, 0, 0, 0.5f, 1.0f),
+                       V(32, 0, 0xFFFFFFFFu, 1, 0, 0.5f, 0.1f),
+                       V(0, 32, 0xFFFFFFFFu, 0, 1, 0.5f, 1.0f)};
+  DrawTriangle(s, v[0], v[1], v[2]);
+  PerspectiveTruth truth(v);
+  const double u[3] = {0, kTexW, 0};
+  const double correct = std::floor(truth.At(16, 0, u));
+  EXPECT_LT(correct, 8);  // the plain plane would read texel 16
+  EXPECT_EQ((t.At(16, 0) >> 16) & 255, static_cast<uint32_t>(correct));
 }
 
 }  // namespace

@@ -20,7 +20,7 @@ void Usage() {
   std::fprintf(stderr,
                "usage: pendaro [--sdl | --headless] [--frames N] [--dump DIR] [--dump-every N]\n"
                "               [--wav FILE] [--input FILE] [--checksums FILE] [--no-audio]\n"
-               "               [--joysticks N] [--render-threads N]\n"
+               "               [--joysticks N] [--render-threads N] [--debug-menu]\n"
                "--frames and --render-threads also apply to --sdl; the other options to the\n"
                "headless host.\n");
 }
@@ -42,6 +42,7 @@ int RunProgram(int argc, char** argv) {
   std::string script;
   bool headless = false;
   bool sdl = false;
+  std::string commandLine;
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     bool hasValue = i + 1 < argc;
@@ -50,6 +51,9 @@ int RunProgram(int argc, char** argv) {
       headless = true;
     } else if (a == "--sdl") {
       sdl = true;
+    } else if (a == "--debug-menu") {
+      // A development switch of the game's own: passed on in its command line.
+      commandLine = a;
     } else if (a == "--no-audio") {
       config.audio = false;
     } else if (a == "--frames" && hasValue && ParseCount(argv[i + 1], n)) {
@@ -111,7 +115,7 @@ int RunProgram(int argc, char** argv) {
     Install(std::move(h));
   }
   int code = WinMain(reinterpret_cast<HINSTANCE>(GetModuleHandleA(nullptr)), nullptr,
-                     const_cast<char*>(""), SW_SHOW);
+                     commandLine.data(), SW_SHOW);
   StopAllTimers();
   Shutdown();
   return code;

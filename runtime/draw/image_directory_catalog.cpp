@@ -7,6 +7,9 @@
 // - play (320x240): the song's own picture (320, 0) with its palette row (320, 240); the ten
 //   background slots a..j of the running set at (480, 0), (640, 0), (800, 0), (0, 0), (160, 0),
 //   (160, 256), (320, 256), (480, 256), (640, 256) and (320, 0), palettes at (320, 242 + slot);
+//   slot f lies on the first glyph rows of the 8x8 and 16x16 fonts at line 480 (starting higher,
+//   its cells would cross the texture pages' row at line 256), and the screens after play that
+//   read those fonts place them again;
 //   slot j takes the song picture's place, which a set with ten pictures never shows;
 //   GAMEN_25 (0, 228) down to line 480 (its first twelve lines share the slot at (0, 0) and hold
 //   nothing), GMSLC_25 (960, 0), ARROW_16 and ARROS_25 from (800, 256), DANGR_16 (896, 256),
@@ -14,7 +17,7 @@
 // - attract dancer scene: LHOWT_25, SHOWT_25, BTILE_25 at x 320, the nine instruction pictures
 //   at x 448..640 (lines 0..240);
 // - title pack: TITLE_25 (640, 0), PLOGO_16 and ZLOGO_16 at (960, 0) and (960, 128), CAUT_25
-//   (0, 0);
+//   (320, 0), the part of the title's area left of TITLE_25, off the fonts of lines 256..511;
 // - select screens (640x480): the shared full-screen backdrop GSLBK_16 = LSLBK_16 = SELBK_16 at
 //   (640, 0), GSLIT_25 (800, 0), the other select pictures packed in (0..640, 0..480) and
 //   HBOTA_25 in (320, 480) (the place the endless rest break uploads it again);
@@ -183,7 +186,7 @@ constexpr Row kRows[] = {
     {209, 1, 160, 384, 256, 96, 0, 482},     // SSLTY_25
     {210, 1, 160, 96, 256, 128, 576, 487},   // SSSIT_25
     {211, 0, 960, 0, 256, 128, 960, 480},    // PLOGO_16
-    {213, 1, 0, 0, 640, 480, 0, 487},        // CAUT_25
+    {213, 1, 320, 0, 640, 480, 0, 487},      // CAUT_25
     {215, 1, 320, 480, 640, 24, 320, 504},   // HBOTA_25
     {216, 0, 448, 0, 256, 80, 320, 489},     // INST0_16
     {217, 0, 512, 0, 256, 80, 336, 489},     // INST1_16

@@ -109,10 +109,11 @@ int PropFont3Width(const char* text, int narrow) {
 
 void DrawSpriteNumber(int x, int y, uint32_t value, int digits, uint32_t flags, int dim,
                       int textureX, int textureY, int clutX, int clutY) {
-  const int n = digits;
-  if (n <= 0) return;
+  const int n = digits > 0 ? digits : 0;
   if ((flags & kTextCentre) != 0) x = -6 * n;
   const Base b = BaseOf(flags, textureX, textureY, clutY);
+  // Kept: the strip's line enters v twice over; every strip sits on line 0.
+  const int stripV = 2 * (textureY % 256);
   // Digit k counted from the left is (value / 10^(n-1-k)) mod 10; beyond ten digits all zero.
   uint32_t powers[10] = {1};
   for (int i = 1; i < 10; ++i) powers[i] = powers[i - 1] * 10;
@@ -122,8 +123,9 @@ void DrawSpriteNumber(int x, int y, uint32_t value, int digits, uint32_t flags, 
     const int d = place < 10 ? static_cast<int>(value / powers[place] % 10) : 0;
     if (d != 0 || k == n - 1) leading = false;
     const int grey = leading && (dim & 1) != 0 ? b.grey / 2 : b.grey;
-    AddSprt(x + 12 * k, y, 12, 16, b.bu, d * 16, clutX, b.row, grey, b.index);
+    AddSprt(x + 12 * k, y, 12, 16, b.bu, (d * 16 + stripV) & 0xFF, clutX, b.row, grey, b.index);
   }
+  // Linked last, so drawn first: the strip's page is set before its digits, even for none.
   AddDrawTPage(TextPageWord(textureX, textureY), b.index);
 }
 

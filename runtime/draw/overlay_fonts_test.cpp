@@ -177,4 +177,29 @@ TEST_F(OverlayFontTest, SpriteNumberDigitsAndDimLeadingZeros) {
   EXPECT_EQ(s[11].v0, 5 * 16);
 }
 
+TEST_F(OverlayFontTest, SpriteNumberFlagsAndNoDigits) {
+  // No digits: no sprite, but the strip's page is still set.
+  DrawSpriteNumber(0, 0, 123, 0, 0, 0, 988, 0, 992, 240);
+  std::vector<Packet> chain = Chain(0);
+  ASSERT_EQ(chain.size(), 1u);
+  EXPECT_TRUE(chain[0].IsDrawMode());
+  EXPECT_EQ(chain[0].DrawModeWord(), 15u);
+  // The text depth, the text brightness and the colour row below the given one.
+  SetUp();
+  GetControlState()->textDepth = 6;
+  GetMainState()->textBrightness = 90;
+  DrawSpriteNumber(40, 8, 42, 2, kTextStateDepth | kTextStateGrey | 5, 0, 988, 0, 992, 240);
+  EXPECT_TRUE(Chain(0).empty());
+  chain = Chain(6);
+  ASSERT_EQ(chain.size(), 3u);
+  EXPECT_TRUE(chain[0].IsDrawMode());
+  const SPRT& first = chain[2].Sprt();  // linked first, drawn last
+  EXPECT_EQ(first.x0, 40);
+  EXPECT_EQ(first.y0, 8);
+  EXPECT_EQ(first.v0, 4 * 16);
+  EXPECT_EQ(first.r0, 90);
+  EXPECT_EQ(first.clut, (245 << 6) | (992 >> 4));
+  EXPECT_EQ(chain[1].Sprt().v0, 2 * 16);
+}
+
 }  // namespace

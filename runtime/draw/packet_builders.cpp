@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "pc_psx/ordering_table.h"
 #include "pc_psx/system_stubs.h"
 
 GsOT_TAG* CurrentOrderingTable = nullptr;
@@ -139,5 +140,12 @@ void AddDrawTPage(uint32_t drawMode, int32_t otIndex) {
   DR_TPAGE* p = NewPacket<DR_TPAGE>(otIndex);
   if (p == nullptr) return;
   p->code[0] = 0xE1000000u | (drawMode & 0xFFFFFFu);
+  Link(p, otIndex);
+}
+
+void AddDrawArea(const RECT& clip, int32_t otIndex) {
+  DR_AREA* p = NewPacket<DR_AREA>(otIndex);
+  if (p == nullptr) return;
+  SetDrawArea(p, &clip);
   Link(p, otIndex);
 }

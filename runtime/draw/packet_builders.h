@@ -42,8 +42,10 @@ TILE* AddTile(int x, int y, int w, int h, int r, int g, int b, int brightness, i
 SPRT* AddSprt(int x, int y, int w, int h, int u, int v, int clutX, int clutY, int grey,
               int32_t otIndex);
 void AddDrawTPage(uint32_t drawMode, int32_t otIndex);
-// A packet that draws nothing: the walk draws every packet after it (the rest of its entry and
-// every nearer entry) in front of the 3D scene, everything before it behind.
+// A draw-area packet for the clip rectangle.
+void AddDrawArea(const RECT& clip, int32_t otIndex);
+// A packet that draws nothing: the walk draws every packet after it (those linked before it in
+// its entry, and every nearer entry) in front of the 3D scene, everything before it behind.
 void AddFrontOf3DMarker(int32_t otIndex);
 
 // The texture-page word the quad builders make from a VRAM position and a texture mode.

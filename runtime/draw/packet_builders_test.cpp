@@ -122,4 +122,18 @@ TEST_F(PacketBuilderTest, SprtCarriesGreyAndClut) {
   EXPECT_EQ(Chain(31), std::vector<void*>{s});
 }
 
+// Within its entry the marker is walked after what is linked later and before what was linked
+// earlier: the earlier packets (and all nearer entries) draw in front of the 3D scene.
+TEST_F(PacketBuilderTest, FrontOf3DMarkerSplitsItsEntry) {
+  SPRT* inFront = AddSprt(0, 0, 8, 8, 0, 0, 0, 0, 128, 27);
+  AddFrontOf3DMarker(27);
+  SPRT* behind = AddSprt(0, 0, 8, 8, 0, 0, 0, 0, 128, 27);
+  const std::vector<void*> chain = Chain(27);
+  ASSERT_EQ(chain.size(), 3u);
+  EXPECT_EQ(chain[0], behind);
+  EXPECT_EQ(getcode(chain[1]), 0xFF);
+  EXPECT_EQ(chain[2], inFront);
+  EXPECT_EQ(PacketCursor, buffer + 2 * sizeof(SPRT) + sizeof(P_TAG));
+}
+
 }  // namespace

@@ -77,7 +77,7 @@ constexpr VramBlockDesc kMenuMusicBlocks[] = {Clut(556, 4, 320, 497), kNoBlock};
 // menu's bottom band and the 16-bit particle frames, whose colour block only carries the
 // semi-transparency flag their clut word points at.
 constexpr TexImageDesc kTitleImages[] = {
-    P8(304, 640, 0, 640, 480, 640, 480),  P8(305, 0, 0, 640, 480, 0, 487),
+    P8(304, 640, 0, 640, 480, 640, 480),  P8(305, 320, 0, 640, 480, 0, 487),
     P4(306, 960, 0, 256, 224, 640, 481),  P4(307, 960, 256, 256, 66, 640, 482),
     P16(308, 960, 384, 16, 96, 960, 432), kNoImage};
 constexpr VramBlockDesc kTitleBlocks[] = {Clut(784, 8, 640, 480),

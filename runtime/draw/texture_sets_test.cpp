@@ -8,9 +8,13 @@
 
 #include "pc_psx/texture_pages.h"
 #include "pc_psx/vram.h"
+#include "runtime/draw/font_tables.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/texture_lists.h"
 #include "runtime/entry/boot_images.h"
+#include "runtime/screens/load_jobs.h"
+#include "runtime/screens/overlay_executive.h"
+#include "runtime/screens/screen_links.h"
 #include "runtime/screens/testdata/screens_fixture.h"
 #include "tests/support/demo_data.h"
 #include "vrgl/graphic.h"
@@ -120,10 +124,53 @@ class TextureSetsDataTest : public testsupport::ScreensTest {
 TEST_F(TextureSetsDataTest, TheTitlePackGoesToItsPlaces) {
   StartLoadJob(5, 0);
   EXPECT_EQ(PageAt(640, 0), Hex(304));
-  EXPECT_EQ(PageAt(0, 0), Hex(305));
+  EXPECT_EQ(PageAt(320, 0), Hex(305));  // off the fonts of lines 256..511
   EXPECT_EQ(PageAt(960, 0), Hex(306));
   EXPECT_EQ(PageAt(960, 256), Hex(307));
   EXPECT_EQ(PageAt(960, 384), Hex(308));
+}
+
+// After play the stage's gauge picture lies on the scaled font and background slot f on the
+// first glyph row of the 16x16 font; the results' job and the course select's (the stage song
+// grid's) place the fonts they read again, and so does the overlay executive before its loading
+// line.
+class FontsAfterPlayTest : public TextureSetsDataTest {
+ protected:
+  // The picture the texel walk finds at (x, y).
+  static std::string Shows(int x, int y) {
+    for (TexturePage* p = TexturePageList; p != nullptr; p = p->next) {
+      if (p->x0 <= x && x < p->x1 && p->y0 <= y && y < p->y1) return p->name;
+    }
+    return "";
+  }
+  // The fonts as start-up placed them, then the stage's pictures over them.
+  static void Play() {
+    ASSERT_EQ(TexTransSub2(&BootImageListHolder), 1);
+    ASSERT_EQ(TexTransSub2(&ScaledFontListHolder), 1);
+    ASSERT_EQ(TexTransSub2(&PlayCommonListHolder), 1);
+    const TexImageDesc slotF = (*SongBackgroundList(1))->images[0];
+    ASSERT_NE(PlaceTexturePage(&slotF, 160, 256), nullptr);
+    ASSERT_EQ(Shows(150, 280), Hex(1966));         // GAMEN_25 over the scaled font's second strip
+    ASSERT_EQ(Shows(180, 485), Hex(slotF.entry));  // slot f over the 16x16 font's H..O
+  }
+};
+
+TEST_F(FontsAfterPlayTest, TheResultsAndTheCourseSelectJobsPlaceThemAgain) {
+  Play();
+  StartLoadJob(10, 0);
+  EXPECT_EQ(Shows(150, 280), Hex(ScaledFontListHolder->images[1].entry));
+  Play();
+  StartLoadJob(8, 0);
+  EXPECT_EQ(Shows(180, 485), Hex(BootImages[1].entry));
+}
+
+TEST_F(FontsAfterPlayTest, TheOverlayExecutivePlacesTheMenuFontBeforeItsLoadingLine) {
+  Play();
+  for (auto& main : screenLinks.OverlayMains) main = [] { return 1; };
+  RequestModeRecords();
+  for (int frame = 0; frame < 60 && Shows(180, 485) != Hex(BootImages[1].entry); ++frame)
+    RunSubMode();
+  EXPECT_EQ(Shows(180, 485), Hex(BootImages[1].entry));
 }
 
 TEST_F(TextureSetsDataTest, PlacedFontsMoveTheirDescriptor) {

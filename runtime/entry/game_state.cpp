@@ -4,6 +4,7 @@
 
 #include "gameplay/play/play_utils.h"
 #include "gameplay/play/player_records.h"
+#include "overlays/debug_menu.h"
 #include "runtime/draw/proportional_fonts.h"
 #include "runtime/draw/sprite_layers.h"
 #include "runtime/draw/sprite_text.h"
@@ -40,6 +41,19 @@ GamePointerTable gamePointers = {&mainStateRecord,
                                  {OrderingTableEntries[0], OrderingTableEntries[1]},
                                  {1, 2}};
 PadSnapshotRecord PadSnapshot;
+DevelopmentSwitches developmentSwitches;
+
+void ReadDevelopmentSwitches(const char* commandLine) {
+  developmentSwitches = DevelopmentSwitches{};
+  if (commandLine == nullptr) return;
+  constexpr char kDebugMenu[] = "--debug-menu";
+  for (const char* p = std::strstr(commandLine, kDebugMenu); p != nullptr;
+       p = std::strstr(p + 1, kDebugMenu)) {
+    const bool starts = p == commandLine || p[-1] == ' ';
+    const char end = p[sizeof kDebugMenu - 1];
+    if (starts && (end == '\0' || end == ' ')) developmentSwitches.debugMenu = true;
+  }
+}
 uint8_t RawPadBuffers[2][34];
 
 void ResetGameStateRecords() {
@@ -170,6 +184,12 @@ void StartupStep() {
       if (RunSubMode() > 0) {
         cs->startupDone = 1;
         LoadSystemData();
+        // A development run opens the debug menu once; leaving it comes back through here.
+        if (developmentSwitches.debugMenu) {
+          developmentSwitches.debugMenu = false;
+          SetGameMode(static_cast<int>(GameMode::DebugMenu));
+          break;
+        }
         MainGameModeEnter();
         SetGameMode(static_cast<int>(GameMode::MainGame));
       }
@@ -190,6 +210,9 @@ void GameMainTick() {
       break;
     case static_cast<int16_t>(GameMode::Startup):
       StartupStep();
+      break;
+    case static_cast<int16_t>(GameMode::DebugMenu):
+      DebugMenu();
       break;
     default:
       DisplaySetupStep();

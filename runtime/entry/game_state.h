@@ -14,7 +14,17 @@ enum class GameMode : int16_t {
   MainGame = 2,
   Startup = 4,
   DisplaySetup = 16,  // also taken for any value not listed
+  DebugMenu = 32,     // entered only through the development switch
 };
+
+// Switches of a development run, read from the program's command line: "--debug-menu" sends the
+// first start-up into the debug menu instead of the main game mode.
+struct DevelopmentSwitches {
+  bool debugMenu;
+};
+extern DevelopmentSwitches developmentSwitches;
+// Takes the switches named on the command line; anything else there is left alone.
+void ReadDevelopmentSwitches(const char* commandLine);
 
 // One console pad's or one player's button words.
 struct PadRecord {

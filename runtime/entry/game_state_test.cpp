@@ -103,6 +103,30 @@ TEST_F(GameStateTest, DisplaySetUpAfterStartUpSkipsTheAutoLoad) {
   EXPECT_EQ(GetMainState()->screenHeight, 240);
 }
 
+TEST_F(GameStateTest, DevelopmentSwitchOpensTheDebugMenuOnceAfterStartUp) {
+  struct Case {
+    const char* line;
+    bool on;
+  } cases[] = {{"--debug-menu", true},     {"--x --debug-menu", true},
+               {"--debug-menu --x", true}, {"", false},
+               {"--debug-menus", false},   {"x--debug-menu", false}};
+  for (const Case& c : cases) {
+    ReadDevelopmentSwitches(c.line);
+    EXPECT_EQ(developmentSwitches.debugMenu, c.on) << c.line;
+  }
+  ReadDevelopmentSwitches(nullptr);
+  EXPECT_FALSE(developmentSwitches.debugMenu);
+
+  ReadDevelopmentSwitches("--debug-menu");
+  RunUntilMainGameMode(60);
+  EXPECT_EQ(GetMainState()->mode, 32);
+  EXPECT_EQ(RunModes(2), (std::vector<int>{32, 32}));
+  // Leaving the menu goes through the display set-up into the game, not back into the menu.
+  SetGameMode(16);
+  EXPECT_EQ(RunModes(3), (std::vector<int>{16, 4, 2}));
+  EXPECT_FALSE(developmentSwitches.debugMenu);
+}
+
 TEST_F(GameStateTest, ModeWordSetters) {
   MainState* ms = GetMainState();
   ms->subMode = 3;

@@ -93,6 +93,7 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int showC
   BOOL screenSaverWasRunning = FALSE;
   MarkScreenSaverRunning(&screenSaverWasRunning);
 
+  ReadDevelopmentSwitches(commandLine);
   vrgl_app.programWindowProc = GameWindowProc;
   if (!vrgl_app.CreateAppWindow(instance, previous, commandLine, showCommand, kProductName, 1)) {
     return FailStartup();

@@ -183,6 +183,18 @@ long ClearSoftCardEvents() {
   return result;
 }
 
+int WaitCardEvent(int polls) {
+  // Done, error, timeout, new card, in the order the console's card wait tests them.
+  static constexpr unsigned long kEvents[] = {0xF0000011ul, 0xF0000012ul, 0xF0000013ul,
+                                              0xF0000010ul};
+  for (int i = 0; i < polls; ++i) {
+    for (int k = 0; k < 4; ++k) {
+      if (TestEvent(kEvents[k]) == 1) return kCardEventDone + k;
+    }
+  }
+  return kCardEventTimeout;
+}
+
 void ClearHardCardEvents() {
   for (int i = 0; i < 4; ++i) TestEvent(kHwCardEvent);
 }

@@ -152,6 +152,18 @@ int StepCardFormat();
 long ClearSoftCardEvents();
 void ClearHardCardEvents();
 
+// What the last low-level card request came to: which of the four hardware card events fired.
+enum CardEventResult : int {
+  kCardEventDone = 1,
+  kCardEventError = 2,
+  kCardEventTimeout = 3,
+  kCardEventNewCard = 4,
+};
+// Polls the hardware card events until one fires. None fires on this platform, so the wait is
+// bounded: after `polls` polls without one it answers timeout, and a caller never hangs.
+constexpr int kCardEventPolls = 1000;
+int WaitCardEvent(int polls = kCardEventPolls);
+
 // Card jobs: Start fills CardJob, Step returns 0 while running.
 CardJob* StartCardStatusJob(int frameLimit);
 int StepCardStatusJob();

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pc_psx/pad_predicates.h"
+#include "pc_psx/root_counters.h"
 #include "platform/dinput8/dik_codes.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/game_ids.h"
@@ -319,6 +320,39 @@ TEST(CardMessagesTest, RowsAndLines) {
   EXPECT_EQ(CardMessageLineCount(79), 0);
   EXPECT_EQ(CardMessageLineCount(80), 0);
   EXPECT_EQ(CardMessageLineCount(-1), 0);
+}
+
+}  // namespace
+
+namespace {
+
+// The slot of a hardware card event in the event table.
+EventSlot& CardEventSlot(uint32_t descriptor) {
+  for (int i = 0; i < kEventSlotCount; ++i) {
+    if (EventDescriptorTable[i] == descriptor) return EventSlots[i];
+  }
+  return EventSlots[0];
+}
+
+TEST(WaitCardEventTest, TimesOutWhenNothingFiresAndAnswersAnEventThatDoes) {
+  ResetRootCounters();
+  EXPECT_EQ(WaitCardEvent(), kCardEventTimeout);
+  EXPECT_EQ(WaitCardEvent(0), kCardEventTimeout);
+  struct Case {
+    uint32_t event;
+    int result;
+  } cases[] = {{0xF0000011u, kCardEventDone},
+               {0xF0000012u, kCardEventError},
+               {0xF0000013u, kCardEventTimeout},
+               {0xF0000010u, kCardEventNewCard}};
+  for (const Case& c : cases) {
+    ResetRootCounters();
+    CardEventSlot(c.event).state.store(EvStALREADY);
+    EXPECT_EQ(WaitCardEvent(), c.result) << std::hex << c.event;
+    // The event is taken: the next wait finds none.
+    EXPECT_EQ(WaitCardEvent(), kCardEventTimeout) << std::hex << c.event;
+  }
+  ResetRootCounters();
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 
 #include "gameplay/play/player_records.h"
 #include "overlays/menu_sprite_slots.h"
+#include "runtime/draw/proportional_fonts.h"
+#include "runtime/entry/boot_images.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/saves/card_layer.h"
 #include "runtime/saves/message_box.h"
@@ -73,6 +75,12 @@ int RunAutoSave() {
       StartResolutionChange(512, 480);
       // Nothing to save: the display change is never stepped and nothing is shown.
       s.state = IsAutoSaveDue() ? AutoSaveScreenState::ToSaveDisplay : AutoSaveScreenState::Done;
+      // The message boxes' words are in the scaled font and their answers in the 16x16 font,
+      // which the session's stage pictures covered: both are placed again.
+      if (s.state == AutoSaveScreenState::ToSaveDisplay) {
+        LoadScaledFont();
+        TexTransSub2(&BootImageListHolder);
+      }
       return 0;
     case AutoSaveScreenState::ToSaveDisplay:
       if (StepResolutionChange() == 1) s.state = AutoSaveScreenState::Save;

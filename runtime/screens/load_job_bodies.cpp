@@ -5,8 +5,10 @@
 #include "pc_psx/sound_effects.h"
 #include "pc_psx/texture_pages.h"
 #include "runtime/draw/c_init.h"
+#include "runtime/draw/proportional_fonts.h"
 #include "runtime/draw/texture_lists.h"
 #include "runtime/draw/texture_sets.h"
+#include "runtime/entry/boot_images.h"
 #include "runtime/game_ids.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/load_jobs.h"
@@ -324,6 +326,9 @@ int CourseJob() {
       STOP_MUSIC_STEPS
       case Step::Transfer:
         Transfer(&CourseListHolder);
+        // The grid's labels are in the 16x16 font, whose first glyph row a stage's background
+        // slot f covers in the later stages: the display set-up's fonts are placed again.
+        TexTransSub2(&BootImageListHolder);
         PlaceFonts(kCourseFonts);
         NextJobStep();
         break;
@@ -396,6 +401,8 @@ int ResultsJob() {
         } else {
           Transfer(&ResultsListHolder);
           PlaceFonts(kResultsFonts);
+          // "BACK TO MAIN MENU" is in the scaled font, which the stage's pictures covered.
+          LoadScaledFont();
         }
         NextJobStep();
         break;

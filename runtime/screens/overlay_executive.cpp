@@ -6,6 +6,7 @@
 #include "gameplay/play/player_records.h"
 #include "pc_psx/ordering_table.h"
 #include "runtime/draw/fixed_text.h"
+#include "runtime/entry/boot_images.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/saves/message_box.h"
 #include "runtime/screens/menu_sounds.h"
@@ -162,6 +163,9 @@ bool RunState() {
       } else if (X().step == 1) {
         if (StepResolutionChange() != 0) X().step = 2;
       } else {
+        // The loading line is in the 16x16 font, whose first glyph row a stage's background
+        // slot f covers after play: the display set-up's fonts are placed again.
+        TexTransSub2(&BootImageListHolder);
         GoTo(kExecSounds);
       }
       return false;

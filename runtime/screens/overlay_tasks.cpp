@@ -1,6 +1,7 @@
 #include "runtime/screens/overlay_tasks.h"
 
 #include "overlays/menu_sprite_slots.h"
+#include "overlays/startup_pictures.h"
 #include "runtime/draw/c_init.h"
 #include "runtime/draw/texture_lists.h"
 #include "runtime/entry/game_state.h"
@@ -11,11 +12,14 @@ AloadScreenState aloadScreen;
 
 void NoOp(int) {}
 
-// The link-data picture page, the system-data page and the information page run inside this
-// overlay when their overlays are in the build; until then their rows hold the empty task.
+// Rows 1 and 3 show the start-up pictures; row 2's page runs here when its overlay is in the
+// build, and row 4 is the leave task.
 const TaskRecord AloadTaskTable[kAloadTaskCount] = {
-    {NoOp, NoOp, NoOp, NoOp, 0}, {NoOp, NoOp, NoOp, NoOp, 0}, {NoOp, NoOp, NoOp, NoOp, 0},
-    {NoOp, NoOp, NoOp, NoOp, 0}, {NoOp, NoOp, NoOp, NoOp, 0},
+    {NoOp, NoOp, NoOp, NoOp, 0},
+    {StartupPictureInit, StartupPictureUpdate, StartupPictureDraw, StartupPictureTick, 0},
+    {NoOp, NoOp, NoOp, NoOp, 0},
+    {StartupPairInit, StartupPairUpdate, StartupPairDraw, StartupPictureTick, 0},
+    {NoOp, NoOp, NoOp, NoOp, 0},
 };
 
 void SetAutoLoadState(int state, int task) {

@@ -25,6 +25,10 @@ struct AloadScreenState {
   uint8_t requestedTask;
   uint8_t visible;
   uint8_t variant;
+  uint32_t frameCounter;  // counted up by the picture tasks' Tick
+  uint8_t pictureCount;   // pictures of row 3 shown so far
+  uint8_t pictureIndex;   // the picture of row 3 on screen
+  uint8_t earlyEnd;       // 1 lets a picture of row 3 end from its 56th frame
 };
 extern AloadScreenState aloadScreen;
 

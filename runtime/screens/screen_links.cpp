@@ -12,12 +12,14 @@
 #include "gameplay/session/endless_flow.h"
 #include "gameplay/session/endless_setup.h"
 #include "gameplay/session/game_session.h"
+#include "overlays/info_overlay.h"
 #include "overlays/nonstop_order.h"
 #include "runtime/draw/prim_builders.h"
 #include "runtime/saves/save_page.h"
+#include "runtime/screens/overlay_executive.h"
 #include "runtime/screens/round_machine.h"
-#include "runtime/screens/screen_placeholders.h"
 #include "runtime/songs/stage_grid.h"
+#include "workout/pc_menu.h"
 
 namespace {
 
@@ -66,14 +68,14 @@ constexpr ScreenLinks DefaultScreenLinks() {
 
   l.EnterAutoSave = ::EnterAutoSave;
   l.RunAutoSave = ::RunAutoSave;
-  l.PcMenuInit = PlaceholderPcMenuInit;
-  l.PcMenuInput = PlaceholderPcMenuInput;
-  l.PcMenuDraw = PlaceholderPcMenuDraw;
-  l.ReleasePcMenuArea = PlaceholderReleasePcMenuArea;
+  l.PcMenuInit = ::PcMenuInit;
+  l.PcMenuInput = ::PcMenuInput;
+  l.PcMenuDraw = ::PcMenuDraw;
+  l.ReleasePcMenuArea = ::ReleasePcMenuArea;
 
   l.SetScreenBrightness = ::SetScreenBrightness;
   l.DrawScreenFrameLayer = ::DrawScreenFrameLayer;
-  // No overlay main is in the build yet.
+  l.OverlayMains[static_cast<int>(OverlayMode::Info)] = ::RunInfoOverlay;
   return l;
 }
 

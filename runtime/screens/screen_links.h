@@ -2,10 +2,8 @@
 // not own: the front end's attract, menu and select screens, the game session, the endless
 // entry, the stage song grid, the auto-save, the PC menu and the overlay mains. The ones tests
 // replace with doubles are reached through this table of function pointers; the others are
-// called directly. Each slot
-// starts at the screen's own function where it is in the build, at its placeholder
-// (screen_placeholders.cpp) where it is not yet, and, for an overlay main, at null when the
-// overlay is not built: the executive then leaves the overlay at once.
+// called directly. Each slot starts at the screen's own function; an overlay main is null while
+// its overlay is not built, and the executive then leaves the overlay at once.
 #pragma once
 
 #include <cstdint>

@@ -409,7 +409,7 @@ int SetSongSortMode(int32_t value) {
   return 0;
 }
 
-int32_t GetSongSortMode() {
+int32_t StoredSongSortMode() {
   return songSortMode;
 }
 

@@ -57,7 +57,8 @@ int GetPackSongCount(int slot);
 bool IsSongInCurrentPack(const SongRecord* song);
 int FirstSongOfCurrentPack();
 int SetSongSortMode(int32_t value);
-int32_t GetSongSortMode();
+// The value last stored; GetSongSortMode (the PC menu's module) answers from it.
+int32_t StoredSongSortMode();
 // out must hold at least kSongFilePathSize characters.
 constexpr size_t kSongFilePathSize = 64;
 char* BuildSongFilePath(const char* shortName, char* out, int type);

@@ -29,6 +29,7 @@
 #include "runtime/entry/program_entry.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/screen_links.h"
+#include "tests/e2e/frame_checks.h"
 #include "tests/support/fresh_program_fixture.h"
 
 namespace {
@@ -163,20 +164,7 @@ bool ShowsLettering(int x, int y, int w, int h) {
   return light > 1500 && dark > 1500;
 }
 
-// Pixels of the frame shown last in a rectangle whose brightness lies in lo..hi.
-int CountLuma(int x, int y, int w, int h, int lo, int hi) {
-  const std::vector<uint32_t>& f = Host()->LastFrame();
-  if (f.size() < 640u * 480u) return 0;
-  int n = 0;
-  for (int j = y; j < y + h; ++j) {
-    for (int i = x; i < x + w; ++i) {
-      const uint32_t p = f[static_cast<size_t>(j) * 640 + i];
-      const int l = static_cast<int>(((p >> 16) & 255) + ((p >> 8) & 255) + (p & 255)) / 3;
-      n += l >= lo && l <= hi;
-    }
-  }
-  return n;
-}
+using testsupport::CountLuma;
 
 // A 24 x 18 button icon: a light label and edge on a dark face, not a flat box.
 bool ShowsButtonIcon(int x, int y) {

@@ -26,12 +26,13 @@
 #include "runtime/saves/save_page.h"
 #include "runtime/screens/load_jobs.h"
 #include "runtime/screens/main_game_mode.h"
+#include "runtime/screens/overlay_executive.h"
 #include "runtime/screens/round_machine.h"
 #include "runtime/screens/screen_links.h"
-#include "runtime/screens/screen_placeholders.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/stage_grid.h"
 #include "tests/support/fresh_program_fixture.h"
+#include "workout/pc_menu.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ std::vector<int> roundsEntered;
 int listKindTurn = 0;
 int menuFrames = 0;
 int menuTurn = 0;
+int pcMenuTurn = 0;
 
 // Every main-menu decision once: the three play kinds, the overlay screens, the endless entry,
 // the PC menu and back to the attract.
@@ -147,7 +149,18 @@ void SpyOnTheScreens() {
   };
   l.PcMenuInit = [] {
     NoteScreen(16);
-    PlaceholderPcMenuInit();
+    PcMenuInit();
+  };
+  // The information overlay waits for Select to leave; this run only visits the states, so it
+  // reports done at once (it has runs of its own).
+  l.OverlayMains[static_cast<int>(OverlayMode::Info)] = [] { return 1; };
+  // Start alone would always take the first item: the menu's choices are handed out in turn
+  // (game, nonstop-order editor, main menu), so every state behind it is reached.
+  l.PcMenuInput = [] {
+    static constexpr int kTour[] = {kPcMenuGame, kPcMenuNonstop, kPcMenuBack};
+    const int choice = kTour[pcMenuTurn];
+    pcMenuTurn = (pcMenuTurn + 1) % 3;
+    return choice;
   };
   l.EnterStyleSelect = [](void* r) {
     roundsEntered.push_back(0);
@@ -201,6 +214,7 @@ class ScreensE2eTest : public testsupport::FreshProgramTest {
     roundsEntered.clear();
     menuFrames = 0;
     menuTurn = 0;
+    pcMenuTurn = 0;
     ResetAttract();
     ResetMainMenu();
     ResetStyleSelect();

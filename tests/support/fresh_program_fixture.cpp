@@ -10,6 +10,9 @@
 #include "gameplay/session/session_links.h"
 #include "gameplay/stage/dancer_layer.h"
 #include "gameplay/stage/dancers.h"
+#include "overlays/debug_menu.h"
+#include "overlays/info_overlay.h"
+#include "overlays/overlay_links.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/sound_effects.h"
 #include "platform/host/entry.h"
@@ -20,12 +23,12 @@
 #include "runtime/entry/music_folder.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/screen_links.h"
-#include "runtime/screens/screen_placeholders.h"
 #include "tests/e2e/game_folder.h"
 #include "tests/support/demo_data.h"
 #include "vrgl/app.h"
 #include "vrgl/audio.h"
 #include "vrgl/input.h"
+#include "workout/pc_menu.h"
 #include "workout/ranking_options.h"
 
 namespace testsupport {
@@ -61,8 +64,11 @@ void FreshProgramTest::ResetProgramRecords() {
     ResetPlayModeFlags();
     ResetPlayerRecords();
     ResetSessionGlobals();
-    ResetScreenPlaceholders();
   }
+  ResetPcMenu();
+  ResetInfoOverlay();
+  ResetDebugMenu();
+  ResetOverlayLinks();
   ResetDeviceRecords();
   ResetFrameTick();
   ResetRankingOptions();

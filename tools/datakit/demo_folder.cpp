@@ -19,11 +19,13 @@
 #include "tools/datakit/image_painters.h"
 #include "tools/datakit/music_encode.h"
 #include "tools/datakit/music_synth.h"
+#include "tools/datakit/overlay_data.h"
 #include "tools/datakit/paint_backgrounds.h"
 #include "tools/datakit/practice_data.h"
 #include "tools/datakit/screen_data.h"
 #include "tools/datakit/system_images.h"
 #include "tools/datakit/voice_clips.h"
+#include "tools/datakit/vram_plan_check.h"
 
 namespace fs = std::filesystem;
 
@@ -91,6 +93,7 @@ ArchiveBuilder BuildDataArchive(const std::vector<DemoSong>& songs) {
   AddScreenData(data);
   AddFrontendData(data);
   AddFrontendSelectData(data);
+  AddOverlayData(data);
   AddPracticeData(data);
   std::vector<SoundEntry> sounds = DemoSounds();
   std::vector<Bytes> waves(sounds.size());
@@ -149,6 +152,10 @@ bool WriteDemoFolder(const std::string& root, const std::string& offsetSource, i
                      std::string* error) {
   if (!KitPainters().Duplicates().empty()) {
     *error = "two painters for " + KitPainters().Duplicates().front();
+    return false;
+  }
+  if (const auto conflicts = VramPlanConflicts(VramPlan, VramPlanCount); !conflicts.empty()) {
+    *error = "the VRAM plan: " + conflicts.front();
     return false;
   }
   std::vector<DemoSong> songs = DemoSongs();

@@ -52,7 +52,7 @@ TEST(DemoFolder, CompiledOffsetTablesMatchTheArchives) {
   for (uint32_t n = 0; n < kEditionArchiveEntries; ++n) {
     ASSERT_LT(EditionArchiveOffsets[n], EditionArchiveOffsets[n + 1]) << "entry " << n;
   }
-  EXPECT_LT(DemoData().size() + DemoMusic().size(), 150u * 1000 * 1000);
+  EXPECT_LT(DemoData().size() + DemoMusic().size(), 152u * 1000 * 1000);
 }
 
 TEST(DemoFolder, DataArchiveIsDeterministicAndMatchesTheFile) {

@@ -52,7 +52,7 @@ Bytes PcFont() {
 }
 
 // Strip k of the scaled font: glyphs 16k..16k+15 left in 16-texel cells, each about as wide as
-// its width-table entry ('M' has 18 texels).
+// its width-table entry.
 Bytes ScaledFontStrip(int k) {
   Canvas c(256, 16);
   for (int j = 0; j < 16; ++j) {
@@ -60,8 +60,9 @@ Bytes ScaledFontStrip(int k) {
     if (i >= 94) break;
     const int character = 32 + i;
     const int entry = ScaledFontWidths1[i];
-    // 'M' samples two columns of the next cell, so 'N' keeps them blank.
-    const int cell = character == 'M' ? 18 : character == 'N' ? 14 : 16;
+    // 'M' samples the two first columns of the next cell too, so 'N' keeps them blank; and
+    // 'N' shows its whole cell, so 'M' keeps within its own 16.
+    const int cell = character == 'N' ? 14 : 16;
     const int left = character == 'N' ? 2 : 0;
     GlyphFit fit = {
         cell, 16, 12, entry + 2, entry < cell ? entry : cell, PixelHeightForCaps(11.0f)};

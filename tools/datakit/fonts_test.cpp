@@ -95,8 +95,8 @@ TEST(FontImages, ScaledGlyphsFillAboutTheirTableWidth) {
     BmpImage strip = Decode(kScaledFontFirstEntry + i / 16);
     const int u = (i % 16) * 16;
     int left = 99, right = -1;
-    // 'M' has 18 texels; 'N' starts after the two of them in its cell.
-    for (int x = character == 'N' ? 2 : 0; x < (character == 'M' ? 18 : 16); ++x) {
+    // 'N' starts after the two texels of its cell that 'M' samples.
+    for (int x = character == 'N' ? 2 : 0; x < 16; ++x) {
       if (Ink(strip, u + x, 0, 1, 16) > 0) {
         left = std::min(left, x);
         right = std::max(right, x);
@@ -110,9 +110,11 @@ TEST(FontImages, ScaledGlyphsFillAboutTheirTableWidth) {
       EXPECT_GE(right - left + 1, entry / 2) << static_cast<char>(character);
     }
   }
-  // 'M' spills two texels into the next cell, which 'N' keeps free.
+  // 'M' samples 18 texels and 'N' its whole cell: the two texels they share stay blank, so
+  // neither shows a piece of the other (the highlighted "NO" once read "INO").
   BmpImage strip = Decode(kScaledFontFirstEntry + 2);
-  EXPECT_GT(Ink(strip, 224, 0, 2, 16), 0);
+  EXPECT_GT(Ink(strip, 208, 0, 16, 16), 20);
+  EXPECT_EQ(Ink(strip, 224, 0, 2, 16), 0);
   const int nInk = Ink(strip, 226, 0, 14, 16);
   EXPECT_GT(nInk, 20);
 }

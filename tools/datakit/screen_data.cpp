@@ -52,6 +52,8 @@ void AddScreenData(ArchiveBuilder& data) {
     if (l.list != nullptr) AddListPictures(data, *l.list);
   }
   for (int m = 0; m < 12; ++m) {
+    // The information overlay's image carries its messages (overlay_data.cpp).
+    if (m == 4) continue;
     const uint32_t size = m == 8 ? kChallengeImageBytes : kOverlayImageBytes;
     data.Set(static_cast<uint32_t>(kOverlayImageFirst + m), NamedBlock(kOverlayNames[m], size));
   }

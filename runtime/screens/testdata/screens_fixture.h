@@ -31,13 +31,13 @@
 #include "runtime/screens/overlay_executive.h"
 #include "runtime/screens/screen_links.h"
 #include "runtime/screens/screen_machine.h"
-#include "runtime/screens/screen_placeholders.h"
 #include "runtime/songs/data_archive.h"
 #include "runtime/songs/music_database.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_table.h"
 #include "vrgl/report.h"
 #include "vrgl/testdata/input_fixture.h"
+#include "workout/pc_menu.h"
 
 namespace testsupport {
 
@@ -62,7 +62,7 @@ class ScreensTest : public InputDeviceTest {
     ResetPlayLinks();
     ResetFlowUtilState();
     ResetScreenLinks();
-    ResetScreenPlaceholders();
+    ResetPcMenu();
     ResetScreenMachine();
     ResetMainGameMode();
     ResetLoadJobState();

@@ -12,6 +12,7 @@
 #include "gameplay/session/endless_score.h"
 #include "gameplay/stage/stage_camera.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/saves/card_layer.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/screen_links.h"
 #include "runtime/songs/song_record.h"
@@ -60,6 +61,22 @@ bool TitleTakesStart() {
 
 int MenuChoice() {
   return MenuItemResult(mainMenuState.cursor);
+}
+
+int MenuQuitState() {
+  return mainMenuState.quitState;
+}
+
+int CardMessage() {
+  return cardJob != nullptr ? cardJob->message : 0;
+}
+
+bool CardQuestionOpen() {
+  return cardJob != nullptr && cardJob->questionActive != 0;
+}
+
+int CardAnswer() {
+  return cardJob != nullptr ? cardJob->answer : 0;
 }
 
 bool StyleSelectTakesKeys() {

@@ -29,6 +29,10 @@ uint32_t ScreenFrame();
 bool Frozen();                 // the main state's frozen flag
 bool TitleTakesStart();        // the title would take a Start press now
 int MenuChoice();              // what the main menu's cursor item starts (its result code)
+int MenuQuitState();           // the main menu's quit box: 0 closed, 3 "NO", 4 "YES" chosen
+int CardMessage();             // the card message shown (a row of the message table), 0 none
+bool CardQuestionOpen();       // the message asks Yes or No
+int CardAnswer();              // 1 Yes chosen, 0 No
 bool StyleSelectTakesKeys();   // the style select's panels are up and move with the pad
 bool EndlessSetupTakesKeys();  // the endless set-up screen reads the pad
 // The endless run's stage and its total score's base-10000 groups, least significant first,
