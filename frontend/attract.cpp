@@ -16,6 +16,7 @@
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/screens/flow_utils.h"
+#include "runtime/screens/game_rand.h"
 #include "runtime/screens/load_jobs.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/screen_links.h"

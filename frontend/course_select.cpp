@@ -5,6 +5,7 @@
 
 #include "frontend/select_draw.h"
 #include "gameplay/play/play_links.h"
+#include "gameplay/play/play_screen.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/session/stage_slots.h"
 #include "overlays/nonstop_order.h"
@@ -192,7 +193,7 @@ void DrawFrame(CourseList* l, int frame) {
 int DrawCourseListScreen(CourseList* l) {
   const int frame = static_cast<int>(sessionGlobals.screenFrame);
   if (frame > kTimeLimit + 40) {
-    playLinks.SetScreenBrightness(100);
+    SetScreenBrightness(100);
     return frame < kTimeLimit + 60 ? 3 : 4;
   }
   if (frame == 5 || frame == 22) PlaySound(kSoundShutter);

@@ -7,6 +7,7 @@
 #include "frontend/frontend_links.h"
 #include "gameplay/play/play_field.h"
 #include "gameplay/play/play_links.h"
+#include "gameplay/play/play_screen.h"
 #include "gameplay/play/player_records.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/pad_predicates.h"
@@ -21,6 +22,7 @@
 #include "runtime/screens/select_routines.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_table.h"
+#include "vrgl/input.h"
 #include "workout/key_icons.h"
 
 DifficultySelectPlayer difficultyPlayers[2];
@@ -94,7 +96,7 @@ bool IntroOver(int p) {
 }
 
 bool OptionsKeyTriggered(int p) {
-  return frontendLinks.IsKeyTriggered(p == 0 ? kKeyOptionsPlayer0 : kKeyOptionsPlayer1) != 0;
+  return IsKeyTriggered(p == 0 ? kKeyOptionsPlayer0 : kKeyOptionsPlayer1) != 0;
 }
 
 void MoveDown(int p) {
@@ -285,7 +287,7 @@ int RunDifficultySelect() {
   const uint32_t frame = sessionGlobals.screenFrame;
   if (frame > kDifficultyTimeLimit) {
     frontendLinks.RunLoadJobStep();
-    playLinks.SetScreenBrightness(100);
+    SetScreenBrightness(100);
     return frame < kLoadEnd ? 3 : 4;
   }
   DrawDifficultyScreen();

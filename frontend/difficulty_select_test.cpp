@@ -11,6 +11,7 @@
 #include "frontend/frontend_links.h"
 #include "frontend/testdata/frontend_fixture.h"
 #include "gameplay/play/play_field.h"
+#include "runtime/game_ids.h"
 #include "runtime/songs/file_services.h"
 #include "runtime/songs/song_files.h"
 #include "tests/support/temp_dir.h"
@@ -171,7 +172,7 @@ TEST_F(DifficultySelectTest, CursorStopsAtTheEndsAndBattleTakesBothPlayers) {
   Tap(DIK_K);  // player 2 down
   EXPECT_EQ(difficultyPlayers[1].cursor, kEntryBasic);
   EXPECT_EQ(difficultyPlayers[0].cursor, kEntryBasic);
-  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 776), 6 + 2);
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), kSoundSwitch), 6 + 2);
 
   // Without versus there is no battle.
   playerRecords[1].settings.style = kStyleNone;
@@ -188,12 +189,12 @@ TEST_F(DifficultySelectTest, StartAfterTheCurtainDecidesAndTheLoadRunsOutTheFram
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(difficultyPlayers[0].decided, 0);
   EXPECT_EQ(difficultyPlayers[0].cursor, kEntryBasic);
-  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 788), 2);  // the curtain's two
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), kSoundShutter), 2);  // the curtain's two
 
   Tap(DIK_DOWN);  // TRICK
   sounds.clear();
   EXPECT_EQ(Run({DIK_RETURN}), 2);
-  EXPECT_EQ(sounds, (std::vector<int>{793, 788}));
+  EXPECT_EQ(sounds, (std::vector<int>{kSoundChange, kSoundShutter}));
   EXPECT_EQ(jobs, (std::vector<int>{21}));  // load job 2, a step at a time
   EXPECT_EQ(playerRecords[0].settings.difficulty, kDifficultyTrick);
   EXPECT_STREQ(StageChartChoice[0].name, "trick");

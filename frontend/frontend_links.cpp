@@ -15,7 +15,6 @@ constexpr FrontendLinks DefaultFrontendLinks() {
   l.RequestVoice = ::RequestVoice;
   l.CdAudioPlayTrack = ::CdAudioPlayTrack;
   l.QuitGame = ::QuitGame;
-  l.IsKeyTriggered = ::IsKeyTriggered;
   l.StartLoadJob = ::StartLoadJob;
   l.RunLoadJobStep = ::RunLoadJobStep;
   return l;

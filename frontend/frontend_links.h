@@ -11,7 +11,6 @@ struct FrontendLinks {
   int (*RequestVoice)(int clip);
   int (*CdAudioPlayTrack)(int track, uint32_t startSectors);
   void (*QuitGame)();
-  int (*IsKeyTriggered)(int key);
   int (*StartLoadJob)(int id, int flags);
   int (*RunLoadJobStep)();
 };

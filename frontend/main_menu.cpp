@@ -10,6 +10,7 @@
 #include "runtime/entry/game_state.h"
 #include "runtime/game_ids.h"
 #include "runtime/screens/flow_utils.h"
+#include "runtime/screens/game_rand.h"
 #include "runtime/screens/select_routines.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_table.h"

@@ -12,6 +12,7 @@
 #include "runtime/draw/prim_builders.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/screens/flow_utils.h"
+#include "runtime/screens/game_rand.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "frontend/frontend_links.h"
 #include "pc_psx/vram.h"
 #include "platform/dinput8/dik_codes.h"
+#include "runtime/game_ids.h"
 #include "runtime/screens/testdata/screens_fixture.h"
 
 namespace {
@@ -98,7 +99,7 @@ TEST_F(MainMenuTest, HeldDirectionRepeatsAfterTwentyFiveFramesThenEverySix) {
     if (mainMenuState.cursor != before) moves.push_back(frame);
   }
   EXPECT_EQ(moves, (std::vector<int>{0, 25, 31, 37, 43}));
-  EXPECT_EQ(Count(794), 5);
+  EXPECT_EQ(Count(kSoundMenuMove), 5);
   // Either player drives the same cursor; player 2's up goes back one.
   const int at = mainMenuState.cursor;
   Frame();
@@ -123,7 +124,7 @@ TEST_F(MainMenuTest, StartIsTakenOnlyAfterFiveQuietFramesAndMarksTheDecidingPlay
   EXPECT_EQ(mainMenuState.result, MenuItemResult(5));
   EXPECT_EQ(playerRecords[1].joinState, 1);
   EXPECT_EQ(playerRecords[0].joinState, 0);
-  EXPECT_EQ(Count(780), 1);
+  EXPECT_EQ(Count(kSoundDecide), 1);
 }
 
 TEST_F(MainMenuTest, ResultsComeOutOnTheThirdDarkFrameOfTheExit) {
@@ -168,16 +169,16 @@ TEST_F(MainMenuTest, IdleWarningAtSixHundredFramesAndAttractAtNineHundred) {
     out = Frame();
     ++frames;
     if (frames == 600) {
-      EXPECT_EQ(Count(1025), 0);
+      EXPECT_EQ(Count(kSoundIdleWarning), 0);
     }
     if (frames == 601) {
-      EXPECT_EQ(Count(1025), 1);
+      EXPECT_EQ(Count(kSoundIdleWarning), 1);
     }
   }
   EXPECT_EQ(frames, 901);
   EXPECT_EQ(mainMenuState.result, kMenuBackResult);
   EXPECT_EQ(out, 0);
-  EXPECT_EQ(Count(1025), 1);
+  EXPECT_EQ(Count(kSoundIdleWarning), 1);
   // A move starts the count again.
   ResetMainMenu();
   Enter();
@@ -211,7 +212,7 @@ TEST_F(MainMenuTest, QuitBoxGrowsAsksNoFirstAndQuitsOnlyOnYes) {
   }
   EXPECT_EQ(heights, (std::vector<int>{0, 16, 32, 48, 64, 80, 96, 112}));
   EXPECT_EQ(mainMenuState.quitState, kQuitNo);
-  EXPECT_EQ(Count(794), 0);
+  EXPECT_EQ(Count(kSoundMenuMove), 0);
   EXPECT_EQ(mainMenuState.quitHalfWidth, 128);
   EXPECT_EQ(mainMenuState.quitHalfHeight, 64);
 
@@ -234,7 +235,7 @@ TEST_F(MainMenuTest, QuitBoxGrowsAsksNoFirstAndQuitsOnlyOnYes) {
   EXPECT_EQ(mainMenuState.quitState, kQuitYes);
   Frame({DIK_UP});
   EXPECT_EQ(mainMenuState.quitState, kQuitNo);
-  EXPECT_EQ(Count(794), 2);
+  EXPECT_EQ(Count(kSoundMenuMove), 2);
   // Start on "NO" closes the box, and the menu goes on where it was.
   Frame({DIK_RETURN});
   EXPECT_EQ(mainMenuState.quitState, kQuitClosed);

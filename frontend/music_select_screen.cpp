@@ -10,6 +10,7 @@
 #include "frontend/music_wheel.h"
 #include "frontend/select_draw.h"
 #include "gameplay/play/play_links.h"
+#include "gameplay/play/play_screen.h"
 #include "gameplay/play/player_records.h"
 #include "pc_psx/geometry.h"
 #include "pc_psx/sound_effects.h"
@@ -421,7 +422,7 @@ int RunMusicSelect(void* list) {
   int frame = Frame();
 
   if (special && frame > kLeaveFrame) {
-    playLinks.SetScreenBrightness(100);
+    SetScreenBrightness(100);
     return frame < kSpecialLeaveFrame ? 3 : 4;
   }
   if (frame == 5 || frame == 22 || frame == 910) PlaySound(kSoundShutter);

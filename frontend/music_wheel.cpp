@@ -12,6 +12,7 @@
 #include "runtime/draw/prim_builders.h"
 #include "runtime/game_ids.h"
 #include "runtime/screens/flow_utils.h"
+#include "runtime/screens/game_rand.h"
 #include "runtime/screens/load_jobs.h"
 #include "runtime/songs/banners.h"
 #include "runtime/songs/song_queries.h"

@@ -39,11 +39,11 @@ int Pulse() {
   return (c & 31) < 16 ? 128 + (c & 15) : 144 - (c & 15);
 }
 
-POLY_FT4* Piece(const SheetPiece& p, int x, int y, int w, int h, int row, int grey, int slot,
+POLY_FT4* Piece(const PicturePiece& p, int x, int y, int w, int h, int row, int grey, int slot,
                 bool additive = false, bool mirror = false) {
   return DrawSheetPiece(p, x, y, w, h, row, grey, slot, additive, mirror);
 }
-POLY_FT4* Piece(const SheetPiece& p, int x, int y, int row, int grey, int slot) {
+POLY_FT4* Piece(const PicturePiece& p, int x, int y, int row, int grey, int slot) {
   return Piece(p, x, y, p.w, p.h, row, grey, slot);
 }
 
@@ -95,7 +95,7 @@ constexpr int kNumberRows[3] = {kRowPale, kRowBattle, kRowTrick};
 
 void DrawMedal(int medal, int x, int y, int slot) {
   if (medal < 0 || medal >= kMedalCount) return;
-  SheetPiece m = kMedal0;
+  PicturePiece m = kMedal0;
   m.u = static_cast<int16_t>(m.u + 24 * medal);
   Piece(m, x, y, kRowMedalFirst + medal, 128, slot);
   if (medal > 1) return;

@@ -43,7 +43,7 @@ void DrawPicturePiece(const ImageDescriptor* d, int u, int v, int w, int h, int 
   DrawPicturePieceRgb(d, u, v, w, h, x, y, dw, dh, grey, grey, grey, slot, blend);
 }
 
-POLY_FT4* DrawSheetPiece(const SheetPiece& p, int x, int y, int w, int h, int row, int grey,
+POLY_FT4* DrawSheetPiece(const PicturePiece& p, int x, int y, int w, int h, int row, int grey,
                          int slot, bool additive, bool mirror) {
   // A piece lies inside one texture page of the sheet's two.
   const int page = p.u < 256 ? 0 : 1;

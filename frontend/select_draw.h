@@ -6,7 +6,7 @@
 
 struct ImageDescriptor;
 struct POLY_FT4;
-struct SheetPiece;
+struct PicturePiece;
 
 // The directory picture of that name, or null.
 const ImageDescriptor* SelectPicture(const char* name);
@@ -21,5 +21,5 @@ void DrawPicturePieceRgb(const ImageDescriptor* d, int u, int v, int w, int h, i
 
 // A piece of the select sheet stretched over (x, y, w, h) in colour row `row`, additive or
 // opaque, optionally mirrored left to right. Null when the packet buffer is full.
-POLY_FT4* DrawSheetPiece(const SheetPiece& p, int x, int y, int w, int h, int row, int grey,
+POLY_FT4* DrawSheetPiece(const PicturePiece& p, int x, int y, int w, int h, int row, int grey,
                          int slot, bool additive = false, bool mirror = false);

@@ -14,6 +14,7 @@
 #include "runtime/entry/game_state.h"
 #include "runtime/game_ids.h"
 #include "runtime/screens/flow_utils.h"
+#include "runtime/screens/game_rand.h"
 #include "workout/workout_screens.h"
 
 StyleSelectState styleSelect;

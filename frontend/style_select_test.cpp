@@ -6,6 +6,7 @@
 
 #include "frontend/frontend_links.h"
 #include "platform/dinput8/dik_codes.h"
+#include "runtime/game_ids.h"
 #include "runtime/screens/testdata/screens_fixture.h"
 
 namespace {
@@ -121,7 +122,8 @@ TEST_F(StyleSelectTest, InputWaitsForTheMoveToFinishAndSoundsFollowThePhases) {
   EnterStyleSelect(nullptr);
   UntilBrowsing();
   // The curtain's two sounds, the slide-ins, the label plate's.
-  EXPECT_EQ(sounds, (std::vector<int>{788, 788, 794, 794, 777}));
+  EXPECT_EQ(sounds, (std::vector<int>{kSoundShutter, kSoundShutter, kSoundMenuMove, kSoundMenuMove,
+                                      kSoundCursor}));
   sounds.clear();
   Frame({DIK_DOWN});
   for (int i = 0; i < 4; ++i) {
@@ -131,10 +133,10 @@ TEST_F(StyleSelectTest, InputWaitsForTheMoveToFinishAndSoundsFollowThePhases) {
   Frame();
   EXPECT_EQ(styleSelect.phase, 5);
   EXPECT_EQ(styleSelect.cursor, 1);
-  EXPECT_EQ(sounds, std::vector<int>{777});
+  EXPECT_EQ(sounds, std::vector<int>{kSoundCursor});
   sounds.clear();
   Decide(DIK_RETURN);
-  EXPECT_EQ(sounds, (std::vector<int>{780, 788, 788}));
+  EXPECT_EQ(sounds, (std::vector<int>{kSoundDecide, kSoundShutter, kSoundShutter}));
 }
 
 TEST_F(StyleSelectTest, WorkoutModeRunsTheWorkoutScreensInstead) {

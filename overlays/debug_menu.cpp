@@ -14,6 +14,7 @@
 #include "runtime/saves/message_box.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
+#include "runtime/screens/game_rand.h"
 #include "runtime/screens/menu_sounds.h"
 #include "runtime/screens/overlay_executive.h"
 #include "runtime/songs/data_archive.h"

@@ -11,6 +11,7 @@
 #include "runtime/saves/card_layer.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
+#include "runtime/screens/game_rand.h"
 #include "runtime/screens/select_routines.h"
 #include "runtime/songs/song_files.h"
 #include "runtime/songs/song_queries.h"

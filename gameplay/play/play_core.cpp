@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "gameplay/play/play_field.h"
 #include "gameplay/play/play_links.h"
+#include "gameplay/play/play_screen.h"
 #include "gameplay/play/play_utils.h"
 #include "gameplay/play/player_records.h"
+#include "gameplay/session/endless_score.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/game_ids.h"
+#include "runtime/saves/pad_vibration.h"
 #include "runtime/screens/flow_utils.h"
+#include "runtime/screens/game_rand.h"
 #include "runtime/screens/option_entry.h"
 
 const int8_t JudgeEarly[4] = {-2, -6, -9, -12};
@@ -27,6 +32,14 @@ constexpr int kLevelNone = 4;
 constexpr int kCountMiss = 4;
 
 constexpr int32_t kComboLimit = 999999;
+// A step's score: its judgement's points, and, while the player has not failed, the combo's
+// bonus per step of the combo.
+constexpr uint32_t kPerfectPoints = 777;
+constexpr uint32_t kGreatPoints = 555;
+constexpr uint64_t kComboBonusPerStep = 333;
+// A combo breaks audibly when it was above this and above the other player's.
+constexpr int32_t kAudibleComboBreak = 50;
+constexpr int32_t kComboVoiceEvery = 100;
 constexpr uint32_t kScoreLimit = 999999999;
 constexpr uint32_t kCaloriesLimit = 9999999;
 constexpr int16_t kJudgementFrames = 18;
@@ -178,11 +191,12 @@ void HumanPresses(int p, const PlayerRecord& r, PressSlot& slot) {
 
 void AddScore(PlayerRecord& r, int level) {
   if (playModeFlags.endless != 0) {
-    playLinks.EndlessScoreJudgement(static_cast<int>(&r - playerRecords), level);
+    // The play core's levels 0 PERFECT and 1 GREAT are the endless scorer's kinds.
+    AddEndlessStepScore(level);
     return;
   }
-  uint64_t score = r.score + (level == kLevelPerfect ? 777u : 555u);
-  if (r.failed == 0) score += 333ull * static_cast<uint32_t>(r.combo);
+  uint64_t score = r.score + (level == kLevelPerfect ? kPerfectPoints : kGreatPoints);
+  if (r.failed == 0) score += kComboBonusPerStep * static_cast<uint32_t>(r.combo);
   r.score = static_cast<uint32_t>(score > kScoreLimit ? kScoreLimit : score);
 }
 
@@ -225,7 +239,8 @@ void JudgeRows(int p, PlayerRecord& r, ChartEntry* list) {
     if (r.combo > r.stageMaxCombo) {
       r.stageMaxCombo = r.combo;
       r.maxCombo = r.combo;
-      if ((!IsActive(other) || other.combo < r.combo) && r.combo > 0 && r.combo % 100 == 0)
+      if ((!IsActive(other) || other.combo < r.combo) && r.combo > 0 &&
+          r.combo % kComboVoiceEvery == 0)
         PlaySoundThrottled(kVoiceHundredCombo);
     }
     playLinks.PushStepFlagsHistory(p, winner, winnerLevel == kLevelPerfect ? 1 : 2);
@@ -233,13 +248,13 @@ void JudgeRows(int p, PlayerRecord& r, ChartEntry* list) {
     UpdateLife(row, p, r.lifeLevel);
     r.baseCaloriePending = 1;
   } else {
-    if (r.combo > other.combo && r.combo > 50) PlaySoundThrottled(kSoundComboBreak);
+    if (r.combo > other.combo && r.combo > kAudibleComboBreak) PlaySoundThrottled(kSoundComboBreak);
     r.combo = 0;
   }
   if (winnerLevel == kLevelAlmost) {
     ExtendMissStreak(r);
     UpdateLife(row, p, r.lifeLevel);
-    if (IsPlayOrEndlessScene()) playLinks.PlayPadVibration(p, 3, 1);
+    if (IsPlayOrEndlessScene()) PlayPadVibration(p, 3, 1);
   } else {
     r.missStreak = 0;
   }
@@ -257,16 +272,16 @@ void MissRows(int p, PlayerRecord& r, ChartEntry* list) {
       r.judgementShown = 5;
       ++r.counts[kCountMiss];
       ++r.judgedRows;
-      if (r.stageMaxCombo > other.stageMaxCombo && r.combo > 50)
+      if (r.stageMaxCombo > other.stageMaxCombo && r.combo > kAudibleComboBreak)
         PlaySoundThrottled(kSoundComboBreak);
       r.combo = 0;
-      if (playModeFlags.endless != 0) playLinks.EndlessComboBreak(p);
+      // The endless total reads the combo at each step: a break needs no work of its own.
       ExtendMissStreak(r);
       e.judged = kNoTime;
       // A miss found long after its row (after a stall) costs no life.
       if (r.musicTime - e.time <= kMissLifeWindow) {
         UpdateLife(e, p, r.lifeLevel);
-        if (IsPlayOrEndlessScene()) playLinks.PlayPadVibration(p, 2, 1);
+        if (IsPlayOrEndlessScene()) PlayPadVibration(p, 2, 1);
       }
     }
     ++r.firstUnjudgedRow;
@@ -522,9 +537,9 @@ int InitChartPlayState() {
 void StartPlay() {
   InitChartPlayState();
   if (IsPracticeScene() != 0)
-    playLinks.InitPlayFieldGraphics();
+    InitPlayFieldGraphics();
   else
-    playLinks.SetupPlayScreen();
+    SetUpPlayScreen();
   for (PlayerRecord& r : playerRecords) {
     r.life = 500;
     r.score = r.displayedScore;
@@ -597,10 +612,10 @@ int UpdatePlay() {
     if (pressed > 0 && leadIn == 0 && IsPlayOrEndlessScene()) {
       if (doubles) {
         for (int port = 0; port < 2; ++port)
-          if ((playLinks.RawPadHeld(port) & GetDoublePadMask()) != 0)
-            playLinks.PlayPadVibration(port, 0, pressed);
+          if ((GetMainState()->rawPads[port].held & GetDoublePadMask()) != 0)
+            PlayPadVibration(port, 0, pressed);
       } else {
-        playLinks.PlayPadVibration(p, 0, pressed);
+        PlayPadVibration(p, 0, pressed);
       }
     }
 
@@ -655,7 +670,7 @@ int UpdatePlay() {
 }
 
 int EndPlay() {
-  playLinks.ClosePlayScreen();
+  ClosePlayScreen();
   for (PlayerRecord& r : playerRecords) {
     r.displayedScore = r.score;
     if (r.failed != 0) r.life = 0;

@@ -8,6 +8,8 @@
 #include "gameplay/play/player_records.h"
 #include "gameplay/play/testdata/chart_fixture.h"
 #include "gameplay/play/testdata/play_harness.h"
+#include "runtime/game_ids.h"
+#include "runtime/screens/game_rand.h"
 
 using play_harness::Sim;
 
@@ -379,7 +381,7 @@ TEST_F(PlayCore, HundredComboSoundOnlyOnANewStageMaximum) {
     sim.Frame(1);
   }
   int hundred = 0;
-  for (int id : sim.sounds) hundred += id == 1297 ? 1 : 0;
+  for (int id : sim.sounds) hundred += id == kVoiceHundredCombo ? 1 : 0;
   // Combo 100 once; after the break the combo reaches 100 again (rows 102..201) but the
   // stage maximum stays 101 until the combo passes it, so no second sound.
   EXPECT_EQ(hundred, 1);

@@ -78,12 +78,6 @@ void SetUpStage() {
   InitStageLights();
   InitStageDancers();
 }
-// The play core's levels 0 PERFECT and 1 GREAT are the endless scorer's kinds.
-void EndlessStepScore(int, int level) {
-  AddEndlessStepScore(level);
-}
-// The endless total reads the combo at each step, so a break leaves it nothing to do.
-void NoEndlessComboWork(int) {}
 
 bool PadDirectionTriggered(int player, int direction) {
   switch (direction) {
@@ -103,19 +97,11 @@ bool PadDirectionTriggered(int player, int direction) {
       return false;
   }
 }
-uint32_t RawPadWord(int port) {
-  const MainState* ms = GetMainState();
-  return ms != nullptr ? ms->rawPads[port & 1].held : 0;
-}
 uint32_t TimerMs() {
   return timeGetTime();
 }
 void Sound(int id) {
   ::PlaySound(id);
-}
-// The applied nibble of the display-mode byte: 0 is the 320x240 screen.
-bool ScreenIs320() {
-  return AppliedDisplayMode() == 0;
 }
 int32_t FrameTicks() {
   return framePacing.lastFrameTicks;
@@ -146,15 +132,9 @@ constexpr PlayLinks kStartLinks = {
     .GetStepThinningLevel = ::GetStepThinningLevel,
     .IsChallengeTaskRunning = ReturnZeroValue,
     .EditTestPlayDrawFlag = DrawFlagOn,
-    .InitPlayFieldGraphics = ::InitPlayFieldGraphics,
-    .SetupPlayScreen = ::SetUpPlayScreen,
     .DrawPlayScreen = ::DrawPlayScreen,
-    .ClosePlayScreen = ::ClosePlayScreen,
     .PushStepFlagsHistory = ::PushStepFlagsHistory,
-    .EndlessScoreJudgement = EndlessStepScore,
-    .EndlessComboBreak = NoEndlessComboWork,
     .EndlessSongCounter = ::GetEndlessStage,
-    .PlayPadVibration = ::PlayPadVibration,
     .SetUpDanceStage = SetUpStage,
     .UpdateDanceStage = UpdateStage,
     .CloseDanceStage = CloseStage,
@@ -163,20 +143,10 @@ constexpr PlayLinks kStartLinks = {
     .DrawWorkoutCalories = ::DrawWorkoutCalories,
     .DrawWorkoutPlayTime = ::DrawWorkoutPlayTime,
     .DrawStageOrdinal = ::DrawStageOrdinal,
-    .GetStyleKind = ::GetStyleKind,
-    .OptionRequestByte = ::OptionRequestByte,
     .GetStageSlot = ::GetStageSlot,
-    .ClearCourseChartSlots = ::ClearCourseChartSlots,
-    .ResetCourseStageCounter = ::ResetCourseStageCounter,
-    .RequestEditListLoad = ::RequestEditListLoad,
     .BuildEditList = ::BuildEditList,
     .FindNextEditEntry = ::FindNextEditEntry,
     .GetEditEntrySong = ::GetEditEntrySong,
-    .GetEditEntryType = ::GetEditEntryType,
-    .GetEditListName = ::GetEditListName,
-    .SetEditListState = ::SetEditListState,
-    .StepCardInfo = ::StepCardInfo,
-    .SetScreenBrightness = ::SetScreenBrightness,
     .CdAudioReadPosition = ::CdAudioReadPosition,
     .CdAudioIsRunning = ::CdAudioIsRunning,
     .CdAudioIsPlaying = ::CdAudioIsPlaying,
@@ -184,16 +154,11 @@ constexpr PlayLinks kStartLinks = {
     .CdAudioPlay = ::CdAudioPlay,
     .CdAudioPlayTrack = ::CdAudioPlayTrack,
     .CdAudioFadeOut = ::CdAudioFadeOut,
-    .PlayPackSongPreview = ::PlayPackSongPreview,
-    .PlayPackSongMainMusic = ::PlayPackSongMainMusic,
     .PlaySound = Sound,
     .PlaySoundEffect = ::PlaySoundEffect,
     .PadTriggered = PadDirectionTriggered,
-    .RawPadHeld = RawPadWord,
     .IsKeyTriggered = ::IsKeyTriggered,
     .SystemTimeMs = TimerMs,
-    .VSync = ::VSync,
-    .DisplayIs320 = ScreenIs320,
     .LastFrameTicks = FrameTicks,
 };
 

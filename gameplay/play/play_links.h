@@ -1,8 +1,8 @@
-// The calls that the chart loader, the play core and utilities and the flow utilities make
-// into modules outside them, gathered as one table of function pointers. The table is there so
-// that tests can put in doubles (and restore it with ResetPlayLinks); the game never changes
-// it. Each slot starts at the module's own function where that module is in the build; where
-// it is not yet, the slot starts at a neutral answer (nothing read, nothing to count, the
+// The calls of the chart loader, the play core and utilities and the flow utilities that tests,
+// benchmarks or fuzz targets replace with doubles, as one table of function pointers (restored
+// with ResetPlayLinks); the game never changes it, and calls nothing replaces go straight to
+// their modules. Each slot starts at the module's own function where that module is in the build;
+// where it is not yet, the slot starts at a neutral answer (nothing read, nothing to count, the
 // option's default) and its definition says so.
 #pragma once
 
@@ -60,15 +60,9 @@ struct PlayLinks {
   int (*EditTestPlayDrawFlag)();
 
   // Play screen, play field, dancers, endless scoring.
-  void (*InitPlayFieldGraphics)();
-  void (*SetupPlayScreen)();
   void (*DrawPlayScreen)();
-  void (*ClosePlayScreen)();
   void (*PushStepFlagsHistory)(int player, int row, int kind);
-  void (*EndlessScoreJudgement)(int player, int level);
-  void (*EndlessComboBreak)(int player);
   int (*EndlessSongCounter)();
-  void (*PlayPadVibration)(int player, int kind, int strength);
   // The dance stage behind the field: set up when play starts, one frame, released at the end.
   void (*SetUpDanceStage)();
   void (*UpdateDanceStage)();
@@ -79,25 +73,13 @@ struct PlayLinks {
   void (*DrawWorkoutCalories)();
   void (*DrawWorkoutPlayTime)();
   void (*DrawStageOrdinal)(int x, int y, int otIndex);
-  int (*GetStyleKind)();
-  // The difficulty select's option-request byte of a player.
-  uint8_t* (*OptionRequestByte)(int player);
 
   // Stage slots and the course and edit catalogue of the select screens.
   const SongRecord* (*GetStageSlot)(int stage, int player, StageSettings* out);
-  void (*ClearCourseChartSlots)();
-  void (*ResetCourseStageCounter)();
-  // The edit list of user charts, read from the memory card.
-  int (*RequestEditListLoad)(int flag);
+  // The edit list of user charts.
   int (*BuildEditList)();
   int (*FindNextEditEntry)(int songId, int start);
   const SongRecord* (*GetEditEntrySong)(int entry);
-  int (*GetEditEntryType)(int entry);
-  const char* (*GetEditListName)(int entry);
-  int (*SetEditListState)(int cardResult);
-  int (*StepCardInfo)();
-  // The play screen's full-screen brightness.
-  void (*SetScreenBrightness)(int level);
 
   // Music, sounds, display and input.
   int (*CdAudioReadPosition)();
@@ -107,16 +89,11 @@ struct PlayLinks {
   int (*CdAudioPlay)(int entry, uint32_t startSectors);
   int (*CdAudioPlayTrack)(int track, uint32_t startSectors);
   int (*CdAudioFadeOut)(int frames);
-  int (*PlayPackSongPreview)(const SongRecord* song, uint32_t start);
-  int (*PlayPackSongMainMusic)(const SongRecord* song, uint32_t start);
   void (*PlaySound)(int id);
   int (*PlaySoundEffect)(int id);
   bool (*PadTriggered)(int player, int direction);
-  uint32_t (*RawPadHeld)(int port);
   int (*IsKeyTriggered)(int key);
   uint32_t (*SystemTimeMs)();
-  int (*VSync)(int mode);
-  bool (*DisplayIs320)();
   int32_t (*LastFrameTicks)();
 };
 

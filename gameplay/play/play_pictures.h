@@ -6,28 +6,26 @@
 
 #include <cstdint>
 
-struct PlayPiece {
-  int16_t u, v, w, h;
-};
+#include "runtime/draw/picture_piece.h"
 
 namespace play_pictures {
 
 // GAMEN_25. Its top twelve rows share VRAM lines with a background slot and hold nothing.
-constexpr PlayPiece kGaugeFrame = {197, 179, 122, 21};
-constexpr PlayPiece kGaugeSegmentsRight = {206, 200, 102, 14};  // segment k at 302 - 6k
-constexpr PlayPiece kGaugeSegmentsLeft = {206, 214, 102, 14};   // segment k at 206 + 6k
+constexpr PicturePiece kGaugeFrame = {197, 179, 122, 21};
+constexpr PicturePiece kGaugeSegmentsRight = {206, 200, 102, 14};  // segment k at 302 - 6k
+constexpr PicturePiece kGaugeSegmentsLeft = {206, 214, 102, 14};   // segment k at 206 + 6k
 // The score frame: a band column, a left cap (4 wide from 200 or 201), a middle (5 wide from
 // 206) and a right cap (4 wide from 212), 22 rows from 229.
-constexpr PlayPiece kScoreFrame = {196, 229, 20, 22};
-constexpr PlayPiece kScoreBand = {196, 229, 3, 18};
-constexpr PlayPiece kScoreLeftCap = {201, 229, 4, 22};
-constexpr PlayPiece kScoreMiddle = {206, 229, 5, 22};
-constexpr PlayPiece kScoreRightCap = {212, 229, 4, 22};
+constexpr PicturePiece kScoreFrame = {196, 229, 20, 22};
+constexpr PicturePiece kScoreBand = {196, 229, 3, 18};
+constexpr PicturePiece kScoreLeftCap = {201, 229, 4, 22};
+constexpr PicturePiece kScoreMiddle = {206, 229, 5, 22};
+constexpr PicturePiece kScoreRightCap = {212, 229, 4, 22};
 
-constexpr PlayPiece kHeaderBar = {0, 28, 255, 40};
-constexpr PlayPiece kDangerBandTop = {0, 68, 255, 16};
-constexpr PlayPiece kDangerBandBottom = {0, 84, 255, 16};
-constexpr PlayPiece kShutterBar = {256, 28, 32, 16};
+constexpr PicturePiece kHeaderBar = {0, 28, 255, 40};
+constexpr PicturePiece kDangerBandTop = {0, 68, 255, 16};
+constexpr PicturePiece kDangerBandBottom = {0, 84, 255, 16};
+constexpr PicturePiece kShutterBar = {256, 28, 32, 16};
 
 // Stamps of the state overlay.
 enum Stamp : int {
@@ -37,7 +35,7 @@ enum Stamp : int {
   kStampClear = 4,
   kStampCount = 5,
 };
-constexpr PlayPiece kStamps[kStampCount] = {
+constexpr PicturePiece kStamps[kStampCount] = {
     {0, 0, 0, 0}, {0, 100, 184, 40}, {184, 100, 136, 40}, {0, 140, 196, 39}, {196, 140, 124, 39},
 };
 
@@ -52,7 +50,7 @@ enum StageLabel : int {
 };
 constexpr int kLabelWidth = 60;
 constexpr int kLabelHeight = 24;
-constexpr PlayPiece StageLabelPiece(int label) {
+constexpr PicturePiece StageLabelPiece(int label) {
   return {static_cast<int16_t>(60 * (label % 3)), static_cast<int16_t>(180 + 24 * (label / 3)),
           kLabelWidth, kLabelHeight};
 }

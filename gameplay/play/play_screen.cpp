@@ -10,6 +10,7 @@
 #include "gameplay/play/player_records.h"
 #include "gameplay/stage/bg_anim.h"
 #include "pc_psx/geometry.h"
+#include "practice/edit_catalogue.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/proportional_fonts.h"
@@ -64,7 +65,7 @@ bool SixPanelField() {
 
 // A piece of GAMEN_25 on the overlay layer, stretched to the rectangle; `flash` draws it
 // through the white copy of the palette, added to what lies below.
-int PieceQuad(int quad, const PlayPiece& piece, int x, int y, int w, int h, int grey,
+int PieceQuad(int quad, const PicturePiece& piece, int x, int y, int w, int h, int grey,
               bool flash = false) {
   const ImageDescriptor* g = Gamen();
   if (g == nullptr) return quad;
@@ -89,7 +90,7 @@ void PlainQuad(int layer, int quad, int x, int y, int w, int h, int r, int g, in
 
 // A stamp centred at (0, y) at `scale` / 4096 of its size.
 int StampQuad(int quad, int stamp, int y, int grey, int scale = 4096, bool flash = false) {
-  const PlayPiece& p = kStamps[stamp];
+  const PicturePiece& p = kStamps[stamp];
   const int w = p.w * scale >> 12, h = p.h * scale >> 12;
   return PieceQuad(quad, p, -w / 2, y - h / 2, w, h, grey, flash);
 }
@@ -143,9 +144,9 @@ int StageEndOverlay(int quad) {
     }
   } else if (f >= 30) {
     // The clear stamp wiped in two lines a frame.
-    const PlayPiece& p = kStamps[kStampClear];
+    const PicturePiece& p = kStamps[kStampClear];
     const int lines = std::min<int>(p.h, 2 * (f - 30 + 1));
-    const PlayPiece part = {p.u, p.v, p.w, static_cast<int16_t>(lines)};
+    const PicturePiece part = {p.u, p.v, p.w, static_cast<int16_t>(lines)};
     quad = PieceQuad(quad, part, -p.w, -8 - p.h, 2 * p.w, 2 * lines, 128);
   }
   return quad;
@@ -183,7 +184,7 @@ int CentredText(int quad, const char* text, int y, int height, int row, int brig
 int ChartNameLine(int quad) {
   const PlayerRecord& r = playerRecords[0];
   if (r.settings.showUserChartName == 0) return quad;
-  const char* name = playLinks.GetEditListName(r.settings.chartChoice);
+  const char* name = GetEditListName(r.settings.chartChoice);
   if (name == nullptr) return quad;
   return DrawText(kOverlayLayer, quad, GetPlayVariantFlag() != 0 ? -152 : -80, 70, name,
                   TitleStyle(12, 0));
@@ -219,7 +220,7 @@ void DrawDangerBand(int brightness) {
   SpriteLayerSetBlend(kBandLayer, -1);
   SpriteLayerSetDepth(kBandLayer, 28);
   int q = 0;
-  for (const PlayPiece* half : {&kDangerBandTop, &kDangerBandBottom}) {
+  for (const PicturePiece* half : {&kDangerBandTop, &kDangerBandBottom}) {
     SpriteQuadSetUV(kBandLayer, q, g->x + half->u, g->y + half->v, half->w, half->h, g->colourMode,
                     -1);
     SpriteQuadSetClut(kBandLayer, q, g->clutX, g->clutY);
@@ -373,11 +374,11 @@ int DrawShutterBars(int quad, int kind, int frame) {
       PlainQuad(kOverlayLayer, quad++, 160 - fill, y, fill, 16, 0, 0, 0);
     }
     const int cell = std::min<int>(half, kShutterBar.w);
-    const PlayPiece lead = {static_cast<int16_t>(kShutterBar.u + kShutterBar.w - cell),
-                            kShutterBar.v, static_cast<int16_t>(cell), kShutterBar.h};
+    const PicturePiece lead = {static_cast<int16_t>(kShutterBar.u + kShutterBar.w - cell),
+                               kShutterBar.v, static_cast<int16_t>(cell), kShutterBar.h};
     quad = PieceQuad(quad, lead, -160 + half - cell, y, cell, 16, 128);
-    const PlayPiece mirrored = {static_cast<int16_t>(kShutterBar.u + kShutterBar.w - cell),
-                                kShutterBar.v, static_cast<int16_t>(cell), kShutterBar.h};
+    const PicturePiece mirrored = {static_cast<int16_t>(kShutterBar.u + kShutterBar.w - cell),
+                                   kShutterBar.v, static_cast<int16_t>(cell), kShutterBar.h};
     quad = PieceQuad(quad, mirrored, 160 - half + cell, y, -cell, 16, 128);
   }
   return quad;

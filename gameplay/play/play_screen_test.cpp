@@ -15,6 +15,7 @@
 #include "runtime/draw/testdata/packet_capture.h"
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/system_data.h"
 
 namespace {
@@ -75,7 +76,7 @@ class PlayScreen : public testsupport::PacketCaptureTest {
   // A GAMEN_25 texel column inside its page (8-bit: 128 texels a page).
   static int PageU(int u) { return (GetImageDescriptor(FindImageIndex("GAMEN_25"))->x + u) & 127; }
   // Overlay-layer quads drawn from a piece of GAMEN_25.
-  static int QuadsOf(const PlayPiece& piece) {
+  static int QuadsOf(const PicturePiece& piece) {
     const ImageDescriptor* g = GetImageDescriptor(FindImageIndex("GAMEN_25"));
     int n = 0;
     const SpriteLayerRecord& l = SpriteLayers[3];
@@ -222,7 +223,7 @@ TEST_F(PlayScreen, GameOverSoundsAndStamps) {
     Frame();
     stamps.push_back(QuadsOf(kStamps[kStampGameOver]));
   }
-  EXPECT_EQ(sounds, (std::vector<int>{783, 791}));
+  EXPECT_EQ(sounds, (std::vector<int>{kSoundGameOver, kSoundFailed}));
   EXPECT_EQ(fades, 15);
   // From frame 40 the stamps zoom in three frames apart; the white echoes fade away.
   EXPECT_EQ(stamps[39], 0);

@@ -6,6 +6,7 @@
 #include "pc_psx/geometry.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/game_ids.h"
+#include "runtime/songs/song_table.h"
 #include "workout/exercise_conversions.h"
 
 BgmRestartState bgmRestart;
@@ -265,7 +266,7 @@ void StepStart(int musicEntry) {
   if (playLinks.IsBaseGameSong(song))
     playLinks.CdAudioPlay(musicEntry, start);
   else
-    playLinks.PlayPackSongMainMusic(song, start);
+    PlayPackSongMainMusic(song, start);
   bgmRestart.frames = 0;
   bgmRestart.step = BgmRestartStep::WaitPosition;
 }

@@ -8,6 +8,7 @@
 #include "gameplay/play/player_records.h"
 #include "gameplay/play/step_chart.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 
 namespace {
 
@@ -172,7 +173,7 @@ TEST_F(PlayUtils, GoalsCountDownToZeroWithTheGoalSound) {
   EXPECT_EQ(playerRecords[0].calorieGoalLeft, 0);
   SpendCalorieGoal(1, 5);
   EXPECT_EQ(playerRecords[1].calorieGoalLeft, -1000);
-  EXPECT_EQ(sounds, std::vector<int>({781, 781}));
+  EXPECT_EQ(sounds, std::vector<int>({kSoundStart, kSoundStart}));
 }
 
 TEST_F(PlayUtils, ThinningKeepsTheGridAndMovesLongGaps) {

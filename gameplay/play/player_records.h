@@ -209,6 +209,10 @@ struct SessionGlobals {
   int16_t songIndex;  // -1 none
 };
 
+// The endless-mode entry's sub-states: the caution screen, the mode's start, its set-up screen,
+// and the shutter on the way out.
+enum class EndlessEntryStep : uint8_t { Caution = 0, Start = 1, Setup = 2, Leave = 3 };
+
 struct PlayModeFlags {
   uint8_t clockByTicks;
   uint8_t fieldChallengeByte;
@@ -223,7 +227,7 @@ struct PlayModeFlags {
   uint8_t stagesPlayedTotal;  // at most 98
   uint32_t playTimeTotal;     // frames, added while below kPlayTimeLimit
   uint8_t endless;
-  uint8_t endlessSub;
+  EndlessEntryStep endlessSub;
   uint8_t mainPlayer;
   uint8_t endingFlag;            // also the group-wheel music select's flag
   uint8_t courseChartLoadIndex;  // next course stage whose user chart is loaded; 6 past the last

@@ -7,6 +7,7 @@
 #include "gameplay/session/endless_links.h"
 #include "gameplay/session/endless_score.h"
 #include "gameplay/session/endless_setup.h"
+#include "gameplay/stage/dancers.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/ordering_table.h"
 #include "pc_psx/texture_pages.h"
@@ -20,6 +21,7 @@
 #include "runtime/saves/save_page.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
+#include "runtime/screens/game_rand.h"
 #include "runtime/screens/select_routines.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_record.h"
@@ -168,7 +170,7 @@ void StartEndlessMode() {
   for (PlayerRecord& r : playerRecords) r.dancer = EndlessDancerTable[f.options[kEndlessRowDancer]];
   ResetEndlessScore();
   f.nudge = 0;
-  endlessLinks.UpdateCharacterAvailability();
+  UpdateCharacterAvailability();
   SetEndlessDancer(f.dancerSlot);
 }
 
@@ -222,7 +224,7 @@ void AdvanceEndlessStage() {
   sessionGlobals.stageIndex = 1;
   ++endlessScore.stage;
   endlessScore.stageMultiplier = EndlessStageMultiplier(endlessScore.stage + 1);
-  f.breakState = 0;
+  f.breakState = EndlessBreakState::White;
   f.breakFrame = 0;
   SetStageSong(endlessScore.stage);
   PlayerRecord& main = MainPlayer();
@@ -271,57 +273,60 @@ int RunEndlessBreak() {
   EndlessFlow& f = endlessFlow;
   int32_t& t = f.breakFrame;
   int result = 0;
+  using S = EndlessBreakState;
   switch (f.breakState) {
-    case 0: {
+    case S::White: {
       RequestDisplayMode(2);
       SetAppliedDisplayModeNibble(2);
       SetDisplayMode(1);
       const RECT screen = {0, 0, 640, 480};
       ClearImage(&screen, 255, 255, 255);
-      f.breakState = 1;
+      f.breakState = S::FadeMusic;
       break;
     }
-    case 1:
+    case S::FadeMusic:
       CdAudioFadeOut(6);
-      f.breakState = 2;
+      f.breakState = S::MusicStopped;
       [[fallthrough]];
-    case 2:
-      if (CdAudioIsPlaying() == 0) f.breakState = 3;
+    case S::MusicStopped:
+      if (CdAudioIsPlaying() == 0) f.breakState = S::Pause;
       break;
-    case 3:
-    case 4:
-      ++f.breakState;
+    case S::Pause:
+      f.breakState = S::Pause2;
       break;
-    case 5:
+    case S::Pause2:
+      f.breakState = S::Load;
+      break;
+    case S::Load:
       ReleaseVramArea(320, 256, 640, 512);
       endlessLinks.LoadCharacterBackground();
       TexTransSub2(&EndlessBreakListHolder);
       t = 0;
-      f.breakState = 6;
+      f.breakState = S::FadeIn;
       break;
-    case 6: {
+    case S::FadeIn: {
       int b = 4 * t;
       if (b > 128) {
         b = 128;
         t = 0;
-        f.breakState = 7;
+        f.breakState = S::Shown;
       }
       DrawEndlessBreakPicture(b);
       break;
     }
-    case 7:
+    case S::Shown:
       if (PlayerConfirmPressed(playModeFlags.mainPlayer) != 0) {
         t = 0;
-        f.breakState = 8;
+        f.breakState = S::FadeOut;
       }
       DrawEndlessBreakPicture(128);
       break;
-    case 8: {
+    case S::FadeOut: {
       int b = 128 - 4 * t;
       if (b < 0) {
         b = 0;
         t = 0;
-        f.breakState = 9;
+        f.breakState = S::Done;
       }
       DrawEndlessBreakPicture(b);
       break;

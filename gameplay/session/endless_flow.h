@@ -26,9 +26,24 @@ enum EndlessRow : int {
   kEndlessRowDancer = 6,  // index into EndlessDancerTable
 };
 
+// The break between endless stages: a white screen, the music faded out, two frames, the
+// break picture loaded, faded in, shown until the player confirms, faded out, then the screen back.
+enum class EndlessBreakState : int32_t {
+  White = 0,
+  FadeMusic = 1,
+  MusicStopped = 2,
+  Pause = 3,
+  Pause2 = 4,
+  Load = 5,
+  FadeIn = 6,
+  Shown = 7,
+  FadeOut = 8,
+  Done = 9,
+};
+
 struct EndlessFlow {
   int32_t songCount;
-  int32_t breakState;  // 0..9
+  EndlessBreakState breakState;
   int32_t breakFrame;
   int32_t songOrder[kEndlessSongOrderSize];  // song keys; stage k plays entry k mod songCount
   int32_t cursor;                            // set-up screen row 0..6

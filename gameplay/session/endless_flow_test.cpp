@@ -301,21 +301,21 @@ TEST_F(EndlessFlowTest, RestBreaksComeBeforeEveryFourthFollowingStage) {
 TEST_F(EndlessFlowTest, RestBreakWaitsForTheMusicThenFadesThePictureInAndOut) {
   endlessLinks.LoadCharacterBackground = [] { soundsPlayed.push_back(-1); };
   EXPECT_EQ(RunEndlessBreak(), 0);
-  EXPECT_EQ(endlessFlow.breakState, 1);
+  EXPECT_EQ(endlessFlow.breakState, EndlessBreakState::FadeMusic);
   EXPECT_EQ(GetMainState()->screenWidth, 640);
   EXPECT_EQ(vramUploadQueue.displayMode, 0x22);
   // The music is not playing, so the fade and the wait pass in one frame.
   EXPECT_EQ(RunEndlessBreak(), 0);
-  EXPECT_EQ(endlessFlow.breakState, 3);
+  EXPECT_EQ(endlessFlow.breakState, EndlessBreakState::Pause);
   RunEndlessBreak();
   RunEndlessBreak();
-  EXPECT_EQ(endlessFlow.breakState, 5);
+  EXPECT_EQ(endlessFlow.breakState, EndlessBreakState::Load);
   RunEndlessBreak();
-  EXPECT_EQ(endlessFlow.breakState, 6);
+  EXPECT_EQ(endlessFlow.breakState, EndlessBreakState::FadeIn);
   EXPECT_EQ(soundsPlayed, std::vector<int>{-1});  // the dancer's background loaded
   // Out of white (brightness 255 - b) in steps of 4, the last frame at the picture's own.
   std::vector<int> brightness;
-  while (endlessFlow.breakState == 6 && brightness.size() < 100) {
+  while (endlessFlow.breakState == EndlessBreakState::FadeIn && brightness.size() < 100) {
     NewFrame();
     RunEndlessBreak();
     const std::vector<testsupport::Packet> quads = Only(31, &testsupport::Packet::IsQuad);
@@ -328,8 +328,8 @@ TEST_F(EndlessFlowTest, RestBreakWaitsForTheMusicThenFadesThePictureInAndOut) {
   EXPECT_EQ(brightness.back(), 127);
   // Without a press it waits, showing the picture.
   for (int k = 0; k < 10; ++k) EXPECT_EQ(RunEndlessBreak(), 0);
-  EXPECT_EQ(endlessFlow.breakState, 7);
-  endlessFlow.breakState = 8;
+  EXPECT_EQ(endlessFlow.breakState, EndlessBreakState::Shown);
+  endlessFlow.breakState = EndlessBreakState::FadeOut;
   endlessFlow.breakFrame = 0;
   int frames = 0;
   while (RunEndlessBreak() == 0 && frames < 100) ++frames;

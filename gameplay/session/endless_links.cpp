@@ -13,9 +13,7 @@ void Sound(int id) {
 
 constexpr EndlessLinks kStartLinks = {
     .PlaySound = Sound,
-    .CheckPlayerQuit = ::CheckPlayerQuit,
     .IsCharacterAvailable = ::IsCharacterAvailable,
-    .UpdateCharacterAvailability = ::UpdateCharacterAvailability,
     .SetDancerCharacter = ::SetDancerCharacter,
     .GetCharacterPictureSize = ::GetCharacterPictureSize,
     .GetCharacterPicture = ::GetCharacterPicture,

@@ -168,10 +168,10 @@ TEST_F(EndlessPicture, TheRestBreakShowsTheDancersBackgroundOutOfWhite) {
   playModeFlags.mainPlayer = 0;
   SetDancerCharacter(0, slot);
   std::vector<uint32_t> half;
-  while (endlessFlow.breakState < 7) {
+  while (endlessFlow.breakState < EndlessBreakState::Shown) {
     NewFrame();
     RunEndlessBreak();
-    if (endlessFlow.breakState == 6 && endlessFlow.breakFrame == 17) {
+    if (endlessFlow.breakState == EndlessBreakState::FadeIn && endlessFlow.breakFrame == 17) {
       Render(640, "endless_break_fading");
       half = frame_;
     }

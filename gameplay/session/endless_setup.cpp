@@ -7,6 +7,7 @@
 #include "gameplay/session/endless_flow.h"
 #include "gameplay/session/endless_links.h"
 #include "gameplay/session/endless_score.h"
+#include "gameplay/session/game_session.h"
 #include "pc_psx/geometry.h"
 #include "pc_psx/pad_predicates.h"
 #include "runtime/draw/image_directory.h"
@@ -195,7 +196,8 @@ int DrawEndlessBestRecord(int layer, int first) {
 int RunEndlessSetup() {
   EndlessFlow& e = endlessFlow;
   const int f = static_cast<int>(sessionGlobals.screenFrame);
-  endlessLinks.CheckPlayerQuit();
+  // Holding Select freezes the display, which ends the set-up screen.
+  CheckPlayerQuit();
   RequestSongPreview(kSongPreviewTrack);
   ++playerRecords[playModeFlags.mainPlayer & 1].framesSinceJoin;
   if (f == 5 || f == 22) endlessLinks.PlaySound(kSoundShutter);

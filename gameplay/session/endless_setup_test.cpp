@@ -22,6 +22,7 @@
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/sprite_layers.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/songs/song_queries.h"
@@ -143,7 +144,9 @@ TEST_F(EndlessSetupTest, TheScreenBuildsUpWithoutTakingInput) {
   EXPECT_EQ(endlessFlow.cursor, 0);
   EXPECT_EQ(endlessFlow.options[kEndlessRowStyle], 0);
   // Two build-up sounds, then one as each of the seven rows arrives.
-  const std::vector<int> expected = {788, 788, 782, 782, 782, 782, 782, 782, 782};
+  const std::vector<int> expected = {kSoundShutter, kSoundShutter, kSoundSlideIn,
+                                     kSoundSlideIn, kSoundSlideIn, kSoundSlideIn,
+                                     kSoundSlideIn, kSoundSlideIn, kSoundSlideIn};
   EXPECT_EQ(sounds, expected);
   // Seven rows: a label and a value cell each (pieces of 64 texels), the dancer row a label.
   EXPECT_EQ(Quads(1).size(), 6u * (3 + 3) + 5);
@@ -185,7 +188,7 @@ TEST_F(EndlessSetupTest, TheCursorWrapsOverTheRowsShown) {
   Frame();
   Frame({DIK_DOWN});
   EXPECT_EQ(endlessFlow.cursor, 0);
-  EXPECT_EQ(sounds.back(), 777);
+  EXPECT_EQ(sounds.back(), kSoundCursor);
 
   // Without CHARACTER DISPLAY neither the dancer row nor the picture.
   SetOptionByte(kOptCharacterDisplay, 0);
@@ -215,7 +218,7 @@ TEST_F(EndlessSetupTest, ValuesWrapAndArrangementsStayNoneOutsideSingle) {
   BuildUp();
   Frame({DIK_LEFT});
   EXPECT_EQ(endlessFlow.options[kEndlessRowStyle], 2);
-  EXPECT_EQ(sounds.back(), 793);
+  EXPECT_EQ(sounds.back(), kSoundChange);
   Frame();
   Frame({DIK_RIGHT});
   EXPECT_EQ(endlessFlow.options[kEndlessRowStyle], 0);
@@ -279,7 +282,7 @@ TEST_F(EndlessSetupTest, TheDancerSearchLooksAtEverySlotOnce) {
   Frame();
   Frame({DIK_LEFT});
   EXPECT_EQ(endlessFlow.dancerSlot, 40);
-  EXPECT_EQ(sounds.back(), 793);
+  EXPECT_EQ(sounds.back(), kSoundChange);
   const int uploads = pictureUploads;
   // No slot available: the search ends and the slot stays.
   available.clear();
@@ -295,13 +298,13 @@ TEST_F(EndlessSetupTest, TheDancerSearchLooksAtEverySlotOnce) {
 TEST_F(EndlessSetupTest, StartBeginsTheRunOnlyWithASongToPlay) {
   BuildUp();
   EXPECT_EQ(Frame({DIK_SPACE}), 4);
-  EXPECT_EQ(sounds.back(), 780);
+  EXPECT_EQ(sounds.back(), kSoundDecide);
   // Six panels with no song that has the six-panel switches: the screen stays.
   endlessFlow.options[kEndlessRowStyle] = 2;
   Frame();
   EXPECT_EQ(Frame({DIK_SPACE}), 1);
   const std::vector<int> tail(sounds.end() - 2, sounds.end());
-  EXPECT_EQ(tail, (std::vector<int>{780, 792}));
+  EXPECT_EQ(tail, (std::vector<int>{kSoundDecide, kSoundCancel}));
   std::fill(records_[2].availability + 12, records_[2].availability + 15, 1);
   Frame();
   EXPECT_EQ(Frame({DIK_NUMPADENTER}), 4);  // player 2's Start

@@ -6,10 +6,12 @@
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/play_utils.h"
 #include "gameplay/play/player_records.h"
+#include "gameplay/session/endless_flow.h"
 #include "gameplay/session/result_codes.h"
 #include "gameplay/session/results_screen.h"
 #include "gameplay/session/session_links.h"
 #include "gameplay/session/stage_slots.h"
+#include "pc_psx/cd_audio.h"
 #include "pc_psx/texture_pages.h"
 #include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/game_state.h"
@@ -17,11 +19,13 @@
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/load_jobs.h"
+#include "runtime/screens/overlay_executive.h"
 #include "runtime/screens/screen_links.h"
 #include "runtime/screens/screen_machine.h"
 #include "runtime/screens/select_routines.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_record.h"
+#include "vrgl/input.h"
 
 static_assert(sizeof(GameSessionContext) <= kScreenWorkBytes);
 
@@ -103,7 +107,7 @@ bool AnyPlayerButton(uint32_t mask, int (*test)(int, uint32_t)) {
 void PositionNextMusic() {
   const SongRecord* next = nullptr;
   if (playModeFlags.endless != 0) {
-    next = sessionLinks.GetNextEndlessSong();
+    next = GetNextEndlessSong();
   } else if (sessionGlobals.course != 0 && sessionGlobals.stageIndex + 1 < GetCourseStageCount()) {
     next = GetNextStageSong();
   }
@@ -198,8 +202,8 @@ int32_t UpdateStageIntro(Context*) {
   const int f = F();
   if (f == 1) sessionLinks.PlaySound(kSoundStageIntro);
   if (f >= 10) RequestDisplayMode(0);
-  sessionLinks.SetScreenBrightness(0);
-  if (sessionGlobals.songRecord != nullptr && sessionLinks.GetCurrentMusic() == SongMusicEntry()) {
+  screenLinks.SetScreenBrightness(0);
+  if (sessionGlobals.songRecord != nullptr && GetCurrentMusic() == SongMusicEntry()) {
     WaitFrames(120, 400);
   }
   return f >= 14 ? N(S::LeadIn) : N(S::StageIntro);
@@ -242,7 +246,7 @@ int32_t UpdateLeadIn(Context*) {
   const int f = F();
   const int music = sessionLinks.StepBgmRestart(SongMusicEntry());
   if (f == 80) sessionLinks.PlaySound(kSoundGo);
-  if (f < 80 && sessionLinks.CdAudioIsRunning() != 0) PositionNextMusic();
+  if (f < 80 && CdAudioIsRunning() != 0) PositionNextMusic();
   const int rc = sessionLinks.UpdatePlay();
   if (rc != -1 && music == 4) return N(S::Play);
   if (f > kLeadInLimit) return N(S::StageEnd);
@@ -256,7 +260,7 @@ void EnterPlay(Context*, int32_t) {
 }
 int32_t UpdatePlayState(Context*) {
   SessionGlobals& s = sessionGlobals;
-  sessionLinks.SetScreenBrightness(0);
+  screenLinks.SetScreenBrightness(0);
   if (F() == 2 && (s.course == 0 || s.stageIndex == 0)) PlayStageVoice();
   const int rc = sessionLinks.UpdatePlay();
   if (IsQuitHeld() != 0) return Quit();
@@ -311,7 +315,7 @@ int32_t UpdateNextSong(Context*) {
   const int f = F();
   if (playModeFlags.endless != 0 && f >= 45) {
     // The rest break, when one is due, takes the screen until it is over.
-    if (sessionLinks.IsEndlessBreakStage() == 0) return N(S::NextSongStart);
+    if (IsEndlessBreakStage() == 0) return N(S::NextSongStart);
     return sessionLinks.RunEndlessBreak() != 0 ? N(S::NextSongStart) : N(S::NextSong);
   }
   sessionLinks.UpdatePlay();
@@ -328,7 +332,7 @@ void EnterNextSongStart(Context*, int32_t) {
 }
 int32_t UpdateNextSongStart(Context*) {
   const int f = F();
-  sessionLinks.SetScreenBrightness(255);
+  screenLinks.SetScreenBrightness(255);
   // The last stage's load is finished and current: this one starts afresh.
   if (f == 2) RunJobToEnd(kJobStage, kJobAsync);
   if (f <= 2) return N(S::NextSongStart);
@@ -440,7 +444,7 @@ int32_t UpdateResults(Context*) {
     if (hold && f >= 599) Frame() = 599;
     DrawStageResults();
   } else {
-    sessionLinks.SetScreenBrightness(0);
+    screenLinks.SetScreenBrightness(0);
   }
   CheckPlayerQuit();
   f = F();
@@ -506,7 +510,7 @@ void EnterClosingRoll(Context* c, int32_t) {
   Begin(kSceneClosingRoll);
   gameSession.endingSubStep = 0;
   if (IsEndingFlagSet() != 0) {
-    sessionLinks.RequestModeEnding();
+    RequestModeEnding();
   } else {
     BuildRollSongList(&c->roll);
   }
@@ -514,11 +518,11 @@ void EnterClosingRoll(Context* c, int32_t) {
 int32_t UpdateClosingRoll(Context* c) {
   if (IsEndingFlagSet() != 0) {
     if (gameSession.endingSubStep != 0) return N(S::End);
-    if (sessionLinks.RunSubMode() > 0) gameSession.endingSubStep = 1;
+    if (RunSubMode() > 0) gameSession.endingSubStep = 1;
     return N(S::ClosingRoll);
   }
   const int f = F();
-  if (f == 2) sessionLinks.PlayMusicTrack(kRollMusicTrack);
+  if (f == 2) PlayMusicTrack(kRollMusicTrack);
   const bool ended = DrawSongTitleRoll(&c->roll) != 0;
   const bool start = IsAnyStartPressed() != 0;
   if (f < 59940 && (ended || start)) {
@@ -539,7 +543,7 @@ void EnterGameOver(Context*, int32_t) {
 }
 int32_t UpdateGameOver(Context*) {
   if (F() == 1) RequestDisplayMode(2);
-  sessionLinks.DrawScreenFrameLayer();
+  screenLinks.DrawScreenFrameLayer();
   return N(S::GameOver2);
 }
 void EnterGameOver2(Context*, int32_t) {
@@ -547,7 +551,7 @@ void EnterGameOver2(Context*, int32_t) {
   RequestDisplayMode(2);
 }
 int32_t UpdateGameOver2(Context*) {
-  sessionLinks.DrawScreenFrameLayer();
+  screenLinks.DrawScreenFrameLayer();
   return sessionGlobals.lostStages != 0 || sessionGlobals.eventMode != 0 ? N(S::ClosingScreen)
                                                                          : N(S::ClosingRoll);
 }
@@ -590,7 +594,7 @@ void CheckPlayerQuit() {
     }
   }
   if (gameSession.resultsFlag != 0 && sessionGlobals.eventMode != 0 && playModeFlags.workout == 0 &&
-      sessionLinks.IsKeyTriggered(kQuitKey) != 0) {
+      IsKeyTriggered(kQuitKey) != 0) {
     FreezeDisplay();
     sessionLinks.PlaySound(kSoundLeave);
   }
@@ -673,7 +677,7 @@ void EnterGameSession(void* context) {
   s.bonusStages = s.usedStages = s.lostStages = 0;
   s.playMode = 0;
   if (playModeFlags.endless != 0) {
-    sessionLinks.ApplyEndlessSettings();
+    ApplyEndlessSettings();
     c->state = N(S::StageIntro);
   } else {
     sessionLinks.PlaySound(kSoundSessionStart);

@@ -11,6 +11,7 @@
 #include "gameplay/session/session_links.h"
 #include "gameplay/session/stage_slots.h"
 #include "platform/dinput8/dik_codes.h"
+#include "runtime/game_ids.h"
 #include "runtime/screens/load_jobs.h"
 #include "runtime/screens/testdata/screens_fixture.h"
 #include "runtime/songs/data_archive.h"
@@ -154,7 +155,7 @@ TEST_F(GameSessionTest, EnteringResetsTheSessionAndOpensTheCaution) {
   StageSettings out{};
   GetStageSlot(2, 0, &out);
   EXPECT_EQ(out.difficulty, 1);
-  EXPECT_TRUE(Heard(1031));
+  EXPECT_TRUE(Heard(kSoundSessionStart));
   EXPECT_EQ(d.jobs, std::vector<int>{7});  // the session's pictures, early
   EXPECT_EQ(RequestedDisplayMode(), 2);
 }
@@ -240,10 +241,10 @@ TEST_F(GameSessionTest, SelectHeldAfterANewPressQuitsTheSession) {
   // A new press arms; the display freezes once it has been held for more than 15 frames.
   for (int i = 0; i < 15; ++i) Step({DIK_ESCAPE});
   EXPECT_EQ(GetMainState()->frozen, 0);
-  EXPECT_FALSE(Heard(795));
+  EXPECT_FALSE(Heard(kSoundLeave));
   Step({DIK_ESCAPE});
   EXPECT_EQ(GetMainState()->frozen, 1);
-  EXPECT_TRUE(Heard(795));
+  EXPECT_TRUE(Heard(kSoundLeave));
   // The next frame ends the session without any state's leave.
   EXPECT_EQ(Step(), 1);
   EXPECT_EQ(State(), SessionState::End);
@@ -281,7 +282,7 @@ TEST_F(GameSessionTest, LeadInEndsAfter900FramesWhenPlayNeverStarts) {
   EXPECT_EQ(State(), SessionState::LeadIn);
   Step();
   EXPECT_EQ(State(), SessionState::StageEnd);
-  EXPECT_TRUE(Heard(769));  // the "go" at frame 80
+  EXPECT_TRUE(Heard(kSoundGo));  // the "go" at frame 80
 }
 
 TEST_F(GameSessionTest, LeadInGoesToPlayOnceTheMusicRunsAndTheChartStarts) {
@@ -425,8 +426,8 @@ TEST_F(GameSessionTest, StageEndCountsTheStageAndFindsTheNextOne) {
   playerRecords[0].maxCombo = 7;
   playerRecords[0].grade = 3;
   Into(S::StageEnd);
-  EXPECT_TRUE(Heard(771));
-  EXPECT_TRUE(Heard(769));  // someone has at least half a life
+  EXPECT_TRUE(Heard(kSoundLeadIn));
+  EXPECT_TRUE(Heard(kSoundGo));  // someone has at least half a life
   EXPECT_EQ(d.records, 1);
   EXPECT_EQ(sessionGlobals.nextStage, 1);
   Steps(179);
@@ -450,7 +451,7 @@ TEST_F(GameSessionTest, StageEndCountsTheStageAndFindsTheNextOne) {
   sessionGlobals.gameOver = 1;
   sessionGlobals.flowFrame = 100;
   Into(S::StageEnd);
-  EXPECT_FALSE(Heard(771));
+  EXPECT_FALSE(Heard(kSoundLeadIn));
   EXPECT_EQ(d.records, 0);
   EXPECT_EQ(sessionGlobals.nextStage, -1);  // 2 stages left are no more than the game's 3
   Steps(180);

@@ -1,6 +1,7 @@
 #include "gameplay/session/result_codes.h"
 
 #include "gameplay/play/player_records.h"
+#include "gameplay/session/endless_flow.h"
 #include "gameplay/session/session_links.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_record.h"
@@ -22,7 +23,7 @@ int HasRankingResult(int player) {
   const PlayerRecord& r = playerRecords[player & 1];
   if (!IsPlaying(r)) return 0;
   if (playModeFlags.endless != 0) {
-    if (sessionLinks.IsEndlessBreakOn() != 0 || sessionLinks.GetEndlessDifficultyOption() > 2) {
+    if (sessionLinks.IsEndlessBreakOn() != 0 || GetEndlessDifficultyOption() > 2) {
       return 0;
     }
     const int16_t* total = sessionLinks.GetEndlessTotal();
@@ -43,8 +44,7 @@ void BuildResultCodes() {
     if (HasRankingResult(p) == 0) continue;
     const PlayerRecord& r = playerRecords[p];
     if (playModeFlags.endless != 0) {
-      sessionLinks.MakeEndlessRankingCode(p, sessionLinks.GetEndlessStyleOption(),
-                                          sessionLinks.GetEndlessDifficultyOption(),
+      sessionLinks.MakeEndlessRankingCode(p, GetEndlessStyleOption(), GetEndlessDifficultyOption(),
                                           sessionLinks.GetEndlessTotal());
       continue;
     }

@@ -6,9 +6,11 @@
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/play_utils.h"
 #include "gameplay/play/player_records.h"
+#include "gameplay/session/endless_flow.h"
 #include "gameplay/session/result_codes.h"
 #include "gameplay/session/session_links.h"
 #include "gameplay/session/stage_slots.h"
+#include "practice/edit_catalogue.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/image_drawers.h"
 #include "runtime/draw/proportional_fonts.h"
@@ -261,7 +263,7 @@ int ModifierLine(int layer, int quad, int p, int x, int y, bool difficultyNameOn
       name[n + 2] = '\0';
       text = name;
     } else if (playerRecords[0].settings.showUserChartName != 0) {
-      text = playLinks.GetEditListName(s.chartChoice);
+      text = GetEditListName(s.chartChoice);
     }
   }
   if (text == nullptr) text = "";
@@ -603,7 +605,7 @@ void StartEndlessResults() {
   EndlessResultsState = 0;
   sessionLinks.StartLoadJob(10, 0);
   FormatRankingCodeLines(EndlessRankingCodeText);
-  sessionLinks.UpdateEndlessBestRecord();
+  UpdateEndlessBestRecord();
 }
 
 void ClearEndlessResultsState() {

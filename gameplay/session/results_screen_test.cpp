@@ -13,6 +13,7 @@
 #include "pc_psx/system_stubs.h"
 #include "platform/dinput8/dik_codes.h"
 #include "runtime/draw/sprite_text.h"
+#include "runtime/game_ids.h"
 #include "runtime/screens/testdata/screens_fixture.h"
 
 namespace {
@@ -88,7 +89,7 @@ class ResultsScreenTest : public testsupport::ScreensTest {
       sounds.clear();
       FrameAt(f);
       for (int id : sounds) {
-        if (id == 785) ticks.insert(f);
+        if (id == kSoundTick) ticks.insert(f);
       }
     }
     return ticks;

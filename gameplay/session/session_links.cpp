@@ -68,9 +68,6 @@ int ButtonHeldNow(int player, uint32_t mask) {
 int ButtonPressedNow(int player, uint32_t mask) {
   return PadButton(player, mask, true) ? 1 : 0;
 }
-int KeyTriggered(int key) {
-  return ::IsKeyTriggered(key);
-}
 
 void RecordResult() {
   ::RecordSongResult();
@@ -86,18 +83,6 @@ const char* ChosenChartName(int player) {
   std::memcpy(out, ChosenChart[player & 1].name, sizeof ChosenChart[0].name);
   out[sizeof ChosenChart[0].name] = '\0';
   return out;
-}
-
-// The play screen's frame layer and brightness are the screen machine's slots, which the play
-// screen fills.
-void FrameLayer() {
-  screenLinks.DrawScreenFrameLayer();
-}
-void Brightness(int level) {
-  screenLinks.SetScreenBrightness(level);
-}
-void EndingOverlay() {
-  ::RequestModeEnding();
 }
 
 // The workout result screen is not in the build yet: it closes at once, and nothing is
@@ -125,10 +110,7 @@ constexpr SessionLinks kStartLinks = {
     .PlayVoiceClip = ::PlayVoiceClip,
     .ResetBgmRestart = ::ResetBgmRestart,
     .StepBgmRestart = ::StepBgmRestart,
-    .CdAudioIsRunning = ::CdAudioIsRunning,
     .SeekSongMusic = SeekMusic,
-    .PlayMusicTrack = ::PlayMusicTrack,
-    .GetCurrentMusic = ::GetCurrentMusic,
     .StartLoadJob = ::StartLoadJob,
     .RunLoadJobStep = ::RunLoadJobStep,
     .RunLoadJobToEnd = JobToEnd,
@@ -137,15 +119,10 @@ constexpr SessionLinks kStartLinks = {
     .RoundMachineExit = ::RoundMachineExit,
     .ButtonHeld = ButtonHeldNow,
     .ButtonPressed = ButtonPressedNow,
-    .IsKeyTriggered = KeyTriggered,
     .RecordSongResult = RecordResult,
     .ChosenChartChoice = ChosenChartChoice,
     .ChosenChartName = ChosenChartName,
-    .DrawScreenFrameLayer = FrameLayer,
-    .SetScreenBrightness = Brightness,
     .DrawResultsHeaderBar = ::DrawResultsHeaderBar,
-    .RequestModeEnding = EndingOverlay,
-    .RunSubMode = ::RunSubMode,
     .GetOrderEntrySong = ::GetOrderEntrySong,
     .ApplyCourseStage = ::ApplyCourseStage,
     .AppendPlayRecord = ::AppendPlayRecord,
@@ -156,15 +133,9 @@ constexpr SessionLinks kStartLinks = {
     .MakeSongRankingCode = NoSongCode,
     .MakeEndlessRankingCode = NoEndlessCode,
     .GetRankingCode = EmptyCode,
-    .ApplyEndlessSettings = ::ApplyEndlessSettings,
     .AdvanceEndlessStage = ::AdvanceEndlessStage,
-    .IsEndlessBreakStage = ::IsEndlessBreakStage,
     .RunEndlessBreak = ::RunEndlessBreak,
-    .GetNextEndlessSong = ::GetNextEndlessSong,
-    .GetEndlessStyleOption = ::GetEndlessStyleOption,
-    .GetEndlessDifficultyOption = ::GetEndlessDifficultyOption,
     .IsEndlessBreakOn = ::IsEndlessBreakOn,
-    .UpdateEndlessBestRecord = ::UpdateEndlessBestRecord,
     .GetEndlessStage = ::GetEndlessStage,
     .GetEndlessTotal = ::GetEndlessTotal,
 };

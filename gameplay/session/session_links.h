@@ -1,6 +1,6 @@
-// The calls the game session, the stage slots and the results screens make into modules outside
-// them, as one table of function pointers. The table is there so that tests can put in doubles
-// (and restore it with ResetSessionLinks); the game never changes it. Each slot starts at the
+// The calls of the game session, the stage slots and the results screens that tests replace with
+// doubles, as one table of function pointers (restored with ResetSessionLinks); the game never
+// changes it, and calls nothing replaces go straight to their modules. Each slot starts at the
 // module's own function where that module is in the build; where it is not yet, the slot starts
 // at a neutral answer and its definition says so, and the module that lands points it at itself.
 #pragma once
@@ -24,10 +24,7 @@ struct SessionLinks {
   int (*PlayVoiceClip)();
   int (*ResetBgmRestart)();
   int (*StepBgmRestart)(int musicEntry);
-  int (*CdAudioIsRunning)();
   void (*SeekSongMusic)(const SongRecord* song);
-  int (*PlayMusicTrack)(int track);
-  int32_t (*GetCurrentMusic)();
 
   // Load jobs and the round machine.
   int (*StartLoadJob)(int id, int flags);
@@ -37,22 +34,17 @@ struct SessionLinks {
   int (*RoundMachineStep)(RoundContext* context);
   void (*RoundMachineExit)(RoundContext* context);
 
-  // Pads (the button masks of the select routines) and keys.
+  // Pads (the button masks of the select routines).
   int (*ButtonHeld)(int player, uint32_t mask);
   int (*ButtonPressed)(int player, uint32_t mask);
-  int (*IsKeyTriggered)(int key);
 
   // The song's high scores, and the chart a player chose on the difficulty select.
   void (*RecordSongResult)();
   int (*ChosenChartChoice)(int player);
   const char* (*ChosenChartName)(int player);
 
-  // The play screen's frame layer, brightness and header bar, and the ending overlay.
-  void (*DrawScreenFrameLayer)();
-  void (*SetScreenBrightness)(int level);
+  // The results screens' header bar.
   void (*DrawResultsHeaderBar)();
-  void (*RequestModeEnding)();
-  int (*RunSubMode)();
 
   // Nonstop courses: the order list and the per-stage chart choices of an order's entries.
   const SongRecord* (*GetOrderEntrySong)(int entry, int order);
@@ -72,15 +64,9 @@ struct SessionLinks {
   const char* (*GetRankingCode)(int player);
 
   // Endless mode: its run set-up and stage flow, its score and its best record.
-  void (*ApplyEndlessSettings)();
   void (*AdvanceEndlessStage)();
-  int (*IsEndlessBreakStage)();
   int (*RunEndlessBreak)();
-  const SongRecord* (*GetNextEndlessSong)();
-  int (*GetEndlessStyleOption)();
-  int (*GetEndlessDifficultyOption)();
   int (*IsEndlessBreakOn)();
-  int (*UpdateEndlessBestRecord)();
   int (*GetEndlessStage)();
   // The endless total: 16 base-10000 groups, least significant first.
   const int16_t* (*GetEndlessTotal)();

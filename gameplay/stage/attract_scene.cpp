@@ -2,17 +2,29 @@
 
 #include <cstring>
 
+#include "frontend/select_draw.h"
 #include "gameplay/play/play_core.h"
+#include "gameplay/play/play_field.h"
 #include "gameplay/play/play_links.h"
+#include "gameplay/play/play_screen.h"
 #include "gameplay/play/player_records.h"
 #include "gameplay/stage/dancer_layer.h"
 #include "gameplay/stage/dancers.h"
 #include "gameplay/stage/stage_links.h"
 #include "pc_psx/geometry.h"
+#include "runtime/draw/image_directory.h"
 #include "runtime/draw/packet_builders.h"
 #include "runtime/screens/flow_utils.h"
 
 namespace {
+
+// The whole directory picture stretched over the scene's rectangle; a placement flag of 1
+// adds it to what lies behind (the glow under a group of pictures).
+void DrawImageRect(int image, int x, int y, int w, int h, int depth, int brightness, int flags) {
+  const ImageDescriptor* d = GetImageDescriptor(image);
+  if (d == nullptr) return;
+  DrawPicturePiece(d, 0, 0, d->w, d->h, x, y, w, h, brightness, depth, (flags & 1) != 0 ? 1 : -1);
+}
 
 // ---- the dance-stage words the scene keeps in the player records ----
 
@@ -48,8 +60,8 @@ constexpr int kBlinkGroupPlacement = 8;
 
 void Draw(AttractScene& s, int placement, int dx, int dy, int brightness) {
   const AttractPlacement& p = s.placements[placement];
-  stageLinks.DrawImageRect(kPlacementImage[placement], p.x + dx, p.y + dy, p.w, p.h, p.depth,
-                           brightness, p.flags);
+  DrawImageRect(kPlacementImage[placement], p.x + dx, p.y + dy, p.w, p.h, p.depth, brightness,
+                p.flags);
 }
 
 // Slides in from the right over 12 frames, and out again once `outFrom` has passed.
@@ -61,7 +73,7 @@ int Slide(int frame, int outFrom) {
 
 void TiledBackground(AttractScene& s, int i) {
   const int o = 64 - static_cast<int>(s.sprites[i].frame % 64);
-  stageLinks.DrawTiledBackground(0, 31, 128, o, o, "btile");
+  DrawTiledBackground(0, 31, 128, o, o, "btile");
 }
 void HowToLabel(AttractScene& s, int i) {
   Draw(s, 0, Slide(s.sprites[i].frame, 48), 0, 128);
@@ -331,7 +343,7 @@ void BuildAttractCharts() {
   }
   InitChartPlayState();
   for (PlayerRecord& r : playerRecords) r.displayedLife = 100;
-  playLinks.InitPlayFieldGraphics();
+  InitPlayFieldGraphics();
 }
 
 void StepAttractCharts(AttractScene* scene) {
@@ -356,7 +368,7 @@ void StepAttractCharts(AttractScene* scene) {
       }
     }
   }
-  stageLinks.DrawPlayField();
+  DrawPlayField();
 }
 
 void InitAttractDancerScene(AttractScene* scene, int dancerIndex) {

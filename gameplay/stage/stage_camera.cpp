@@ -7,6 +7,7 @@
 #include "gameplay/play/player_records.h"
 #include "pc_psx/geometry.h"
 #include "runtime/screens/flow_utils.h"
+#include "runtime/screens/game_rand.h"
 
 GsRVIEW2 StageView;
 StageCameraState stageCamera;

@@ -9,6 +9,7 @@
 #include "gameplay/play/player_records.h"
 #include "pc_psx/geometry.h"
 #include "runtime/screens/flow_utils.h"
+#include "runtime/screens/game_rand.h"
 
 namespace {
 

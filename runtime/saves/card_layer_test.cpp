@@ -11,6 +11,7 @@
 #include "pc_psx/root_counters.h"
 #include "platform/dinput8/dik_codes.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/saves_links.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/songs/song_queries.h"
@@ -200,13 +201,18 @@ TEST_F(CardLayerTest, YesNoAnswers) {
     int shutter;
   };
   const Case cases[] = {
-      {"start on Yes", 1, {{DIK_SPACE}}, 1, {780}, 1},
-      {"start on No", 0, {{DIK_RETURN}}, 2, {792}, 0},
-      {"back", 1, {{DIK_ESCAPE}}, 3, {792}, 0},
-      {"player 2 back", 1, {{DIK_NUMPAD0}}, 3, {792}, 0},
-      {"left to Yes", 0, {{DIK_LEFT}, {}, {DIK_NUMPADENTER}}, 1, {794, 780}, 1},
-      {"right to No", 1, {{DIK_F}, {}, {DIK_F}, {}, {DIK_SPACE}}, 2, {794, 792}, 0},
-      {"left on Yes is no change", 1, {{DIK_S}, {}, {DIK_SPACE}}, 1, {780}, 1},
+      {"start on Yes", 1, {{DIK_SPACE}}, 1, {kSoundDecide}, 1},
+      {"start on No", 0, {{DIK_RETURN}}, 2, {kSoundCancel}, 0},
+      {"back", 1, {{DIK_ESCAPE}}, 3, {kSoundCancel}, 0},
+      {"player 2 back", 1, {{DIK_NUMPAD0}}, 3, {kSoundCancel}, 0},
+      {"left to Yes", 0, {{DIK_LEFT}, {}, {DIK_NUMPADENTER}}, 1, {kSoundMenuMove, kSoundDecide}, 1},
+      {"right to No",
+       1,
+       {{DIK_F}, {}, {DIK_F}, {}, {DIK_SPACE}},
+       2,
+       {kSoundMenuMove, kSoundCancel},
+       0},
+      {"left on Yes is no change", 1, {{DIK_S}, {}, {DIK_SPACE}}, 1, {kSoundDecide}, 1},
   };
   for (const Case& c : cases) {
     sounds.clear();

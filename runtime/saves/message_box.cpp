@@ -378,28 +378,29 @@ void StartResolutionChange(int width, int height) {
 int StepResolutionChange() {
   ResolutionChange& c = resolutionChange;
   ControlState* cs = GetControlState();
+  using S = ResolutionStep;
   switch (c.step) {
-    case 0:
+    case S::HoldRun:
       c.savedRunFlag = cs->runFlag;
       cs->runFlag = 0;
-      c.step = 1;
+      c.step = S::Pause;
       return 0;
-    case 1:
-      c.step = 2;
+    case S::Pause:
+      c.step = S::Change;
       return 0;
-    case 2:
+    case S::Change:
       SetDisplayResolution(c.width, c.height);
-      c.step = 3;
+      c.step = S::Settle;
       return 0;
-    case 3:
-      if (c.waitCounter++ > 2) c.step = 4;
+    case S::Settle:
+      if (c.waitCounter++ > 2) c.step = S::Pause2;
       return 0;
-    case 4:
-      c.step = 5;
+    case S::Pause2:
+      c.step = S::RestoreRun;
       return 0;
-    case 5:
+    case S::RestoreRun:
       cs->runFlag = c.savedRunFlag;
-      c.step = 6;
+      c.step = S::Done;
       return 1;
     default:
       return 1;

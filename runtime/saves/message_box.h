@@ -55,8 +55,19 @@ void SetDrawOffset(int x, int y, int unused1, int unused2, int otIndex);
 void ResetDrawOffset(int otIndex);
 
 int SetDisplayResolution(int width, int height);
+// A display change: the run flag held, a frame, the change, three frames, a frame, the run flag
+// back.
+enum class ResolutionStep : uint8_t {
+  HoldRun = 0,
+  Pause = 1,
+  Change = 2,
+  Settle = 3,
+  Pause2 = 4,
+  RestoreRun = 5,
+  Done = 6,
+};
 struct ResolutionChange {
-  uint8_t step;  // 0..6
+  ResolutionStep step;
   uint8_t waitCounter;
   uint8_t savedRunFlag;
   int16_t width;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "gameplay/play/player_records.h"
+#include "overlays/menu_sprite_slots.h"
 #include "runtime/draw/proportional_fonts.h"
 #include "runtime/entry/boot_images.h"
 #include "runtime/entry/game_state.h"
@@ -106,8 +107,8 @@ int StepAutoSaveSystemData() {
   int result = 0;
   switch (cs->autoSaveState) {
     case AutoSaveStep::Prepare:
-      savesLinks.LoadMenuSpriteSlot(0);
-      savesLinks.LoadMenuSpriteSlot(1);
+      LoadMenuSpriteSlot(0);
+      LoadMenuSpriteSlot(1);
       AutoSaveScreen.messageVisible = 0;
       PrepareSystemSave(0, kAutoSaveKind);
       cs->autoSaveState = AutoSaveStep::Save;

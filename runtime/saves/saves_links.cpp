@@ -1,6 +1,5 @@
 #include "runtime/saves/saves_links.h"
 
-#include "overlays/menu_sprite_slots.h"
 #include "pc_psx/sound_effects.h"
 #include "runtime/draw/fixed_text.h"
 #include "runtime/draw/proportional_fonts.h"
@@ -13,13 +12,13 @@ void SetDisplayModeByte(uint8_t value) {
   vramUploadQueue.displayMode = value;
 }
 
-void LoadMenuSlot(int slot) {
-  LoadMenuSpriteSlot(slot);
-}
-
 constexpr SavesLinks kStartLinks = {
-    ::PlaySoundEffect, ::ShutterSoundOn,   ::SchemeTextWidth, ::DrawSchemeText,
-    ::DrawText16,      SetDisplayModeByte, LoadMenuSlot,
+    .PlaySoundEffect = ::PlaySoundEffect,
+    .ShutterSoundOn = ::ShutterSoundOn,
+    .SchemeTextWidth = ::SchemeTextWidth,
+    .DrawSchemeText = ::DrawSchemeText,
+    .DrawText16 = ::DrawText16,
+    .SetDisplayModeByte = SetDisplayModeByte,
 };
 
 }  // namespace

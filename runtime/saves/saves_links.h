@@ -1,7 +1,6 @@
-// The calls the save code and the message boxes make into other modules, as one table of
-// function pointers so that tests can put in doubles (and see the sounds played and the texts
-// drawn). Each entry starts at the module's own function; where that module is not part of the
-// build yet, at the least that keeps the flow going, and its definition says so.
+// The calls of the save code and the message boxes that tests replace with doubles (to see the
+// sounds played and the texts drawn), as one table of function pointers; each entry starts at
+// the module's own function.
 #pragma once
 
 #include <cstdint>
@@ -16,8 +15,6 @@ struct SavesLinks {
   void (*DrawText16)(int x, int y, const char* text, uint32_t flags);
   // The display-mode byte of the VRAM upload queue (low nibble requested, high nibble current).
   void (*SetDisplayModeByte)(uint8_t value);
-  // The shared menu sprite slots of the overlays (slot 0..2).
-  void (*LoadMenuSpriteSlot)(int slot);
 };
 
 extern SavesLinks savesLinks;

@@ -7,8 +7,12 @@
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
 #include "pc_psx/pad_predicates.h"
+#include "pc_psx/root_counters.h"
 #include "pc_psx/sound_effects.h"
+#include "runtime/draw/vram_upload_queue.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/screens/game_rand.h"
+#include "runtime/songs/song_table.h"
 
 namespace {
 
@@ -68,7 +72,7 @@ int PlayMusicById(int entry) {
 }
 
 int PlayPackSongMusic(const SongRecord* song) {
-  flowUtilState.currentMusic = playLinks.PlayPackSongPreview(song, 0);
+  flowUtilState.currentMusic = PlayPackSongPreview(song, 0);
   return flowUtilState.currentMusic;
 }
 
@@ -120,7 +124,7 @@ int StepMusicFade() {
     // The volume and the stop request reach no mixer on this platform: the fade is silent.
     s.fadeVolume = volume;
     if (n > 24) s.fadeCounter = 0;
-    if (s.fadeCounter != 0 && (playLinks.DisplayIs320() || (sessionGlobals.flowFrame & 1) != 0))
+    if (s.fadeCounter != 0 && (AppliedDisplayMode() == 0 || (sessionGlobals.flowFrame & 1) != 0))
       ++s.fadeCounter;
   }
   if (s.fadeMusic != -1 && s.currentMusic != -1 && s.currentMusic != s.fadeMusic) {
@@ -203,21 +207,16 @@ int32_t GetCharacterScale(int character) {
   return kDancerScale[character] * 4096 / 1000;
 }
 
-int Rand() {
-  flowUtilState.randSeed = flowUtilState.randSeed * 0x41C6275Fu + 0x316Du;
-  return static_cast<int>((flowUtilState.randSeed >> 16) & 0x7FFF);
-}
-
 int WaitFrames(int count, int limit) {
-  const uint32_t start = static_cast<uint32_t>(playLinks.VSync(1));
-  const uint32_t cap = !playLinks.DisplayIs320() ? 180u : 230u * sessionGlobals.frameInterval;
+  const uint32_t start = static_cast<uint32_t>(VSync(1));
+  const uint32_t cap = AppliedDisplayMode() != 0 ? 180u : 230u * sessionGlobals.frameInterval;
   while (count > 0) {
     EmptyCall();
     EmptyCall();
     EmptyCall();
-    if (static_cast<uint32_t>(playLinks.VSync(1)) > start + static_cast<uint32_t>(limit)) break;
-    if (static_cast<uint32_t>(playLinks.VSync(1)) < start) break;
-    if (static_cast<uint32_t>(playLinks.VSync(1)) > cap) break;
+    if (static_cast<uint32_t>(VSync(1)) > start + static_cast<uint32_t>(limit)) break;
+    if (static_cast<uint32_t>(VSync(1)) < start) break;
+    if (static_cast<uint32_t>(VSync(1)) > cap) break;
     if (count % 8 == 0) EmptyCall();
     --count;
   }

@@ -54,8 +54,6 @@ const char* GetCharacterName(int index);
 const char* GetStageName(int stage);
 int8_t PickCharacter(int slot, int variant);
 int32_t GetCharacterScale(int character);
-// The game's generator: seed x 0x41C6275F + 0x316D, result bits 16..30.
-int Rand();
 
 int WaitFrames(int count, int limit);
 uint8_t GetPlayVariantFlag();

@@ -7,6 +7,7 @@
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/screens/game_rand.h"
 
 namespace {
 

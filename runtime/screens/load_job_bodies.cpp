@@ -20,7 +20,7 @@ namespace {
 constexpr int kMusicFadeFrames = 6;
 constexpr uint8_t kStageMarker = 16;
 
-// Where each screen's fonts go: the course select and stage song grid,
+// Where each screen's fonts go. The course select and the stage song grid:
 constexpr FontPlacement kCourseFonts[] = {
     {kFontSC1216, 1016, 256, 1008, 464},
     {kFontACXX16, 832, 256, 832, 384},
@@ -28,33 +28,105 @@ constexpr FontPlacement kCourseFonts[] = {
     {kFontNMXX32, 992, 256, 1008, 480},
 };
 
-// the music select, beside its pictures,
+// The music select, beside its pictures:
 constexpr FontPlacement kMusicSelectFonts[] = {
     {kFontAC1112, 960, 0, 1008, 0},    {kFontNMXX32, 992, 0, 1008, 16},
     {kFontREXX16, 960, 256, 1008, 32}, {kFontACXX12, 960, 384, 1008, 48},
     {kFontACXX16, 992, 384, 1008, 64},
 };
 
-// its wheel variant,
+// Its wheel variant:
 constexpr FontPlacement kWheelVariantFonts[] = {
     {kFontAC1112, 800, 0, 800, 208},   {kFontNMXX32, 816, 0, 800, 224},
     {kFontREXX16, 960, 256, 800, 240}, {kFontACXX12, 960, 384, 816, 208},
     {kFontACXX16, 992, 384, 816, 224},
 };
 
-// the results screen,
+// The results screen:
 constexpr FontPlacement kResultsFonts[] = {
     {kFontSC1216, 800, 0, 800, 192}, {kFontNMXX32, 816, 0, 816, 192},
     {kFontACXX12, 832, 0, 832, 128}, {kFontACXX16, 864, 0, 864, 128},
     {kFontREXX16, 896, 0, 896, 128},
 };
 
-// the endless mode.
+// The endless mode:
 constexpr FontPlacement kEndlessFonts[] = {
     {kFontACXX12, 992, 256, 992, 384},
     {kFontNMXX32, 800, 256, 800, 448},
     {kFontSC1216, 1008, 0, 1008, 192},
 };
+
+// Each body's steps, by name. Most bodies open with the same two: the music fades out, then
+// the body waits until it has stopped.
+enum class StageJobStep : int32_t {
+  FadeMusic = 0,
+  MusicStopped = 1,
+  LoadStage = 2,
+  Finish = 3,
+  Done = 4
+};
+enum class MenuMusicJobStep : int32_t {
+  FadeMusic = 0,
+  MusicStopped = 1,
+  StartTrack = 2,
+  WaitForTrack = 3,
+  Done = 4
+};
+enum class TitleSoundJobStep : int32_t {
+  FadeMusic = 0,
+  MusicStopped = 1,
+  LoadBank = 2,
+  Pause = 3,
+  DeadLink = 4,
+  Done = 5
+};
+enum class TitleJobStep : int32_t {
+  FadeMusic = 0,
+  MusicStopped = 1,
+  LoadBank = 2,
+  Transfer = 3,
+  Done = 4
+};
+enum class Job6Step : int32_t { FadeMusic = 0, MusicStopped = 1, Transfer = 2, Done = 3 };
+enum class SessionJobStep : int32_t {
+  FadeMusic = 0,
+  MusicStopped = 1,
+  LoadBank = 2,
+  Pause = 3,
+  Read = 4,
+  Commit = 5,
+  Markers = 6,
+  Done = 7
+};
+enum class CourseJobStep : int32_t { FadeMusic = 0, MusicStopped = 1, Transfer = 2, Done = 3 };
+enum class MusicSelectJobStep : int32_t {
+  FadeMusic = 0,
+  MusicStopped = 1,
+  Read = 2,
+  WaitForRead = 3,
+  Commit = 4,
+  WheelVariant = 7,
+  WaitForWheelRead = 8,
+  Done = 9
+};
+enum class ResultsJobStep : int32_t { FadeMusic = 0, MusicStopped = 1, Transfer = 2, Done = 3 };
+enum class EndlessJobStep : int32_t {
+  FadeMusic = 0,
+  MusicStopped = 1,
+  LoadBank = 2,
+  Pause = 3,
+  Read = 4,
+  Commit = 5,
+  ResetSwitches = 6,
+  Done = 7
+};
+enum class AttractDancerJobStep : int32_t {
+  FadeMusic = 0,
+  MusicStopped = 1,
+  Transfer = 2,
+  Done = 3
+};
+enum class BankLoadStep : int32_t { Open = 0, Load = 1, Done = 2 };
 
 bool AudioReady() {
   return vrgl_audio.IsReady();
@@ -77,10 +149,10 @@ bool StopMusicStep(int step) {
 }
 
 // The two opening steps of a body's switch.
-#define STOP_MUSIC_STEPS                \
-  case 0:                               \
-  case 1:                               \
-    if (!StopMusicStep(step)) return 0; \
+#define STOP_MUSIC_STEPS                                  \
+  case Step::FadeMusic:                                   \
+  case Step::MusicStopped:                                \
+    if (!StopMusicStep(static_cast<int>(step))) return 0; \
     break;
 
 void Transfer(TexTransList* const* holder) {
@@ -97,16 +169,17 @@ void SetThirdMarkers() {
 
 // --- 1 and 2: the stage.
 int StageJob() {
+  using Step = StageJobStep;
   JobLevel level;
   for (;;) {
-    const int step = GetJobStep();
+    const auto step = CurrentStep<Step>();
     switch (step) {
       STOP_MUSIC_STEPS
-      case 2:
+      case Step::LoadStage:
         if (LoadStageData() == 0) return 0;
         NextJobStep();
         break;
-      case 3:
+      case Step::Finish:
         NextJobStep();
         break;
       default:
@@ -117,17 +190,18 @@ int StageJob() {
 
 // --- 3: the menu-music backdrop, and menu music track 1 until it is heard.
 int MenuMusicJob() {
+  using Step = MenuMusicJobStep;
   JobLevel level;
   for (;;) {
-    const int step = GetJobStep();
+    const auto step = CurrentStep<Step>();
     switch (step) {
       STOP_MUSIC_STEPS
-      case 2:
+      case Step::StartTrack:
         Tim_Trans(&MenuMusicListHolder, 0, 0, 0, 0, -1);
         CdAudioPlayTrack(1, 0);
         NextJobStep();
         break;
-      case 3:
+      case Step::WaitForTrack:
         if (CdAudioGetPosition() != 0) NextJobStep();
         return 0;
       default:
@@ -138,19 +212,20 @@ int MenuMusicJob() {
 
 // --- 4: the title's sounds; its list reference is a dead link.
 int TitleSoundJob() {
+  using Step = TitleSoundJobStep;
   JobLevel level;
   for (;;) {
-    const int step = GetJobStep();
+    const auto step = CurrentStep<Step>();
     switch (step) {
       STOP_MUSIC_STEPS
-      case 2:
+      case Step::LoadBank:
         if (LoadSoundEffectBankJob(2) == 0) return 0;
         NextJobStep();
         break;
-      case 3:
+      case Step::Pause:
         NextJobStep();
         return 0;
-      case 4: {
+      case Step::DeadLink: {
         static TexTransList* const kDeadLink = kDeadTexTransList;
         MakeReadResult(&kDeadLink);
         TransferReadResult();
@@ -165,16 +240,17 @@ int TitleSoundJob() {
 
 // --- 5: the title pack.
 int TitleJob() {
+  using Step = TitleJobStep;
   JobLevel level;
   for (;;) {
-    const int step = GetJobStep();
+    const auto step = CurrentStep<Step>();
     switch (step) {
       STOP_MUSIC_STEPS
-      case 2:
+      case Step::LoadBank:
         if (LoadSoundEffectBankJob(2) == 0) return 0;
         NextJobStep();
         break;
-      case 3:
+      case Step::Transfer:
         MakeReadResult(&TitleListHolder);
         ReleaseVramArea(640, 0, 384, 512);
         TransferReadResult();
@@ -188,12 +264,13 @@ int TitleJob() {
 
 // --- 6.
 int Job6() {
+  using Step = Job6Step;
   JobLevel level;
   for (;;) {
-    const int step = GetJobStep();
+    const auto step = CurrentStep<Step>();
     switch (step) {
       STOP_MUSIC_STEPS
-      case 2:
+      case Step::Transfer:
         Transfer(&Job6ListHolder);
         NextJobStep();
         break;
@@ -205,29 +282,30 @@ int Job6() {
 
 // --- 7: the session texture set, committed once the session gives the go-ahead.
 int SessionJob() {
+  using Step = SessionJobStep;
   JobLevel level;
   for (;;) {
-    const int step = GetJobStep();
+    const auto step = CurrentStep<Step>();
     switch (step) {
       STOP_MUSIC_STEPS
-      case 2:
+      case Step::LoadBank:
         if (LoadSoundEffectBankJob(2) == 0) return 0;
         NextJobStep();
         break;
-      case 3:
+      case Step::Pause:
         NextJobStep();
         return 0;
-      case 4:
+      case Step::Read:
         MakeReadResult(SessionTextureSet);
         NextJobStep();
         break;
-      case 5:
+      case Step::Commit:
         if (loadJobState.goAhead == 0) return 0;
         TransferSessionCommonList();
         PlaceTexture(kFontNMXX32, 992, 256, 1008, 480);
         NextJobStep();
         return 0;
-      case 6:
+      case Step::Markers:
         SetThirdMarkers();
         ResetImageSwitches();
         NextJobStep();
@@ -240,12 +318,13 @@ int SessionJob() {
 
 // --- 8: course select and stage song grid.
 int CourseJob() {
+  using Step = CourseJobStep;
   JobLevel level;
   for (;;) {
-    const int step = GetJobStep();
+    const auto step = CurrentStep<Step>();
     switch (step) {
       STOP_MUSIC_STEPS
-      case 2:
+      case Step::Transfer:
         Transfer(&CourseListHolder);
         // The grid's labels are in the 16x16 font, whose first glyph row a stage's background
         // slot f covers in the later stages: the display set-up's fonts are placed again.
@@ -261,14 +340,15 @@ int CourseJob() {
 
 // --- 9: the music select's pictures, by song group, or the wheel variant's.
 int MusicSelectJob() {
+  using Step = MusicSelectJobStep;
   JobLevel level;
   for (;;) {
-    const int step = GetJobStep();
+    const auto step = CurrentStep<Step>();
     switch (step) {
       STOP_MUSIC_STEPS
-      case 2:
+      case Step::Read:
         if (playModeFlags.endingFlag != 0) {
-          SetJobStep(7);
+          GoToStep(Step::WheelVariant);
           break;
         }
         {
@@ -278,18 +358,18 @@ int MusicSelectJob() {
         }
         NextJobStep();
         break;
-      case 3:
+      case Step::WaitForRead:
         if (GetCdReadState() != 0) return 0;
         NextJobStep();
         break;
-      case 4:
+      case Step::Commit:
         if (loadJobState.goAhead == 0) return 0;
         TransferReadResult();
         PlaceFonts(kMusicSelectFonts);
         ResetImageSwitches();
-        SetJobStep(9);
+        GoToStep(Step::Done);
         break;
-      case 7:
+      case Step::WheelVariant:
         if (loadJobState.goAhead == 0) return 0;
         ReleaseVramArea(640, 0, 384, 512);
         PlaceFonts(kWheelVariantFonts);
@@ -297,7 +377,7 @@ int MusicSelectJob() {
         ResetImageSwitches();
         NextJobStep();
         break;
-      case 8:
+      case Step::WaitForWheelRead:
         if (GetCdReadState() != 0) return 0;
         NextJobStep();
         break;
@@ -309,12 +389,13 @@ int MusicSelectJob() {
 
 // --- 10: the results pictures, or the workout's.
 int ResultsJob() {
+  using Step = ResultsJobStep;
   JobLevel level;
   for (;;) {
-    const int step = GetJobStep();
+    const auto step = CurrentStep<Step>();
     switch (step) {
       STOP_MUSIC_STEPS
-      case 2:
+      case Step::Transfer:
         if (playModeFlags.workout != 0) {
           Transfer(&WorkoutResultsListHolder);
         } else {
@@ -333,30 +414,31 @@ int ResultsJob() {
 
 // --- 11: the endless-mode pictures, committed once the caution screen gives the go-ahead.
 int EndlessJob() {
+  using Step = EndlessJobStep;
   JobLevel level;
   for (;;) {
-    const int step = GetJobStep();
+    const auto step = CurrentStep<Step>();
     switch (step) {
       STOP_MUSIC_STEPS
-      case 2:
+      case Step::LoadBank:
         if (LoadSoundEffectBankJob(2) == 0) return 0;
         NextJobStep();
         break;
-      case 3:
+      case Step::Pause:
         NextJobStep();
         return 0;
-      case 4:
+      case Step::Read:
         MakeReadResult(&EndlessListHolder);
         NextJobStep();
         break;
-      case 5:
+      case Step::Commit:
         if (loadJobState.goAhead == 0) return 0;
         TransferReadResult();
         PlaceFonts(kEndlessFonts);
         SetThirdMarkers();
         NextJobStep();
         return 0;
-      case 6:
+      case Step::ResetSwitches:
         ResetImageSwitches();
         NextJobStep();
         break;
@@ -373,19 +455,20 @@ int EmptyJob() {
 
 // --- 15: the attract dancer scene's pictures; the music goes whether or not it plays.
 int AttractDancerJob() {
+  using Step = AttractDancerJobStep;
   JobLevel level;
   for (;;) {
-    const int step = GetJobStep();
+    const auto step = CurrentStep<Step>();
     switch (step) {
-      case 0:
+      case Step::FadeMusic:
         CdAudioFadeOut(kMusicFadeFrames);
         NextJobStep();
         break;
-      case 1:
+      case Step::MusicStopped:
         if (CdAudioIsPlaying() != 0) return 0;
         NextJobStep();
         break;
-      case 2:
+      case Step::Transfer:
         TransferTexList(GetPlayVariantFlag() == 1 ? &InstSListHolder : &InstDListHolder);
         NextJobStep();
         break;
@@ -413,18 +496,19 @@ int VoiceJob() {
 
 int LoadSoundEffectBankJob(int bank) {
   if (!AudioReady()) return 1;
+  using Step = BankLoadStep;
   JobLevel level;
   for (;;) {
-    switch (GetJobStep()) {
-      case 0:
+    switch (CurrentStep<Step>()) {
+      case Step::Open:
         if (CheckSoundBankCurrent(bank) == 0) {
-          SetJobStep(2);
+          GoToStep(Step::Done);
           break;
         }
         OpenSoundBank(bank);
         NextJobStep();
         break;
-      case 1:
+      case Step::Load:
         if (StepSoundBankLoad() != 0) return 0;
         NextJobStep();
         break;

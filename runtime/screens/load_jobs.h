@@ -48,6 +48,15 @@ void PopJobLevel();
 int GetJobStep();
 void SetJobStep(int step);
 void NextJobStep();
+// The current level's step as a body's own step enum, and the jump to a named step.
+template <typename StepEnum>
+StepEnum CurrentStep() {
+  return static_cast<StepEnum>(GetJobStep());
+}
+template <typename StepEnum>
+void GoToStep(StepEnum step) {
+  SetJobStep(static_cast<int>(step));
+}
 
 // Pushes a level on entry and pops it on every exit of a body.
 class JobLevel {

@@ -5,6 +5,7 @@
 #include "runtime/entry/game_state.h"
 #include "runtime/game_ids.h"
 #include "runtime/screens/flow_utils.h"
+#include "runtime/screens/select_routines.h"
 
 namespace {
 
@@ -97,18 +98,18 @@ bool PadClose(int player) {
   return (PadSnapshot.rawPads[player].pressed & kPadCloseBits) != 0;
 }
 bool RequestOpen(int player) {
-  return *playLinks.OptionRequestByte(player) != 0;
+  return *OptionRequestByte(player) != 0;
 }
 bool KeyClose(int player) {
   if (playLinks.IsKeyTriggered(player == 0 ? kKeyF2 : kKeyF3) == 0) return false;
-  *playLinks.OptionRequestByte(player) = 0;
+  *OptionRequestByte(player) = 0;
   return true;
 }
 
 void StepEntry(const EntryTests& tests) {
   for (int i = 0; i < kPlayerCount; ++i) {
     int r = i;
-    if (playLinks.GetStyleKind() == 2) {
+    if (GetStyleKind() == 2) {
       r = playModeFlags.mainPlayer & 1;
     } else {
       const uint8_t style = playerRecords[i].settings.style;

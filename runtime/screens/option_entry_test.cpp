@@ -9,6 +9,8 @@
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
+#include "runtime/screens/select_routines.h"
 
 namespace {
 
@@ -31,7 +33,7 @@ class OptionEntry : public ::testing::Test {
     playLinks.PadTriggered = [](int p, int d) { return presses.count({p, d}) != 0; };
     playLinks.PlaySound = [](int id) { sounds.push_back(id); };
     playLinks.IsKeyTriggered = [](int key) { return key == keyDown ? 1 : 0; };
-    for (int p = 0; p < 2; ++p) *playLinks.OptionRequestByte(p) = 0;
+    for (int p = 0; p < 2; ++p) *OptionRequestByte(p) = 0;
     playerRecords[0].settings.style = kStyleSingle;
   }
   void TearDown() override {
@@ -41,9 +43,9 @@ class OptionEntry : public ::testing::Test {
 
   // Opens player p's panel through the difficulty select's request and runs it to state 8.
   void OpenAlt(int p) {
-    *playLinks.OptionRequestByte(p) = 1;
+    *OptionRequestByte(p) = 1;
     for (int i = 0; i < 8; ++i) StepPlayerOptionEntryAlt();
-    *playLinks.OptionRequestByte(p) = 0;
+    *OptionRequestByte(p) = 0;
     ASSERT_EQ(playModeFlags.optionEntryState[p], kOptionOpen);
   }
   void Press(int p, int dir) {
@@ -56,25 +58,25 @@ class OptionEntry : public ::testing::Test {
 }  // namespace
 
 TEST_F(OptionEntry, OpensAndClosesThroughTheAnimation) {
-  *playLinks.OptionRequestByte(0) = 1;
+  *OptionRequestByte(0) = 1;
   StepPlayerOptionEntryAlt();
   EXPECT_EQ(playModeFlags.optionEntryState[0], 1);
-  EXPECT_EQ(sounds, std::vector<int>({796}));
+  EXPECT_EQ(sounds, std::vector<int>({kSoundOpen}));
   for (int i = 0; i < 7; ++i) StepPlayerOptionEntryAlt();
   EXPECT_EQ(playModeFlags.optionEntryState[0], 8);
   keyDown = 0x3C;  // F2 closes player 1's panel
   StepPlayerOptionEntryAlt();
   keyDown = -1;
   EXPECT_EQ(playModeFlags.optionEntryState[0], 23);
-  EXPECT_EQ(*playLinks.OptionRequestByte(0), 0);
+  EXPECT_EQ(*OptionRequestByte(0), 0);
   for (int i = 0; i < 6; ++i) StepPlayerOptionEntryAlt();
   EXPECT_EQ(playModeFlags.optionEntryState[0], 17);
-  *playLinks.OptionRequestByte(0) = 1;
+  *OptionRequestByte(0) = 1;
   StepPlayerOptionEntryAlt();  // the open request on state 17 is ignored
   EXPECT_EQ(playModeFlags.optionEntryState[0], 0);
   StepPlayerOptionEntryAlt();
   EXPECT_EQ(playModeFlags.optionEntryState[0], 1);
-  EXPECT_EQ(sounds, std::vector<int>({796, 792, 796}));
+  EXPECT_EQ(sounds, std::vector<int>({kSoundOpen, kSoundCancel, kSoundOpen}));
 }
 
 TEST_F(OptionEntry, GridPanelOpensOnlyFromTheConsolePadWord) {
@@ -152,9 +154,9 @@ TEST_F(OptionEntry, DoublePlayKeepsBothRecordsEqual) {
   EXPECT_EQ(playerRecords[0].settings.arrowRemap, 1);
   EXPECT_EQ(playerRecords[1].settings.arrowRemap, 1);
   // Player 2's input opens and edits the main player's panel.
-  *playLinks.OptionRequestByte(1) = 1;
+  *OptionRequestByte(1) = 1;
   StepPlayerOptionEntryAlt();
-  *playLinks.OptionRequestByte(1) = 0;
+  *OptionRequestByte(1) = 0;
   for (int i = 0; i < 7; ++i) StepPlayerOptionEntryAlt();
   ASSERT_EQ(playModeFlags.optionEntryState[0], kOptionOpen);
   playModeFlags.optionRow[0] = 1;

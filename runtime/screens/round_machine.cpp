@@ -1,7 +1,10 @@
 #include "runtime/screens/round_machine.h"
 
+#include "frontend/dancer_select.h"
+#include "frontend/music_select_list.h"
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
+#include "overlays/nonstop_order.h"
 #include "pc_psx/sound_effects.h"
 #include "pc_psx/texture_pages.h"
 #include "runtime/draw/texture_sets.h"
@@ -11,7 +14,9 @@
 #include "runtime/screens/load_jobs.h"
 #include "runtime/screens/screen_links.h"
 #include "runtime/screens/screen_machine.h"
+#include "runtime/screens/select_routines.h"
 #include "runtime/songs/song_queries.h"
+#include "runtime/songs/stage_grid.h"
 
 namespace {
 
@@ -137,7 +142,7 @@ int32_t UpdateDancer(RoundContext*) {
   return Decided(screenLinks.RunDancerSelect()) ? NextRoundState(2) : N(R::DancerSelect);
 }
 void ExitDancer(RoundContext*, int32_t) {
-  screenLinks.LeaveDancerSelect();
+  LeaveDancerSelect();
 }
 
 // --- 3: music select
@@ -152,7 +157,7 @@ int32_t UpdateMusic(RoundContext* c) {
   return Decided(screenLinks.RunMusicSelect(c->work)) ? NextRoundState(3) : N(R::MusicSelect);
 }
 void ExitMusic(RoundContext*, int32_t) {
-  screenLinks.LeaveMusicSelect();
+  LeaveMusicSelect();
   sessionGlobals.songRecord = FindSongByKey(sessionGlobals.songIndex);
 }
 
@@ -172,7 +177,7 @@ void ExitDifficulty(RoundContext*, int32_t) {
 void EnterList(RoundContext* c, int32_t) {
   EnterScene(kSceneListSelect);
   TransferSessionTimEntry1();
-  screenLinks.PrepareNonstopOrders();
+  PrepareNonstopOrders();
   screenLinks.EnterListSelect(c->work);
 }
 int32_t UpdateList(RoundContext* c) {
@@ -186,7 +191,7 @@ void ExitList(RoundContext*, int32_t) {
 // --- 6: course select
 void EnterCourse(RoundContext* c, int32_t) {
   sessionGlobals.playMode = 3;
-  screenLinks.PrepareNonstopOrders();
+  PrepareNonstopOrders();
   EnterScene(kSceneCourseSelect);
   ReleaseVramArea(640, 0, 192, 512);
   ReleaseVramArea(832, 256, 128, 256);
@@ -216,11 +221,10 @@ int32_t UpdateAutoMusic(RoundContext* c) {
                                                       : N(R::AutoDifficultyMusicSelect);
 }
 void ExitAutoMusic(RoundContext*, int32_t) {
-  screenLinks.LeaveMusicSelect();
+  LeaveMusicSelect();
   // A key that no song has leaves the difficulties as they were.
   const SongRecord* song = FindSongByKey(sessionGlobals.songIndex);
-  const int tier =
-      song != nullptr ? (GetSongRatingForStyle(song, playLinks.GetStyleKind()) >> 8) & 0xFF : -1;
+  const int tier = song != nullptr ? (GetSongRatingForStyle(song, GetStyleKind()) >> 8) & 0xFF : -1;
   for (PlayerRecord& p : playerRecords) {
     if (tier >= 0) p.settings.difficulty = static_cast<uint8_t>(tier + 1);
   }
@@ -238,7 +242,7 @@ int32_t UpdateGrid(RoundContext* c) {
                                                                              : N(R::StageSongGrid);
 }
 void ExitGrid(RoundContext* c, int32_t) {
-  screenLinks.LeaveStageSongGrid(c->work);
+  LeaveStageSongGrid(c->work);
 }
 
 // --- 9: frame layer, on the way to the list select

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "runtime/saves/system_data.h"
+#include "runtime/screens/select_routines.h"
 #include "runtime/screens/testdata/screens_fixture.h"
 #include "runtime/songs/song_queries.h"
 #include "runtime/songs/song_table.h"
@@ -313,7 +314,7 @@ TEST_F(RoundMachineTest, AutomaticDifficultyComesFromTheSongsTierOrStaysForAnUnk
     p.settings.difficulty = 5;
     p.settings.chartChoice = 3;
   }
-  const int tier = (GetSongRatingForStyle(song, playLinks.GetStyleKind()) >> 8) & 0xFF;
+  const int tier = (GetSongRatingForStyle(song, GetStyleKind()) >> 8) & 0xFF;
   EXPECT_EQ(Path(), (std::vector<int>{7, 10}));
   for (const PlayerRecord& p : playerRecords) {
     EXPECT_EQ(p.settings.difficulty, tier + 1);

@@ -32,21 +32,16 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.EnterAttract = ::EnterAttract;
   l.RunAttract = ::RunAttract;
   l.IsAttractStartEnabled = ::IsAttractStartEnabled;
-  l.LeaveAttract = ::LeaveAttract;
   l.EnterMainMenu = ::EnterMainMenu;
   l.RunMainMenu = ::RunMainMenu;
-  l.ReleaseTitleVram = ::ReleaseTitleVram;
-  l.StartTitleLoadJob = ::StartTitleLoadJob;
 
   l.EnterStyleSelect = ::EnterStyleSelect;
   l.RunStyleSelect = ::RunStyleSelect;
   l.LeaveStyleSelect = ::LeaveStyleSelect;
   l.EnterDancerSelect = ::EnterDancerSelect;
   l.RunDancerSelect = ::RunDancerSelect;
-  l.LeaveDancerSelect = ::LeaveDancerSelect;
   l.EnterMusicSelect = ::EnterMusicSelect;
   l.RunMusicSelect = ::RunMusicSelect;
-  l.LeaveMusicSelect = ::LeaveMusicSelect;
   l.EnterDifficultySelect = ::EnterDifficultySelect;
   l.RunDifficultySelect = ::RunDifficultySelect;
   l.LeaveDifficultySelect = ::LeaveDifficultySelect;
@@ -58,8 +53,6 @@ constexpr ScreenLinks DefaultScreenLinks() {
   l.LeaveCourseSelect = ::LeaveCourseSelect;
   l.EnterStageSongGrid = ::EnterStageSongGrid;
   l.StepStageSongGrid = ::StepStageSongGrid;
-  l.LeaveStageSongGrid = ::LeaveStageSongGrid;
-  l.PrepareNonstopOrders = ::PrepareNonstopOrders;
 
   l.UploadCautionImages = ::UploadCautionImages;
   l.DrawCautionScreen = ::DrawCautionScreen;
@@ -72,7 +65,6 @@ constexpr ScreenLinks DefaultScreenLinks() {
 
   l.StartEndlessMode = ::StartEndlessMode;
   l.RunEndlessSetup = ::RunEndlessSetup;
-  l.ReshuffleEndlessSongs = ::ReshuffleEndlessSongs;
 
   l.EnterAutoSave = ::EnterAutoSave;
   l.RunAutoSave = ::RunAutoSave;

@@ -1,9 +1,9 @@
 // The screens that the screen machine, the round machine and the overlay executive run but do
 // not own: the front end's attract, menu and select screens, the game session, the endless
-// entry, the stage song grid, the auto-save, the PC menu and the overlay mains. They are
-// reached through this table of function pointers so that tests can put doubles in. Each slot
-// starts at the screen's own function; an overlay main is null while its overlay is not built,
-// and the executive then leaves the overlay at once.
+// entry, the stage song grid, the auto-save, the PC menu and the overlay mains. The ones tests
+// replace with doubles are reached through this table of function pointers; the others are
+// called directly. Each slot starts at the screen's own function; an overlay main is null while
+// its overlay is not built, and the executive then leaves the overlay at once.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +13,8 @@ struct ScreenLinks {
   void (*EnterAttract)(void* record);
   void (*RunAttract)(void* record);
   int (*IsAttractStartEnabled)();
-  void (*LeaveAttract)(void* record);
   void (*EnterMainMenu)();
   int (*RunMainMenu)();
-  void (*ReleaseTitleVram)();
-  void (*StartTitleLoadJob)();
 
   // Select screens of the round machine (the record is the round context's work space).
   void (*EnterStyleSelect)(void* record);
@@ -25,10 +22,8 @@ struct ScreenLinks {
   void (*LeaveStyleSelect)();
   void (*EnterDancerSelect)();
   int (*RunDancerSelect)();
-  void (*LeaveDancerSelect)();
   void (*EnterMusicSelect)(void* list);
   int (*RunMusicSelect)(void* list);
-  int (*LeaveMusicSelect)();
   void (*EnterDifficultySelect)();
   int (*RunDifficultySelect)();
   void (*LeaveDifficultySelect)();
@@ -40,8 +35,6 @@ struct ScreenLinks {
   void (*LeaveCourseSelect)();
   void (*EnterStageSongGrid)(void* context);
   int (*StepStageSongGrid)(void* context);
-  void (*LeaveStageSongGrid)(void* context);
-  void (*PrepareNonstopOrders)();
 
   // Caution picture and the vertical shutter wipe of the front end.
   int (*UploadCautionImages)();
@@ -57,7 +50,6 @@ struct ScreenLinks {
   // Endless-mode entry.
   void (*StartEndlessMode)();
   int (*RunEndlessSetup)();
-  void (*ReshuffleEndlessSongs)();
 
   // Auto-save and the PC three-choice menu.
   void (*EnterAutoSave)();

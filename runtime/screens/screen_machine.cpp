@@ -2,8 +2,10 @@
 
 #include <cstring>
 
+#include "frontend/attract.h"
 #include "frontend/front_end.h"
 #include "gameplay/play/player_records.h"
+#include "gameplay/session/endless_flow.h"
 #include "pc_psx/cd_audio.h"
 #include "pc_psx/pad_predicates.h"
 #include "pc_psx/sound_effects.h"
@@ -12,6 +14,7 @@
 #include "runtime/game_ids.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
+#include "runtime/screens/game_rand.h"
 #include "runtime/screens/load_jobs.h"
 #include "runtime/screens/main_game_mode.h"
 #include "runtime/screens/overlay_executive.h"
@@ -67,7 +70,7 @@ int32_t UpdateAttract(ScreenContext* c) {
   return N(S::Attract);
 }
 void ExitAttract(ScreenContext* c, int32_t) {
-  screenLinks.LeaveAttract(c->work);
+  LeaveAttract(c->work);
 }
 
 // --- 1: main menu
@@ -79,7 +82,7 @@ void EnterMainMenuState(ScreenContext* c, int32_t) {
   loadJobState.bgAnimOff = SystemDataByte(kBgEffectsOption);
   std::memset(c->work, 0, kMenuWords * sizeof(uint32_t));
   StartLoadJob(5, 0);
-  screenLinks.StartTitleLoadJob();
+  StartTitleLoadJob();
   screenLinks.EnterMainMenu();
 }
 int32_t StartSession(int playVariant, int workout) {
@@ -125,7 +128,7 @@ int32_t UpdateMainMenu(ScreenContext*) {
   }
 }
 void ExitMainMenu(ScreenContext*, int32_t) {
-  screenLinks.ReleaseTitleVram();
+  ReleaseTitleVram();
 }
 
 // --- 2: game session
@@ -203,7 +206,7 @@ int32_t UpdateNonstopEditor(ScreenContext*) {
 // --- 7: endless-mode entry
 void EnterEndlessEntry(ScreenContext*, int32_t) {
   sessionGlobals.scene = kSceneEndless;
-  playModeFlags.endlessSub = 0;
+  playModeFlags.endlessSub = EndlessEntryStep::Caution;
   screenLinks.UploadCautionImages();
   StartLoadJob(11, kJobAsync);
   sessionGlobals.screenFrame = 0;
@@ -215,7 +218,7 @@ int CautionBrightness(uint32_t c) {
 int32_t UpdateEndlessEntry(ScreenContext*) {
   uint32_t& c = sessionGlobals.screenFrame;
   switch (playModeFlags.endlessSub) {
-    case 0:
+    case EndlessEntryStep::Caution:
       if (c == 3) PlaySound(kCautionVoice);
       screenLinks.DrawCautionScreen(CautionBrightness(c));
       if (c < kCautionFadeOut && StartOrSelectNewlyPressed()) c = kCautionFadeOut;
@@ -223,23 +226,23 @@ int32_t UpdateEndlessEntry(ScreenContext*) {
         loadJobState.goAhead = 1;
         // Bounded: a job that cannot finish must not hold the frame for ever.
         RunLoadJobToEnd(kLoadJobStepLimit);
-        playModeFlags.endlessSub = 1;
+        playModeFlags.endlessSub = EndlessEntryStep::Start;
       }
       break;
-    case 1:
+    case EndlessEntryStep::Start:
       screenLinks.StartEndlessMode();
       c = 0;
-      playModeFlags.endlessSub = 2;
+      playModeFlags.endlessSub = EndlessEntryStep::Setup;
       break;
-    case 2:
+    case EndlessEntryStep::Setup:
       if (screenLinks.RunEndlessSetup() == 4) return N(S::GameSession);
       if (GetMainState()->frozen != 0) {
         screenLinks.ResetShutterWipe();
         c = 0;
-        playModeFlags.endlessSub = 3;
+        playModeFlags.endlessSub = EndlessEntryStep::Leave;
       }
       break;
-    case 3:
+    case EndlessEntryStep::Leave:
       GetControlState()->displayHold = 0;
       if (screenLinks.StepShutterWipe()) {
         playModeFlags.endless = 0;
@@ -252,7 +255,7 @@ int32_t UpdateEndlessEntry(ScreenContext*) {
   return N(S::EndlessEntry);
 }
 void ExitEndlessEntry(ScreenContext*, int32_t) {
-  screenLinks.ReshuffleEndlessSongs();
+  ReshuffleEndlessSongs();
 }
 
 // --- 14: shutter close

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/dinput8/dik_codes.h"
+#include "runtime/screens/game_rand.h"
 #include "runtime/screens/testdata/screens_fixture.h"
 #include "tests/support/demo_data.h"
 
@@ -320,12 +321,12 @@ TEST_F(ScreenMachineTest, CautionScreenFadesAndStartJumpsToTheFadeOut) {
   EXPECT_EQ(d.cautionBrightness.front(), 120);
   EXPECT_EQ(d.cautionBrightness[14], 8);
   EXPECT_EQ(d.cautionBrightness.back(), 0);
-  EXPECT_EQ(playModeFlags.endlessSub, 0);
+  EXPECT_EQ(playModeFlags.endlessSub, EndlessEntryStep::Caution);
   Frames(1);  // c = 181: the load runs to its end
-  EXPECT_EQ(playModeFlags.endlessSub, 1);
+  EXPECT_EQ(playModeFlags.endlessSub, EndlessEntryStep::Start);
   EXPECT_EQ(RunLoadJobStep(), 1);
   Frames(1);
-  EXPECT_EQ(playModeFlags.endlessSub, 2);
+  EXPECT_EQ(playModeFlags.endlessSub, EndlessEntryStep::Setup);
   d.endlessSetup = 4;
   Frames(1);
   EXPECT_EQ(State(), 2);
@@ -333,11 +334,11 @@ TEST_F(ScreenMachineTest, CautionScreenFadesAndStartJumpsToTheFadeOut) {
 
 TEST_F(ScreenMachineTest, EndlessSetupLeftWithTheFrozenFlagClosesTheShutter) {
   EnterFromMenu(7);
-  while (playModeFlags.endlessSub < 2) Frames(1);
+  while (playModeFlags.endlessSub < EndlessEntryStep::Setup) Frames(1);
   playModeFlags.endless = 1;
   GetMainState()->frozen = 1;
   Frames(1);
-  EXPECT_EQ(playModeFlags.endlessSub, 3);
+  EXPECT_EQ(playModeFlags.endlessSub, EndlessEntryStep::Leave);
   Frames(2);
   EXPECT_EQ(State(), 7);
   d.shutterDone = 1;

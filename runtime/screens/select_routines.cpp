@@ -5,6 +5,7 @@
 #include "gameplay/play/play_links.h"
 #include "gameplay/play/player_records.h"
 #include "pc_psx/pad_predicates.h"
+#include "practice/edit_catalogue.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/sprite_layers.h"
@@ -235,8 +236,8 @@ int ResetSessionPlayers() {
     playModeFlags.optionRow0Value[p] = 0;
     playerRecords[p].joinState = 0;
   }
-  playLinks.ClearCourseChartSlots();
-  playLinks.ResetCourseStageCounter();
+  ClearCourseChartSlots();
+  ResetCourseStageCounter();
   playModeFlags.editListLoadState = 0;
   playModeFlags.editSessionBytes[0] = playModeFlags.editSessionBytes[1] = 0;
   playModeFlags.courseEditBytes[0] = playModeFlags.courseEditBytes[1] = 0;

@@ -30,7 +30,6 @@ namespace {
 constexpr int kAbsolute = 0x8000;
 constexpr int kPackScriptAsset = 12;
 constexpr int kPackBackgroundAsset = 15;
-constexpr int16_t kSceneAttractDemo = 35;
 
 // The background set's list, held while it is the read result.
 TexTransList* stageBgList = nullptr;
@@ -79,7 +78,7 @@ void ReadStageScript(const SongRecord* song) {
 void LoadCharts(const SongRecord* song) {
   std::memset(StepChartWorkBuffer, 0, sizeof StepChartWorkBuffer);
   int32_t userChartSize = 0;
-  const uint8_t* userChart = playLinks.GetPlayerChartBuffer(-1, &userChartSize);
+  const uint8_t* userChart = GetPlayerChartImage(-1, &userChartSize);
   LoadStepChart(StepChartWorkBuffer, kStepChartWorkBytes, userChart, userChartSize, song, 0);
 }
 
@@ -96,24 +95,40 @@ void PlaceSongBackground(const SongRecord* song) {
 
 }  // namespace
 
+// The stage load's steps: the VRAM freed, the music stopped, two reads waited for, the stage
+// script and charts read (again each call until the go-ahead), then the background set's
+// pictures read and placed, and the background's images set.
+enum class StageLoadStep : int32_t {
+  FreeVram = 0,
+  MusicStopped = 1,
+  WaitForRead = 2,
+  WaitForSecondRead = 3,
+  Script = 4,
+  ReadBackground = 5,
+  WaitForBackground = 6,
+  PlaceBackground = 7,
+  BackgroundImages = 8,
+};
+
 int LoadStageData() {
+  using Step = StageLoadStep;
   JobLevel level;
   for (;;) {
-    switch (GetJobStep()) {
-      case 0:
+    switch (CurrentStep<Step>()) {
+      case Step::FreeVram:
         ReleaseVramArea(320, 0, 1024, 512);
         NextJobStep();
         break;
-      case 1:
+      case Step::MusicStopped:
         if (CdAudioIsPlaying() != 0) return 0;
         NextJobStep();
         break;
-      case 2:
-      case 3:
+      case Step::WaitForRead:
+      case Step::WaitForSecondRead:
         if (GetCdReadState() != 0) return 0;
         NextJobStep();
         break;
-      case 4: {
+      case Step::Script: {
         const SongRecord* song = sessionGlobals.songRecord;
         // Until the go-ahead the whole step runs again each call, default draw included.
         ReadStageScript(song);
@@ -123,25 +138,25 @@ int LoadStageData() {
         LoadCharts(song);
         TransferCommonTextures(&PlayCommonListHolder, 0);
         PlaceSongBackground(song);
-        const bool still = sessionGlobals.scene == kSceneAttractDemo || loadJobState.bgAnimOff;
-        SetJobStep(still ? 8 : 5);
+        const bool still = sessionGlobals.scene == kSceneAttractPlay || loadJobState.bgAnimOff;
+        GoToStep(still ? Step::BackgroundImages : Step::ReadBackground);
         return 0;
       }
-      case 5:
+      case Step::ReadBackground:
         stageBgList = BgSetTextureList(sessionGlobals.bgSet);
         MakeReadResult(&stageBgList);
         NextJobStep();
         break;
-      case 6:
+      case Step::WaitForBackground:
         if (GetCdReadState() != 0) return 0;
         NextJobStep();
         break;
-      case 7:
+      case Step::PlaceBackground:
         // Set 0 has no pictures: the transfer reports the empty list and places nothing.
         TexTransSub2AllCluts(ReadResultSet());
         NextJobStep();
         return 0;
-      case 8:
+      case Step::BackgroundImages:
         InitBgAnimImages();
         NextJobStep();
         break;

@@ -4,14 +4,17 @@
 #include <cstring>
 
 #include "gameplay/play/play_links.h"
+#include "gameplay/play/play_screen.h"
 #include "gameplay/play/player_records.h"
 #include "pc_psx/geometry.h"
+#include "practice/edit_catalogue.h"
 #include "runtime/draw/image_directory.h"
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/sprite_layers.h"
 #include "runtime/draw/sprite_text.h"
 #include "runtime/entry/game_state.h"
 #include "runtime/game_ids.h"
+#include "runtime/saves/card_layer.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/option_entry.h"
 #include "runtime/screens/select_routines.h"
@@ -164,12 +167,12 @@ void DrawGrid(const StageSongGrid* g, int t) {
     if (title != nullptr) q = CentredText(kTextLayer, q, -146, title, kTitleStyle, bright);
     if (g->kind[g->cursor] == 1) {
       const int entry = g->entry[g->cursor];
-      const char* name = playLinks.GetEditListName(entry);
+      const char* name = GetEditListName(entry);
       q = CentredText(kTextLayer, q, -131, name != nullptr ? name : "", kNameStyle, bright);
       // One mark per difficulty level of the edit chart, coloured by its chart-type group.
       static constexpr int kGroupColour[4][3] = {
           {230, 210, 60}, {230, 70, 70}, {80, 220, 90}, {90, 150, 240}};
-      const int type = playLinks.GetEditEntryType(entry);
+      const int type = GetEditEntryType(entry);
       const int* c = kGroupColour[(type >> 4) & 3];
       const int level = type & 15;
       for (int k = 0; k < level && q < kSpriteLayerCapacity[kTextLayer]; ++k) {
@@ -218,7 +221,7 @@ int RunGrid(StageSongGrid* g) {
   SessionGlobals& s = sessionGlobals;
   const int t = static_cast<int>(s.screenFrame);
   if (t > kConfirmFrame) {
-    playLinks.SetScreenBrightness(100);
+    SetScreenBrightness(100);
     DrawGrid(g, t);
     return t < kConfirmFrame + 20 ? 3 : 4;
   }
@@ -329,7 +332,7 @@ void EnterStageSongGrid(void* context) {
   g->cursor = 1;
   g->restCounter = 0;
   g->holdLeft = g->holdRight = g->holdUp = g->holdDown = 0;
-  if (playLinks.RequestEditListLoad(1) != 0) BuildStageSongGrid(g);
+  if (RequestEditListLoad(1) != 0) BuildStageSongGrid(g);
 }
 
 int StepStageSongGrid(void* context) {
@@ -342,7 +345,7 @@ int StepStageSongGrid(void* context) {
       SetRunFlag(1);
       return WaitResult();
     case 3:
-      if (playLinks.SetEditListState(playLinks.StepCardInfo()) != 0) {
+      if (SetEditListState(StepCardInfo()) != 0) {
         BuildStageSongGrid(g);
         SetRunFlag(1);
       }

@@ -12,6 +12,7 @@
 #include "runtime/draw/packet_builders.h"
 #include "runtime/draw/sprite_layers.h"
 #include "runtime/entry/game_state.h"
+#include "runtime/game_ids.h"
 #include "runtime/saves/system_data.h"
 #include "runtime/screens/flow_utils.h"
 #include "runtime/screens/select_routines.h"
@@ -151,7 +152,7 @@ TEST_F(StageGridTest, SoundsInputTimingAndChoice) {
   for (int t = 0; t < 66; ++t) {
     EXPECT_EQ(Frame({DIK_RIGHT}), 0) << t;
   }
-  EXPECT_EQ(sounds, (std::vector<int>{788, 788})) << "at frames 5 and 22";
+  EXPECT_EQ(sounds, (std::vector<int>{kSoundShutter, kSoundShutter})) << "at frames 5 and 22";
   EXPECT_EQ(grid_.cursor, 1) << "no input before frame 66";
   sounds.clear();
   // Holding right from frame 66 for 30 frames: moves at frames 1, 24 and 28 of the hold.
@@ -164,7 +165,7 @@ TEST_F(StageGridTest, SoundsInputTimingAndChoice) {
   }
   EXPECT_EQ(moves, (std::vector<int>{1, 24, 28}));
   EXPECT_EQ(grid_.cursor, 1) << "three moves right wrap within the row";
-  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), 777), 3);
+  EXPECT_EQ(std::count(sounds.begin(), sounds.end(), kSoundCursor), 3);
   Frame();
   Frame({DIK_LEFT});
   EXPECT_EQ(grid_.cursor, 3);

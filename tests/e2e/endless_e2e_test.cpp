@@ -188,12 +188,14 @@ int BreakFrame() {
   ++run.breakFrames;
   run.breakBeforeStage = endlessScore.stage;
   const uint32_t now = run.host->FrameNumber();
-  if (endlessFlow.breakState == 7 && run.breakShownFrame == 0) {
+  if (endlessFlow.breakState == EndlessBreakState::Shown && run.breakShownFrame == 0) {
     run.breakShownFrame = now;
-  } else if (endlessFlow.breakState == 7 && now == run.breakShownFrame + 10) {
+  } else if (endlessFlow.breakState == EndlessBreakState::Shown &&
+             now == run.breakShownFrame + 10) {
     run.breakPicture = run.host->LastFrame();
     Schedule(now, "dump");
-  } else if (endlessFlow.breakState == 7 && now == run.breakShownFrame + 20) {
+  } else if (endlessFlow.breakState == EndlessBreakState::Shown &&
+             now == run.breakShownFrame + 20) {
     Press("SPACE");
   }
   if (rc != 0) run.breakOver = true;

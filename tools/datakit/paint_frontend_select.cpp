@@ -67,7 +67,7 @@ void Ink(Picture& p, const Canvas& c, int x, int y, int low = 1) {
 }
 
 // A bevelled plate: light top edge, dark bottom edge, a vertical ramp between.
-void Plate(Picture& p, const SheetPiece& r, int from, int to) {
+void Plate(Picture& p, const PicturePiece& r, int from, int to) {
   for (int j = 0; j < r.h; ++j) {
     for (int i = 0; i < r.w; ++i) {
       int level = to - (to - from) * j / std::max(1, r.h - 1);
@@ -80,7 +80,7 @@ void Plate(Picture& p, const SheetPiece& r, int from, int to) {
 }
 
 // A soft bar: bright along the middle line, fading to the edges.
-void Glow(Picture& p, const SheetPiece& r, bool roundRight) {
+void Glow(Picture& p, const PicturePiece& r, bool roundRight) {
   for (int j = 0; j < r.h; ++j) {
     const float dy = std::abs((j + 0.5f) / r.h - 0.5f) * 2.0f;
     for (int i = 0; i < r.w; ++i) {
@@ -94,7 +94,7 @@ void Glow(Picture& p, const SheetPiece& r, bool roundRight) {
 
 // The row cursor of the difficulty panels: light along its top and bottom edges and clear in
 // the middle, where the row's label and ratings stand in their own colours.
-void RimGlow(Picture& p, const SheetPiece& r, bool roundRight) {
+void RimGlow(Picture& p, const PicturePiece& r, bool roundRight) {
   for (int j = 0; j < r.h; ++j) {
     const float dy = std::abs((j + 0.5f) / r.h - 0.5f) * 2.0f;
     for (int i = 0; i < r.w; ++i) {
@@ -106,7 +106,7 @@ void RimGlow(Picture& p, const SheetPiece& r, bool roundRight) {
   }
 }
 
-void Triangle(Picture& p, const SheetPiece& r, int dir) {  // 0 up, 1 down, 2 left
+void Triangle(Picture& p, const PicturePiece& r, int dir) {  // 0 up, 1 down, 2 left
   for (int j = 0; j < r.h; ++j) {
     for (int i = 0; i < r.w; ++i) {
       float fx = (i + 0.5f) / r.w, fy = (j + 0.5f) / r.h;
@@ -193,7 +193,7 @@ void PaintSelectSheet(const PictureSpec&, Picture& p) {
     KitFont().DrawCentred(label, 0, 0, kOptionLabels.w, 8, kOptionText[k], 9.0f, 0.9f);
     Ink(p, label, kOptionLabels.u, kOptionLabels.v + 8 * k, 6);
   }
-  auto optionPlate = [&](const SheetPiece& r) {
+  auto optionPlate = [&](const PicturePiece& r) {
     for (int j = 0; j < r.h; ++j) {
       for (int i = 0; i < r.w; ++i)
         Put(p, r.u + i, r.v + j, j == 0 ? 12 : j == r.h - 1 ? 3 : 7 - j / 2);
@@ -203,7 +203,7 @@ void PaintSelectSheet(const PictureSpec&, Picture& p) {
   // Each row plate names its row, so the value under it reads as what it sets.
   static const char* const kOptionRowName[3] = {"NOTE", "ARROW", "APPEAR"};
   for (int k = 0; k < 3; ++k) {
-    const SheetPiece& r = kOptionPlates[k];
+    const PicturePiece& r = kOptionPlates[k];
     optionPlate(r);
     Canvas name(r.w, r.h);
     KitFont().DrawCentred(name, 0, 0, r.w, r.h, kOptionRowName[k], 9.0f, 0.9f);

@@ -281,7 +281,7 @@ void Rect(Picture& p, int x, int y, int w, int h, int index) {
 }
 
 void PaintGauge(Picture& p) {
-  const PlayPiece& f = kGaugeFrame;
+  const PicturePiece& f = kGaugeFrame;
   // The frame: a steel plate with a dark trough where the segments go.
   for (int y = 0; y < f.h; ++y) {
     for (int x = 0; x < f.w; ++x) {
@@ -330,7 +330,7 @@ void PaintScoreFrame(Picture& p) {
 }
 
 void PaintHeaderBar(Picture& p) {
-  const PlayPiece& b = kHeaderBar;
+  const PicturePiece& b = kHeaderBar;
   for (int y = 0; y < b.h; ++y) {
     for (int x = 0; x < b.w; ++x) {
       int level = 6 + 18 * (b.h - 1 - y) / (b.h - 1);
@@ -358,7 +358,7 @@ void PaintDangerBand(Picture& p) {
 }
 
 void PaintShutterBar(Picture& p) {
-  const PlayPiece& s = kShutterBar;
+  const PicturePiece& s = kShutterBar;
   for (int y = 0; y < s.h; ++y) {
     for (int x = 0; x < s.w; ++x) {
       int level = 5 + 9 * (s.h - 1 - std::abs(2 * y - s.h + 1)) / s.h;
@@ -384,7 +384,7 @@ void PaintStamps(Picture& p) {
       {kStampClear, "CLEAR!", kGold, 32.0f, 0.9f},
   };
   for (const Word& w : words) {
-    const PlayPiece& b = kStamps[w.stamp];
+    const PicturePiece& b = kStamps[w.stamp];
     PaintWord(p, b.u, b.v, b.w, b.h, w.text, w.height, w.scaleX, w.ramp, 32, kInk, 2);
   }
 }
@@ -394,7 +394,7 @@ void PaintStageLabels(Picture& p) {
   const char* bottom[kLabelCount] = {"STAGE", "STAGE", "STAGE", "STAGE",
                                      "STAGE", "STAGE", "STAGE", "PLAY"};
   for (int l = 0; l < kLabelCount; ++l) {
-    const PlayPiece b = StageLabelPiece(l);
+    const PicturePiece b = StageLabelPiece(l);
     // A dark plate with a light rim.
     for (int y = 0; y < b.h; ++y) {
       for (int x = 0; x < b.w; ++x) {

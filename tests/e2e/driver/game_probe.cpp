@@ -131,7 +131,8 @@ bool StyleSelectTakesKeys() {
 bool EndlessSetupTakesKeys() {
   // The screen machine's endless entry runs the caution screen first, then the set-up, which
   // reads the pad from its frame 64 on and then holds its count: between frames it reads 63.
-  return ScreenState() == 7 && playModeFlags.endlessSub == 2 && ScreenFrame() >= 63;
+  return ScreenState() == 7 && playModeFlags.endlessSub == EndlessEntryStep::Setup &&
+         ScreenFrame() >= 63;
 }
 
 int EndlessStage() {
