@@ -193,7 +193,10 @@ double SceneShape(int kind, double x, double y) {
         beams =
             std::max(beams, Gauss((x - cx) / (12 + 0.25 * (240 - y)), 1.0) * (0.3 + 0.7 * y / 240));
       }
-      const uint32_t h = static_cast<uint32_t>(x) * 2654435761u ^ static_cast<uint32_t>(y) * 40503u;
+      // Through a signed integer: a point left of or above the picture has a negative coordinate.
+      const auto ix = static_cast<uint32_t>(static_cast<int64_t>(x));
+      const auto iy = static_cast<uint32_t>(static_cast<int64_t>(y));
+      const uint32_t h = ix * 2654435761u ^ iy * 40503u;
       const double star = (h % 97 == 0) ? 0.9 : 0.0;
       return std::max(0.06 + beams * 0.9, star);
     }
